@@ -1,0 +1,142 @@
+#pragma once
+// The runtime: the stage, the frame clock, input dispatch, listeners, transitions, timers, display
+// metrics and the screen manager. One runtime is current at a time (tests make a fresh one per case);
+// the free functions in engine:: act on the current runtime.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/DisplayObject.h"
+#include "engine/Events.h"
+#include "engine/Transition.h"
+
+namespace platform { class Platform; }
+
+namespace engine {
+
+class SceneManager;
+
+// Where the 750x480 landscape content area lies on the real screen.
+struct Display {
+    double contentWidth = 750, contentHeight = 480;
+    double pixelWidth = 1500, pixelHeight = 960;  // window in device pixels
+    double pixelsPerUnit = 2;                     // uniform letterbox scale
+    double screenOriginX = 0, screenOriginY = 0;  // visible top-left in content units (may be negative)
+    double actualContentWidth = 750, actualContentHeight = 480;  // visible size in content units
+    double safeLeft = 0, safeTop = 0, safeRight = 0, safeBottom = 0;  // insets in content units
+    double contentCenterX() const { return contentWidth / 2; }
+    double contentCenterY() const { return contentHeight / 2; }
+    // Window pixels to content units and back.
+    Point toContent(double px, double py) const { return {px / pixelsPerUnit + screenOriginX, py / pixelsPerUnit + screenOriginY}; }
+    Point toPixels(double cx, double cy) const { return {(cx - screenOriginX) * pixelsPerUnit, (cy - screenOriginY) * pixelsPerUnit}; }
+    // Suffix of the image variant for this density: "", "@2x", "@3x" or "@4x".
+    std::string imageSuffix() const;
+    static Display letterbox(double pixelWidth, double pixelHeight, double contentWidth = 750, double contentHeight = 480);
+};
+
+// Handle for removing a listener.
+using ListenerId = int;
+
+class Runtime {
+public:
+    explicit Runtime(platform::Platform* platform, Display display = Display::letterbox(1500, 960));
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& current();
+    static bool hasCurrent();
+
+    platform::Platform* platform() const { return platform_; }
+    const Display& display() const { return display_; }
+    void setDisplay(const Display& d) { display_ = d; }
+
+    // The root of everything drawn; screens live in a layer of it, overlays above.
+    Group& stage() { return *stage_; }
+    GroupPtr stagePtr() { return stage_; }
+
+    // --- clock ---
+    double now() const { return now_; }
+    // Runs one frame at the given time (ms since start): timers, transitions, enterFrame listeners, then
+    // releases objects removed during the frame.
+    void step(double timeMs);
+    // Advances the clock by ms in frames of 1000/60 ms (for tests and the driver).
+    void advance(double ms);
+
+    // --- input (content coordinates) ---
+    void injectTouch(TouchPhase phase, int id, double x, double y);
+    void injectKey(const std::string& keyName, KeyPhase phase);
+    void injectAccelerometer(double gx, double gy, double gz);
+    void injectOrientation(const std::string& type);
+    void injectSystem(const std::string& type);
+    // Mouse wheel at a content point: steps > 0 zooms in. Goes to the wheel listeners, last added first.
+    void injectWheel(double x, double y, double steps);
+
+    // Later phases of touch `id` go to `obj` alone (nullptr releases it).
+    void setFocus(DisplayObject* obj, int touchId);
+    DisplayObject* focus(int touchId) const;
+
+    // Double-tap window: a tap within this time and distance of the previous one counts up numTaps.
+    double tapInterval = 350;     // ms
+    double tapSlop = 10;          // content units a touch may move and still be a tap
+    double tapRepeatRadius = 20;  // content units between repeated taps
+
+    // --- listeners; an owner given as weak pointer silences the listener once the owner is gone ---
+    ListenerId addEnterFrameListener(std::function<void(const FrameEvent&)> fn, std::weak_ptr<void> owner = {});
+    // Key listeners run last added first; one that returns true stops the others (and the system).
+    ListenerId addKeyListener(std::function<bool(const KeyEvent&)> fn, std::weak_ptr<void> owner = {});
+    ListenerId addAccelerometerListener(std::function<void(const AccelerometerEvent&)> fn, std::weak_ptr<void> owner = {});
+    ListenerId addOrientationListener(std::function<void(const OrientationEvent&)> fn, std::weak_ptr<void> owner = {});
+    ListenerId addSystemListener(std::function<void(const SystemEvent&)> fn, std::weak_ptr<void> owner = {});
+    ListenerId addWheelListener(std::function<bool(double x, double y, double steps)> fn, std::weak_ptr<void> owner = {});
+    void removeListener(ListenerId id);
+    void setAccelerometerInterval(double hz);
+    double accelerometerInterval() const { return accelHz_; }
+    // Whether the last key event was claimed by a listener (the platform then does nothing of its own).
+    bool lastKeyHandled() const { return lastKeyHandled_; }
+
+    // --- timers (driven by the frame clock) ---
+    // Runs fn after delay ms, `iterations` times (0 = forever). An owner that is gone or a display
+    // object owner that was removed cancels the timer.
+    TimerHandle performWithDelay(double delayMs, std::function<void()> fn, int iterations = 1, std::weak_ptr<void> owner = {});
+    void cancel(TimerHandle h);
+    bool isActive(TimerHandle h) const;
+
+    // --- transitions ---
+    TransitionHandle to(const DisplayObjectPtr& obj, TransitionParams params);
+    void cancel(TransitionHandle h);
+    void cancelTransitionsOf(const DisplayObject* obj);
+    size_t activeTransitions() const;
+
+    SceneManager& scenes() { return *scenes_; }
+
+    // Objects removed while events or frames run stay alive until the dispatch is over.
+    void keepAliveUntilIdle(DisplayObjectPtr obj);
+    bool dispatching() const { return dispatchDepth_ > 0; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    platform::Platform* platform_;
+    Display display_;
+    GroupPtr stage_;
+    std::unique_ptr<SceneManager> scenes_;
+    double now_ = 0;
+    double accelHz_ = 10;
+    bool lastKeyHandled_ = false;
+    int dispatchDepth_ = 0;
+    friend struct DispatchScope;
+};
+
+// Shorthands on the current runtime.
+inline Runtime& rt() { return Runtime::current(); }
+inline const Display& display() { return Runtime::current().display(); }
+TransitionHandle to(const DisplayObjectPtr& obj, TransitionParams params);
+TimerHandle performWithDelay(double delayMs, std::function<void()> fn, int iterations = 1, std::weak_ptr<void> owner = {});
+void cancel(TransitionHandle h);
+void cancel(TimerHandle h);
+
+}  // namespace engine

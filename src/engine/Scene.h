@@ -1,0 +1,87 @@
+#pragma once
+// Screens and the screen manager. A screen object is made once per run (its fields are the screen's
+// module state); its view is built by create on every entry and discarded after every change of
+// screen. Handlers run in the order: new.create, new.show(Will), old.hide(Will), transition,
+// old.hide(Did), new.show(Did), old.destroy (view discarded).
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/DisplayObject.h"
+#include "engine/Transition.h"
+
+namespace engine {
+
+enum class ScenePhase { Will, Did };
+
+class Scene {
+public:
+    virtual ~Scene() = default;
+    // Build the view; params are those passed by the opening screen (null when none).
+    virtual void create(Group& view, const nlohmann::json& params) { (void)view; (void)params; }
+    virtual void show(ScenePhase phase) { (void)phase; }
+    virtual void hide(ScenePhase phase) { (void)phase; }
+    virtual void destroy() {}
+
+    // The current view (null while the screen is not on).
+    const GroupPtr& view() const { return view_; }
+    const std::string& sceneName() const { return name_; }
+
+private:
+    friend class SceneManager;
+    GroupPtr view_;
+    std::string name_;
+};
+
+enum class SceneEffect { None, SlideFromRight, SlideFromBottom, PanelRight, PanelDown };
+
+struct SceneOptions {
+    SceneEffect effect = SceneEffect::None;
+    double time = -1;  // < 0: the platform default
+    nlohmann::json params;  // null: none
+};
+
+class SceneManager {
+public:
+    explicit SceneManager(Group& layer);
+    ~SceneManager();
+
+    static constexpr double kDefaultTime = 500;  // ms, every transition unless given
+
+    void registerScene(const std::string& name, std::function<std::shared_ptr<Scene>()> factory);
+    bool hasScene(const std::string& name) const;
+    // Opens a screen. Ignored (false, with a diagnostic) for an unknown name or while a change is running.
+    bool gotoScene(const std::string& name, SceneOptions options = {});
+    std::string currentName() const { return current_; }
+    // The screen shown before the current one ("" when none).
+    std::string previousName() const { return previous_; }
+    Scene* currentScene() const;
+    // The screen object for a name (made on first use); null for an unknown name.
+    std::shared_ptr<Scene> sceneObject(const std::string& name);
+    bool isChanging() const { return changing_; }
+
+    // Screen variables outliving any one screen.
+    void setVariable(const std::string& key, nlohmann::json value) { vars_[key] = std::move(value); }
+    nlohmann::json getVariable(const std::string& key) const {
+        auto it = vars_.find(key);
+        return it == vars_.end() ? nlohmann::json() : it->second;
+    }
+
+    // Discard the left view after each change (on by default).
+    void setRemoveOnSceneChange(bool on) { removeOnChange_ = on; }
+
+private:
+    void finishChange(const std::string& oldName, const std::string& newName);
+    Group& layer_;
+    std::map<std::string, std::function<std::shared_ptr<Scene>()>> factories_;
+    std::map<std::string, std::shared_ptr<Scene>> scenes_;
+    std::map<std::string, nlohmann::json> vars_;
+    std::string current_, previous_;
+    bool changing_ = false;
+    bool removeOnChange_ = true;
+};
+
+}  // namespace engine

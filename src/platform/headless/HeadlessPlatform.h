@@ -1,0 +1,96 @@
+#pragma once
+// A platform without a window: a virtual clock driven by the caller, injected input, software
+// rendering to PNG, and a record of every sound, URL, exit request and diagnostic so that tests and
+// the automation driver can see what happened.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace engine { class Runtime; }
+
+namespace platform {
+
+struct LogEntry {
+    std::string kind;  // "print", "sound", "stream", "stop", "load", "url", "exit", "popup", "fade", "volume"
+    std::string text;
+};
+
+class HeadlessAudio : public Audio {
+public:
+    explicit HeadlessAudio(std::vector<LogEntry>& log) : log_(log) {}
+    int loadSound(const std::string& path) override;
+    int play(int soundId) override;
+    void reserveChannels(int n) override { reserved_ = n; }
+    int playStream(const std::string& path, int channel, int loops, int fadeInMs) override;
+    void fadeOut(int channel, int ms) override;
+    void setVolume(int channel, double volume) override;
+    void stopAll() override;
+    int reserved() const { return reserved_; }
+
+private:
+    std::vector<LogEntry>& log_;
+    std::vector<std::string> sounds_;
+    int reserved_ = 0;
+    int nextChannel_ = 0;
+};
+
+class HeadlessPlatform : public Platform {
+public:
+    struct Options {
+        std::string platformName = "desktop";
+        std::string osVersion = "1.0";
+        std::filesystem::path documents;  // empty: a fresh temporary folder
+        int pixelWidth = 1500, pixelHeight = 960;
+    };
+    explicit HeadlessPlatform(Options options);
+    HeadlessPlatform() : HeadlessPlatform(Options{}) {}
+    ~HeadlessPlatform() override;
+
+    std::string platformName() const override { return opt_.platformName; }
+    std::string osVersion() const override { return opt_.osVersion; }
+    bool isSimulator() const override { return true; }
+    std::filesystem::path documentsDirectory() const override { return opt_.documents; }
+    std::filesystem::path resourceDirectory() const override;
+    int pixelWidth() const override { return opt_.pixelWidth; }
+    int pixelHeight() const override { return opt_.pixelHeight; }
+
+    void openURL(const std::string& url) override { record("url", url); }
+    void requestExit() override { exitRequested = true; record("exit", ""); }
+    void setMultitouch(bool on) override { multitouch = on; }
+    void setStatusBarHidden(bool hidden) override { statusBarHidden = hidden; }
+    void setIdleTimer(bool on) override { idleTimer = on; }
+    void setAndroidSystemUiVisibility(const std::string& mode) override { systemUiMode = mode; }
+    void setAudioMixMode(const std::string& mode) override { audioMixMode = mode; }
+    void setWidgetTheme(const std::string& theme) override { widgetTheme = theme; }
+    void setAccelerometerInterval(double hz) override { accelerometerHz = hz; }
+    void setWheelHandler(std::function<void(double, double, double)> h) override { wheelHandler = std::move(h); }
+    Audio& audio() override { return audio_; }
+    bool captureScreen(Pixels& out) override;
+
+    // Renders the runtime's stage at the window's pixel size (the software renderer).
+    bool render(engine::Runtime& runtime, Pixels& out);
+    void setRuntime(engine::Runtime* rt) { runtime_ = rt; }
+
+    void record(const std::string& kind, const std::string& text) { log_.push_back({kind, text}); }
+    // Entries since the last call.
+    std::vector<LogEntry> takeLog();
+    const std::vector<LogEntry>& log() const { return log_; }
+
+    bool exitRequested = false;
+    bool multitouch = false, statusBarHidden = false, idleTimer = true;
+    std::string systemUiMode, audioMixMode, widgetTheme;
+    double accelerometerHz = 0;
+    std::function<void(double, double, double)> wheelHandler;
+
+private:
+    Options opt_;
+    bool ownsDocuments_ = false;
+    std::vector<LogEntry> log_;
+    size_t logRead_ = 0;
+    HeadlessAudio audio_{log_};
+    engine::Runtime* runtime_ = nullptr;
+};
+
+}  // namespace platform
