@@ -1,0 +1,81 @@
+#pragma once
+// A ground radio station on a map area: a VOR (symbol on a compass rose, with a sectors overlay turned
+// to the OBS) or an NDB (its own symbol). The user drags it across the map and taps it to show or hide
+// the sectors; navigation displays read its position, switch its type and set its OBS.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/DisplayObject.h"
+#include "UIComponents/NavStationLike.h"
+
+namespace app {
+
+class Navstation : public engine::Group, public NavStationLike {
+public:
+    struct Options {
+        std::string navaidType = "VOR";
+        std::optional<engine::Color> VORTint;  // two-tone tint of the VOR symbol and rose, pointer fill
+        std::optional<engine::Color> NDBTint;  // multiply tint of the NDB symbol
+        std::string id;                        // e.g. "Nav1"; used as the object's name in the tree
+    };
+
+    static constexpr double kNDBSize = 56;
+    static constexpr double kRoseSize = 138;
+    static constexpr double kVORSymbolSize = 25;
+    static constexpr double kPointerDistance = 76;  // centre of the course pointer from the station
+    static constexpr double kSectorsAlpha = 0.6;
+
+    static std::shared_ptr<Navstation> create(Options options = {});
+
+    // "VOR" or "NDB".
+    std::string navaidType = "VOR";
+    // Last OBS set, in [0, 360); unset until the first setOBS.
+    std::optional<double> OBS;
+
+    // NavStationLike
+    engine::Point stationPosition() const override { return {x, y}; }
+    // "NDB" shows the NDB symbol; anything else shows the VOR.
+    void setType(const std::string& type) override;
+    void setOBS(double degrees) override;
+
+    void setVORSectorsON(bool visible);
+    // The overlay's own flag, whatever the type.
+    bool getVORSectorsVisibility() const;
+    // Clamps to 12.5 units inside the parent's `bg`, then calls the observers (also when nothing
+    // changed). False, with a diagnostic and without notifying, when the parent has no `bg`.
+    bool moveTo(double x, double y);
+    void addOnMovedObserver(std::function<void()> callback);
+    // "VOR": two-tone tint of symbol and rose, pointer fill; "NDB": multiply tint of the NDB symbol.
+    void setTint(const std::string& type, double r, double g, double b, double a);
+    // The tap on the symbol: toggles the sectors of a VOR.
+    void toggleVORVectors();
+
+    // Parts, for owners and tests.
+    std::shared_ptr<engine::Group> symbolGroup;   // receives touches and taps
+    std::shared_ptr<engine::Image> NDBSymbol;
+    std::shared_ptr<engine::Group> VORGroup;
+    std::shared_ptr<engine::Image> compassRose;
+    std::shared_ptr<engine::Group> VORSectors;
+    std::shared_ptr<engine::Polygon> coursePointer;
+    std::shared_ptr<engine::Image> VORSymbol;
+
+protected:
+    Navstation() = default;
+
+private:
+    void build(const Options& options);
+    bool onTouch(const engine::TouchEvent& e);
+    bool onTap(const engine::TapEvent& e);
+    // Whether a content point lies on the symbol, the rose or the course pointer as now shown.
+    bool hitsSymbol(double cx, double cy) const;
+
+    std::vector<std::function<void()>> observers_;
+    bool dragging_ = false;
+    int dragTouchId_ = 0;
+    engine::Point grab_;
+};
+
+}  // namespace app
