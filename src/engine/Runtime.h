@@ -88,6 +88,8 @@ public:
     ListenerId addEnterFrameListener(std::function<void(const FrameEvent&)> fn, std::weak_ptr<void> owner = {});
     // Key listeners run last added first; one that returns true stops the others (and the system).
     ListenerId addKeyListener(std::function<bool(const KeyEvent&)> fn, std::weak_ptr<void> owner = {});
+    // Key observers see every key event before the listeners and cannot claim it (app-wide keys).
+    ListenerId addKeyObserver(std::function<void(const KeyEvent&)> fn, std::weak_ptr<void> owner = {});
     ListenerId addAccelerometerListener(std::function<void(const AccelerometerEvent&)> fn, std::weak_ptr<void> owner = {});
     ListenerId addOrientationListener(std::function<void(const OrientationEvent&)> fn, std::weak_ptr<void> owner = {});
     ListenerId addSystemListener(std::function<void(const SystemEvent&)> fn, std::weak_ptr<void> owner = {});

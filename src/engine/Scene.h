@@ -25,6 +25,11 @@ public:
     virtual void show(ScenePhase phase) { (void)phase; }
     virtual void hide(ScenePhase phase) { (void)phase; }
     virtual void destroy() {}
+    // The automation driver's `set NAME VALUE` for a screen's own fields; false when unknown.
+    virtual bool setDriverField(const std::string& name, const nlohmann::json& value) {
+        (void)name; (void)value;
+        return false;
+    }
 
     // The current view (null while the screen is not on).
     const GroupPtr& view() const { return view_; }

@@ -13,7 +13,8 @@ namespace platform {
 class Audio {
 public:
     virtual ~Audio() = default;
-    // Loads a sound file once; gives an id (>= 0) or -1 when it cannot be loaded.
+    // Loads a sound file (a path relative to the resource directory, or absolute); gives an id (>= 0)
+    // or -1 when it cannot be loaded.
     virtual int loadSound(const std::string& path) = 0;
     // Plays a loaded sound on a free channel that is not reserved; gives the channel or -1.
     virtual int play(int soundId) = 0;

@@ -93,4 +93,8 @@ private:
     engine::Runtime* runtime_ = nullptr;
 };
 
+// Input the way a finger gives it, one frame (1/60 s) between events.
+void tapAt(engine::Runtime& runtime, double x, double y, int id = 0);
+void dragAlong(engine::Runtime& runtime, double x1, double y1, double x2, double y2, double ms, int id = 0);
+
 }  // namespace platform

@@ -1,0 +1,164 @@
+#include "globals.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/Log.h"
+#include "libs/sounds.h"
+
+namespace app {
+
+engine::store::Table& settings() {
+    static engine::store::Table table = engine::store::Table::object();
+    return table;
+}
+
+void setDefaultSettings() {
+    auto& s = settings();
+    if (!s.is_object()) s = engine::store::Table::object();
+    s["soundOn"] = true;
+    s["panelIsCompactView"] = false;
+    s["panelOnRight"] = true;
+    s["applyWind"] = true;
+    s["showContrail"] = true;
+    s["HDG"] = 0;
+    s["windDirection"] = 0;
+    s["windSpeed"] = 0;
+    s["VOR1SectorsVisibile"] = true;
+    s["VOR2SectorsVisibile"] = false;
+    s["nav1OBS"] = 0;
+    s["nav2OBS"] = 90;
+    engine::store::save(s, kSettingsFile);
+}
+
+void loadSettings() {
+    auto loaded = engine::store::load(kSettingsFile);
+    if (loaded) {
+        settings() = std::move(*loaded);
+    } else {
+        settings() = engine::store::Table::object();
+        setDefaultSettings();
+    }
+    auto it = settings().find("soundOn");
+    if (it != settings().end()) {
+        if (it->is_boolean()) {
+            sounds::isSoundOn = it->get<bool>();
+            sounds::isMusicOn = it->get<bool>();
+        } else {
+            engine::print("settings: soundOn is not a boolean; sound stays on");
+        }
+    }
+}
+
+void saveSettings() {
+    if (!settings().is_object() || settings().empty()) {
+        setDefaultSettings();
+        return;
+    }
+    engine::store::save(settings(), kSettingsFile);
+}
+
+bool settingBool(const std::string& key, bool fallback) {
+    auto it = settings().find(key);
+    return (it != settings().end() && it->is_boolean()) ? it->get<bool>() : fallback;
+}
+
+double settingNumber(const std::string& key, double fallback) {
+    auto it = settings().find(key);
+    if (it == settings().end() || !it->is_number()) return fallback;
+    double v = it->get<double>();
+    return std::isfinite(v) ? v : fallback;
+}
+
+std::string settingString(const std::string& key, const std::string& fallback) {
+    auto it = settings().find(key);
+    return (it != settings().end() && it->is_string()) ? it->get<std::string>() : fallback;
+}
+
+double fix360(double angle) {
+    if (!std::isfinite(angle)) return 0;
+    double r = std::fmod(angle, 360.0);
+    if (r < 0) r += 360.0;
+    if (r >= 360.0) r -= 360.0;  // -1e-20 + 360 rounds to 360
+    return r == 0 ? 0 : r;       // no negative zero
+}
+
+double reciprocal(double angle) {
+    double r = angle + 180;
+    if (r > 359) r -= 360;
+    else if (r < 0) r += 360;
+    return r;
+}
+
+double roundAndTrunc(double value, int decimals) {
+    double f = std::pow(10.0, decimals);
+    double r = std::floor(value * f + 0.5) / f;
+    return r == 0 ? 0 : r;
+}
+
+int calcBRGTo(double x1, double y1, double x2, double y2) {
+    return int(std::floor(engine::toDegrees(std::atan2(y1 - y2, x1 - x2))));
+}
+
+std::string format3DigitDegrees(double degrees) {
+    if (degrees < 1) return "360";
+    if (degrees < 10) return "00" + formatNumber(degrees);
+    if (degrees < 100) return "0" + formatNumber(degrees);
+    return formatNumber(degrees);
+}
+
+double setToWithinLimits(double value, double lower, double upper) {
+    if (value > upper) return upper;
+    if (value < lower) return lower;
+    return value;
+}
+
+bool withinRange(double angle, double from, double to) {
+    angle = fix360(angle);
+    from = fix360(from);
+    to = fix360(to);
+    if (from < to) return from < angle && angle < to;
+    if (to < from) return angle > from || angle < to;
+    return false;
+}
+
+std::string formatNumber(double value) {
+    if (!std::isfinite(value)) return "0";
+    if (value == std::floor(value) && std::fabs(value) < 1e15) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.0f", value == 0 ? 0.0 : value);
+        return buf;
+    }
+    // Nine decimals hide binary noise (12.300000000000001) and keep every rounding the app does.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.9f", value);
+    std::string s = buf;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
+    return s;
+}
+
+void setRefPoint(engine::DisplayObject* object, const std::string& pointName) {
+    if (!object) return;
+    struct Ref { const char* name; double x, y; };
+    static const Ref refs[] = {{"center", 0.5, 0.5},     {"centerLeft", 0, 0.5},   {"centerRight", 1, 0.5},
+                               {"topCenter", 0.5, 0},    {"bottomCenter", 0.5, 1}, {"topLeft", 0, 0},
+                               {"topRight", 1, 0},       {"bottomLeft", 0, 1},     {"bottomRight", 1, 1}};
+    for (const auto& r : refs) {
+        if (pointName == r.name) {
+            object->anchorX = r.x;
+            object->anchorY = r.y;
+            object->touchVersion();
+            return;
+        }
+    }
+}
+
+void removeChildren(engine::Group* group) {
+    if (!group) return;
+    size_t n = group->numChildren();
+    for (size_t i = 0; i < n && group->numChildren() > 0; ++i) group->removeAt(0);
+}
+
+}  // namespace app

@@ -1,0 +1,78 @@
+#include "main.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "config.h"
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "globals.h"
+#include "platform/Platform.h"
+#include "scenes/Scenes.h"
+#include "screenshot.h"
+
+namespace app {
+
+namespace {
+
+// The first three characters of the version string, read as a number; below 4.4 when unreadable.
+bool androidWantsImmersive(const std::string& osVersion) {
+    std::string head = osVersion.substr(0, 3);
+    if (head.empty()) return false;
+    char* end = nullptr;
+    double v = std::strtod(head.c_str(), &end);
+    if (end == head.c_str() || *end != '\0') return false;
+    return v >= 4.4;
+}
+
+}  // namespace
+
+void registerScenes(engine::Runtime& runtime) {
+    auto& sm = runtime.scenes();
+    sm.registerScene("scenes.MainMenuScene", newMainMenuScene);
+    sm.registerScene("scenes.LateralNavScene", newLateralNavScene);
+    sm.registerScene("scenes.ILSScene", newILSScene);
+    sm.registerScene("scenes.DMEScene", newDMEScene);
+    sm.registerScene("scenes.settingsScene", newSettingsScene);
+    sm.registerScene("scenes.webViewScene", newWebViewScene);
+}
+
+void start(engine::Runtime& runtime) {
+    platform::Platform* p = runtime.platform();
+    if (p) {
+        p->setMultitouch(true);
+        p->setStatusBarHidden(true);
+    }
+    std::srand(unsigned(std::time(nullptr)));
+    if (p) p->setAudioMixMode("ambient");
+    // Diagnostics only where a developer can read them.
+    engine::setPrintEnabled(p && p->isSimulator());
+    if (p) {
+        if (p->platformName() == "android") {
+            p->setIdleTimer(false);
+            p->setAndroidSystemUiVisibility(androidWantsImmersive(p->osVersion()) ? "immersiveSticky" : "lowProfile");
+            p->setWidgetTheme("widget_theme_android_holo_light");
+        } else {
+            p->setWidgetTheme("widget_theme_ios7");
+        }
+        engine::store::setDirectory(p->documentsDirectory());
+    }
+    runtime.scenes().setRemoveOnSceneChange(true);
+    registerScenes(runtime);  // the panelRight / panelDown effects are built into the screen manager
+    loadSettings();
+    config::version = "3.4.1";
+    runtime.setAccelerometerInterval(60);
+    config::panelIsCompactView = true;
+
+    if (p && p->platformName() == "android") {
+        runtime.addSystemListener([&runtime](const engine::SystemEvent& e) {
+            if (e.type == "applicationExit" && runtime.platform()) runtime.platform()->requestExit();
+        });
+    }
+    installScreenshotKey(runtime);
+    runtime.scenes().gotoScene("scenes.MainMenuScene");
+}
+
+}  // namespace app

@@ -1,0 +1,46 @@
+#include "screenshot.h"
+
+#include <memory>
+
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "platform/Platform.h"
+
+namespace app {
+
+std::string screenshotStamp(const std::tm& t) {
+    return std::to_string(t.tm_year + 1900) + std::to_string(t.tm_mon + 1) + std::to_string(t.tm_mday) +
+           std::to_string(t.tm_hour) + std::to_string(t.tm_min) + std::to_string(t.tm_sec);
+}
+
+std::string screenshotFileName(int w, int h, const std::tm& local) {
+    return std::to_string(w) + "x" + std::to_string(h) + "_" + screenshotStamp(local) + ".png";
+}
+
+void takeScreenshot(engine::Runtime& runtime) {
+    platform::Platform* p = runtime.platform();
+    if (!p) return;
+    auto pixels = std::make_shared<platform::Pixels>();
+    if (!p->captureScreen(*pixels)) {
+        engine::print("screenshot: the screen cannot be captured");
+        return;
+    }
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    auto path = p->documentsDirectory() / screenshotFileName(p->pixelWidth(), p->pixelHeight(), local);
+    runtime.performWithDelay(100, [pixels, path] {
+        if (platform::writePNG(path, *pixels))
+            engine::print("screenshot saved: " + path.string());
+        else
+            engine::print("screenshot: cannot write " + path.string());
+    });
+}
+
+void installScreenshotKey(engine::Runtime& runtime) {
+    runtime.addKeyObserver([&runtime](const engine::KeyEvent& e) {
+        if (e.phase == engine::KeyPhase::Up && e.keyName == "s") takeScreenshot(runtime);
+    });
+}
+
+}  // namespace app

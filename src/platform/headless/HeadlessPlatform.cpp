@@ -1,0 +1,109 @@
+#include "platform/headless/HeadlessPlatform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <system_error>
+#include <unistd.h>
+
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+int HeadlessAudio::loadSound(const std::string& path) {
+    log_.push_back({"load", path});
+    sounds_.push_back(path);
+    return int(sounds_.size()) - 1;
+}
+
+int HeadlessAudio::play(int soundId) {
+    if (soundId < 0 || soundId >= int(sounds_.size())) return -1;
+    log_.push_back({"sound", sounds_[soundId]});
+    // Rotate over the free channels after the reserved ones, as a mixer would.
+    int channel = reserved_ + 1 + (nextChannel_++ % 8);
+    return channel;
+}
+
+int HeadlessAudio::playStream(const std::string& path, int channel, int loops, int fadeInMs) {
+    log_.push_back({"stream", path + " channel " + std::to_string(channel) + " loops " + std::to_string(loops) +
+                                  " fadeIn " + std::to_string(fadeInMs)});
+    return channel;
+}
+
+void HeadlessAudio::fadeOut(int channel, int ms) {
+    log_.push_back({"fade", "channel " + std::to_string(channel) + " " + std::to_string(ms)});
+}
+
+void HeadlessAudio::setVolume(int channel, double volume) {
+    log_.push_back({"volume", "channel " + std::to_string(channel) + " " + std::to_string(volume)});
+}
+
+void HeadlessAudio::stopAll() { log_.push_back({"stop", ""}); }
+
+HeadlessPlatform::HeadlessPlatform(Options options) : opt_(std::move(options)) {
+    if (opt_.documents.empty()) {
+        std::string tmpl = (fs::temp_directory_path() / "skelmir-docs-XXXXXX").string();
+        if (mkdtemp(tmpl.data())) {
+            opt_.documents = tmpl;
+            ownsDocuments_ = true;
+        } else {
+            opt_.documents = fs::temp_directory_path();
+        }
+    } else {
+        std::error_code ec;
+        fs::create_directories(opt_.documents, ec);
+    }
+}
+
+HeadlessPlatform::~HeadlessPlatform() {
+    if (ownsDocuments_) {
+        std::error_code ec;
+        fs::remove_all(opt_.documents, ec);
+    }
+}
+
+fs::path HeadlessPlatform::resourceDirectory() const {
+    // Beside the executable first (an installed tree), then the build's own tree.
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path beside = exe.parent_path() / "data";
+        if (fs::is_directory(beside / "images", ec)) return beside;
+    }
+    return SKELMIR_DATA_DIR;
+}
+
+std::vector<LogEntry> HeadlessPlatform::takeLog() {
+    std::vector<LogEntry> out(log_.begin() + long(logRead_), log_.end());
+    logRead_ = log_.size();
+    return out;
+}
+
+namespace {
+constexpr double kFrameMs = 1000.0 / 60.0;
+}
+
+void tapAt(engine::Runtime& rt, double x, double y, int id) {
+    rt.injectTouch(engine::TouchPhase::Began, id, x, y);
+    rt.advance(kFrameMs);
+    rt.injectTouch(engine::TouchPhase::Ended, id, x, y);
+    rt.advance(kFrameMs);
+}
+
+void dragAlong(engine::Runtime& rt, double x1, double y1, double x2, double y2, double ms, int id) {
+    rt.injectTouch(engine::TouchPhase::Began, id, x1, y1);
+    int steps = std::max(1, int(std::ceil(ms / kFrameMs)));
+    for (int i = 1; i <= steps; ++i) {
+        rt.advance(kFrameMs);
+        double t = double(i) / steps;
+        rt.injectTouch(engine::TouchPhase::Moved, id, x1 + (x2 - x1) * t, y1 + (y2 - y1) * t);
+    }
+    rt.advance(kFrameMs);
+    rt.injectTouch(engine::TouchPhase::Ended, id, x2, y2);
+    rt.advance(kFrameMs);
+}
+
+}  // namespace platform

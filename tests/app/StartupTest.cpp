@@ -1,0 +1,210 @@
+// Start-up, the settings file and the sound switch as a user meets them across runs of the app.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "TestApp.h"
+#include "engine/Store.h"
+#include "globals.h"
+#include "libs/sounds.h"
+#include "screenshot.h"
+
+namespace fs = std::filesystem;
+using testing_support::TestApp;
+
+namespace {
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const fs::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary);
+    out << text;
+}
+
+nlohmann::json settingsOnDisk(TestApp& t) {
+    return nlohmann::json::parse(readFile(t.platform().documentsDirectory() / "userSettings.json"));
+}
+
+bool printed(TestApp& t, const std::string& part) {
+    for (const auto& e : t.platform().log())
+        if (e.kind == "print" && e.text.find(part) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(Startup, FirstStartWritesTheTwelveDefaults) {
+    TestApp t;
+    t.startApp();
+    EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.MainMenuScene");
+    auto j = settingsOnDisk(t);
+    EXPECT_EQ(j.size(), 12u);
+    EXPECT_EQ(j["soundOn"], true);
+    EXPECT_EQ(j["panelIsCompactView"], false);
+    EXPECT_EQ(j["panelOnRight"], true);
+    EXPECT_EQ(j["nav2OBS"], 90);
+    EXPECT_EQ(j["VOR2SectorsVisibile"], false);
+    EXPECT_TRUE(app::sounds::isSoundOn);
+}
+
+TEST(Startup, StoredSoundOffSilencesEffectsAfterARestart) {
+    fs::path docs = fs::temp_directory_path() / ("skelmir-sound-" + std::to_string(::getpid()));
+    fs::create_directories(docs);
+    writeFile(docs / "userSettings.json", R"({"soundOn": false, "HDG": 12.5})");
+    {
+        TestApp t({.documents = docs});
+        t.startApp();
+        EXPECT_FALSE(app::sounds::isSoundOn);
+        EXPECT_FALSE(app::sounds::isMusicOn);
+        EXPECT_EQ(app::sounds::play("fail"), -1);
+        for (const auto& e : t.platform().log()) EXPECT_NE(e.kind, "sound");
+        // A file with keys missing is used as it is: no defaults are filled in.
+        EXPECT_EQ(app::settingNumber("nav2OBS", 0), 0);
+        EXPECT_EQ(app::settingNumber("HDG", 0), 12.5);
+    }
+    fs::remove_all(docs);
+}
+
+TEST(Startup, UnreadableFilesGiveDefaultsAndAreKeptAside) {
+    std::string garbage(10 * 1024 * 1024, '\x7f');
+    for (int i = 0; i < int(garbage.size()); i += 97) garbage[i] = char('a' + i % 26);
+    struct Case { const char* what; std::string text; } cases[] = {
+        {"not JSON", "soundOn = false"},
+        {"JSON but not an object", "[true, false]"},
+        {"truncated", R"({"soundOn": false, "HDG": 4)"},
+        {"empty", ""},
+        {"10 MB of garbage", garbage},
+    };
+    for (const auto& c : cases) {
+        fs::path docs = fs::temp_directory_path() / ("skelmir-bad-" + std::to_string(::getpid()));
+        fs::remove_all(docs);
+        fs::create_directories(docs);
+        writeFile(docs / "userSettings.json", c.text);
+        {
+            TestApp t({.documents = docs});
+            t.startApp();
+            EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.MainMenuScene") << c.what;
+            EXPECT_EQ(settingsOnDisk(t).size(), 12u) << c.what;
+            EXPECT_TRUE(app::sounds::isSoundOn) << c.what;
+            EXPECT_EQ(readFile(docs / "userSettings.json.bad"), c.text) << c.what;
+            EXPECT_TRUE(printed(t, "userSettings.json")) << c.what;
+        }
+        fs::remove_all(docs);
+    }
+}
+
+TEST(Startup, MembersOfTheWrongTypeFallBackAndUnknownMembersSurvive) {
+    fs::path docs = fs::temp_directory_path() / ("skelmir-types-" + std::to_string(::getpid()));
+    fs::remove_all(docs);
+    fs::create_directories(docs);
+    writeFile(docs / "userSettings.json",
+              R"({"HDG": "north", "soundOn": 1, "futureKey": {"a": [1, 2.5]}, "count": 3, "ratio": 3.0})");
+    {
+        TestApp t({.documents = docs});
+        t.startApp();
+        EXPECT_TRUE(app::sounds::isSoundOn);  // 1 is not a boolean: as if absent
+        EXPECT_EQ(app::settingNumber("HDG", 0), 0);
+        EXPECT_EQ(app::settingBool("soundOn", true), true);
+        app::saveSettings();
+        std::string text = readFile(docs / "userSettings.json");
+        auto j = nlohmann::json::parse(text);
+        EXPECT_EQ(j["futureKey"], nlohmann::json::parse(R"({"a": [1, 2.5]})"));
+        EXPECT_TRUE(j["count"].is_number_integer());
+        EXPECT_TRUE(j["ratio"].is_number_float());
+        EXPECT_EQ(j["HDG"], "north");  // left as the user had it
+    }
+    fs::remove_all(docs);
+}
+
+TEST(Startup, AndroidSystemUiModeFollowsTheVersion) {
+    struct Case { const char* version; const char* mode; } cases[] = {
+        {"4.4.2", "immersiveSticky"}, {"4.3", "lowProfile"}, {"10", "immersiveSticky"},
+        {"banana", "lowProfile"}, {"", "lowProfile"}, {"4.x", "lowProfile"},
+    };
+    for (auto c : cases) {
+        TestApp t({.platformName = "android", .osVersion = c.version});
+        t.startApp();
+        EXPECT_EQ(t.platform().systemUiMode, c.mode) << c.version;
+        EXPECT_FALSE(t.platform().idleTimer);
+        EXPECT_EQ(t.platform().widgetTheme, "widget_theme_android_holo_light");
+    }
+    TestApp desktop;
+    desktop.startApp();
+    EXPECT_EQ(desktop.platform().systemUiMode, "");
+    EXPECT_EQ(desktop.platform().widgetTheme, "widget_theme_ios7");
+    EXPECT_TRUE(desktop.platform().multitouch);
+    EXPECT_TRUE(desktop.platform().statusBarHidden);
+    EXPECT_EQ(desktop.runtime().accelerometerInterval(), 60);
+}
+
+TEST(Startup, AndroidExitEventEndsTheApp) {
+    TestApp t({.platformName = "android"});
+    t.startApp();
+    t.runtime().injectSystem("applicationExit");
+    EXPECT_TRUE(t.platform().exitRequested);
+}
+
+TEST(Screenshot, FileNameHasTheWindowSizeAndAStampWithoutLeadingZeros) {
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 5;  // June
+    t.tm_mday = 5;
+    t.tm_hour = 9;
+    t.tm_min = 7;
+    t.tm_sec = 3;
+    EXPECT_EQ(app::screenshotFileName(1500, 960, t), "1500x960_202665973.png");
+    t.tm_mon = 11;
+    t.tm_mday = 23;
+    t.tm_hour = 14;
+    t.tm_min = 30;
+    t.tm_sec = 59;
+    EXPECT_EQ(app::screenshotStamp(t), "202612231430" "59");
+}
+
+TEST(Sounds, EachEffectLoadsOnceAndUnknownNamesAreReported) {
+    TestApp t;
+    t.startApp();
+    t.platform().takeLog();
+    EXPECT_GE(app::sounds::play("success"), 3);  // never a reserved stream channel
+    app::sounds::play("success");
+    app::sounds::play("fail");
+    EXPECT_EQ(app::sounds::play("trumpet"), -1);
+    int loads = 0, plays = 0;
+    for (const auto& e : t.platform().takeLog()) {
+        if (e.kind == "load") ++loads;
+        if (e.kind == "sound") ++plays;
+    }
+    EXPECT_EQ(loads, 2);
+    EXPECT_EQ(plays, 3);
+    EXPECT_TRUE(printed(t, "sounds: no such sound: trumpet"));
+    EXPECT_EQ(t.platform().audio().play(-1), -1);
+}
+
+TEST(Sounds, StreamsCrossFadeOnAlternatingChannels) {
+    TestApp t;
+    t.startApp();
+    t.platform().takeLog();
+    app::sounds::playStream("success");
+    app::sounds::playStream("success");  // already playing: nothing
+    app::sounds::playStream("fail");
+    std::vector<std::string> streams, fades;
+    for (const auto& e : t.platform().takeLog()) {
+        if (e.kind == "stream") streams.push_back(e.text);
+        if (e.kind == "fade") fades.push_back(e.text);
+    }
+    ASSERT_EQ(streams.size(), 2u);
+    EXPECT_EQ(streams[0], "sounds/success.wav channel 2 loops -1 fadeIn 1000");
+    EXPECT_EQ(streams[1], "sounds/fail.wav channel 1 loops -1 fadeIn 1000");
+    ASSERT_EQ(fades.size(), 2u);
+    EXPECT_EQ(fades[1], "channel 2 1000");
+    app::sounds::isMusicOn = false;
+    app::sounds::playStream("success", true);
+    for (const auto& e : t.platform().takeLog()) EXPECT_NE(e.kind, "stream");
+}
