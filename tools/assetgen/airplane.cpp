@@ -174,10 +174,10 @@ Model buildAircraft() {
         double rel = hh > 0 ? (c.z - zc) / hh : 0;  // -1 belly .. +1 roof
         if (y > 4.15) return kRed;                  // spinner
         if (y > 1.70 && y < 2.35 && rel > 0.15) return kGlass;                        // windshield
-        if (y > -0.75 && y < 1.65 && rel > 0.12 && rel < 0.86 && std::fabs(n.x) > 0.45)
-            return kGlass;                                                           // cabin windows
-        if (y > -1.60 && y <= -0.75 && rel > 0.25 && rel < 0.80 && std::fabs(n.x) > 0.45)
-            return kGlass;                                                           // rear windows
+        bool side = std::fabs(n.x) > 0.45;
+        if (side && rel > 0.22 && rel < 0.84 && ((y > 0.55 && y < 1.62) || (y > -0.55 && y < 0.42)))
+            return kGlass;                                                           // door and cabin windows
+        if (side && rel > 0.32 && rel < 0.78 && y > -1.45 && y < -0.78) return kGlass;  // rear windows
         if (rel > -0.42 && rel < -0.12 && std::fabs(n.x) > 0.3) return kRed;        // cheat line
         if (rel > -0.55 && rel <= -0.42 && std::fabs(n.x) > 0.3) return kNavy;      // pin stripe
         if (rel < -0.6) return kBelly;
@@ -451,7 +451,7 @@ constexpr int kFrameW = 82, kFrameH = 46;       // untrimmed picture
 constexpr int kSheetW = 221, kSheetH = 326;     // whole sheet
 constexpr double kPivotX = 41, kPivotY = 23;    // aircraft centre inside the untrimmed picture
 constexpr double kElevation = 2.0;              // the viewer looks very slightly down
-constexpr double kSideScale = 7.6;              // logical units per metre
+constexpr double kSideScale = 7.2;              // logical units per metre
 
 struct Frame {
     int x = 0, y = 0, w = 0, h = 0, sourceX = 0, sourceY = 0;
