@@ -16,12 +16,14 @@
 
 namespace app {
 
+struct AirplaneOptions {
+    bool useProfileSprite = false;        // also build the side-view sprite (ILS trainer)
+    std::optional<double> groundLevelY;   // lowest y (largest value) of the side-view sprite
+};
+
 class Airplane : public std::enable_shared_from_this<Airplane> {
 public:
-    struct Options {
-        bool useProfileSprite = false;        // also build the side-view sprite (ILS trainer)
-        std::optional<double> groundLevelY;   // lowest y (largest value) of the side-view sprite
-    };
+    using Options = AirplaneOptions;
 
     static constexpr double kTopDownSize = 65;  // units, "images/airplane.png"
     static constexpr double kGlideMs = 300;     // animated moveTo

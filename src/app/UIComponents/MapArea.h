@@ -10,11 +10,13 @@
 
 namespace app {
 
+struct MapAreaOptions {
+    bool drawGrid = false;
+};
+
 class MapArea : public engine::Group {
 public:
-    struct Options {
-        bool drawGrid = false;
-    };
+    using Options = MapAreaOptions;
 
     // width x height map units; the grid (same spacing on both axes) is drawn only with drawGrid and
     // a positive spacing.

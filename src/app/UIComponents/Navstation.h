@@ -13,14 +13,16 @@
 
 namespace app {
 
+struct NavstationOptions {
+    std::string navaidType = "VOR";
+    std::optional<engine::Color> VORTint;  // two-tone tint of the VOR symbol and rose, pointer fill
+    std::optional<engine::Color> NDBTint;  // multiply tint of the NDB symbol
+    std::string id;                        // e.g. "Nav1"; used as the object's name in the tree
+};
+
 class Navstation : public engine::Group, public NavStationLike {
 public:
-    struct Options {
-        std::string navaidType = "VOR";
-        std::optional<engine::Color> VORTint;  // two-tone tint of the VOR symbol and rose, pointer fill
-        std::optional<engine::Color> NDBTint;  // multiply tint of the NDB symbol
-        std::string id;                        // e.g. "Nav1"; used as the object's name in the tree
-    };
+    using Options = NavstationOptions;
 
     static constexpr double kNDBSize = 56;
     static constexpr double kRoseSize = 138;

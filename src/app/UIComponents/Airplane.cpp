@@ -1,0 +1,233 @@
+#include "UIComponents/Airplane.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "globals.h"
+#include "images/spriteSheets/airplaneProfile.h"
+#include "UIComponents/MapArea.h"
+
+namespace app {
+
+std::shared_ptr<Airplane> Airplane::create(Options options) {
+    std::shared_ptr<Airplane> plane(new Airplane());
+    plane->options_ = options;
+    plane->build();
+    return plane;
+}
+
+Airplane::~Airplane() {
+    // Don't leave a finger's focus on a sprite whose aircraft is gone.
+    if (!engine::Runtime::hasCurrent()) return;
+    auto& rt = engine::Runtime::current();
+    if (topDrag_.active && rt.focus(topDrag_.touchId) == topDownSprite.get()) rt.setFocus(nullptr, topDrag_.touchId);
+    if (profileDrag_.active && profileSprite && rt.focus(profileDrag_.touchId) == profileSprite.get())
+        rt.setFocus(nullptr, profileDrag_.touchId);
+}
+
+void Airplane::build() {
+    std::weak_ptr<Airplane> weak = weak_from_this();
+
+    topDownSprite = engine::newImage(nullptr, kTopDownImage, kTopDownSize, kTopDownSize);
+    topDownSprite->name = "topDownSprite";
+    topDownSprite->addTouchListener([weak](const engine::TouchEvent& e) {
+        auto self = weak.lock();
+        return self ? self->onTopDownTouch(e) : false;
+    });
+
+    auto state = [weak]() {
+        nlohmann::json s = nlohmann::json::object();
+        if (auto self = weak.lock()) {
+            s["HDG"] = self->HDG;
+            s["isDragged"] = self->isDragged;
+            s["disableDrag"] = self->disableDrag;
+        }
+        return s;
+    };
+    topDownSprite->stateProvider = state;
+
+    if (options_.useProfileSprite) {
+        // The sheet description is static data of the program; the sprite only borrows it.
+        std::shared_ptr<const engine::SheetOptions> sheet(&airplaneProfile::getSheet(),
+                                                          [](const engine::SheetOptions*) {});
+        profileSprite = engine::newSprite(nullptr, kProfileSheetImage, sheet);
+        profileSprite->name = "profileSprite";
+        profileSprite->addTouchListener([weak](const engine::TouchEvent& e) {
+            auto self = weak.lock();
+            return self ? self->onProfileTouch(e) : false;
+        });
+        profileSprite->stateProvider = state;
+    }
+    setHDG(0);
+}
+
+int Airplane::frameForHeading(double heading) {
+    const double hdg = fix360(heading);
+    // Nearest ten degrees, halves upward; north (0) is the last frame.
+    int n = static_cast<int>(std::floor(hdg / 10 + 0.5));
+    if (n <= 0 || n > 36) n = 36;
+    return n;
+}
+
+void Airplane::setHDG(double heading) {
+    HDG = fix360(heading);
+    topDownSprite->rotation = HDG;
+    if (profileSprite) {
+        // The side view is one sequence of 36 frames starting at the frame named "0001".
+        int first = airplaneProfile::getFrameIndex("0001");
+        if (first <= 0) first = 1;
+        profileSprite->setFrame(first + frameForHeading(HDG) - 1);
+    }
+}
+
+engine::Point Airplane::getLateralXY() const { return {topDownSprite->x, topDownSprite->y}; }
+
+bool Airplane::moveTo(double x, double y, std::optional<double> profileY, bool animated) {
+    const engine::DisplayObject* bg = mapBackgroundOf(topDownSprite->parent());
+    if (!bg) {
+        engine::print(kMissingMapBgMessage);
+        return false;
+    }
+    const engine::Point map = mapBackgroundSize(*bg);
+    const double half = topDownSprite->width() * std::abs(topDownSprite->xScale) / 2;
+    // The low limits keep the whole sprite on the map; the high ones are the map's full size.
+    const double nx = setToWithinLimits(x, half, map.x);
+    const double ny = setToWithinLimits(y, half, map.y);
+
+    // A new move supersedes a glide still under way.
+    if (glide_) {
+        if (engine::Runtime::hasCurrent()) engine::cancel(glide_);
+        glide_ = {};
+    }
+    if (animated) {
+        engine::TransitionParams p;
+        p.time = kGlideMs;
+        p.x = nx;
+        p.y = ny;
+        p.easing = engine::Easing::Linear;
+        std::weak_ptr<Airplane> weak = weak_from_this();
+        p.onComplete = [weak]() {
+            if (auto self = weak.lock()) {
+                self->glide_ = {};
+                self->notifyMoved();
+            }
+        };
+        glide_ = engine::to(topDownSprite, std::move(p));
+    } else {
+        topDownSprite->x = nx;
+        topDownSprite->y = ny;
+    }
+
+    if (profileSprite) {
+        profileSprite->x = nx;
+        if (profileY) {
+            const double shownHeight = profileSprite->height() * std::abs(profileSprite->yScale);
+            double ground;
+            if (options_.groundLevelY) {
+                ground = *options_.groundLevelY;
+            } else {
+                const engine::Group* view = profileSprite->parent();
+                double viewHeight = 0;
+                if (view) viewHeight = view->height() > 0 ? view->height() : view->localBounds().height();
+                ground = viewHeight - shownHeight / 2;
+            }
+            profileSprite->y = setToWithinLimits(*profileY, 0.8 * shownHeight, ground);
+        }
+        // Farther south on the map, nearer the viewer of the side view: 0.6 at the top, 1 at the bottom.
+        const double span = map.y - half;
+        const double s = span > 0 ? 0.6 + 0.4 * ny / span : 1.0;
+        profileSprite->xScale = s;
+        profileSprite->yScale = s;
+    }
+
+    if (!animated || !glide_) notifyMoved();
+    return true;
+}
+
+bool Airplane::moveBy(double dx, double dy, double dProfileY) {
+    std::optional<double> profileY;
+    if (profileSprite) profileY = profileSprite->y + dProfileY;
+    return moveTo(topDownSprite->x + dx, topDownSprite->y + dy, profileY, false);
+}
+
+void Airplane::addOnMovedObserver(std::function<void()> callback) {
+    if (callback) observers_.push_back(std::move(callback));
+}
+
+void Airplane::notifyMoved() {
+    // Observers registered while notifying run from the next move on.
+    const size_t n = observers_.size();
+    for (size_t i = 0; i < n && i < observers_.size(); ++i) {
+        auto fn = observers_[i];  // a copy: an observer may register another one
+        fn();
+    }
+}
+
+bool Airplane::onTopDownTouch(const engine::TouchEvent& e) {
+    auto& rt = engine::Runtime::current();
+    const engine::Group* map = topDownSprite->parent();
+    switch (e.phase) {
+    case engine::TouchPhase::Began: {
+        if (disableDrag || !map) return false;
+        if (topDrag_.active) return true;  // a second finger on the held sprite changes nothing
+        const engine::Point p = map->contentToLocal(e.x, e.y);
+        topDrag_ = {true, e.id, {p.x - topDownSprite->x, p.y - topDownSprite->y}};
+        rt.setFocus(topDownSprite.get(), e.id);
+        updateDragged();
+        return true;
+    }
+    case engine::TouchPhase::Moved: {
+        if (!topDrag_.active || e.id != topDrag_.touchId) return false;
+        if (!disableDrag && map) {
+            const engine::Point p = map->contentToLocal(e.x, e.y);
+            moveTo(p.x - topDrag_.offset.x, p.y - topDrag_.offset.y);
+        }
+        return true;
+    }
+    case engine::TouchPhase::Ended:
+    case engine::TouchPhase::Cancelled:
+        if (!topDrag_.active || e.id != topDrag_.touchId) return false;
+        rt.setFocus(nullptr, e.id);
+        topDrag_.active = false;
+        updateDragged();
+        return true;
+    }
+    return false;
+}
+
+bool Airplane::onProfileTouch(const engine::TouchEvent& e) {
+    auto& rt = engine::Runtime::current();
+    const engine::Group* view = profileSprite->parent();
+    switch (e.phase) {
+    case engine::TouchPhase::Began: {
+        if (disableDrag || !view) return false;
+        if (profileDrag_.active) return true;
+        const engine::Point p = view->contentToLocal(e.x, e.y);
+        profileDrag_ = {true, e.id, {p.x - profileSprite->x, p.y - profileSprite->y}};
+        rt.setFocus(profileSprite.get(), e.id);
+        updateDragged();
+        return true;
+    }
+    case engine::TouchPhase::Moved: {
+        if (!profileDrag_.active || e.id != profileDrag_.touchId) return false;
+        if (!disableDrag && view) {
+            // Along the map's x axis and up or down in the side view; the map y stays.
+            const engine::Point p = view->contentToLocal(e.x, e.y);
+            moveTo(p.x - profileDrag_.offset.x, topDownSprite->y, p.y - profileDrag_.offset.y);
+        }
+        return true;
+    }
+    case engine::TouchPhase::Ended:
+    case engine::TouchPhase::Cancelled:
+        if (!profileDrag_.active || e.id != profileDrag_.touchId) return false;
+        rt.setFocus(nullptr, e.id);
+        profileDrag_.active = false;
+        updateDragged();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace app

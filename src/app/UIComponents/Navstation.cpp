@@ -1,0 +1,198 @@
+#include "UIComponents/Navstation.h"
+
+#include <cmath>
+
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "globals.h"
+#include "UIComponents/MapArea.h"
+
+namespace app {
+
+namespace {
+const engine::Color kCourseLineColor = engine::Color::rgb(0.59, 0.59, 0.78);
+const engine::Color kAbeamLineColor = engine::Color::rgb(0.78, 0.59, 0.59);
+const engine::Color kAmbiguityColor = engine::Color::rgb(1, 0.59, 0.59);
+const engine::Color kPointerColor = engine::Color::rgb(0, 0, 0.78);
+
+// A line of length len through the origin, turned clockwise from vertical by `turn` degrees. The line
+// itself is drawn vertical and the object rotated, so its box stays one line thin.
+void addSectorLine(engine::Group* parent, double len, double turn, double stroke, engine::Color color,
+                   const char* name) {
+    auto l = engine::newLine(parent, {{0, -len / 2}, {0, len / 2}});
+    l->rotation = turn;
+    l->setStrokeWidth(stroke);
+    l->setStrokeColor(color);
+    l->name = name;
+}
+}  // namespace
+
+std::shared_ptr<Navstation> Navstation::create(Options options) {
+    std::shared_ptr<Navstation> station(new Navstation());
+    station->build(options);
+    return station;
+}
+
+void Navstation::build(const Options& options) {
+    name = options.id.empty() ? "navstation" : options.id;
+    std::weak_ptr<Navstation> weak = std::static_pointer_cast<Navstation>(shared_from_this());
+
+    symbolGroup = engine::newGroup(this);
+    symbolGroup->name = "symbolGroup";
+
+    NDBSymbol = engine::newImage(symbolGroup.get(), "images/NDBSymbol.png", kNDBSize, kNDBSize);
+    NDBSymbol->name = "NDBSymbol";
+
+    VORGroup = engine::newGroup(symbolGroup.get());
+    VORGroup->name = "VORGroup";
+    compassRose = engine::newImage(VORGroup.get(), "images/compassRose.png", kRoseSize, kRoseSize);
+    compassRose->name = "compassRose";
+
+    VORSectors = engine::newGroup(VORGroup.get());
+    VORSectors->name = "VORSectors";
+    VORSectors->alpha = kSectorsAlpha;
+    // Long enough to cross the whole map from anywhere on it.
+    const double len = 6 * engine::display().contentWidth;
+    addSectorLine(VORSectors.get(), len, 0, 4, kCourseLineColor, "courseLine");
+    addSectorLine(VORSectors.get(), len, 90, 2, kAbeamLineColor, "abeamLine");
+    addSectorLine(VORSectors.get(), len, 85, 4, kAmbiguityColor, "ambiguityLine1");
+    addSectorLine(VORSectors.get(), len, 95, 4, kAmbiguityColor, "ambiguityLine2");
+    // Apex away from the station, just outside the rose.
+    coursePointer = engine::newPolygon(VORSectors.get(), 0, -kPointerDistance, {{-10, 5}, {10, 5}, {0, -5}});
+    coursePointer->setFillColor(kPointerColor);
+    coursePointer->name = "coursePointer";
+
+    VORSymbol = engine::newImage(VORGroup.get(), "images/VORSymbol.png", kVORSymbolSize, kVORSymbolSize);
+    VORSymbol->name = "VORSymbol";
+
+    setType(options.navaidType);
+
+    symbolGroup->addTouchListener([weak](const engine::TouchEvent& e) {
+        auto self = weak.lock();
+        return self ? self->onTouch(e) : false;
+    });
+    symbolGroup->addTapListener([weak](const engine::TapEvent& e) {
+        auto self = weak.lock();
+        return self ? self->onTap(e) : false;
+    });
+
+    if (options.VORTint) {
+        const auto& c = *options.VORTint;
+        setTint("VOR", c.r, c.g, c.b, c.a);
+    }
+    if (options.NDBTint) {
+        const auto& c = *options.NDBTint;
+        setTint("NDB", c.r, c.g, c.b, c.a);
+    }
+
+    stateProvider = [weak]() {
+        nlohmann::json s = nlohmann::json::object();
+        if (auto self = weak.lock()) {
+            s["navaidType"] = self->navaidType;
+            s["OBS"] = self->OBS ? nlohmann::json(*self->OBS) : nlohmann::json(nullptr);
+            s["sectorsVisible"] = self->getVORSectorsVisibility();
+        }
+        return s;
+    };
+}
+
+void Navstation::setType(const std::string& type) {
+    const bool ndb = type == "NDB";
+    VORGroup->isVisible = !ndb;
+    NDBSymbol->isVisible = ndb;
+    navaidType = ndb ? "NDB" : "VOR";
+}
+
+void Navstation::setOBS(double degrees) {
+    OBS = fix360(degrees);
+    VORSectors->rotation = *OBS;
+}
+
+void Navstation::setVORSectorsON(bool visible) { VORSectors->isVisible = visible; }
+
+bool Navstation::getVORSectorsVisibility() const { return VORSectors->isVisible; }
+
+bool Navstation::moveTo(double nx, double ny) {
+    const engine::DisplayObject* bg = mapBackgroundOf(parent());
+    if (!bg) {
+        engine::print(kMissingMapBgMessage);
+        return false;
+    }
+    const engine::Point map = mapBackgroundSize(*bg);
+    // The VOR symbol stays on the map whatever the type; a larger NDB symbol may stick out a little.
+    const double m = kVORSymbolSize / 2;
+    x = setToWithinLimits(nx, m, map.x - m);
+    y = setToWithinLimits(ny, m, map.y - m);
+    const size_t n = observers_.size();
+    for (size_t i = 0; i < n && i < observers_.size(); ++i) {
+        auto fn = observers_[i];
+        fn();
+    }
+    return true;
+}
+
+void Navstation::addOnMovedObserver(std::function<void()> callback) {
+    if (callback) observers_.push_back(std::move(callback));
+}
+
+void Navstation::setTint(const std::string& type, double r, double g, double b, double a) {
+    const auto c = engine::Color::rgb(r, g, b, a);
+    if (type == "VOR") {
+        VORSymbol->setTwoTone(c);
+        compassRose->setTwoTone(c);
+        coursePointer->setFillColor(c);
+    } else if (type == "NDB") {
+        NDBSymbol->setFillColor(c);
+    }
+}
+
+void Navstation::toggleVORVectors() {
+    if (navaidType != "VOR") return;
+    setVORSectorsON(!getVORSectorsVisibility());
+}
+
+bool Navstation::hitsSymbol(double cx, double cy) const {
+    auto on = [cx, cy](const engine::DisplayObject& o) {
+        return o.effectiveVisible() && o.hitLocal(o.contentToLocal(cx, cy));
+    };
+    // The sector lines cross the whole map: touches on them belong to the map, not the station.
+    return on(*NDBSymbol) || on(*compassRose) || on(*VORSymbol) || on(*coursePointer);
+}
+
+bool Navstation::onTouch(const engine::TouchEvent& e) {
+    auto& rt = engine::Runtime::current();
+    switch (e.phase) {
+    case engine::TouchPhase::Began: {
+        if (dragging_) return true;
+        if (!hitsSymbol(e.x, e.y)) return false;
+        rt.setFocus(symbolGroup.get(), e.id);
+        dragging_ = true;
+        dragTouchId_ = e.id;
+        grab_ = contentToLocal(e.x, e.y);
+        return true;
+    }
+    case engine::TouchPhase::Moved: {
+        if (!dragging_ || e.id != dragTouchId_) return false;
+        // Measured from the station's current place: the grab point stays under the finger, and after
+        // stopping at an edge the station follows again without drift when the finger comes back.
+        const engine::Point p = contentToLocal(e.x, e.y);
+        moveTo(x + (p.x - grab_.x), y + (p.y - grab_.y));
+        return true;
+    }
+    case engine::TouchPhase::Ended:
+    case engine::TouchPhase::Cancelled:
+        if (!dragging_ || e.id != dragTouchId_) return false;
+        rt.setFocus(nullptr, e.id);
+        dragging_ = false;
+        return true;
+    }
+    return false;
+}
+
+bool Navstation::onTap(const engine::TapEvent& e) {
+    if (!hitsSymbol(e.x, e.y)) return false;
+    toggleVORVectors();
+    return true;
+}
+
+}  // namespace app
