@@ -38,6 +38,12 @@ bool printed(TestApp& t, const std::string& part) {
     return false;
 }
 
+platform::HeadlessPlatform::Options withDocuments(const fs::path& docs) {
+    platform::HeadlessPlatform::Options o;
+    o.documents = docs;
+    return o;
+}
+
 }  // namespace
 
 TEST(Startup, FirstStartWritesTheTwelveDefaults) {
@@ -59,7 +65,7 @@ TEST(Startup, StoredSoundOffSilencesEffectsAfterARestart) {
     fs::create_directories(docs);
     writeFile(docs / "userSettings.json", R"({"soundOn": false, "HDG": 12.5})");
     {
-        TestApp t({.documents = docs});
+        TestApp t(withDocuments(docs));
         t.startApp();
         EXPECT_FALSE(app::sounds::isSoundOn);
         EXPECT_FALSE(app::sounds::isMusicOn);
@@ -88,7 +94,7 @@ TEST(Startup, UnreadableFilesGiveDefaultsAndAreKeptAside) {
         fs::create_directories(docs);
         writeFile(docs / "userSettings.json", c.text);
         {
-            TestApp t({.documents = docs});
+            TestApp t(withDocuments(docs));
             t.startApp();
             EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.MainMenuScene") << c.what;
             EXPECT_EQ(settingsOnDisk(t).size(), 12u) << c.what;
@@ -107,7 +113,7 @@ TEST(Startup, MembersOfTheWrongTypeFallBackAndUnknownMembersSurvive) {
     writeFile(docs / "userSettings.json",
               R"({"HDG": "north", "soundOn": 1, "futureKey": {"a": [1, 2.5]}, "count": 3, "ratio": 3.0})");
     {
-        TestApp t({.documents = docs});
+        TestApp t(withDocuments(docs));
         t.startApp();
         EXPECT_TRUE(app::sounds::isSoundOn);  // 1 is not a boolean: as if absent
         EXPECT_EQ(app::settingNumber("HDG", 0), 0);
@@ -129,7 +135,10 @@ TEST(Startup, AndroidSystemUiModeFollowsTheVersion) {
         {"banana", "lowProfile"}, {"", "lowProfile"}, {"4.x", "lowProfile"},
     };
     for (auto c : cases) {
-        TestApp t({.platformName = "android", .osVersion = c.version});
+        platform::HeadlessPlatform::Options o;
+        o.platformName = "android";
+        o.osVersion = c.version;
+        TestApp t(o);
         t.startApp();
         EXPECT_EQ(t.platform().systemUiMode, c.mode) << c.version;
         EXPECT_FALSE(t.platform().idleTimer);
@@ -145,7 +154,9 @@ TEST(Startup, AndroidSystemUiModeFollowsTheVersion) {
 }
 
 TEST(Startup, AndroidExitEventEndsTheApp) {
-    TestApp t({.platformName = "android"});
+    platform::HeadlessPlatform::Options o;
+    o.platformName = "android";
+    TestApp t(o);
     t.startApp();
     t.runtime().injectSystem("applicationExit");
     EXPECT_TRUE(t.platform().exitRequested);
