@@ -1,0 +1,141 @@
+#include "engine/render/ImageCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include <stb_image.h>
+
+#include "engine/DisplayObject.h"
+#include "engine/Log.h"
+#include "engine/render/Resources.h"
+
+namespace engine::render {
+
+std::string variantPath(const std::string& path, const std::string& suffix) {
+    if (suffix.empty()) return path;
+    size_t slash = path.find_last_of('/');
+    size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + suffix;
+    return path.substr(0, dot) + suffix + path.substr(dot);
+}
+
+ImageCache& ImageCache::instance() {
+    static ImageCache cache;
+    return cache;
+}
+
+void ImageCache::clear() {
+    entries_.clear();
+    sizes_.clear();
+    twoTones_.clear();
+}
+
+Point ImageCache::naturalSize(const std::string& path) {
+    std::string full = resourcePath(path).string();
+    auto it = sizes_.find(full);
+    if (it != sizes_.end()) return it->second;
+    int w = 0, h = 0, n = 0;
+    Point size{0, 0};
+    if (stbi_info(full.c_str(), &w, &h, &n)) {
+        size = {double(w), double(h)};
+    } else {
+        // Only higher variants shipped: derive the logical size from the first one found.
+        for (int k = 2; k <= 4; ++k) {
+            std::string v = resourcePath(variantPath(path, "@" + std::to_string(k) + "x")).string();
+            if (stbi_info(v.c_str(), &w, &h, &n)) { size = {double(w) / k, double(h) / k}; break; }
+        }
+    }
+    sizes_[full] = size;
+    return size;
+}
+
+static TexturePtr decode(const std::string& file) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 4);
+    if (!px) return nullptr;
+    auto t = std::make_shared<Texture>();
+    t->width = w;
+    t->height = h;
+    t->rgba.assign(px, px + size_t(w) * h * 4);
+    t->label = file;
+    stbi_image_free(px);
+    return t;
+}
+
+const ImageEntry& ImageCache::get(const std::string& path, const std::string& suffix) {
+    std::string key = resourcePath(path).string() + "|" + suffix;
+    auto it = entries_.find(key);
+    if (it != entries_.end()) return it->second;
+
+    ImageEntry e;
+    Point logical = naturalSize(path);
+    e.logicalWidth = logical.x;
+    e.logicalHeight = logical.y;
+    // Wanted variant first, then the smaller ones, then the larger ones.
+    std::vector<std::string> order;
+    int want = suffix.empty() ? 1 : std::max(1, suffix[1] - '0');
+    for (int k = want; k >= 1; --k) order.push_back(k == 1 ? "" : "@" + std::to_string(k) + "x");
+    for (int k = want + 1; k <= 4; ++k) order.push_back("@" + std::to_string(k) + "x");
+    for (const auto& s : order) {
+        std::string file = resourcePath(variantPath(path, s)).string();
+        if (TexturePtr t = decode(file)) { e.texture = t; break; }
+    }
+    if (!e.texture) {
+        engine::print("images: cannot load " + path + " (" + resourcePath(path).string() + "), drawing a placeholder");
+        if (!placeholder_) {
+            placeholder_ = std::make_shared<Texture>();
+            placeholder_->width = placeholder_->height = 8;
+            placeholder_->smooth = false;
+            placeholder_->label = "placeholder";
+            placeholder_->rgba.resize(8 * 8 * 4);
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x) {
+                    // Magenta with a darker frame so that the missing box's extent shows.
+                    bool edge = x == 0 || y == 0 || x == 7 || y == 7;
+                    uint8_t* p = &placeholder_->rgba[size_t(y * 8 + x) * 4];
+                    p[0] = edge ? 160 : 255; p[1] = 0; p[2] = edge ? 160 : 255; p[3] = 255;
+                }
+        }
+        e.texture = placeholder_;
+        e.missing = true;
+    }
+    if (e.logicalWidth <= 0 || e.logicalHeight <= 0) {
+        e.logicalWidth = e.texture->width;
+        e.logicalHeight = e.texture->height;
+    }
+    return entries_[key] = std::move(e);
+}
+
+TexturePtr ImageCache::twoTone(const ImageEntry& entry, Color dark) {
+    auto q = [](float v) { return uint32_t(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+    uint32_t packed = (q(dark.r) << 16) | (q(dark.g) << 8) | q(dark.b);
+    auto key = std::make_pair(entry.texture->id, packed);
+    auto it = twoTones_.find(key);
+    if (it != twoTones_.end()) return it->second;
+    auto t = std::make_shared<Texture>();
+    const Texture& src = *entry.texture;
+    t->width = src.width;
+    t->height = src.height;
+    t->smooth = src.smooth;
+    t->label = src.label + " two-tone";
+    t->rgba.resize(src.rgba.size());
+    const float dr = q(dark.r), dg = q(dark.g), db = q(dark.b);
+    for (size_t i = 0; i + 3 < src.rgba.size(); i += 4) {
+        // Luminance 0 takes the colour, 1 stays white, linear between.
+        float l = (0.299f * src.rgba[i] + 0.587f * src.rgba[i + 1] + 0.114f * src.rgba[i + 2]) / 255.f;
+        t->rgba[i] = uint8_t(std::lround(dr + (255 - dr) * l));
+        t->rgba[i + 1] = uint8_t(std::lround(dg + (255 - dg) * l));
+        t->rgba[i + 2] = uint8_t(std::lround(db + (255 - db) * l));
+        t->rgba[i + 3] = src.rgba[i + 3];
+    }
+    return twoTones_[key] = t;
+}
+
+}  // namespace engine::render
+
+namespace engine {
+
+Point imageNaturalSize(const std::string& path) { return render::ImageCache::instance().naturalSize(path); }
+
+}  // namespace engine
