@@ -18,7 +18,7 @@ namespace app {
 
 struct AirplaneOptions {
     bool useProfileSprite = false;        // also build the side-view sprite (ILS trainer)
-    std::optional<double> groundLevelY;   // lowest y (largest value) of the side-view sprite
+    std::optional<double> groundLevelY{}; // lowest y (largest value) of the side-view sprite
 };
 
 class Airplane : public std::enable_shared_from_this<Airplane> {

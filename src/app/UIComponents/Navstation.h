@@ -15,9 +15,9 @@ namespace app {
 
 struct NavstationOptions {
     std::string navaidType = "VOR";
-    std::optional<engine::Color> VORTint;  // two-tone tint of the VOR symbol and rose, pointer fill
-    std::optional<engine::Color> NDBTint;  // multiply tint of the NDB symbol
-    std::string id;                        // e.g. "Nav1"; used as the object's name in the tree
+    std::optional<engine::Color> VORTint{};  // two-tone tint of the VOR symbol and rose, pointer fill
+    std::optional<engine::Color> NDBTint{};  // multiply tint of the NDB symbol
+    std::string id{};                      // e.g. "Nav1"; used as the object's name in the tree
 };
 
 class Navstation : public engine::Group, public NavStationLike {
