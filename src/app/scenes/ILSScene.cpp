@@ -1,8 +1,9 @@
-// Screen not built yet: an empty view.
+// Not built yet: the screen's title and a way back.
+#include "scenes/PlaceholderScene.h"
 #include "scenes/Scenes.h"
 
 namespace app {
 
-std::shared_ptr<engine::Scene> newILSScene() { return std::make_shared<engine::Scene>(); }
+std::shared_ptr<engine::Scene> newILSScene() { return newPlaceholderScene("ILS Trainer"); }
 
 }  // namespace app

@@ -1,8 +1,132 @@
-// Screen not built yet: an empty view.
+// The main menu: the hub from which every screen is opened and to which every back control leads.
+#include <map>
+
+#include "config.h"
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/widgets/PushButton.h"
+#include "platform/Platform.h"
+#include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 
 namespace app {
 
-std::shared_ptr<engine::Scene> newMainMenuScene() { return std::make_shared<engine::Scene>(); }
+namespace {
+
+using engine::widgets::ButtonEvent;
+
+const engine::Color kTitleGreen = engine::Color::rgb(0.05, 0.32, 0.16);
+const engine::Color kFooterGrey = engine::Color::rgb(0.25, 0.27, 0.30);
+
+struct MenuEntry {
+    const char* id;
+    const char* label;
+    const char* screen;
+};
+const MenuEntry kEntries[] = {
+    {"lateralNavBtn", "VOR/NDB Trainer", kLateralNavScene},
+    {"ILSBtn", "ILS Trainer", kILSScene},
+    {"DMEBtn", "DME Visualizer", kDMEScene},
+    {"settingsBtn", "Settings", kSettingsScene},
+};
+
+constexpr double kButtonWidth = 250, kButtonHeight = 45, kButtonGap = 10;
+constexpr double kLogoTop = 18;  // below the visible top edge
+
+class MainMenuScene : public engine::Scene {
+public:
+    void create(engine::Group& view, const nlohmann::json&) override {
+        VisibleScreen s = visibleScreen();
+
+        // Background: the gradient over the whole real screen, the faint world map from its top-left
+        // corner and the faint compass rose in the middle of the content area.
+        auto grad = engine::newImage(&view, "images/mainMenuBGGrad.png", s.width, s.height);
+        grad->name = "menuBackground";
+        grad->anchorX = grad->anchorY = 0;
+        grad->x = s.left;
+        grad->y = s.top;
+        auto map = engine::newImage(&view, "images/worldMapBG.png");
+        map->name = "worldMap";
+        map->anchorX = map->anchorY = 0;
+        map->x = s.left;
+        map->y = s.top;
+        map->alpha = 0.15;
+        auto rose = engine::newImage(&view, "images/compasRoseMenuBG.png");
+        rose->name = "compassRose";
+        rose->x = s.centerX;
+        rose->y = s.centerY;
+        rose->alpha = 0.15;
+
+        auto logo = engine::newImage(&view, "images/zelmarLogo.png", 195, 57);
+        logo->name = "logo";
+        logo->anchorY = 0;
+        logo->x = s.centerX;
+        logo->y = s.top + kLogoTop;
+        logo->addTapListener([](const engine::TapEvent&) {
+            if (engine::rt().platform()) engine::rt().platform()->openURL(config::makerWebsite);
+            return true;
+        });
+
+        auto title = engine::newText(&view, "Skelmir", s.centerX, 0, "LCDMono", 48);
+        title->name = "title";
+        title->anchorY = 0;
+        title->y = logo->y + 57 + 6;
+        title->setColor(kTitleGreen);
+
+        auto ver = engine::newText(&view, "Ver. " + config::version, s.centerX, 0, "LCDMono", 20);
+        ver->name = "versionLine";
+        ver->anchorY = 0;
+        ver->y = title->y + title->height() + 4;
+        ver->setColor(kTitleGreen);
+
+        double top = ver->y + ver->height() + 50;
+        for (size_t i = 0; i < std::size(kEntries); ++i) {
+            engine::widgets::ButtonOptions o;
+            o.id = kEntries[i].id;
+            o.label = kEntries[i].label;
+            o.x = s.centerX;
+            o.y = top + kButtonHeight / 2 + double(i) * (kButtonHeight + kButtonGap);
+            o.width = kButtonWidth;
+            o.height = kButtonHeight;
+            o.cornerRadius = 5;
+            o.fontSize = 22;
+            o.look = engine::widgets::ButtonLook::Blue;
+            std::string screen = kEntries[i].screen;
+            o.onRelease = [screen](const ButtonEvent&) {
+                goToScreen(screen, engine::SceneEffect::SlideFromRight);
+                return true;
+            };
+            engine::widgets::newButton(&view, std::move(o));
+        }
+
+        auto footer = engine::newText(&view, config::legalNotice, s.centerX, 0, "system", 18);
+        footer->name = "footer";
+        footer->anchorY = 1;
+        footer->y = s.bottom() - 10;
+        footer->setColor(kFooterGrey);
+    }
+
+    void show(engine::ScenePhase phase) override {
+        if (phase != engine::ScenePhase::Did) return;
+        // Android only (DeviceKeys does nothing elsewhere): back leaves the app.
+        keys_.start([](const std::string& key) {
+            if (key != "back") return;
+            engine::performWithDelay(100, [] {
+                if (engine::Runtime::hasCurrent() && engine::rt().platform()) engine::rt().platform()->requestExit();
+            });
+        });
+    }
+
+    void hide(engine::ScenePhase phase) override {
+        if (phase == engine::ScenePhase::Will) keys_.stop();
+    }
+
+private:
+    DeviceKeys keys_;
+};
+
+}  // namespace
+
+std::shared_ptr<engine::Scene> newMainMenuScene() { return std::make_shared<MainMenuScene>(); }
 
 }  // namespace app

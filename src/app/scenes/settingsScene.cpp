@@ -1,8 +1,227 @@
-// Screen not built yet: an empty view.
+// The settings and information screen: three knobs for the user's preferences, saved at every tap,
+// and the links to the maker's pages and the app stores.
+#include "UIComponents/new2WayKnob.h"
+#include "config.h"
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/widgets/PushButton.h"
+#include "globals.h"
+#include "libs/sounds.h"
+#include "platform/Platform.h"
+#include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 
 namespace app {
 
-std::shared_ptr<engine::Scene> newSettingsScene() { return std::make_shared<engine::Scene>(); }
+namespace {
+
+using engine::widgets::ButtonEvent;
+
+const engine::Color kPanelGrey = engine::Color::rgb(0.42, 0.44, 0.47);
+const engine::Color kPanelBorder = engine::Color::rgb(0.24, 0.25, 0.27);
+const engine::Color kSeamLight = engine::Color::rgb(0.78, 0.79, 0.81, 0.7);
+const engine::Color kFooterGrey = engine::Color::rgb(0.82, 0.83, 0.85);
+
+constexpr double kBorder = 8;
+constexpr double kScrewInset = 24;  // screw centres from the visible edges
+constexpr double kTitleY = 35;
+constexpr double kKnobRowY = 122;
+constexpr double kKnobSpacing = 150;
+constexpr double kLinkWidth = 250, kLinkHeight = 45, kLinkGap = 10;
+constexpr double kFirstLinkTop = 190;
+
+// The rating page of this app in the store of the platform; "" where there is none.
+std::string ratingAddress(const std::string& platform) {
+    if (platform == "ios") return "https://apps.apple.com/app/id" + config::appStoreAppId + "?action=write-review";
+    if (platform == "android") return "https://play.google.com/store/apps/details?id=" + config::androidPackageName;
+    return "";
+}
+
+class SettingsScene : public engine::Scene {
+public:
+    void create(engine::Group& view, const nlohmann::json&) override {
+        auto& sm = engine::rt().scenes();
+        std::string prev = sm.previousName();
+        // Coming back from a page opened here keeps the screen that opened the settings.
+        if (!prev.empty() && prev != kWebViewScene) sm.setVariable("prevScene", prev);
+
+        VisibleScreen s = visibleScreen();
+        makePanel(view, s);
+
+        auto title = engine::newText(&view, "Settings / Info", s.centerX, s.top + kTitleY, "systemBold", 34);
+        title->name = "title";
+        title->setColor(engine::Color::rgb(1, 1, 1));
+
+        newGreyBackButton(&view, s.left + kBorder + 2 * kScrewInset + 52, s.top + kTitleY, [] { goBackToOpener(); });
+
+        makeKnobs(view, s);
+        makeLinks(view, s);
+
+        auto footer = engine::newText(&view, config::legalNotice, s.centerX, s.bottom() - 15, "system", 18);
+        footer->name = "footer";
+        footer->anchorY = 1;
+        footer->setColor(kFooterGrey);
+    }
+
+    void show(engine::ScenePhase phase) override {
+        if (phase != engine::ScenePhase::Did) return;
+        keys_.start([](const std::string& key) {
+            if (key == "back" || key == "menu") goBackToOpener();
+        });
+    }
+
+    void hide(engine::ScenePhase phase) override {
+        if (phase == engine::ScenePhase::Will) keys_.stop();
+    }
+
+private:
+    static void goBackToOpener() {
+        nlohmann::json prev = engine::rt().scenes().getVariable("prevScene");
+        goToScreen(prev.is_string() ? prev.get<std::string>() : "", engine::SceneEffect::PanelRight);
+    }
+
+    static void makePanel(engine::Group& view, const VisibleScreen& s) {
+        auto border = engine::newRect(&view, s.left, s.top, s.width, s.height);
+        border->name = "panelBorder";
+        border->anchorX = border->anchorY = 0;
+        border->setFillColor(kPanelBorder);
+        auto panel = engine::newRect(&view, s.left + kBorder, s.top + kBorder, s.width - 2 * kBorder, s.height - 2 * kBorder);
+        panel->name = "panel";
+        panel->anchorX = panel->anchorY = 0;
+        panel->setFillColor(kPanelGrey);
+
+        const double xs[2] = {s.left + kBorder + kScrewInset, s.right() - kBorder - kScrewInset};
+        const double top = s.top + kBorder + kScrewInset, bottom = s.bottom() - kBorder - kScrewInset;
+        for (int side = 0; side < 2; ++side) {
+            // The seam runs from screw to screw.
+            auto seam = engine::newRect(&view, xs[side], top + 14, 1, bottom - top - 28);
+            seam->name = side == 0 ? "leftSeam" : "rightSeam";
+            seam->anchorY = 0;
+            seam->setFillColor(kSeamLight);
+            for (double y : {top, bottom}) {
+                auto screw = engine::newImage(&view, "images/screw.png", 28, 28);
+                screw->name = "screw";
+                screw->x = xs[side];
+                screw->y = y;
+            }
+        }
+    }
+
+    static void makeKnobs(engine::Group& view, const VisibleScreen& s) {
+        auto add = [&](double x, TwoWayKnobOptions o, std::function<void(TwoWayKnob&)> onTap) {
+            auto knob = new2WayKnob(o);
+            knob->x = x;
+            knob->y = s.top + kKnobRowY;
+            view.insert(knob);
+            TwoWayKnob* k = knob.get();
+            knob->addTapListener([k, onTap](const engine::TapEvent&) {
+                onTap(*k);
+                return true;
+            });
+            return knob;
+        };
+        auto startValue = [](const char* key) {
+            auto& t = settings();
+            return t.contains(key) ? nlohmann::json(t[key]) : nlohmann::json();
+        };
+
+        TwoWayKnobOptions sound;
+        sound.name = "soundKnob";
+        sound.labelTxt = "Sound FX";
+        sound.offLbl = "OFF";
+        sound.onLbl = "ON";
+        sound.startOn = startValue("soundOn");
+        sound.clickWhenOff = false;
+        add(s.centerX - kKnobSpacing, sound, [](TwoWayKnob& k) {
+            bool on = !k.isOn;
+            // The sound switch first, so that turning on clicks and turning off is silent.
+            sounds::isSoundOn = on;
+            sounds::isMusicOn = on;
+            k.toggle();
+            settings()["soundOn"] = k.isOn;
+            saveSettings();
+        });
+
+        TwoWayKnobOptions size;
+        size.name = "instrumentsKnob";
+        size.labelTxt = "Instruments";
+        size.offLbl = "BIG";
+        size.onLbl = "SMALL";
+        size.startOn = startValue("panelIsCompactView");
+        add(s.centerX, size, [](TwoWayKnob& k) {
+            k.toggle();
+            settings()["panelIsCompactView"] = k.isOn;
+            saveSettings();
+        });
+
+        TwoWayKnobOptions side;
+        side.name = "panelPositionKnob";
+        side.labelTxt = "Panel Position";
+        side.offLbl = "L";
+        side.onLbl = "R";
+        side.startOn = startValue("panelOnRight");
+        add(s.centerX + kKnobSpacing, side, [](TwoWayKnob& k) {
+            k.toggle();
+            settings()["panelOnRight"] = k.isOn;
+            saveSettings();
+        });
+    }
+
+    static void makeLinks(engine::Group& view, const VisibleScreen& s) {
+        struct Link {
+            const char* id;
+            const char* label;
+            std::function<void()> action;
+        };
+        const Link links[] = {
+            {"HelpImprove", "Help Us Improve", [] { openPage("Contact", config::feedbackPage); }},
+            {"ContactDeveloper", "Contact the Developer", [] { openPage("Contact", config::contactPage); }},
+            {"RateApp", "Rate The App", [] { rateApp(); }},
+            {"MoreApps", "More Apps", [] { moreApps(); }},
+        };
+        double top = s.top + kFirstLinkTop;
+        for (size_t i = 0; i < std::size(links); ++i) {
+            engine::widgets::ButtonOptions o;
+            o.id = links[i].id;
+            o.label = links[i].label;
+            o.x = s.centerX;
+            o.y = top + kLinkHeight / 2 + double(i) * (kLinkHeight + kLinkGap);
+            o.width = kLinkWidth;
+            o.height = kLinkHeight;
+            o.look = engine::widgets::ButtonLook::Blue;
+            o.onRelease = [fn = links[i].action](const ButtonEvent&) {
+                fn();
+                return true;
+            };
+            engine::widgets::newButton(&view, std::move(o));
+        }
+    }
+
+    static void openPage(const std::string& title, const std::string& url) {
+        goToScreen(kWebViewScene, engine::SceneEffect::SlideFromBottom, {{"title", title}, {"url", url}});
+    }
+
+    // The platform's rating page for this app (App Store id, or the Android package for Google Play
+    // and Amazon); a desktop has no store and shows nothing.
+    static void rateApp() {
+        engine::print("show in appStore");
+        std::string address = ratingAddress(platformName());
+        if (!address.empty() && engine::rt().platform()) engine::rt().platform()->openURL(address);
+    }
+
+    static void moreApps() {
+        std::string p = platformName();
+        std::string address = p == "ios" ? config::appStoreDeveloperPage
+                              : p == "android" ? config::googlePlayDeveloperPage
+                                               : "";
+        if (!address.empty() && engine::rt().platform()) engine::rt().platform()->openURL(address);
+    }
+
+    DeviceKeys keys_;
+};
+
+}  // namespace
+
+std::shared_ptr<engine::Scene> newSettingsScene() { return std::make_shared<SettingsScene>(); }
 
 }  // namespace app

@@ -1,8 +1,111 @@
-// Screen not built yet: an empty view.
+// One web page inside the app under a slim title bar with a close mark that returns to the screen
+// that opened it. The title and address outlive the view: an entry without parameters shows the
+// previous ones.
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/widgets/WebView.h"
+#include "globals.h"
+#include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 
 namespace app {
 
-std::shared_ptr<engine::Scene> newWebViewScene() { return std::make_shared<engine::Scene>(); }
+namespace {
+
+const engine::Color kBarColor = engine::Color::rgb(0.20, 0.25, 0.32);
+constexpr double kBarHeight = 44;
+
+std::string textParam(const nlohmann::json& params, const char* key) {
+    auto it = params.find(key);
+    return it != params.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+class WebViewScene : public engine::Scene {
+public:
+    void create(engine::Group& view, const nlohmann::json& params) override {
+        if (params.is_object()) {
+            title_ = textParam(params, "title");
+            url_ = textParam(params, "url");
+        }
+        build(view, true);
+    }
+
+    void show(engine::ScenePhase phase) override {
+        if (phase != engine::ScenePhase::Did) return;
+        engine::print("title = " + title_);
+        engine::print("url = " + url_);
+        token_ = std::make_shared<int>(0);
+        orientationListener_ = engine::rt().addOrientationListener(
+            [this](const engine::OrientationEvent&) {
+                if (!view()) return;
+                // The screen measures may have changed: everything is made again at the new size.
+                removeChildren(view().get());
+                build(*view(), false);
+            },
+            token_);
+    }
+
+    void hide(engine::ScenePhase phase) override {
+        if (phase != engine::ScenePhase::Will || !token_) return;
+        engine::rt().removeListener(orientationListener_);
+        token_.reset();
+    }
+
+    bool setDriverField(const std::string& name, const nlohmann::json& value) override {
+        if (!value.is_string()) return false;
+        if (name == "title") title_ = value.get<std::string>();
+        else if (name == "url") url_ = value.get<std::string>();
+        else return false;
+        return true;
+    }
+
+private:
+    void build(engine::Group& view, bool firstLoad) {
+        VisibleScreen s = visibleScreen();
+
+        auto bar = engine::newRect(&view, s.left, s.top, s.width, kBarHeight);
+        bar->name = "titleBar";
+        bar->anchorX = bar->anchorY = 0;
+        bar->setFillColor(kBarColor);
+        bar->addTapListener([](const engine::TapEvent&) { return true; });
+
+        auto close = engine::newText(&view, "\xE2\x9C\x95", s.left + 10, s.top + 10, "system", 18);  // "✕"
+        close->name = "closeMark";
+        close->anchorX = close->anchorY = 0;
+        close->setColor(engine::Color::rgb(1, 1, 1));
+        // A finger-sized target around the small mark.
+        auto target = engine::newRect(&view, s.left, s.top, kBarHeight, kBarHeight);
+        target->name = "closeMarkTarget";
+        target->anchorX = target->anchorY = 0;
+        target->alpha = 0;
+        target->isHitTestable = true;
+        auto onClose = [](const engine::TapEvent&) {
+            goToScreen(engine::rt().scenes().previousName(), engine::SceneEffect::PanelDown);
+            return true;
+        };
+        target->addTapListener(onClose);
+        close->addTapListener(onClose);
+
+        auto title = engine::newText(&view, title_, s.centerX, s.top + 10, "system", 18);
+        title->name = "title";
+        title->anchorY = 0;
+        title->setColor(engine::Color::rgb(1, 1, 1));
+
+        auto web = engine::widgets::newWebView(&view, s.left, s.top + kBarHeight, s.width, s.height - kBarHeight);
+        engine::widgets::WebRequestOptions o;
+        o.title = title_;
+        // A remote page went to the browser on entry; a new size only lays out the view again.
+        o.openRemoteInBrowser = firstLoad;
+        web->request(url_, o);
+    }
+
+    std::string title_, url_;
+    std::shared_ptr<int> token_;
+    engine::ListenerId orientationListener_ = 0;
+};
+
+}  // namespace
+
+std::shared_ptr<engine::Scene> newWebViewScene() { return std::make_shared<WebViewScene>(); }
 
 }  // namespace app

@@ -1,0 +1,92 @@
+#include "scenes/SceneKit.h"
+
+#include "engine/Log.h"
+#include "platform/Platform.h"
+
+namespace app {
+
+VisibleScreen visibleScreen() {
+    VisibleScreen v;
+    if (!engine::Runtime::hasCurrent()) return v;
+    const engine::Display& d = engine::display();
+    v.left = d.screenOriginX;
+    v.top = d.screenOriginY;
+    v.width = d.actualContentWidth;
+    v.height = d.actualContentHeight;
+    v.centerX = d.contentCenterX();
+    v.centerY = d.contentCenterY();
+    return v;
+}
+
+std::string platformName() {
+    if (!engine::Runtime::hasCurrent() || !engine::rt().platform()) return "";
+    return engine::rt().platform()->platformName();
+}
+
+bool isAndroid() { return platformName() == "android"; }
+
+std::string DeviceKeys::meaning(const std::string& keyName) {
+    if (keyName == "left") return "back";
+    if (keyName == "up") return "menu";
+    return keyName;
+}
+
+void DeviceKeys::start(std::function<void(const std::string&)> onKeyUp) {
+    stop();
+    if (!isAndroid()) return;
+    token_ = std::make_shared<int>(0);
+    runtime_ = &engine::rt();
+    id_ = runtime_->addKeyListener(
+        [fn = std::move(onKeyUp)](const engine::KeyEvent& e) {
+            if (e.phase == engine::KeyPhase::Up && fn) fn(meaning(e.keyName));
+            return true;
+        },
+        token_);
+}
+
+void DeviceKeys::stop() {
+    if (!token_) return;
+    // Only the runtime that the listener was added to knows its id.
+    if (engine::Runtime::hasCurrent() && &engine::rt() == runtime_) runtime_->removeListener(id_);
+    token_.reset();
+    runtime_ = nullptr;
+    id_ = 0;
+}
+
+void goToScreen(const std::string& name, engine::SceneEffect effect, nlohmann::json params) {
+    if (!engine::Runtime::hasCurrent()) return;
+    auto& sm = engine::rt().scenes();
+    std::string target = name;
+    if (target.empty() || !sm.hasScene(target)) {
+        if (!target.empty()) engine::print("no such screen: " + target + ", going to the menu");
+        target = kMainMenuScene;
+    }
+    engine::SceneOptions o;
+    o.effect = effect;
+    o.params = std::move(params);
+    sm.gotoScene(target, o);
+}
+
+void goBack() {
+    if (!engine::Runtime::hasCurrent()) return;
+    goToScreen(engine::rt().scenes().previousName(), engine::SceneEffect::PanelRight);
+}
+
+engine::widgets::PushButtonPtr newGreyBackButton(engine::Group* parent, double x, double y, std::function<void()> onBack) {
+    engine::widgets::ButtonOptions o;
+    o.id = "closeBtn";
+    o.label = "< Back";
+    o.x = x;
+    o.y = y;
+    o.width = 80;
+    o.height = 44;
+    o.fontSize = 22;
+    o.look = engine::widgets::ButtonLook::Grey;
+    o.onRelease = [fn = std::move(onBack)](const engine::widgets::ButtonEvent&) {
+        if (fn) fn();
+        return true;
+    };
+    return engine::widgets::newButton(parent, std::move(o));
+}
+
+}  // namespace app

@@ -1,0 +1,62 @@
+#pragma once
+// What every screen of the app shares: the visible screen's measures, the device keys while a screen
+// is shown, going back, and the grey "< Back" button.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "engine/widgets/PushButton.h"
+
+namespace app {
+
+// The real screen in content units (its origin may lie at negative coordinates when letterboxed).
+struct VisibleScreen {
+    double left = 0, top = 0, width = 750, height = 480;
+    double right() const { return left + width; }
+    double bottom() const { return top + height; }
+    double centerX = 375, centerY = 240;  // centre of the content area
+};
+VisibleScreen visibleScreen();
+
+std::string platformName();
+bool isAndroid();
+
+// Screen names.
+inline constexpr const char* kMainMenuScene = "scenes.MainMenuScene";
+inline constexpr const char* kLateralNavScene = "scenes.LateralNavScene";
+inline constexpr const char* kILSScene = "scenes.ILSScene";
+inline constexpr const char* kDMEScene = "scenes.DMEScene";
+inline constexpr const char* kSettingsScene = "scenes.settingsScene";
+inline constexpr const char* kWebViewScene = "scenes.webViewScene";
+
+// The Android keys while a screen is fully shown: start in show(Did), stop in hide(Will). On other
+// platforms start does nothing. The handler sees the up phase only, with "left" read as "back" and "up"
+// as "menu"; every key event is reported as handled while listening, so the system does nothing of its
+// own (on Android the back key would leave the app).
+class DeviceKeys {
+public:
+    ~DeviceKeys() { stop(); }
+    void start(std::function<void(const std::string& key)> onKeyUp);
+    void stop();
+    bool isListening() const { return token_ != nullptr; }
+
+    // "left" -> "back", "up" -> "menu", others unchanged.
+    static std::string meaning(const std::string& keyName);
+
+private:
+    std::shared_ptr<int> token_;  // owner of the listener: gone with stop()
+    engine::ListenerId id_ = 0;
+    engine::Runtime* runtime_ = nullptr;
+};
+
+// Opens a screen by name with an effect; the main menu when the name is empty or unknown.
+void goToScreen(const std::string& name, engine::SceneEffect effect, nlohmann::json params = nullptr);
+// Back to the screen shown before this one (the menu when there is none), with panelRight.
+void goBack();
+
+// The app's grey back button "< Back" (id "closeBtn"), 80 by 44, its centre at (x, y).
+engine::widgets::PushButtonPtr newGreyBackButton(engine::Group* parent, double x, double y, std::function<void()> onBack);
+
+}  // namespace app
