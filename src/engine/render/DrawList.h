@@ -1,0 +1,82 @@
+#pragma once
+// What a frame draws, independent of any graphics API: commands that each name a mesh (vertices and
+// triangle indices in the object's local coordinates), the transform to device pixels, an opacity,
+// a texture and a clip rectangle. Meshes are the objects' cached tessellation, shared rather than
+// copied, so building a frame costs per object and not per vertex; the backend applies the transform.
+// A draw list is valid until the next frame is built (meshes may then grow in place).
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/Geometry.h"
+#include "engine/render/Texture.h"
+
+namespace engine::render {
+
+// Same layout as SDL_Vertex (position, colour bytes, texture coordinate) so backends can pass it on.
+struct Vertex {
+    float x = 0, y = 0;
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+    float u = 0, v = 0;
+};
+static_assert(sizeof(Vertex) == 20, "Vertex must stay packed like SDL_Vertex");
+
+struct Mesh {
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;
+    void clear() { vertices.clear(); indices.clear(); }
+};
+using MeshPtr = std::shared_ptr<Mesh>;
+
+// Device-pixel clip rectangle (x, y, width, height).
+struct ClipRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const ClipRect& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
+    bool empty() const { return w <= 0 || h <= 0; }
+    ClipRect intersect(const ClipRect& o) const;
+    bool overlaps(const Bounds& b) const {
+        return !b.empty() && b.xMax >= x && b.xMin <= x + w && b.yMax >= y && b.yMin <= y + h;
+    }
+};
+
+// Local-to-device transform in single precision: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
+struct Transform2D {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    static Transform2D from(const Affine& m) {
+        return {float(m.a), float(m.b), float(m.c), float(m.d), float(m.tx), float(m.ty)};
+    }
+};
+
+struct DrawCmd {
+    MeshPtr mesh;            // kept alive by the command
+    Transform2D transform;   // local units -> device pixels
+    float alpha = 1;         // multiplies every vertex alpha
+    TexturePtr texture;      // null: untextured
+    ClipRect clip;
+};
+
+// Consecutive commands with the same texture and clip, submitted together.
+struct Batch {
+    const Texture* texture = nullptr;
+    ClipRect clip;
+    size_t firstCmd = 0, numCmds = 0;
+    size_t numVertices = 0, numIndices = 0;
+};
+
+class DrawList {
+public:
+    int width = 0, height = 0;  // target in device pixels
+    Color clearColor{0, 0, 0, 1};
+    std::vector<DrawCmd> commands;
+
+    void clear() { commands.clear(); }
+    void add(DrawCmd cmd) { commands.push_back(std::move(cmd)); }
+    std::vector<Batch> batches() const;
+    size_t totalVertices() const;
+};
+
+// Transforms a command's vertices into device pixels (alpha applied) and appends them, with the
+// indices rebased, to the given buffers. Backends and tests share this.
+void appendTransformed(const DrawCmd& cmd, std::vector<Vertex>& vertices, std::vector<int>& indices);
+
+}  // namespace engine::render

@@ -1,0 +1,299 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Font.h"
+#include "engine/render/ImageCache.h"
+#include "engine/render/Tessellate.h"
+
+namespace engine::render {
+
+namespace {
+
+// What the renderer keeps on each object (DisplayObject::renderCache).
+struct ObjCache {
+    uint64_t version = 0;
+    double scale = 0;  // device pixels per local unit when it was tessellated
+    MeshPtr mesh = std::make_shared<Mesh>();
+    TexturePtr texture;
+    // growing lines
+    size_t linePoints = 0;
+    PolylineBuilder builder;
+    // texts
+    int pixelSize = 0;
+    uint64_t atlasGeneration = 0;
+    std::shared_ptr<GlyphAtlas> atlas;
+    // images and sprites
+    std::string suffix;
+    int frame = 0;
+};
+
+ObjCache& cacheOf(DisplayObject& o) {
+    if (!o.renderCache) o.renderCache = std::make_shared<ObjCache>();
+    return *static_cast<ObjCache*>(o.renderCache.get());
+}
+
+// Fringes and curve subdivision tolerate some change of scale before a rebuild is worth it.
+bool scaleClose(double cached, double now) { return cached > 0 && now > 0 && now / cached < 1.25 && cached / now < 1.25; }
+
+double scaleOf(const Affine& m) { return std::sqrt(std::abs(m.a * m.d - m.b * m.c)); }
+
+Bounds deviceBox(const Affine& m, const Bounds& b) {
+    Bounds out;
+    out.add(m.apply({b.xMin, b.yMin}));
+    out.add(m.apply({b.xMax, b.yMin}));
+    out.add(m.apply({b.xMax, b.yMax}));
+    out.add(m.apply({b.xMin, b.yMax}));
+    return out;
+}
+
+Bounds grow(Bounds b, double by) {
+    if (b.empty()) return b;
+    return {b.xMin - by, b.yMin - by, b.xMax + by, b.yMax + by};
+}
+
+bool visibleColor(const Color& c) { return c.a > 0; }
+
+// Text pixel sizes are baked exactly up to 64 px and in steps of 8 above, so that zooming a map
+// does not make an atlas for every frame.
+int bakedPixelSize(double px) {
+    if (px <= 64) return std::max(1, int(std::lround(px)));
+    return int(std::lround(px / 8)) * 8;
+}
+
+class Walker {
+public:
+    Walker(const Display& d, DrawList& out, RenderStats& st) : display_(d), out_(out), stats_(st), suffix_(d.imageSuffix()) {}
+
+    void walk(DisplayObject& o, const Affine& parent, double parentAlpha, const ClipRect& clip) {
+        if (!o.isVisible) return;
+        double alpha = parentAlpha * o.alpha;
+        if (alpha <= 0) return;
+        Affine m = parent * o.localTransform();
+        switch (o.type()) {
+            case ObjType::Group: {
+                auto& g = static_cast<Group&>(o);
+                for (const auto& c : g.children()) if (c) walk(*c, m, alpha, clip);
+                return;
+            }
+            case ObjType::Container: {
+                auto& g = static_cast<Container&>(o);
+                Bounds b = deviceBox(m, g.clipBox());
+                if (b.empty()) return;
+                ClipRect r{int(std::floor(b.xMin)), int(std::floor(b.yMin)), 0, 0};
+                r.w = int(std::ceil(b.xMax)) - r.x;
+                r.h = int(std::ceil(b.yMax)) - r.y;
+                ClipRect inner = clip.intersect(r);
+                if (inner.empty()) return;
+                for (const auto& c : g.children()) if (c) walk(*c, m, alpha, inner);
+                return;
+            }
+            case ObjType::Native: return;  // drawn by the platform above the display list
+            default: break;
+        }
+        ++stats_.visited;
+        double s = scaleOf(m);
+        if (s <= 0) return;
+        // Cull before any tessellation.
+        double pad = 1.0 / s;
+        if (auto* sh = dynamic_cast<Shape*>(&o)) pad += sh->strokeWidth() / 2;
+        Bounds box = deviceBox(m, grow(o.localBounds(), pad));
+        if (!clip.overlaps(box)) { ++stats_.culled; return; }
+
+        ObjCache& c = cacheOf(o);
+        DrawCmd cmd;
+        cmd.transform = Transform2D::from(m);
+        cmd.alpha = float(alpha);
+        cmd.clip = clip;
+        switch (o.type()) {
+            case ObjType::Rect: case ObjType::RoundedRect: case ObjType::Circle: case ObjType::Polygon:
+                shape(static_cast<Shape&>(o), c, s);
+                break;
+            case ObjType::Line: line(static_cast<Line&>(o), c, s); break;
+            case ObjType::Image: image(static_cast<Image&>(o), c); cmd.texture = c.texture; break;
+            case ObjType::Sprite: sprite(static_cast<Sprite&>(o), c); cmd.texture = c.texture; break;
+            case ObjType::Text:
+                text(static_cast<Text&>(o), c, s);
+                cmd.texture = c.atlas ? c.atlas->texture() : nullptr;
+                snapText(cmd.transform, double(c.pixelSize) / std::max(1e-9, static_cast<Text&>(o).fontSize()));
+                break;
+            default: return;
+        }
+        if (c.mesh->indices.empty()) return;
+        cmd.mesh = c.mesh;
+        out_.add(std::move(cmd));
+    }
+
+private:
+    void shape(Shape& o, ObjCache& c, double s) {
+        if (c.version == o.version() && scaleClose(c.scale, s)) return;
+        c.version = o.version();
+        c.scale = s;
+        ++stats_.tessellated;
+        Mesh& m = *c.mesh;
+        m.clear();
+        double fringe = 1.0 / s;
+        std::vector<Point> pts;
+        Bounds box = o.localBounds();
+        switch (o.type()) {
+            case ObjType::Rect:
+                pts = {{box.xMin, box.yMin}, {box.xMax, box.yMin}, {box.xMax, box.yMax}, {box.xMin, box.yMax}};
+                break;
+            case ObjType::RoundedRect: {
+                double r = static_cast<RoundedRect&>(o).cornerRadius();
+                pts = roundedRectPoints(box, r, std::max(2, circleSegments(r * s) / 4));
+                break;
+            }
+            case ObjType::Circle: {
+                double r = static_cast<Circle&>(o).radius();
+                pts = circlePoints((box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2, r, circleSegments(r * s));
+                break;
+            }
+            case ObjType::Polygon: pts = static_cast<Polygon&>(o).vertices(); break;
+            default: break;
+        }
+        if (visibleColor(o.fillColor())) fillConvex(m, pts, o.fillColor(), fringe);
+        if (o.strokeWidth() > 0 && visibleColor(o.strokeColor())) strokeClosed(m, pts, o.strokeWidth(), o.strokeColor(), fringe);
+    }
+
+    void line(Line& o, ObjCache& c, double s) {
+        const auto& pts = o.points();
+        bool fresh = !(c.version == o.version() && scaleClose(c.scale, s) && pts.size() >= c.linePoints);
+        if (fresh) {
+            c.version = o.version();
+            c.scale = s;
+            c.linePoints = 0;
+            double fringe = 1.0 / s;
+            c.builder.begin(*c.mesh, o.strokeWidth(), o.strokeColor(), fringe, 0.1 * fringe);
+            ++stats_.tessellated;
+        } else if (pts.size() > c.linePoints) {
+            ++stats_.extended;
+        }
+        for (size_t i = c.linePoints; i < pts.size(); ++i) c.builder.add(*c.mesh, pts[i]);
+        c.linePoints = pts.size();
+    }
+
+    void image(Image& o, ObjCache& c) {
+        if (c.version == o.version() && c.suffix == suffix_ && c.texture) return;
+        c.version = o.version();
+        c.suffix = suffix_;
+        ++stats_.tessellated;
+        c.mesh->clear();
+        if (o.path().empty() || o.width() <= 0 || o.height() <= 0) { c.texture = nullptr; return; }
+        const ImageEntry& e = ImageCache::instance().get(o.path(), suffix_);
+        Color col{1, 1, 1, 1};
+        c.texture = e.texture;
+        if (o.filter() == ImageFilter::Tint) col = o.tint();
+        else if (o.filter() == ImageFilter::TwoTone && !e.missing) {
+            c.texture = ImageCache::instance().twoTone(e, o.tint());
+            col.a = o.tint().a;
+        }
+        texturedQuad(*c.mesh, o.localBounds(), 0, 0, 1, 1, col);
+    }
+
+    void sprite(Sprite& o, ObjCache& c) {
+        if (c.version == o.version() && c.suffix == suffix_ && c.frame == o.frame() && c.texture) return;
+        c.version = o.version();
+        c.suffix = suffix_;
+        c.frame = o.frame();
+        ++stats_.tessellated;
+        c.mesh->clear();
+        c.texture = nullptr;
+        const SheetFrame* f = o.currentFrame();
+        if (o.path().empty() || !f) return;
+        const ImageEntry& e = ImageCache::instance().get(o.path(), suffix_);
+        c.texture = e.texture;
+        Bounds box = o.localBounds();
+        if (e.missing) { texturedQuad(*c.mesh, box, 0, 0, 1, 1, o.tint()); return; }
+        const auto& sheet = o.sheet();
+        double sheetW = sheet && sheet->sheetContentWidth > 0 ? sheet->sheetContentWidth : e.logicalWidth;
+        double sheetH = sheet && sheet->sheetContentHeight > 0 ? sheet->sheetContentHeight : e.logicalHeight;
+        float u0 = float(f->x / sheetW), v0 = float(f->y / sheetH);
+        float u1 = float((f->x + f->width) / sheetW), v1 = float((f->y + f->height) / sheetH);
+        // A trimmed frame sits at its offset inside the untrimmed box.
+        double ox = f->sourceWidth > 0 ? f->sourceX : 0, oy = f->sourceHeight > 0 ? f->sourceY : 0;
+        Bounds q{box.xMin + ox, box.yMin + oy, box.xMin + ox + f->width, box.yMin + oy + f->height};
+        texturedQuad(*c.mesh, q, u0, v0, u1, v1, o.tint());
+    }
+
+    void text(Text& o, ObjCache& c, double s) {
+        int px = bakedPixelSize(o.fontSize() * s);
+        if (c.version == o.version() && c.pixelSize == px && c.atlas && c.atlasGeneration == c.atlas->generation()) return;
+        ++stats_.tessellated;
+        c.version = o.version();
+        c.pixelSize = px;
+        c.mesh->clear();
+        FontLibrary& lib = FontLibrary::instance();
+        c.atlas = lib.atlas(o.font(), px);
+        if (o.fontSize() <= 0 || o.text().empty()) { c.atlasGeneration = c.atlas->generation(); return; }
+        double k = px / o.fontSize();  // baked pixels per local unit
+        double ascent, descent, lineHeight;
+        lib.verticalMetrics(o.font(), o.fontSize(), ascent, descent, lineHeight);
+        Bounds box = o.localBounds();
+        std::vector<std::string> lines = o.lines();
+        std::vector<std::vector<uint32_t>> cps;
+        cps.reserve(lines.size());
+        // Bake every glyph first: the atlas may grow, which moves the earlier glyphs' coordinates.
+        for (const auto& l : lines) {
+            cps.push_back(decodeUtf8(l));
+            for (uint32_t cp : cps.back()) c.atlas->glyph(cp);
+        }
+        c.atlasGeneration = c.atlas->generation();
+        Color col = o.color();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            std::vector<float> adv = lib.advances(o.font(), px, cps[i]);
+            double lw = 0;
+            for (float a : adv) lw += a;
+            double offset = 0;
+            if (o.align() == TextAlign::Center) offset = (box.width() * k - lw) / 2;
+            else if (o.align() == TextAlign::Right) offset = box.width() * k - lw;
+            double pen = box.xMin * k + offset;
+            double baseline = std::round((box.yMin + double(i) * lineHeight + ascent) * k);
+            for (size_t j = 0; j < cps[i].size(); ++j) {
+                const Glyph& g = c.atlas->glyph(cps[i][j]);
+                if (!g.empty) {
+                    double gx = std::round(pen) + g.x0, gy = baseline + g.y0;
+                    Bounds q{gx / k, gy / k, (gx + (g.x1 - g.x0)) / k, (gy + (g.y1 - g.y0)) / k};
+                    texturedQuad(*c.mesh, q, g.u0, g.v0, g.u1, g.v1, col);
+                }
+                pen += adv[j];
+            }
+        }
+    }
+
+    // Axis-aligned text at its baked size lands on whole pixels, so glyphs stay as sharp as baked.
+    static void snapText(Transform2D& t, double k) {
+        const float tol = 1e-3f;
+        bool axis = std::abs(t.b) < tol && std::abs(t.c) < tol;
+        if (axis && std::abs(t.a - k) < tol * k && std::abs(t.d - k) < tol * k) {
+            t.a = t.d = float(k);
+            t.tx = std::round(t.tx);
+            t.ty = std::round(t.ty);
+        }
+    }
+
+    const Display& display_;
+    DrawList& out_;
+    RenderStats& stats_;
+    std::string suffix_;
+};
+
+}  // namespace
+
+Affine deviceTransform(const Display& d) {
+    return {d.pixelsPerUnit, 0, 0, d.pixelsPerUnit, -d.screenOriginX * d.pixelsPerUnit, -d.screenOriginY * d.pixelsPerUnit};
+}
+
+void buildDrawList(DisplayObject& root, const Display& display, DrawList& out, RenderStats* stats) {
+    RenderStats local;
+    RenderStats& st = stats ? *stats : local;
+    st = {};
+    out.clear();
+    out.width = int(std::lround(display.pixelWidth));
+    out.height = int(std::lround(display.pixelHeight));
+    Walker w(display, out, st);
+    w.walk(root, deviceTransform(display), 1.0, ClipRect{0, 0, out.width, out.height});
+}
+
+}  // namespace engine::render
