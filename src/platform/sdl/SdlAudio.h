@@ -1,0 +1,40 @@
+#pragma once
+// Sound through SDL2_mixer: effects on free channels, streams on reserved channels with fades and
+// volume. Without an audio device it falls back to SDL's dummy driver so that the app goes on.
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+struct Mix_Chunk;
+
+namespace platform {
+
+class SdlAudio : public Audio {
+public:
+    explicit SdlAudio(std::filesystem::path resources);
+    ~SdlAudio() override;
+    bool isOpen() const { return open_; }
+    bool usingDummyDriver() const { return dummy_; }
+
+    int loadSound(const std::string& path) override;
+    int play(int soundId) override;
+    void reserveChannels(int n) override;
+    int playStream(const std::string& path, int channel, int loops, int fadeInMs) override;
+    void fadeOut(int channel, int ms) override;
+    void setVolume(int channel, double volume) override;
+    void stopAll() override;
+
+private:
+    Mix_Chunk* chunk(const std::string& path);
+    std::string resolve(const std::string& path) const;
+    std::filesystem::path resources_;
+    bool open_ = false, dummy_ = false;
+    int reserved_ = 0;
+    std::vector<Mix_Chunk*> sounds_;
+    std::map<std::string, Mix_Chunk*> byPath_;
+};
+
+}  // namespace platform

@@ -1,0 +1,328 @@
+#include "platform/sdl/SdlPlatform.h"
+
+#include <spawn.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Resources.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+SdlPlatform::SdlPlatform(Options options) : opt_(std::move(options)) {
+    // Mouse and fingers stay apart: the mouse is touch 0, fingers get their own ids.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        engine::print(std::string("window: SDL cannot start: ") + SDL_GetError());
+        return;
+    }
+    // A window that fits the screen: shrink the default size, keeping its shape, on small screens.
+    int w = opt_.width, h = opt_.height;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        double f = std::min({1.0, 0.95 * usable.w / w, 0.9 * usable.h / h});
+        w = int(w * f);
+        h = int(h * f);
+    }
+    window_ = SDL_CreateWindow(opt_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        engine::print(std::string("window: cannot open a window: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowMinimumSize(window_, 375, 240);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) {
+        engine::print(std::string("window: no accelerated renderer (") + SDL_GetError() + "), drawing in software");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) {
+        engine::print(std::string("window: no renderer: ") + SDL_GetError());
+        return;
+    }
+    backend_ = std::make_unique<SdlRenderBackend>(renderer_);
+
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
+        for (int i = 0; i < SDL_NumSensors(); ++i)
+            if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
+                accel_ = SDL_SensorOpen(i);
+                if (accel_) break;
+            }
+    }
+}
+
+SdlPlatform::~SdlPlatform() {
+    audio_.reset();
+    if (accel_) SDL_SensorClose(accel_);
+    backend_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    reapChildren();
+    SDL_Quit();
+}
+
+std::string SdlPlatform::osVersion() const {
+    struct utsname u;
+    if (uname(&u) == 0) return u.release;
+    return "";
+}
+
+// The desktop build is where the app is developed: diagnostics are shown.
+bool SdlPlatform::isSimulator() const { return true; }
+
+fs::path SdlPlatform::documentsDirectory() const {
+    fs::path base;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home) base = fs::path(home) / ".local" / "share";
+    else base = fs::temp_directory_path();
+    fs::path dir = base / "skelmir";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return dir;
+}
+
+fs::path SdlPlatform::resourceDirectory() const { return engine::defaultResourceRoot(); }
+
+int SdlPlatform::pixelWidth() const {
+    int w = opt_.width, h = opt_.height;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int SdlPlatform::pixelHeight() const {
+    int w = opt_.width, h = opt_.height;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+Audio& SdlPlatform::audio() {
+    if (!audio_) audio_ = std::make_unique<SdlAudio>(resourceDirectory());
+    return *audio_;
+}
+
+void SdlPlatform::setIdleTimer(bool on) {
+    if (on) SDL_EnableScreenSaver();
+    else SDL_DisableScreenSaver();
+}
+
+void SdlPlatform::setAccelerometerInterval(double hz) { accelHz_ = std::clamp(hz, 1.0, 100.0); }
+
+void SdlPlatform::openURL(const std::string& url) {
+    // The address goes to xdg-open as one argument, never through a shell; an address that looks
+    // like an option or carries control characters is refused.
+    bool bad = url.empty() || url[0] == '-' ||
+               std::any_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+    if (bad) {
+        engine::print("openURL: refusing \"" + url + "\"");
+        return;
+    }
+    const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ);
+    if (rc != 0) {
+        engine::print("openURL: cannot start xdg-open: " + std::string(std::strerror(rc)));
+        return;
+    }
+    children_.push_back(pid);
+}
+
+void SdlPlatform::reapChildren() {
+    children_.erase(std::remove_if(children_.begin(), children_.end(),
+                                   [](int pid) { int st; return waitpid(pid, &st, WNOHANG) != 0; }),
+                    children_.end());
+}
+
+void SdlPlatform::attach(engine::Runtime* runtime) {
+    runtime_ = runtime;
+    updateDisplay();
+}
+
+engine::Display SdlPlatform::currentDisplay() const { return engine::Display::letterbox(pixelWidth(), pixelHeight()); }
+
+void SdlPlatform::updateDisplay() {
+    if (!runtime_) return;
+    engine::Display d = currentDisplay();
+    const engine::Display& old = runtime_->display();
+    if (d.pixelWidth != old.pixelWidth || d.pixelHeight != old.pixelHeight || d.pixelsPerUnit != old.pixelsPerUnit)
+        runtime_->setDisplay(d);
+}
+
+void SdlPlatform::touch(engine::TouchPhase phase, int id, double px, double py) {
+    if (!runtime_) return;
+    engine::Point c = runtime_->display().toContent(px, py);
+    runtime_->injectTouch(phase, id, c.x, c.y);
+}
+
+int SdlPlatform::fingerId(SDL_FingerID f, bool create) {
+    auto it = fingers_.find(f);
+    if (it != fingers_.end()) return it->second;
+    if (!create) return -1;
+    if (fingers_.empty()) nextFinger_ = 1;
+    int id = nextFinger_++;
+    fingers_[f] = id;
+    return id;
+}
+
+std::string SdlPlatform::keyName(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_LEFT: return "left";
+        case SDLK_RIGHT: return "right";
+        case SDLK_UP: return "up";
+        case SDLK_DOWN: return "down";
+        case SDLK_AC_BACK: return "back";
+        case SDLK_MENU: case SDLK_APPLICATION: return "menu";
+        case SDLK_ESCAPE: return "escape";
+        case SDLK_RETURN: case SDLK_KP_ENTER: return "enter";
+        case SDLK_SPACE: return "space";
+        case SDLK_BACKSPACE: return "deleteBack";
+        case SDLK_TAB: return "tab";
+        default: break;
+    }
+    std::string name = SDL_GetKeyName(key);
+    for (char& ch : name) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    return name;
+}
+
+bool SdlPlatform::pumpEvents() {
+    reapChildren();
+    SDL_Event e;
+    double ratioX = 1, ratioY = 1;
+    if (window_) {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        ratioX = double(pixelWidth()) / std::max(1, ww);
+        ratioY = double(pixelHeight()) / std::max(1, wh);
+    }
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                if (runtime_) runtime_->injectSystem("applicationExit");
+                quit_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+                    updateDisplay();
+                    int ww = 1, wh = 1;
+                    SDL_GetWindowSize(window_, &ww, &wh);
+                    ratioX = double(pixelWidth()) / std::max(1, ww);
+                    ratioY = double(pixelHeight()) / std::max(1, wh);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
+                    int mx, my;
+                    SDL_GetMouseState(&mx, &my);
+                    mouseDown_ = false;
+                    touch(engine::TouchPhase::Cancelled, 0, mx * ratioX, my * ratioY);
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                mouseDown_ = true;
+                touch(engine::TouchPhase::Began, 0, e.button.x * ratioX, e.button.y * ratioY);
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+                touch(engine::TouchPhase::Moved, 0, e.motion.x * ratioX, e.motion.y * ratioY);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+                mouseDown_ = false;
+                touch(engine::TouchPhase::Ended, 0, e.button.x * ratioX, e.button.y * ratioY);
+                break;
+            case SDL_MOUSEWHEEL: {
+                if (e.wheel.which == SDL_TOUCH_MOUSEID || !runtime_) break;
+                double steps = e.wheel.preciseY;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+                if (steps == 0) break;
+                int mx, my;
+                SDL_GetMouseState(&mx, &my);
+                engine::Point c = runtime_->display().toContent(mx * ratioX, my * ratioY);
+                runtime_->injectWheel(c.x, c.y, steps);
+                if (wheelHandler_) wheelHandler_(c.x, c.y, steps);
+                break;
+            }
+            case SDL_FINGERDOWN: case SDL_FINGERMOTION: case SDL_FINGERUP: {
+                bool began = e.type == SDL_FINGERDOWN;
+                // With multi-touch off only the first finger counts.
+                if (began && !multitouch_ && !fingers_.empty()) break;
+                int id = fingerId(e.tfinger.fingerId, began);
+                if (id < 0) break;
+                double px = e.tfinger.x * pixelWidth(), py = e.tfinger.y * pixelHeight();
+                auto phase = began ? engine::TouchPhase::Began
+                             : e.type == SDL_FINGERUP ? engine::TouchPhase::Ended : engine::TouchPhase::Moved;
+                if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
+                touch(phase, id, px, py);
+                break;
+            }
+            case SDL_KEYDOWN: case SDL_KEYUP:
+                if (e.key.repeat || !runtime_) break;
+                runtime_->injectKey(keyName(e.key.keysym.sym), e.type == SDL_KEYDOWN ? engine::KeyPhase::Down : engine::KeyPhase::Up);
+                break;
+            case SDL_DISPLAYEVENT:
+                if (e.display.event == SDL_DISPLAYEVENT_ORIENTATION && runtime_) {
+                    // In SDL's order: unknown, landscape, landscape flipped, portrait, portrait flipped.
+                    const char* names[] = {"unknown", "landscapeRight", "landscapeLeft", "portrait", "portraitUpsideDown"};
+                    int o = int(e.display.data1);
+                    if (o >= 1 && o <= 4) runtime_->injectOrientation(names[o]);
+                }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                if (runtime_) runtime_->injectSystem("applicationSuspend");
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                if (runtime_) runtime_->injectSystem("applicationResume");
+                break;
+            default: break;
+        }
+    }
+    return !quit_;
+}
+
+void SdlPlatform::pollSensor(double nowMs) {
+    if (!accel_ || !runtime_) return;
+    if (nowMs - lastAccelMs_ < 1000.0 / accelHz_) return;
+    float v[3];
+    if (SDL_SensorGetData(accel_, v, 3) != 0) return;
+    lastAccelMs_ = nowMs;
+    // The sensor gives the reaction to gravity in m/s^2; reports carry gravity itself in g.
+    runtime_->injectAccelerometer(-v[0] / SDL_STANDARD_GRAVITY, -v[1] / SDL_STANDARD_GRAVITY, -v[2] / SDL_STANDARD_GRAVITY);
+}
+
+void SdlPlatform::renderFrame(double nowMs) {
+    if (!renderer_ || !runtime_) return;
+    pollSensor(nowMs);
+    updateDisplay();
+    engine::render::buildDrawList(runtime_->stage(), runtime_->display(), list_);
+    backend_->render(list_);
+    SDL_RenderPresent(renderer_);
+}
+
+bool SdlPlatform::captureScreen(Pixels& out) {
+    if (!renderer_ || !runtime_) return false;
+    // Draw the current frame again into the back buffer and read it; the next frame replaces it.
+    engine::render::buildDrawList(runtime_->stage(), runtime_->display(), list_);
+    backend_->render(list_);
+    int w = pixelWidth(), h = pixelHeight();
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(size_t(w) * h * 4, 0);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4) != 0) {
+        engine::print(std::string("screenshot: cannot read the screen: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform

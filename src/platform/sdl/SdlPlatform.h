@@ -1,0 +1,91 @@
+#pragma once
+// The desktop platform: a resizable, HiDPI-aware SDL window showing the letterboxed content area,
+// mouse and multi-touch input, keys, the accelerometer and orientation, SDL2_mixer sound, the system
+// browser and screenshots. The frame loop itself lives in the executable (pumpEvents, renderFrame).
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Runtime.h"
+#include "engine/render/DrawList.h"
+#include "platform/Platform.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlRenderBackend.h"
+
+namespace platform {
+
+class SdlPlatform : public Platform {
+public:
+    struct Options {
+        int width = 1500, height = 960;  // window size in screen points
+        std::string title = "Skelmir";
+    };
+    explicit SdlPlatform(Options options);
+    SdlPlatform() : SdlPlatform(Options{}) {}
+    ~SdlPlatform() override;
+    // False when no window could be made (the reason was printed).
+    bool ok() const { return renderer_ != nullptr; }
+
+    std::string platformName() const override { return "desktop"; }
+    std::string osVersion() const override;
+    bool isSimulator() const override;
+    std::filesystem::path documentsDirectory() const override;
+    std::filesystem::path resourceDirectory() const override;
+    int pixelWidth() const override;
+    int pixelHeight() const override;
+
+    void openURL(const std::string& url) override;
+    void requestExit() override { quit_ = true; }
+    void setMultitouch(bool on) override { multitouch_ = on; }
+    void setStatusBarHidden(bool) override {}
+    void setIdleTimer(bool on) override;
+    void setAndroidSystemUiVisibility(const std::string&) override {}
+    void setAudioMixMode(const std::string&) override {}
+    void setWidgetTheme(const std::string&) override {}
+    void setAccelerometerInterval(double hz) override;
+    void setWheelHandler(std::function<void(double, double, double)> handler) override { wheelHandler_ = std::move(handler); }
+    Audio& audio() override;
+    bool captureScreen(Pixels& out) override;
+
+    // The runtime whose display follows the window and whose stage is drawn.
+    void attach(engine::Runtime* runtime);
+    // The letterbox of the window's current pixel size.
+    engine::Display currentDisplay() const;
+    // Handles pending events (input goes to the runtime); false once the app should end.
+    bool pumpEvents();
+    // Feeds the accelerometer at the rate set, then draws the stage and presents (waits for vsync).
+    void renderFrame(double nowMs);
+    bool quitRequested() const { return quit_; }
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+
+private:
+    void updateDisplay();
+    void touch(engine::TouchPhase phase, int id, double px, double py);
+    int fingerId(SDL_FingerID f, bool create);
+    static std::string keyName(SDL_Keycode key);
+    void pollSensor(double nowMs);
+    void reapChildren();
+
+    Options opt_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlRenderBackend> backend_;
+    std::unique_ptr<SdlAudio> audio_;
+    engine::Runtime* runtime_ = nullptr;
+    engine::render::DrawList list_;
+    bool quit_ = false, multitouch_ = false, mouseDown_ = false;
+    std::map<SDL_FingerID, int> fingers_;
+    int nextFinger_ = 1;
+    std::function<void(double, double, double)> wheelHandler_;
+    SDL_Sensor* accel_ = nullptr;
+    double accelHz_ = 10, lastAccelMs_ = -1e9;
+    float accelValues_[3] = {0, 0, 0};
+    bool haveAccel_ = false;
+    std::vector<int> children_;
+};
+
+}  // namespace platform
