@@ -138,6 +138,7 @@ using DisplayObjectPtr = std::shared_ptr<DisplayObject>;
 
 class Group : public DisplayObject {
 public:
+    ~Group() override;
     ObjType type() const override { return ObjType::Group; }
     const std::vector<DisplayObjectPtr>& children() const { return children_; }
     size_t numChildren() const { return children_.size(); }
@@ -237,8 +238,12 @@ class Line : public Shape {
 public:
     ObjType type() const override { return ObjType::Line; }
     Line() { strokeWidth_ = 1; stroke_ = {1, 1, 1, 1}; }
-    void setPoints(std::vector<Point> pts) { pts_ = std::move(pts); touchVersion(); }
-    void append(Point p) { pts_.push_back(p); bounds_.add(p); }  // no version bump: growth is detected
+    void setPoints(std::vector<Point> pts) { pts_ = std::move(pts); boundsCount_ = size_t(-1); touchVersion(); }
+    // No version bump: growth is detected. The bounds grow with the point when they were up to date.
+    void append(Point p) {
+        pts_.push_back(p);
+        if (boundsCount_ + 1 == pts_.size()) { bounds_.add(p); boundsCount_ = pts_.size(); }
+    }
     void append(double px, double py) { append(Point{px, py}); }
     const std::vector<Point>& points() const { return pts_; }
     size_t numPoints() const { return pts_.size(); }

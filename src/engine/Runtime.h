@@ -117,6 +117,9 @@ public:
 
     // Objects removed while events or frames run stay alive until the dispatch is over.
     void keepAliveUntilIdle(DisplayObjectPtr obj);
+    // Called when a subtree has been taken out of the tree: cancels the transitions of its objects, the
+    // timers and listeners they own, and the touch focus they hold.
+    void objectRemoved(DisplayObject& subtreeRoot);
     bool dispatching() const { return dispatchDepth_ > 0; }
 
 private:

@@ -49,9 +49,13 @@ struct SceneOptions {
     nlohmann::json params;  // null: none
 };
 
+class Runtime;
+
 class SceneManager {
 public:
+    // Without a runtime, the current one is used.
     explicit SceneManager(Group& layer);
+    SceneManager(Group& layer, Runtime& runtime);
     ~SceneManager();
 
     static constexpr double kDefaultTime = 500;  // ms, every transition unless given
@@ -80,7 +84,11 @@ public:
 
 private:
     void finishChange(const std::string& oldName, const std::string& newName);
+    Runtime& runtime() const;
     Group& layer_;
+    Runtime* runtime_ = nullptr;
+    // Carries the change's own transition, so that the change ends even when a screen removes its view.
+    GroupPtr clock_;
     std::map<std::string, std::function<std::shared_ptr<Scene>()>> factories_;
     std::map<std::string, std::shared_ptr<Scene>> scenes_;
     std::map<std::string, nlohmann::json> vars_;
