@@ -49,7 +49,6 @@ Display Display::letterbox(double pw, double ph, double cw, double ch) {
 namespace {
 
 Runtime* g_current = nullptr;
-constexpr double kFrameMs = 1000.0 / 60.0;
 
 bool hasOwner(const std::weak_ptr<void>& w) {
     std::weak_ptr<void> none;
@@ -298,7 +297,10 @@ void Runtime::step(double timeMs) {
                 t.x0 = obj->x; t.y0 = obj->y; t.rot0 = obj->rotation; t.alpha0 = obj->alpha;
                 t.xs0 = obj->xScale; t.ys0 = obj->yScale;
             }
-            double f = t.p.time > 0 ? std::clamp((now_ - t.startTime) / t.p.time, 0.0, 1.0) : 1.0;
+            // (A microsecond of slack, so that rounding in frame times never costs an extra frame.)
+            double f = t.p.time > 0 && now_ + 1e-6 < t.startTime + t.p.time
+                           ? std::clamp((now_ - t.startTime) / t.p.time, 0.0, 1.0)
+                           : 1.0;
             const TransitionParams& p = t.p;
             if (f >= 1) {
                 if (p.x) obj->x = *p.x;
@@ -340,7 +342,7 @@ void Runtime::advance(double ms) {
     // Frame times come from a frame count, so that long runs do not drift.
     impl_->advanceTarget += ms;
     while (true) {
-        double t = double(impl_->advanceFrames + 1) * kFrameMs;
+        double t = double(impl_->advanceFrames + 1) * 1000.0 / 60.0;
         if (t > impl_->advanceTarget + 1e-6) break;
         ++impl_->advanceFrames;
         step(t);

@@ -1,0 +1,270 @@
+// Geometry through nested groups, hit testing, touch propagation, per-touch focus and taps.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/DisplayObject.h"
+#include "engine/Runtime.h"
+
+using namespace engine;
+
+namespace {
+
+struct TreeTest : ::testing::Test {
+    Runtime rt{nullptr};
+    Group& stage = rt.stage();
+    std::vector<std::string> calls;
+
+    // Records every touch phase reaching obj under the given label; claims when asked.
+    void record(DisplayObject& obj, const std::string& label, bool claim = false) {
+        obj.addTouchListener([this, label, claim](const TouchEvent& e) {
+            calls.push_back(label + ":" + phaseName(e.phase));
+            return claim;
+        });
+    }
+    void recordTaps(DisplayObject& obj, const std::string& label, bool claim = true) {
+        obj.addTapListener([this, label, claim](const TapEvent& e) {
+            calls.push_back(label + ":tap" + std::to_string(e.numTaps));
+            return claim;
+        });
+    }
+    void tap(double x, double y, int id = 1) {
+        rt.injectTouch(TouchPhase::Began, id, x, y);
+        rt.advance(1000.0 / 60);
+        rt.injectTouch(TouchPhase::Ended, id, x, y);
+        rt.advance(1000.0 / 60);
+    }
+};
+
+void expectNear(Point p, double x, double y) {
+    EXPECT_NEAR(p.x, x, 1e-9);
+    EXPECT_NEAR(p.y, y, 1e-9);
+}
+
+}  // namespace
+
+TEST_F(TreeTest, PositionsAndBoundsFollowRotatedAndScaledGroups) {
+    // A group turned a quarter clockwise and doubled: its +x axis points down the screen.
+    auto g = newGroup(&stage);
+    g->x = 100;
+    g->y = 100;
+    g->rotation = 90;
+    g->xScale = g->yScale = 2;
+    auto r = newRect(g.get(), 10, 0, 10, 6);
+
+    expectNear(r->localToContent(0, 0), 100, 120);
+    Point back = r->contentToLocal(100, 120);
+    expectNear(back, 0, 0);
+    // Round trip from an arbitrary content point.
+    Point l = r->contentToLocal(37, -12);
+    expectNear(r->localToContent(l.x, l.y), 37, -12);
+
+    // 10 x 6 doubled and turned: 12 wide, 20 tall around (100, 120).
+    Bounds b = r->contentBounds();
+    EXPECT_NEAR(b.xMin, 94, 1e-9);
+    EXPECT_NEAR(b.xMax, 106, 1e-9);
+    EXPECT_NEAR(b.yMin, 110, 1e-9);
+    EXPECT_NEAR(b.yMax, 130, 1e-9);
+    EXPECT_NEAR(r->contentRotation(), 90, 1e-12);
+
+    // The anchor names the point that sits at the position.
+    r->anchorX = 0;
+    r->anchorY = 0;
+    Bounds lb = r->localBounds();
+    EXPECT_EQ(lb.xMin, 0);
+    EXPECT_EQ(lb.xMax, 10);
+    EXPECT_EQ(lb.yMax, 6);
+}
+
+TEST_F(TreeTest, HitsFollowTheTurnedShapeNotItsUnturnedBox) {
+    auto g = newGroup(&stage);
+    g->x = 200;
+    g->y = 200;
+    g->rotation = 90;
+    g->xScale = g->yScale = 2;
+    auto bar = newRect(g.get(), 0, 0, 40, 4);  // on screen: 8 wide, 80 tall
+    record(*bar, "bar", true);
+
+    rt.injectTouch(TouchPhase::Began, 1, 200, 235);
+    rt.injectTouch(TouchPhase::Ended, 1, 200, 235);
+    rt.injectTouch(TouchPhase::Began, 2, 235, 200);  // where the unturned bar would be
+    rt.injectTouch(TouchPhase::Ended, 2, 235, 200);
+    EXPECT_EQ(calls, (std::vector<std::string>{"bar:began", "bar:ended"}));
+}
+
+TEST_F(TreeTest, TouchGoesTopMostFirstThenUpToAncestorsUntilClaimed) {
+    auto below = newRect(&stage, 100, 100, 50, 50);
+    auto g = newGroup(&stage);
+    g->xScale = 0.5;  // scaled group: the child at x = 200 lies at content x = 100
+    auto above = newRect(g.get(), 200, 100, 50, 50);
+    record(*below, "below");
+    record(*g, "group");
+    record(*above, "above");
+    record(stage, "stage");
+
+    rt.injectTouch(TouchPhase::Began, 1, 100, 100);
+    EXPECT_EQ(calls, (std::vector<std::string>{"above:began", "group:began", "stage:began", "below:began"}));
+
+    calls.clear();
+    above->addTouchListener([](const TouchEvent&) { return true; });
+    rt.injectTouch(TouchPhase::Began, 2, 100, 100);
+    EXPECT_EQ(calls, (std::vector<std::string>{"above:began"}));
+
+    // Outside the scaled child only the object below is hit.
+    calls.clear();
+    rt.injectTouch(TouchPhase::Began, 3, 120, 100);
+    EXPECT_EQ(calls, (std::vector<std::string>{"below:began", "stage:began"}));
+}
+
+TEST_F(TreeTest, HiddenAndTransparentObjectsTakeNoHitsUnlessHitTestable) {
+    struct Case {
+        const char* what;
+        bool visible;
+        double alpha;
+        bool parentVisible;
+        bool hitTestable;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"shown", true, 1, true, false, true},
+        {"invisible", false, 1, true, false, false},
+        {"fully transparent", true, 0, true, false, false},
+        {"faint but there", true, 0.01, true, false, true},
+        {"inside an invisible group", true, 1, false, false, false},
+        {"invisible but hit-testable", false, 1, true, true, true},
+        {"transparent but hit-testable", true, 0, true, true, true},
+    };
+    for (const Case& c : cases) {
+        Runtime local(nullptr);
+        auto g = newGroup(&local.stage());
+        g->isVisible = c.parentVisible;
+        auto r = newRect(g.get(), 50, 50, 20, 20);
+        r->isVisible = c.visible;
+        r->alpha = c.alpha;
+        r->isHitTestable = c.hitTestable;
+        bool touched = false, tapped = false;
+        r->addTouchListener([&](const TouchEvent&) { return touched = true; });
+        r->addTapListener([&](const TapEvent&) { return tapped = true; });
+        local.injectTouch(TouchPhase::Began, 1, 55, 55);
+        local.injectTouch(TouchPhase::Ended, 1, 55, 55);
+        EXPECT_EQ(touched, c.hit) << c.what;
+        EXPECT_EQ(tapped, c.hit) << c.what;
+    }
+}
+
+TEST_F(TreeTest, ContainerClipsHitsToItsBox) {
+    auto box = newContainer(&stage, 100, 100);  // clip box -50..50 around its origin
+    box->x = 200;
+    box->y = 200;
+    box->rotation = 45;
+    auto big = newRect(box.get(), 0, 0, 400, 400);
+    record(*big, "big", true);
+
+    rt.injectTouch(TouchPhase::Began, 1, 230, 200);  // inside the turned clip box
+    rt.injectTouch(TouchPhase::Began, 2, 245, 245);  // inside the child, outside the turned clip box
+    EXPECT_EQ(calls, (std::vector<std::string>{"big:began"}));
+}
+
+TEST_F(TreeTest, FocusSendsTheRestOfATouchToItsHolderAlone) {
+    auto under = newRect(&stage, 300, 300, 600, 600);
+    auto knob = newCircle(&stage, 100, 100, 20);
+    record(*under, "under", true);
+    knob->addTouchListener([this, k = knob.get()](const TouchEvent& e) {
+        calls.push_back(std::string("knob:") + phaseName(e.phase));
+        if (e.phase == TouchPhase::Began) rt.setFocus(k, e.id);
+        return true;
+    });
+
+    rt.injectTouch(TouchPhase::Began, 7, 100, 100);
+    EXPECT_EQ(rt.focus(7), knob.get());
+    rt.injectTouch(TouchPhase::Moved, 7, 400, 400);  // far outside the knob, over `under`
+    rt.injectTouch(TouchPhase::Ended, 7, 400, 400);
+    EXPECT_EQ(rt.focus(7), nullptr);
+    // Another finger at the same time is not affected, and the next touch is dispatched normally.
+    rt.injectTouch(TouchPhase::Began, 8, 400, 400);
+    EXPECT_EQ(calls, (std::vector<std::string>{"knob:began", "knob:moved", "knob:ended", "under:began"}));
+}
+
+TEST_F(TreeTest, TouchWhoseFocusHolderIsRemovedGoesNowhere) {
+    auto under = newRect(&stage, 300, 300, 600, 600);
+    auto knob = newCircle(&stage, 100, 100, 20);
+    record(*under, "under", true);
+    knob->addTouchListener([this, k = knob.get()](const TouchEvent& e) {
+        if (e.phase == TouchPhase::Began) rt.setFocus(k, e.id);
+        calls.push_back(std::string("knob:") + phaseName(e.phase));
+        return true;
+    });
+    under->addTapListener([this](const TapEvent&) {
+        calls.push_back("under:tap");
+        return true;
+    });
+
+    rt.injectTouch(TouchPhase::Began, 1, 100, 100);
+    knob->removeSelf();
+    EXPECT_EQ(rt.focus(1), nullptr);
+    rt.injectTouch(TouchPhase::Moved, 1, 101, 100);
+    rt.injectTouch(TouchPhase::Ended, 1, 101, 100);
+    // Neither the remaining phases nor a tap reach what now lies under the finger.
+    EXPECT_EQ(calls, (std::vector<std::string>{"knob:began"}));
+}
+
+TEST_F(TreeTest, TapsAreSeparateEventsAndCountQuickRepeats) {
+    auto g = newGroup(&stage);
+    g->rotation = 30;
+    g->xScale = g->yScale = 3;
+    auto target = newRect(g.get(), 0, 0, 100, 100);
+    record(*target, "touch");
+    recordTaps(*target, "target", false);
+    recordTaps(*g, "group");  // reached by propagation since the target does not claim
+
+    tap(10, 10);
+    tap(14, 10);   // within the repeat radius and interval: a double tap
+    tap(10, 12);   // and a triple tap
+    rt.advance(400);
+    tap(10, 10);   // too late: counts from 1 again
+    tap(60, 60);   // too far from the previous tap
+    std::vector<std::string> taps;
+    for (auto& c : calls)
+        if (c.find(":tap") != std::string::npos) taps.push_back(c);
+    EXPECT_EQ(taps, (std::vector<std::string>{"target:tap1", "group:tap1", "target:tap2", "group:tap2", "target:tap3",
+                                              "group:tap3", "target:tap1", "group:tap1", "target:tap1", "group:tap1"}));
+    EXPECT_EQ(calls.front(), "touch:began");  // touch listeners see the touch itself
+}
+
+TEST_F(TreeTest, ATouchThatWandersOrIsCancelledIsNoTap) {
+    auto target = newRect(&stage, 100, 100, 300, 300);
+    recordTaps(*target, "target");
+
+    // Moves beyond the slop and comes back: a drag, not a tap.
+    rt.injectTouch(TouchPhase::Began, 1, 100, 100);
+    rt.injectTouch(TouchPhase::Moved, 1, 100 + rt.tapSlop + 5, 100);
+    rt.injectTouch(TouchPhase::Ended, 1, 100, 100);
+    rt.injectTouch(TouchPhase::Began, 2, 100, 100);
+    rt.injectTouch(TouchPhase::Cancelled, 2, 100, 100);
+    EXPECT_TRUE(calls.empty());
+    // A small wobble stays a tap, hit-tested where it ends.
+    rt.injectTouch(TouchPhase::Began, 3, 100, 100);
+    rt.injectTouch(TouchPhase::Moved, 3, 104, 103);
+    rt.injectTouch(TouchPhase::Ended, 3, 104, 103);
+    EXPECT_EQ(calls, (std::vector<std::string>{"target:tap1"}));
+}
+
+TEST_F(TreeTest, ListenersChangedDuringADispatchTakeEffectAfterIt) {
+    auto r = newRect(&stage, 50, 50, 40, 40);
+    int second = 0, first = 0;
+    int secondId = 0;
+    r->addTapListener([&](const TapEvent&) {
+        ++first;
+        r->removeTapListener(secondId);  // still runs this time
+        r->addTapListener([&](const TapEvent&) { return ++second, false; });
+        return false;
+    });
+    secondId = r->addTapListener([&](const TapEvent&) { return ++second, false; });
+    tap(50, 50);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);  // the removed one ran, the added one did not yet
+    rt.advance(1000);
+    tap(50, 50);
+    EXPECT_EQ(second, 2);  // only the one added during the first tap
+}
