@@ -1,0 +1,685 @@
+// The VOR/NDB trainer: its layout, what it restores and saves, how the instruments follow drags and
+// turns, the flight loop, taps on the aircraft, the device keys and what a second visit keeps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "TestApp.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "globals.h"
+#include "platform/headless/Dump.h"
+#include "scenes/LateralNavScene.h"
+#include "UIComponents/Airplane.h"
+#include "UIComponents/HDGIndicator.h"
+#include "UIComponents/InfoLabelsPanel.h"
+#include "UIComponents/InstrumentPanel.h"
+#include "UIComponents/MapArea.h"
+#include "UIComponents/NavDisplay.h"
+#include "UIComponents/Navstation.h"
+#include "UIComponents/Viewport.h"
+
+using app::LateralNavScene;
+using testing_support::TestApp;
+
+namespace {
+
+constexpr double kNM = 6076.1155 / 40;  // map units per nautical mile
+constexpr double kFrameMs = 1000.0 / 60.0;
+
+// Smallest difference between two headings, in degrees.
+double headingGap(double a, double b) {
+    double d = std::fmod(std::abs(a - b), 360.0);
+    return std::min(d, 360 - d);
+}
+
+class LateralNavTest : public ::testing::Test {
+protected:
+    explicit LateralNavTest(platform::HeadlessPlatform::Options options = {}) : t(std::move(options)) {}
+
+    TestApp t;
+
+    void start() { t.startApp(); }
+    // Opens the trainer from wherever the app is and waits for the change of screen.
+    void enter() {
+        t.runtime().scenes().gotoScene("scenes.LateralNavScene", {engine::SceneEffect::SlideFromRight});
+        t.wait(700);
+        ASSERT_EQ(t.runtime().scenes().currentName(), "scenes.LateralNavScene");
+    }
+    void leave() {
+        scene()->goBack();
+        t.wait(700);
+        ASSERT_EQ(t.runtime().scenes().currentName(), "scenes.MainMenuScene");
+    }
+    std::shared_ptr<LateralNavScene> scene() {
+        return std::dynamic_pointer_cast<LateralNavScene>(t.runtime().scenes().sceneObject("scenes.LateralNavScene"));
+    }
+    const LateralNavScene::Parts& parts() {
+        auto* p = scene()->parts();
+        EXPECT_NE(p, nullptr) << "the trainer is not on";
+        return *p;
+    }
+    bool set(const std::string& field, nlohmann::json value) { return scene()->setDriverField(field, value); }
+    engine::Point contentOf(const engine::DisplayObject& o) { return o.localToContent(0, 0); }
+    engine::Point plane() { return parts().airplane->getLateralXY(); }
+
+    std::string dme(int n) { return (n == 1 ? parts().labels->nav1Value : parts().labels->nav2Value)->text(); }
+    std::string gsLabel() { return parts().labels->GSValue->text(); }
+
+    nlohmann::json fileSettings() {
+        std::ifstream in(t.platform().documentsDirectory() / "userSettings.json");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return nlohmann::json::parse(ss.str(), nullptr, false);
+    }
+
+    // The aircraft at the map's centre with station 1 due north of it and station 2 due east (three
+    // and two miles unless given), as a settings table would hold them.
+    void setUpCross(double heading = 0, double nav1Miles = 3, double nav2Miles = 2) {
+        auto& s = app::settings();
+        s["airplaneX"] = 968;
+        s["airplaneY"] = 768;
+        s["nav1X"] = 968;
+        s["nav1Y"] = 768 - nav1Miles * kNM;
+        s["nav2X"] = 968 + nav2Miles * kNM;
+        s["nav2Y"] = 768;
+        s["HDG"] = heading;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------------
+// Geometry
+
+struct GeometryCase {
+    const char* platformName;
+    bool panelOnRight;
+    int pixelWidth, pixelHeight;
+};
+
+class LateralNavGeometry : public ::testing::TestWithParam<GeometryCase> {};
+
+TEST_P(LateralNavGeometry, PanelAtItsSideMapWindowTheRestMapScaledByPlatform) {
+    const GeometryCase c = GetParam();
+    platform::HeadlessPlatform::Options o;
+    o.platformName = c.platformName;
+    o.pixelWidth = c.pixelWidth;
+    o.pixelHeight = c.pixelHeight;
+    TestApp t(o);
+    t.startApp();
+    app::settings()["panelOnRight"] = c.panelOnRight;
+    t.runtime().scenes().gotoScene("scenes.LateralNavScene");
+    t.wait(100);
+    auto scene = std::dynamic_pointer_cast<LateralNavScene>(t.runtime().scenes().sceneObject("scenes.LateralNavScene"));
+    ASSERT_TRUE(scene && scene->parts());
+    const auto& p = *scene->parts();
+    const auto& d = t.runtime().display();
+    const double left = d.screenOriginX, right = d.screenOriginX + d.actualContentWidth;
+
+    // The panel: 240 wide, full height, against its edge of the real screen.
+    const engine::Bounds panel = p.panel->bg->contentBounds();
+    EXPECT_NEAR(panel.width(), 240, 1e-6);
+    EXPECT_NEAR(panel.height(), d.actualContentHeight, 1e-6);
+    EXPECT_NEAR(c.panelOnRight ? panel.xMax : panel.xMin, c.panelOnRight ? right : left, 1e-6);
+
+    // The map window: the rest of the real screen.
+    const engine::Bounds window = p.viewport->contentBounds();
+    EXPECT_NEAR(window.xMin, c.panelOnRight ? left : left + 240, 1e-6);
+    EXPECT_NEAR(window.xMax, c.panelOnRight ? right - 240 : right, 1e-6);
+    EXPECT_NEAR(window.yMin, d.screenOriginY, 1e-6);
+    EXPECT_NEAR(window.height(), d.actualContentHeight, 1e-6);
+
+    // The map: (window width + 95) k by window height k, k = 8 on iOS and 3.2 elsewhere.
+    const double k = std::string(c.platformName) == "ios" ? 8 : 3.2;
+    EXPECT_NEAR(p.mapArea->bg->width(), (window.width() + 95) * k, 1e-6);
+    EXPECT_NEAR(p.mapArea->bg->height(), window.height() * k, 1e-6);
+
+    // Slots top to bottom: NAV1, heading indicator, NAV2.
+    EXPECT_EQ(p.panel->instrumentAt(1), p.nav1Display.get());
+    EXPECT_EQ(p.panel->instrumentAt(2), p.hdgIndicator.get());
+    EXPECT_EQ(p.panel->instrumentAt(3), p.nav2Display.get());
+
+    // The labels lie inside the map window, at its lower left.
+    const engine::Bounds labels = p.labels->contentBounds();
+    EXPECT_GE(labels.xMin, window.xMin);
+    EXPECT_LT(labels.xMin, window.xMin + 30);
+    EXPECT_LE(labels.yMax, window.yMax);
+    EXPECT_GT(labels.yMin, window.yMax - 60);
+
+    // The aircraft is drawn above both stations.
+    EXPECT_GT(p.mapArea->indexOf(p.airplane->topDownSprite.get()), p.mapArea->indexOf(p.nav1Station.get()));
+    EXPECT_GT(p.mapArea->indexOf(p.airplane->topDownSprite.get()), p.mapArea->indexOf(p.nav2Station.get()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LateralNavGeometry,
+                         ::testing::Values(GeometryCase{"desktop", true, 1500, 960},
+                                           GeometryCase{"desktop", false, 1500, 960},
+                                           GeometryCase{"ios", true, 1500, 960},
+                                           GeometryCase{"android", false, 1600, 900},   // wider: side margins
+                                           GeometryCase{"desktop", true, 1200, 900}));  // taller: top margins
+
+TEST_F(LateralNavTest, MapAtMinimumZoomJustFillsTheWindowHeight) {
+    start();
+    enter();
+    const auto& p = parts();
+    EXPECT_NEAR(p.mapArea->bg->width(), (510 + 95) * 3.2, 1e-9);
+    EXPECT_NEAR(p.mapArea->bg->height(), 480 * 3.2, 1e-9);
+    p.viewport->scaleTo(0.1);
+    const engine::Bounds bg = p.mapArea->bg->contentBounds(), window = p.viewport->contentBounds();
+    EXPECT_NEAR(bg.yMin, window.yMin, 1e-6);
+    EXPECT_NEAR(bg.yMax, window.yMax, 1e-6);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Entry: first start and restored state
+
+TEST_F(LateralNavTest, FirstStartShowsHSIOnAVORWithSectorsAndRMIOnAnNDB) {
+    start();
+    enter();
+    const auto& p = parts();
+    const double cx = p.mapArea->bg->width() / 2, cy = p.mapArea->bg->height() / 2;
+    EXPECT_NEAR(plane().x, cx, 1e-9);
+    EXPECT_NEAR(plane().y, cy, 1e-9);
+    EXPECT_NEAR(p.nav1Station->x, cx + 100, 1e-9);
+    EXPECT_NEAR(p.nav1Station->y, cy - 300, 1e-9);
+    EXPECT_NEAR(p.nav2Station->x, cx - 200, 1e-9);
+    EXPECT_NEAR(p.nav2Station->y, cy + 100, 1e-9);
+
+    EXPECT_EQ(p.nav1Display->getType(), "HSI");
+    EXPECT_EQ(p.nav1Station->navaidType, "VOR");
+    EXPECT_TRUE(p.nav1Station->getVORSectorsVisibility());
+    EXPECT_EQ(p.nav1Display->OBS, 0);
+    EXPECT_EQ(p.nav2Display->getType(), "RMI");
+    EXPECT_EQ(p.nav2Station->navaidType, "NDB");
+    EXPECT_FALSE(p.nav2Station->getVORSectorsVisibility());
+    EXPECT_EQ(p.nav2Display->OBS, 90);
+    ASSERT_TRUE(p.nav2Station->OBS.has_value());
+    EXPECT_EQ(*p.nav2Station->OBS, 90) << "the display hands its course on to the station";
+
+    // The viewport is on the aircraft: it stands in the middle of the map window.
+    const engine::Point at = contentOf(*p.airplane->topDownSprite);
+    EXPECT_NEAR(at.x, 255, 1e-6);
+    EXPECT_NEAR(at.y, 240, 1e-6);
+
+    // Station 1 lies 100 east and 300 north of the aircraft: 316.2 units, 2.08 NM.
+    EXPECT_EQ(dme(1), "2.1 NM");
+    EXPECT_EQ(dme(2), "1.5 NM");  // 200 west, 100 south: 223.6 units
+    EXPECT_EQ(gsLabel(), "120 kt");
+    EXPECT_FALSE(p.labels->TASValue->isVisible) << "flight readouts hidden while not flying";
+}
+
+TEST_F(LateralNavTest, OpensWithTheStoredPositionsHeadingFacesSectorsAndCourses) {
+    start();
+    setUpCross(123.5);
+    auto& s = app::settings();
+    s["nav1DispType"] = "VOR";
+    s["nav2DispType"] = "ADF";
+    s["VOR1SectorsVisibile"] = false;
+    s["VOR2SectorsVisibile"] = true;
+    s["nav1OBS"] = 45;
+    s.erase("nav2OBS");  // absent: course 0, not the default 90
+    s["windDirection"] = 200;
+    s["windSpeed"] = 25;
+    enter();
+    const auto& p = parts();
+    EXPECT_NEAR(plane().x, 968, 1e-9);
+    EXPECT_NEAR(plane().y, 768, 1e-9);
+    EXPECT_DOUBLE_EQ(p.airplane->HDG, 123.5);
+    EXPECT_DOUBLE_EQ(p.hdgIndicator->HDG, 123.5);
+    EXPECT_EQ(p.nav1Display->getType(), "VOR");
+    EXPECT_EQ(p.nav1Station->navaidType, "VOR");
+    EXPECT_EQ(p.nav2Display->getType(), "ADF");
+    EXPECT_EQ(p.nav2Station->navaidType, "NDB");
+    EXPECT_FALSE(p.nav1Station->getVORSectorsVisibility());
+    EXPECT_TRUE(p.nav2Station->getVORSectorsVisibility());
+    EXPECT_EQ(p.nav1Display->OBS, 45);
+    EXPECT_EQ(p.nav2Display->OBS, 0);
+    EXPECT_EQ(scene()->wind.direction, 200);
+    EXPECT_EQ(scene()->wind.speed, 25);
+    EXPECT_EQ(p.labels->windBox->text(), "200\xC2\xBA/25 kt");
+
+    // Both displays and both DME labels agree with the geometry: station 1 three miles north,
+    // station 2 two miles east.
+    EXPECT_EQ(app::fix360(p.nav1Display->brgTo), 0);
+    EXPECT_EQ(app::fix360(p.nav2Display->brgTo), 90);
+    EXPECT_EQ(dme(1), "3 NM");
+    EXPECT_EQ(dme(2), "2 NM");
+}
+
+TEST_F(LateralNavTest, UnknownStoredFacesAndAnOutOfRangeWindFallBackWithADiagnostic) {
+    start();
+    auto& s = app::settings();
+    s["nav1DispType"] = "ILS";
+    s["nav2DispType"] = 7;  // wrong type: as if absent
+    s["windSpeed"] = 5000;
+    s["nav1OBS"] = 725;
+    t.platform().takeLog();
+    enter();
+    const auto& p = parts();
+    EXPECT_EQ(p.nav1Display->getType(), "HSI");
+    EXPECT_EQ(p.nav2Display->getType(), "RMI");
+    EXPECT_EQ(scene()->wind.speed, 200);
+    EXPECT_EQ(p.nav1Display->OBS, 5);
+    int diagnostics = 0;
+    for (const auto& e : t.platform().takeLog())
+        if (e.kind == "print" && e.text.find("LateralNavScene") != std::string::npos) ++diagnostics;
+    EXPECT_EQ(diagnostics, 2) << "one for the face, one for the wind";
+}
+
+TEST_F(LateralNavTest, LeavingWritesTheFifteenKeysAndBothSwitchesAndTheNextEntryRestoresThem) {
+    start();
+    enter();
+    {
+        const auto& p = parts();
+        p.airplane->moveTo(500, 600);
+        p.nav1Station->moveTo(700, 300);
+        p.nav2Station->moveTo(1200, 1000);
+        scene()->setHDGDelegate(271.25);
+        p.nav1Display->setType("ADF");
+        p.nav2Display->setType("VOR");
+        p.nav1Display->setOBS(123);
+        p.nav2Display->setOBS(321);
+        p.nav1Station->setVORSectorsON(false);
+        p.nav2Station->setVORSectorsON(true);
+        ASSERT_TRUE(set("wind", {{"direction", 250}, {"speed", 40}}));
+        ASSERT_TRUE(set("applyWind", false));
+        ASSERT_TRUE(set("showContrail", false));
+    }
+    leave();
+
+    const nlohmann::json f = fileSettings();
+    ASSERT_TRUE(f.is_object());
+    EXPECT_EQ(f.size(), 20u) << "the twelve defaults and the eight position and face keys";
+    EXPECT_EQ(f["airplaneX"], 500);
+    EXPECT_EQ(f["airplaneY"], 600);
+    EXPECT_EQ(f["HDG"], 271.25);
+    EXPECT_EQ(f["windDirection"], 250);
+    EXPECT_EQ(f["windSpeed"], 40);
+    EXPECT_EQ(f["nav1X"], 700);
+    EXPECT_EQ(f["nav1Y"], 300);
+    EXPECT_EQ(f["nav2X"], 1200);
+    EXPECT_EQ(f["nav2Y"], 1000);
+    EXPECT_EQ(f["nav1DispType"], "ADF");
+    EXPECT_EQ(f["nav2DispType"], "VOR");
+    EXPECT_EQ(f["VOR1SectorsVisibile"], false);
+    EXPECT_EQ(f["VOR2SectorsVisibile"], true);
+    EXPECT_EQ(f["nav1OBS"], 123);
+    EXPECT_EQ(f["nav2OBS"], 321);
+    EXPECT_EQ(f["applyWind"], false);
+    EXPECT_EQ(f["showContrail"], false);
+
+    enter();
+    const auto& p = parts();
+    EXPECT_NEAR(plane().x, 500, 1e-9);
+    EXPECT_NEAR(plane().y, 600, 1e-9);
+    EXPECT_DOUBLE_EQ(p.airplane->HDG, 271.25);
+    EXPECT_EQ(p.nav1Station->x, 700);
+    EXPECT_EQ(p.nav2Station->y, 1000);
+    EXPECT_EQ(p.nav1Display->getType(), "ADF");
+    EXPECT_EQ(p.nav1Station->navaidType, "NDB");
+    EXPECT_EQ(p.nav2Display->getType(), "VOR");
+    EXPECT_EQ(p.nav1Display->OBS, 123);
+    EXPECT_EQ(p.nav2Display->OBS, 321);
+    EXPECT_FALSE(p.nav1Station->getVORSectorsVisibility());
+    EXPECT_TRUE(p.nav2Station->getVORSectorsVisibility());
+    EXPECT_EQ(scene()->wind.direction, 250);
+    EXPECT_FALSE(scene()->applyWind);
+    EXPECT_FALSE(scene()->showContrail);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Instruments follow drags and turns while they happen
+
+TEST_F(LateralNavTest, DraggingTheAircraftUpdatesBothDisplaysAndDMELabelsDuringTheDrag) {
+    start();
+    setUpCross(0, 1, 1);  // both stations a mile away, in the map window
+    enter();
+    const engine::Point from = contentOf(*parts().airplane->topDownSprite);
+    // One mile west: station 1 then lies to the north-east, station 2 two miles east.
+    t.touch(engine::TouchPhase::Began, 1, from.x, from.y);
+    for (int i = 1; i <= 10; ++i) {
+        t.touch(engine::TouchPhase::Moved, 1, from.x - kNM * i / 10, from.y);
+        t.wait(kFrameMs);
+    }
+    EXPECT_TRUE(parts().airplane->isDragged);
+    EXPECT_NEAR(plane().x, 968 - kNM, 1e-6);
+    EXPECT_EQ(app::fix360(parts().nav1Display->brgTo), 45);
+    EXPECT_EQ(app::fix360(parts().nav2Display->brgTo), 90);
+    EXPECT_EQ(dme(1), "1.4 NM");  // the square root of two miles
+    EXPECT_EQ(dme(2), "2 NM");
+    t.touch(engine::TouchPhase::Ended, 1, from.x - kNM, from.y);
+    EXPECT_FALSE(parts().airplane->isDragged);
+}
+
+TEST_F(LateralNavTest, DraggingAStationUpdatesItsDisplayAndDMELabelDuringTheDrag) {
+    start();
+    setUpCross(0, 1, 1);
+    enter();
+    const engine::Point from = contentOf(*parts().nav2Station);
+    // Station 2 pulled one mile south: it now lies south-east of the aircraft.
+    t.touch(engine::TouchPhase::Began, 1, from.x, from.y);
+    for (int i = 1; i <= 10; ++i) {
+        t.touch(engine::TouchPhase::Moved, 1, from.x, from.y + kNM * i / 10);
+        t.wait(kFrameMs);
+    }
+    EXPECT_NEAR(parts().nav2Station->y, 768 + kNM, 1e-6);
+    EXPECT_EQ(app::fix360(parts().nav2Display->brgTo), 135);
+    EXPECT_EQ(dme(2), "1.4 NM");
+    EXPECT_EQ(app::fix360(parts().nav1Display->brgTo), 0) << "NAV1 refreshed too, unchanged";
+    EXPECT_EQ(dme(1), "1 NM");
+    EXPECT_NEAR(plane().x, 968, 1e-9) << "the map did not pan under the station";
+    t.touch(engine::TouchPhase::Ended, 1, from.x, from.y + kNM);
+}
+
+TEST_F(LateralNavTest, TurningTheHeadingCardTurnsTheAircraftAndBothCardsDuringTheDrag) {
+    start();
+    setUpCross(0);
+    enter();
+    const auto& p = parts();
+    const engine::Point c = contentOf(*p.hdgIndicator);
+    const double r = 40 * p.hdgIndicator->xScale;
+    // From straight above the centre, a quarter turn clockwise: the heading falls by 90.
+    t.touch(engine::TouchPhase::Began, 1, c.x, c.y - r);
+    for (int i = 1; i <= 9; ++i) {
+        const double a = engine::toRadians(10.0 * i);
+        t.touch(engine::TouchPhase::Moved, 1, c.x + r * std::sin(a), c.y - r * std::cos(a));
+        t.wait(kFrameMs);
+    }
+    EXPECT_TRUE(p.hdgIndicator->dragInProsses);
+    EXPECT_NEAR(p.airplane->HDG, 270, 1e-9);
+    EXPECT_NEAR(p.airplane->topDownSprite->rotation, 270, 1e-9);
+    EXPECT_NEAR(p.nav1Display->cardGroup->rotation, -270, 1e-9) << "the HSI card follows the heading";
+    EXPECT_NEAR(p.nav2Display->cardGroup->rotation, -270, 1e-9) << "the RMI card follows the heading";
+    EXPECT_EQ(dme(1), "3 NM");
+    t.touch(engine::TouchPhase::Ended, 1, c.x + r, c.y);
+}
+
+TEST_F(LateralNavTest, TapsOnTheAircraftPointItAtStationOneThenStationTwo) {
+    start();
+    setUpCross(200);
+    enter();
+    const engine::Point at = contentOf(*parts().airplane->topDownSprite);
+    t.tap(at.x, at.y);
+    EXPECT_NEAR(parts().airplane->HDG, 0, 1e-9) << "one tap: towards station 1, due north";
+    t.tap(at.x, at.y);
+    EXPECT_NEAR(parts().airplane->HDG, 90, 1e-9) << "second tap of a double tap: towards station 2, due east";
+
+    t.wait(1000);
+    scene()->setHDGDelegate(200);
+    scene()->isTestMode = true;  // the test takes the aircraft's taps
+    t.tap(at.x, at.y);
+    EXPECT_NEAR(parts().airplane->HDG, 200, 1e-9);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The flight loop
+
+struct FlightCase {
+    const char* what;
+    double heading, airspeed;
+    bool applyWind;
+    double windFrom, windSpeed;
+    double seconds;
+    double east, south;  // expected displacement, map units
+    double groundSpeed;
+};
+
+// 1 kt for one second is 1.68781 ft, 0.04219525 map units.
+constexpr double kUnitsPerKnotSecond = 1.68781 / 40;
+
+void PrintTo(const FlightCase& c, std::ostream* os) { *os << c.what; }
+
+class LateralNavFlight : public LateralNavTest, public ::testing::WithParamInterface<FlightCase> {};
+
+TEST_P(LateralNavFlight, FliesByAirspeedAndWindOverTheMeasuredTime) {
+    const FlightCase c = GetParam();
+    start();
+    setUpCross(c.heading);
+    app::settings()["applyWind"] = c.applyWind;
+    app::settings()["windDirection"] = c.windFrom;
+    app::settings()["windSpeed"] = c.windSpeed;
+    enter();
+    ASSERT_TRUE(set("trueAirspeed", c.airspeed));
+    EXPECT_NEAR(scene()->groundSpeed, c.groundSpeed, 1e-9) << c.what;
+    const engine::Point before = plane();
+    ASSERT_TRUE(set("isFlying", true));
+    t.wait(c.seconds * 1000);
+    ASSERT_TRUE(set("isFlying", false));
+    const engine::Point after = plane();
+    EXPECT_NEAR(after.x - before.x, c.east, 1e-6) << c.what;
+    EXPECT_NEAR(after.y - before.y, c.south, 1e-6) << c.what;
+    EXPECT_EQ(gsLabel(), app::formatNumber(std::round(c.groundSpeed)) + " kt") << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LateralNavFlight,
+    ::testing::Values(
+        // 120 kt is two miles a minute: ten seconds are a third of a mile, 50.634 units.
+        FlightCase{"no wind, east at 120 kt", 90, 120, false, 270, 30, 10, 1200 * kUnitsPerKnotSecond, 0, 120},
+        FlightCase{"wind off is ignored", 90, 120, false, 0, 200, 10, 1200 * kUnitsPerKnotSecond, 0, 120},
+        FlightCase{"tailwind from the west", 90, 120, true, 270, 30, 10, 150 * 10 * kUnitsPerKnotSecond, 0, 150},
+        FlightCase{"headwind from the west", 270, 120, true, 270, 30, 10, -90 * 10 * kUnitsPerKnotSecond, 0, 90},
+        FlightCase{"crosswind from the north drifts south", 90, 120, true, 0, 30, 10, 1200 * kUnitsPerKnotSecond,
+                   30 * 10 * kUnitsPerKnotSecond, 120},
+        FlightCase{"backwards into a headwind", 90, -100, true, 90, 30, 10, -130 * 10 * kUnitsPerKnotSecond, 0, -130},
+        FlightCase{"north at 650 kt", 0, 650, false, 0, 0, 2, 0, -650 * 2 * kUnitsPerKnotSecond, 650}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(LateralNavTest, StandardRateTurnsTurnThreeDegreesASecondPerUnit) {
+    start();
+    setUpCross(0);
+    enter();
+    ASSERT_TRUE(set("turnRate", 1));
+    ASSERT_TRUE(set("isFlying", true));
+    t.wait(30000);
+    EXPECT_NEAR(headingGap(parts().airplane->HDG, 90), 0, 1e-6) << "a quarter turn in 30 s";
+    t.wait(90000);
+    EXPECT_NEAR(headingGap(parts().airplane->HDG, 0), 0, 1e-6) << "a full turn in two minutes";
+    EXPECT_NEAR(headingGap(parts().hdgIndicator->HDG, 0), 0, 1e-6);
+
+    ASSERT_TRUE(set("turnRate", -2.5));
+    t.wait(2000);
+    EXPECT_NEAR(headingGap(parts().airplane->HDG, 345), 0, 1e-6) << "7.5 degrees a second to the left";
+
+    ASSERT_TRUE(set("isFlying", false));
+    t.wait(2000);
+    EXPECT_NEAR(headingGap(parts().airplane->HDG, 345), 0, 1e-6) << "no turn while not flying";
+}
+
+TEST_F(LateralNavTest, AtTheMapsEdgeTheAircraftStopsAndTheViewportStaysOnIt) {
+    start();
+    setUpCross(90);
+    enter();
+    ASSERT_TRUE(set("trueAirspeed", 650));
+    ASSERT_TRUE(set("isFlying", true));
+    // 27.4 units a second: the east edge, 968 units away, is reached in about 35 s.
+    for (int i = 0; i < 6; ++i) {
+        t.wait(10000);
+        const engine::Bounds window = parts().viewport->contentBounds();
+        const engine::Point at = contentOf(*parts().airplane->topDownSprite);
+        EXPECT_GE(at.x, window.xMin - 1e-6);
+        EXPECT_LE(at.x, window.xMax + 1e-6) << "kept in view after " << (i + 1) * 10 << " s";
+    }
+    const auto& p = parts();
+    EXPECT_NEAR(plane().x, p.mapArea->bg->width(), 1e-9) << "stopped against the east boundary";
+    EXPECT_NEAR(plane().y, 768, 1e-9);
+    EXPECT_NEAR(p.mapArea->bg->contentBounds().xMax, p.viewport->contentBounds().xMax, 1e-6)
+        << "the map's east edge at the window's edge";
+    EXPECT_EQ(dme(2), app::formatNumber(app::roundAndTrunc((p.mapArea->bg->width() - 968 - 2 * kNM) / kNM, 1)) + " NM");
+}
+
+TEST_F(LateralNavTest, TheContrailFollowsTheFlightButNotADrag) {
+    start();
+    setUpCross(90);
+    app::settings()["showContrail"] = true;
+    enter();
+    auto contrail = parts().mapArea->contrail;
+    ASSERT_TRUE(set("isFlying", true));
+    t.wait(1000);
+    ASSERT_EQ(contrail->polylines().size(), 1u);
+    const size_t points = contrail->polylines()[0]->numPoints();
+    EXPECT_GE(points, 55u);
+    ASSERT_TRUE(contrail->lastPoint().has_value());
+    EXPECT_NEAR(contrail->lastPoint()->x, plane().x, 1e-9);
+
+    // Held by a finger, the aircraft still flies but draws no trail.
+    const engine::Point at = contentOf(*parts().airplane->topDownSprite);
+    t.touch(engine::TouchPhase::Began, 1, at.x, at.y);
+    t.wait(500);
+    EXPECT_EQ(contrail->polylines()[0]->numPoints(), points);
+    t.touch(engine::TouchPhase::Ended, 1, at.x, at.y);
+
+    ASSERT_TRUE(set("showContrail", false));
+    EXPECT_TRUE(contrail->polylines().empty()) << "switched off, the trail is erased";
+    EXPECT_EQ(app::settings()["showContrail"], false);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Visits, keys and the driver's fields
+
+TEST_F(LateralNavTest, ASecondVisitNeverFliesTheTimeAwayAndStartsInItsFirstLooks) {
+    start();
+    setUpCross(90);
+    enter();
+    ASSERT_TRUE(set("trueAirspeed", 300));
+    ASSERT_TRUE(set("turnRate", 1.5));
+    ASSERT_TRUE(set("isFlying", true));
+    t.wait(1000);
+    leave();
+    const double leftAtX = fileSettings()["airplaneX"].get<double>();
+    t.wait(60000);  // a minute on the menu
+
+    enter();
+    EXPECT_NEAR(plane().x, leftAtX, 1e-9) << "nothing flew while away";
+    EXPECT_FALSE(scene()->isFlying);
+    EXPECT_EQ(scene()->turnRate, 0);
+    EXPECT_EQ(scene()->trueAirspeed, 300) << "the airspeed is kept for the run";
+    EXPECT_EQ(parts().labels->TASValue->text(), "300 kt") << "the TAS label agrees with the kept airspeed";
+    EXPECT_NEAR(scene()->lastFrameTime, t.runtime().now(), 2 * kFrameMs);
+
+    const double hdg = parts().airplane->HDG;
+    ASSERT_TRUE(set("isFlying", true));
+    t.wait(kFrameMs);
+    const double moved = std::hypot(plane().x - leftAtX, plane().y - fileSettings()["airplaneY"].get<double>());
+    EXPECT_NEAR(moved, 300 * kUnitsPerKnotSecond * kFrameMs / 1000, 1e-6) << "one frame's step";
+    EXPECT_DOUBLE_EQ(parts().airplane->HDG, hdg);
+}
+
+TEST_F(LateralNavTest, ASecondVisitReadsPanelSideAndWindChangedElsewhere) {
+    start();
+    enter();
+    leave();
+    // As the settings screen and the ILS trainer would leave them.
+    app::settings()["panelOnRight"] = false;
+    app::settings()["windDirection"] = 45;
+    app::settings()["windSpeed"] = 15;
+    enter();
+    EXPECT_FALSE(scene()->panelOnRight);
+    EXPECT_NEAR(parts().panel->bg->contentBounds().xMin, 0, 1e-9);
+    EXPECT_EQ(scene()->wind.direction, 45);
+    EXPECT_EQ(parts().labels->windBox->text(), "045\xC2\xBA/15 kt");
+}
+
+TEST_F(LateralNavTest, TheTickRunsOnlyWhileTheScreenIsOn) {
+    start();
+    enter();
+    t.wait(100);
+    const double seen = scene()->lastFrameTime;
+    EXPECT_NEAR(seen, t.runtime().now(), kFrameMs + 1e-6);
+    leave();
+    const double afterLeaving = scene()->lastFrameTime;
+    t.wait(1000);
+    EXPECT_EQ(scene()->lastFrameTime, afterLeaving);
+    EXPECT_EQ(scene()->parts(), nullptr) << "the view's components went with the view";
+}
+
+TEST_F(LateralNavTest, DriverFieldsAreCheckedAndPublished) {
+    start();
+    enter();
+    EXPECT_FALSE(set("trueAirspeed", 700));
+    EXPECT_FALSE(set("trueAirspeed", "fast"));
+    EXPECT_FALSE(set("turnRate", 0.75));
+    EXPECT_FALSE(set("turnRate", 3));
+    EXPECT_FALSE(set("wind", {{"direction", 90}}));
+    EXPECT_FALSE(set("wind", {{"direction", 90}, {"speed", 250}}));
+    EXPECT_FALSE(set("isFlying", 1));
+    EXPECT_FALSE(set("groundSpeed", 100));
+    EXPECT_FALSE(set("noSuchField", 1));
+    EXPECT_EQ(scene()->trueAirspeed, 120);
+
+    ASSERT_TRUE(set("wind", {{"direction", 270}, {"speed", 30}}));
+    ASSERT_TRUE(set("applyWind", true));
+    ASSERT_TRUE(set("HDG", 90));
+    ASSERT_TRUE(set("turnRate", -0.5));
+    auto* view = t.stage().findByName("LateralNavScene");
+    ASSERT_NE(view, nullptr);
+    nlohmann::json state = platform::dumpObject(*view, false)["state"];
+    EXPECT_EQ(state["trueAirspeed"], 120);
+    EXPECT_EQ(state["groundSpeed"], 150);
+    EXPECT_EQ(state["wind"]["direction"], 270);
+    EXPECT_EQ(state["wind"]["speed"], 30);
+    EXPECT_EQ(state["applyWind"], true);
+    EXPECT_EQ(state["isFlying"], false);
+    EXPECT_EQ(state["turnRate"], -0.5);
+    EXPECT_EQ(gsLabel(), "150 kt");
+    EXPECT_TRUE(parts().labels->TASValue->isVisible == false) << "still not flying";
+    EXPECT_EQ(app::settings()["applyWind"], true) << "the switch goes into the table at once";
+}
+
+class LateralNavAndroid : public LateralNavTest {
+protected:
+    LateralNavAndroid() : LateralNavTest(options()) {}
+    static platform::HeadlessPlatform::Options options() {
+        platform::HeadlessPlatform::Options o;
+        o.platformName = "android";
+        return o;
+    }
+};
+
+TEST_F(LateralNavAndroid, BackAndMenuKeysAndTheirArrowsGoBackOnKeyUp) {
+    for (const char* key : {"back", "left", "menu", "up"}) {
+        SCOPED_TRACE(key);
+        if (t.runtime().scenes().currentName().empty()) start();
+        enter();
+        t.runtime().injectKey(key, engine::KeyPhase::Down);
+        EXPECT_TRUE(t.runtime().lastKeyHandled()) << "every key is taken while the trainer listens";
+        t.wait(100);
+        EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.LateralNavScene") << "nothing on the down phase";
+        t.runtime().injectKey(key, engine::KeyPhase::Up);
+        t.wait(700);
+        EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.MainMenuScene");
+    }
+}
+
+TEST_F(LateralNavAndroid, OtherKeysAreTakenAndIgnored) {
+    start();
+    enter();
+    t.runtime().injectKey("a", engine::KeyPhase::Up);
+    EXPECT_TRUE(t.runtime().lastKeyHandled());
+    t.wait(700);
+    EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.LateralNavScene");
+}
+
+TEST_F(LateralNavTest, OnTheDesktopTheTrainerDoesNotListenToKeys) {
+    start();
+    enter();
+    t.runtime().injectKey("left", engine::KeyPhase::Up);
+    t.wait(700);
+    EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.LateralNavScene");
+}
+
+TEST_F(LateralNavTest, FollowsOnlyTheLandscapeOrientations) {
+    start();
+    enter();
+    t.runtime().injectOrientation("landscapeLeft");
+    EXPECT_EQ(scene()->deviceOrientation, "landscapeLeft");
+    t.runtime().injectOrientation("portrait");
+    t.runtime().injectOrientation("faceUp");
+    EXPECT_EQ(scene()->deviceOrientation, "landscapeLeft");
+    t.runtime().injectOrientation("landscapeRight");
+    EXPECT_EQ(scene()->deviceOrientation, "landscapeRight");
+}
+
+}  // namespace
