@@ -4,9 +4,11 @@
 
 #include "InstrumentFixture.h"
 #include "UIComponents/NavDisplay.h"
+#include "globals.h"
 
 using namespace instrument_test;
 using app::NavDisplay;
+using app::fix360;
 
 namespace {
 
@@ -197,11 +199,16 @@ TEST_F(NavDisplayTest, KnobTapCentresTheCourseToTheStation) {
 TEST_F(NavDisplayTest, KnobTurnsWithTheFingerAroundIt) {
     auto d = makeDisplay(1);
     d->setOBS(350);
-    turnFinger(knobCentre(*d), 20, 45, 20);  // 20 deg clockwise around the knob
+    // 20 deg clockwise around the knob: the finger stays close enough to its start for the touch to end
+    // as a tap too, which must not centre the course that the finger just set.
+    turnFinger(knobCentre(*d), 20, 45, 20);
     EXPECT_EQ(d->OBS, 10);
     EXPECT_EQ(station->obsCalls.back(), 10);
     turnFinger(knobCentre(*d), 20, 300, -30);
     EXPECT_EQ(d->OBS, 340);
+    app.wait(500);
+    app.tap(knobCentre(*d).x, knobCentre(*d).y);  // a plain tap still centres (aircraft on radial 270 here)
+    EXPECT_EQ(d->OBS, fix360(d->brgTo));
 
     // A whole turn of the finger brings the value back; half way it stands 180 away.
     d->setOBS(30);

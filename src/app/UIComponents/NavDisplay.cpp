@@ -184,6 +184,8 @@ void NavDisplay::build(int initialFaceIndex) {
     knob->addTapListener([weak](const engine::TapEvent&) {
         auto self = weak.lock();
         if (!self || self->isILS()) return false;  // on an ILS display the knob has no tap action
+        // A short twist of the knob ends like a tap; it was meant as a turn, not as a request to centre.
+        if (self->knobTouchTurned_) return true;
         self->computeBearing();
         self->setOBS(fix360(self->brgTo));
         return true;
@@ -402,9 +404,11 @@ bool NavDisplay::dragOBS(const engine::TouchEvent& e) {
         if (drag_.active && drag_.touchId == e.id) {
             engine::rt().setFocus(nullptr, e.id);
             drag_.active = false;
+            if (onKnob) knobTouchTurned_ = drag_.turned;
         }
         return true;
     }
+    if (e.phase == engine::TouchPhase::Began && onKnob) knobTouchTurned_ = false;
     if (face == "RMI") return true;  // nothing to turn on the RMI
 
     // Knob turns about the knob's centre, the card about the instrument's.
@@ -419,6 +423,7 @@ bool NavDisplay::dragOBS(const engine::TouchEvent& e) {
         drag_.target = target;
         drag_.startValue = face == "ADF" ? ADFHdg : courseGroup->rotation;
         drag_.startAngle = angle;
+        drag_.turned = false;
         return true;
     }
     // Moved.
@@ -427,6 +432,7 @@ bool NavDisplay::dragOBS(const engine::TouchEvent& e) {
     // The card follows the finger on the VOR and ADF faces; on the HSI the course arrow does.
     if (face != "HSI" && !onKnob) delta = -delta;
     double value = fix360(drag_.startValue + delta);
+    if (delta != 0) drag_.turned = true;
     if (face == "ADF") setADFHdg(value);
     else setOBS(value);
     return true;

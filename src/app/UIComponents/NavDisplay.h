@@ -157,8 +157,11 @@ private:
         engine::DisplayObject* target = nullptr;  // the knob or the card group (children of this)
         double startValue = 0;
         double startAngle = 0;
+        bool turned = false;  // a move changed the value
     };
     Drag drag_;
+    // The last touch on the knob turned it: the tap that the same touch produces is not a centring tap.
+    bool knobTouchTurned_ = false;
 };
 
 }  // namespace app
