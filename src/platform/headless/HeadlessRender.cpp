@@ -2,14 +2,13 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "platform/sdl/SdlRenderBackend.h"
 
 namespace platform {
 
 bool HeadlessPlatform::render(engine::Runtime& runtime, Pixels& out) {
-    (void)runtime;
-    (void)out;
-    engine::print("screenshot: no software renderer is built yet");
-    return false;
+    // The same draw list as the window, on SDL's software renderer.
+    return renderRuntimeToPixels(runtime, out);
 }
 
 bool HeadlessPlatform::captureScreen(Pixels& out) {

@@ -14,7 +14,10 @@ static_assert(sizeof(Vertex) == sizeof(SDL_Vertex), "draw-list vertices must mat
 static_assert(offsetof(Vertex, r) == offsetof(SDL_Vertex, color), "colour offset");
 static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord), "uv offset");
 
-SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : renderer_(renderer) {}
+SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0) roundVertices_ = true;
+}
 
 SdlRenderBackend::~SdlRenderBackend() {
     for (auto& [id, e] : textures_) if (e.texture) SDL_DestroyTexture(e.texture);
@@ -69,6 +72,8 @@ void SdlRenderBackend::render(const engine::render::DrawList& list) {
         for (size_t i = b.firstCmd; i < b.firstCmd + b.numCmds; ++i)
             engine::render::appendTransformed(list.commands[i], vertices_, indices_);
         if (indices_.empty()) continue;
+        if (roundVertices_)
+            for (Vertex& v : vertices_) { v.x += 0.5f; v.y += 0.5f; }
         SDL_Texture* tex = nullptr;
         if (b.texture) {
             tex = textureFor(*b.texture);

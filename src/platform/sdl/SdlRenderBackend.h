@@ -40,6 +40,9 @@ private:
     std::vector<engine::render::Vertex> vertices_;
     std::vector<int> indices_;
     uint64_t frame_ = 0;
+    // SDL's software renderer truncates vertex positions to whole pixels; half a pixel added first
+    // makes that rounding, so edges land within half a pixel of where they belong.
+    bool roundVertices_ = false;
 };
 
 // Renders a draw list on SDL's software renderer (no display needed) and returns its pixels.
