@@ -12,7 +12,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("skelmir-fuzz-" + std::to_string(::getpid()));
+        // tmpfs where there is one: the loader syncs every write.
+        std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+        auto d = base / ("skelmir-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
         engine::store::setDirectory(d);
         engine::setPrintEnabled(false);
