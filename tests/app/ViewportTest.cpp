@@ -255,4 +255,20 @@ TEST_F(ViewportTest, PublishesZoomAndCanvasOffset) {
     EXPECT_EQ(s["canvasY"], -400);
 }
 
+TEST_F(ViewportTest, ViewportDiscardedWhileAFingerIsDownIgnoresTheRestOfTheTouch) {
+    vp->centerCanvasAtPoint(500, 400);
+    down(300, 200);
+    down(400, 200, 1);
+    vp->removeSelf();
+    app.wait(20);
+    vp.reset();  // gone while it holds both touches
+    const double x = map->x;
+    move(350, 250);
+    move(500, 250, 1);
+    up(350, 250);
+    up(500, 250, 1);
+    app.runtime().injectWheel(375, 240, 1);
+    EXPECT_DOUBLE_EQ(map->x, x);
+}
+
 }  // namespace
