@@ -19,6 +19,9 @@ struct ObjCache {
     TexturePtr texture;
     // growing lines
     size_t linePoints = 0;
+    Bounds lineBounds;  // kept here so that a growing line's bounds cost per new point only
+    size_t boundsCount = 0;
+    uint64_t boundsVersion = 0;
     PolylineBuilder builder;
     // texts
     int pixelSize = 0;
@@ -98,7 +101,8 @@ public:
         // Cull before any tessellation.
         double pad = 1.0 / s;
         if (auto* sh = dynamic_cast<Shape*>(&o)) pad += sh->strokeWidth() / 2;
-        Bounds box = deviceBox(m, grow(o.localBounds(), pad));
+        Bounds local = o.type() == ObjType::Line ? lineBounds(static_cast<Line&>(o)) : o.localBounds();
+        Bounds box = deviceBox(m, grow(local, pad));
         if (!clip.overlaps(box)) { ++stats_.culled; return; }
 
         ObjCache& c = cacheOf(o);
@@ -126,6 +130,19 @@ public:
     }
 
 private:
+    static Bounds lineBounds(Line& o) {
+        ObjCache& c = cacheOf(o);
+        const auto& pts = o.points();
+        if (c.boundsVersion != o.version() || c.boundsCount > pts.size()) {
+            c.lineBounds = {};
+            c.boundsCount = 0;
+            c.boundsVersion = o.version();
+        }
+        for (size_t i = c.boundsCount; i < pts.size(); ++i) c.lineBounds.add(pts[i]);
+        c.boundsCount = pts.size();
+        return c.lineBounds;
+    }
+
     void shape(Shape& o, ObjCache& c, double s) {
         if (c.version == o.version() && scaleClose(c.scale, s)) return;
         c.version = o.version();
