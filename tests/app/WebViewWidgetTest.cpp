@@ -135,7 +135,7 @@ TEST(WebView, LinksOpenTheBrowserOrThisViewOrScroll) {
 
     // A page of our own loads here, scrolled to its anchor.
     tapOnText(t, textWith(*v, "Other"));
-    EXPECT_EQ(v->url(), "content/other.html");
+    EXPECT_EQ(v->url(), "content/other.html#part");
     EXPECT_EQ(v->pageTitle(), "Long read");
     EXPECT_GT(v->scrollY(), 0);
     EXPECT_EQ(shell_test::count(t, "url"), 1);

@@ -1,0 +1,126 @@
+// The web page screen: its bar, the page it loads, the parameters it keeps, rebuilding on a turn of
+// the device, and the close mark.
+#include <gtest/gtest.h>
+
+#include "ShellTestHelpers.h"
+#include "engine/Runtime.h"
+#include "engine/widgets/WebView.h"
+
+using shell_test::count;
+using shell_test::find;
+using shell_test::settle;
+using testing_support::TestApp;
+
+namespace {
+
+void open(TestApp& t, nlohmann::json params) {
+    engine::SceneOptions o;
+    o.effect = engine::SceneEffect::SlideFromBottom;
+    o.params = std::move(params);
+    t.runtime().scenes().gotoScene("scenes.webViewScene", o);
+    settle(t);
+}
+
+engine::widgets::WebView* webView(TestApp& t) { return dynamic_cast<engine::widgets::WebView*>(find(t, "webView")); }
+
+}  // namespace
+
+TEST(WebPage, ShowsTheTitleCentredInTheBarAndThePageBelow) {
+    TestApp t;
+    t.startApp();
+    open(t, {{"title", "Contact"}, {"url", "https://www.example.com/contact"}});
+    auto* bar = find(t, "titleBar");
+    ASSERT_NE(bar, nullptr);
+    engine::Bounds b = bar->contentBounds();
+    EXPECT_NEAR(b.height(), 44, 0.01);
+    EXPECT_NEAR(b.width(), 750, 0.01);
+    auto* title = dynamic_cast<engine::Text*>(find(t, "title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "Contact");
+    EXPECT_NEAR((title->contentBounds().xMin + title->contentBounds().xMax) / 2, 375, 0.01);
+    EXPECT_NEAR(title->contentBounds().yMin, 10, 0.01);
+    auto* close = dynamic_cast<engine::Text*>(find(t, "closeMark"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->text(), "\xE2\x9C\x95");
+    EXPECT_NEAR(close->contentBounds().xMin, 10, 0.01);
+    EXPECT_NEAR(close->contentBounds().yMin, 10, 0.01);
+    auto* web = webView(t);
+    ASSERT_NE(web, nullptr);
+    EXPECT_NEAR(shell_test::at(web).y, 44, 0.01);
+    EXPECT_EQ(web->viewWidth(), 750);
+    EXPECT_EQ(web->viewHeight(), 480 - 44);
+    EXPECT_EQ(web->url(), "https://www.example.com/contact");
+    EXPECT_EQ(count(t, "print", "title = Contact"), 1);
+    EXPECT_EQ(count(t, "print", "url = https://www.example.com/contact"), 1);
+}
+
+TEST(WebPage, FirstEntryWithoutParametersIsEmptyAndLaterEntriesKeepTheLastOnes) {
+    TestApp t;
+    t.startApp();
+    open(t, nullptr);
+    EXPECT_EQ(dynamic_cast<engine::Text*>(find(t, "title"))->text(), "");
+    ASSERT_NE(webView(t), nullptr);
+    EXPECT_EQ(webView(t)->status(), engine::widgets::WebViewStatus::Empty);
+    EXPECT_EQ(count(t, "print", "url = "), 1);
+
+    t.runtime().scenes().gotoScene("scenes.MainMenuScene");
+    settle(t);
+    open(t, {{"title", "Help"}, {"url", "content/nothing-here.html"}});
+    EXPECT_EQ(webView(t)->status(), engine::widgets::WebViewStatus::Failed) << "a missing page is a message";
+    t.runtime().scenes().gotoScene("scenes.MainMenuScene");
+    settle(t);
+    open(t, nullptr);
+    EXPECT_EQ(dynamic_cast<engine::Text*>(find(t, "title"))->text(), "Help");
+    EXPECT_EQ(webView(t)->url(), "content/nothing-here.html");
+    // A table with one field missing: that one is empty.
+    t.runtime().scenes().gotoScene("scenes.MainMenuScene");
+    settle(t);
+    open(t, {{"url", 42}});
+    EXPECT_EQ(dynamic_cast<engine::Text*>(find(t, "title"))->text(), "");
+    EXPECT_EQ(webView(t)->url(), "");
+}
+
+TEST(WebPage, TurningTheDeviceRebuildsTheBarAndReloadsThePage) {
+    TestApp t;
+    t.startApp();
+    open(t, {{"title", "Contact"}, {"url", "https://www.example.com/contact"}});
+    auto* before = webView(t);
+    size_t children = t.runtime().scenes().currentScene()->view()->numChildren();
+    t.runtime().injectOrientation("landscapeRight");
+    t.wait(20);
+    auto* after = webView(t);
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before) << "a new web view";
+    EXPECT_EQ(after->url(), "https://www.example.com/contact");
+    EXPECT_EQ(t.runtime().scenes().currentScene()->view()->numChildren(), children) << "nothing made twice";
+    EXPECT_EQ(count(t, "url"), 1) << "the browser is not opened again";
+    // Once the screen is left, turns change nothing.
+    t.runtime().scenes().gotoScene("scenes.MainMenuScene");
+    settle(t);
+    t.runtime().injectOrientation("landscapeLeft");
+    t.wait(20);
+    EXPECT_EQ(webView(t), nullptr);
+}
+
+TEST(WebPage, CloseMarkSlidesDownToTheSettingsWhoseBackStillLeadsToTheMenu) {
+    TestApp t;
+    t.startApp();
+    shell_test::tapOn(t, "settingsBtn");
+    settle(t);
+    shell_test::tapOn(t, "HelpImprove");
+    settle(t);
+    shell_test::tapOn(t, "closeMark");
+    t.wait(150);
+    // panelDown: the page moves down over the settings, which stay in place.
+    auto* bar = find(t, "titleBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_GT(bar->contentBounds().yMin, 10);
+    ASSERT_NE(find(t, "soundKnob"), nullptr);
+    EXPECT_NEAR(shell_test::at(find(t, "soundKnob")).x, 225, 0.01);
+    settle(t);
+    EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.settingsScene");
+    EXPECT_EQ(find(t, "webView"), nullptr);
+    shell_test::tapOn(t, "closeBtn");
+    settle(t);
+    EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.MainMenuScene");
+}
