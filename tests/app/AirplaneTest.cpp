@@ -10,7 +10,7 @@ namespace {
 using world_test::WorldTest;
 
 class AirplaneTest : public WorldTest {
-protected:
+   protected:
     std::shared_ptr<app::Airplane> plane = app::Airplane::create();
     int moved = 0;
 
@@ -22,7 +22,9 @@ protected:
 };
 
 TEST_F(AirplaneTest, HeadingTurnsTheSpriteWithoutCallingObservers) {
-    struct Case { double set, stored; };
+    struct Case {
+        double set, stored;
+    };
     const Case cases[] = {{-90, 270}, {360, 0}, {725, 5}, {359.5, 359.5}, {45, 45}};
     for (const auto& c : cases) {
         plane->setHDG(c.set);
@@ -38,9 +40,12 @@ TEST_F(AirplaneTest, SideViewFrameFollowsTheHeading) {
     ASSERT_TRUE(ils->profileSprite);
     EXPECT_EQ(ils->profileSprite->name, "profileSprite");
     EXPECT_EQ(ils->profileSprite->frame(), 36);  // made facing north
-    struct Case { double hdg; int frame; };
+    struct Case {
+        double hdg;
+        int frame;
+    };
     const Case cases[] = {
-        {0, 36}, {4.9, 36}, {355, 36}, {360, 36}, {5, 1},     {14.9, 1},
+        {0, 36}, {4.9, 36}, {355, 36}, {360, 36}, {5, 1},      {14.9, 1},
         {15, 2}, {90, 9},   {180, 18}, {270, 27}, {354.9, 35}, {-90, 27},
     };
     for (const auto& c : cases) {
@@ -53,7 +58,9 @@ TEST_F(AirplaneTest, SideViewFrameFollowsTheHeading) {
 
 TEST_F(AirplaneTest, MovesAreClampedToTheMapAndAlwaysNotifyOnce) {
     // 32.5 inside at the low edges; the full map size at the high ones (half the sprite may stand out).
-    struct Case { double x, y, ex, ey; };
+    struct Case {
+        double x, y, ex, ey;
+    };
     const Case cases[] = {
         {-50, -50, 32.5, 32.5}, {5000, 5000, 1000, 800}, {500, -1, 500, 32.5}, {-1, 400, 32.5, 400},
         {1200, 400, 1000, 400}, {500, 900, 500, 800},    {32, 799, 32.5, 799}, {500, 400, 500, 400},

@@ -26,12 +26,15 @@ TEST_F(ContrailTest, FirstPointStartsOnePolylineHoldingIt) {
 }
 
 TEST_F(ContrailTest, GapRuleIsPerAxisAndStrictlyAbove50) {
-    struct Case { double dx, dy; bool newPolyline; };
+    struct Case {
+        double dx, dy;
+        bool newPolyline;
+    };
     const Case cases[] = {
-        {50, 0, false},     {50.01, 0, true},  {-50, 0, false}, {-50.01, 0, true},
-        {0, 50, false},     {0, 50.01, true},  {0, -50.01, true},
-        {40, 40, false},    // 56.6 diagonally, but under 50 along each axis
-        {50, 50, false},    {30, -50.01, true},
+        {50, 0, false},   {50.01, 0, true},   {-50, 0, false}, {-50.01, 0, true}, {0, 50, false},
+        {0, 50.01, true}, {0, -50.01, true},  {40, 40, false},  // 56.6 diagonally, but under 50 along each
+                                                                // axis
+        {50, 50, false},  {30, -50.01, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "jump " << c.dx << ", " << c.dy);
@@ -79,7 +82,12 @@ TEST_F(ContrailTest, ResetClearsTheDisplayAndTheNextPointStartsExactlyOnePolylin
 }
 
 TEST_F(ContrailTest, MapAreaChildrenAndGridLines) {
-    struct Case { double spacing; bool drawGrid; bool hasSpacing; size_t horizontal, vertical; };
+    struct Case {
+        double spacing;
+        bool drawGrid;
+        bool hasSpacing;
+        size_t horizontal, vertical;
+    };
     const Case cases[] = {
         {300, true, true, 3, 4},   // 0, 300, 600 | 0, 300, 600, 900: the last cells are narrower
         {200, true, true, 5, 6},   // whole multiples: lines on the far edges too
@@ -88,8 +96,9 @@ TEST_F(ContrailTest, MapAreaChildrenAndGridLines) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "spacing " << c.spacing << " drawGrid " << c.drawGrid);
-        auto m = app::MapArea::create(1000, 800, c.hasSpacing ? std::optional<double>(c.spacing) : std::nullopt,
-                                      {.drawGrid = c.drawGrid});
+        auto m =
+            app::MapArea::create(1000, 800, c.hasSpacing ? std::optional<double>(c.spacing) : std::nullopt,
+                                 {.drawGrid = c.drawGrid});
         size_t h = 0, v = 0;
         for (const auto& child : m->grid->children()) {
             auto* line = static_cast<engine::Line*>(child.get());

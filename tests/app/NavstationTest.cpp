@@ -8,7 +8,7 @@ namespace {
 using world_test::WorldTest;
 
 class NavstationTest : public WorldTest {
-protected:
+   protected:
     std::shared_ptr<app::Navstation> station = app::Navstation::create({.id = "Nav1"});
     int moved = 0;
 
@@ -19,9 +19,11 @@ protected:
 };
 
 TEST_F(NavstationTest, MovesStopTwelveAndAHalfInsideEveryEdge) {
-    struct Case { double x, y, ex, ey; };
+    struct Case {
+        double x, y, ex, ey;
+    };
     const Case cases[] = {
-        {-100, 400, 12.5, 400}, {2000, 400, 987.5, 400}, {500, -3, 500, 12.5}, {500, 900, 500, 787.5},
+        {-100, 400, 12.5, 400}, {2000, 400, 987.5, 400},  {500, -3, 500, 12.5},       {500, 900, 500, 787.5},
         {-1, -1, 12.5, 12.5},   {1e6, 1e6, 987.5, 787.5}, {12.5, 787.5, 12.5, 787.5}, {300, 200, 300, 200},
     };
     for (const auto& type : {"VOR", "NDB"}) {  // the margin does not depend on the type
@@ -54,7 +56,9 @@ TEST_F(NavstationTest, WithoutMapBackgroundItRefusesQuietly) {
 
 TEST_F(NavstationTest, OBSIsNormalisedAndTurnsTheSectors) {
     EXPECT_FALSE(station->OBS.has_value());
-    struct Case { double set, stored; };
+    struct Case {
+        double set, stored;
+    };
     const Case cases[] = {{-90, 270}, {360, 0}, {725, 5}, {30, 30}, {359.5, 359.5}};
     for (const auto& c : cases) {
         station->setOBS(c.set);

@@ -11,7 +11,7 @@ using world_test::WorldTest;
 
 // Window 400 x 300 centred on the content area: it spans x 175..575 and y 90..390 on screen.
 class ViewportTest : public WorldTest {
-protected:
+   protected:
     static constexpr double kLeft = 175, kRight = 575, kTop = 90, kBottom = 390;
     std::shared_ptr<app::Viewport> vp;
 
@@ -31,7 +31,8 @@ protected:
 TEST_F(ViewportTest, RefusesToBuildWithoutACanvas) {
     prints();
     EXPECT_EQ(app::Viewport::create(nullptr, 100, 100), nullptr);
-    EXPECT_EQ(prints(), (std::vector<std::string>{"you must supply a canvas display group to the viewport!"}));
+    EXPECT_EQ(prints(),
+              (std::vector<std::string>{"you must supply a canvas display group to the viewport!"}));
 }
 
 TEST_F(ViewportTest, BuildsAWindowAroundTheCanvas) {
@@ -45,7 +46,9 @@ TEST_F(ViewportTest, BuildsAWindowAroundTheCanvas) {
 }
 
 TEST_F(ViewportTest, ScaleToClampsTheZoom) {
-    struct Case { double before, request, zoom; };
+    struct Case {
+        double before, request, zoom;
+    };
     const Case cases[] = {{1, 0.1, 0.3125}, {0.5, 2, 1}, {0.3125, 0.5, 0.5}, {1, 0.5, 0.5}, {0.7, 0.5, 0.5}};
     for (const auto& c : cases) {
         vp->scaleTo(c.before);
@@ -56,7 +59,9 @@ TEST_F(ViewportTest, ScaleToClampsTheZoom) {
 }
 
 TEST_F(ViewportTest, PinchDoublesTheZoomFromItsStartCappedAtOne) {
-    struct Case { double start, end; };
+    struct Case {
+        double start, end;
+    };
     const Case cases[] = {{0.4, 0.8}, {0.3125, 0.625}, {0.6, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "from " << c.start);

@@ -15,7 +15,7 @@
 namespace world_test {
 
 class WorldTest : public ::testing::Test {
-protected:
+   protected:
     static constexpr double kMapW = 1000, kMapH = 800;
 
     testing_support::TestApp app;

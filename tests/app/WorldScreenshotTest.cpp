@@ -7,10 +7,10 @@
 #include <cmath>
 #include <filesystem>
 
-#include "platform/Platform.h"
 #include "UIComponents/Airplane.h"
 #include "UIComponents/Navstation.h"
 #include "WorldFixture.h"
+#include "platform/Platform.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "UIComponents/MapArea.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "globals.h"
 #include "images/spriteSheets/airplaneProfile.h"
-#include "UIComponents/MapArea.h"
 
 namespace app {
 
@@ -22,7 +22,8 @@ Airplane::~Airplane() {
     // Don't leave a finger's focus on a sprite whose aircraft is gone.
     if (!engine::Runtime::hasCurrent()) return;
     auto& rt = engine::Runtime::current();
-    if (topDrag_.active && rt.focus(topDrag_.touchId) == topDownSprite.get()) rt.setFocus(nullptr, topDrag_.touchId);
+    if (topDrag_.active && rt.focus(topDrag_.touchId) == topDownSprite.get())
+        rt.setFocus(nullptr, topDrag_.touchId);
     if (profileDrag_.active && profileSprite && rt.focus(profileDrag_.touchId) == profileSprite.get())
         rt.setFocus(nullptr, profileDrag_.touchId);
 }
@@ -169,30 +170,30 @@ bool Airplane::onTopDownTouch(const engine::TouchEvent& e) {
     auto& rt = engine::Runtime::current();
     const engine::Group* map = topDownSprite->parent();
     switch (e.phase) {
-    case engine::TouchPhase::Began: {
-        if (disableDrag || !map) return false;
-        if (topDrag_.active) return true;  // a second finger on the held sprite changes nothing
-        const engine::Point p = map->contentToLocal(e.x, e.y);
-        topDrag_ = {true, e.id, {p.x - topDownSprite->x, p.y - topDownSprite->y}};
-        rt.setFocus(topDownSprite.get(), e.id);
-        updateDragged();
-        return true;
-    }
-    case engine::TouchPhase::Moved: {
-        if (!topDrag_.active || e.id != topDrag_.touchId) return false;
-        if (!disableDrag && map) {
+        case engine::TouchPhase::Began: {
+            if (disableDrag || !map) return false;
+            if (topDrag_.active) return true;  // a second finger on the held sprite changes nothing
             const engine::Point p = map->contentToLocal(e.x, e.y);
-            moveTo(p.x - topDrag_.offset.x, p.y - topDrag_.offset.y);
+            topDrag_ = {true, e.id, {p.x - topDownSprite->x, p.y - topDownSprite->y}};
+            rt.setFocus(topDownSprite.get(), e.id);
+            updateDragged();
+            return true;
         }
-        return true;
-    }
-    case engine::TouchPhase::Ended:
-    case engine::TouchPhase::Cancelled:
-        if (!topDrag_.active || e.id != topDrag_.touchId) return false;
-        rt.setFocus(nullptr, e.id);
-        topDrag_.active = false;
-        updateDragged();
-        return true;
+        case engine::TouchPhase::Moved: {
+            if (!topDrag_.active || e.id != topDrag_.touchId) return false;
+            if (!disableDrag && map) {
+                const engine::Point p = map->contentToLocal(e.x, e.y);
+                moveTo(p.x - topDrag_.offset.x, p.y - topDrag_.offset.y);
+            }
+            return true;
+        }
+        case engine::TouchPhase::Ended:
+        case engine::TouchPhase::Cancelled:
+            if (!topDrag_.active || e.id != topDrag_.touchId) return false;
+            rt.setFocus(nullptr, e.id);
+            topDrag_.active = false;
+            updateDragged();
+            return true;
     }
     return false;
 }
@@ -201,31 +202,31 @@ bool Airplane::onProfileTouch(const engine::TouchEvent& e) {
     auto& rt = engine::Runtime::current();
     const engine::Group* view = profileSprite->parent();
     switch (e.phase) {
-    case engine::TouchPhase::Began: {
-        if (disableDrag || !view) return false;
-        if (profileDrag_.active) return true;
-        const engine::Point p = view->contentToLocal(e.x, e.y);
-        profileDrag_ = {true, e.id, {p.x - profileSprite->x, p.y - profileSprite->y}};
-        rt.setFocus(profileSprite.get(), e.id);
-        updateDragged();
-        return true;
-    }
-    case engine::TouchPhase::Moved: {
-        if (!profileDrag_.active || e.id != profileDrag_.touchId) return false;
-        if (!disableDrag && view) {
-            // Along the map's x axis and up or down in the side view; the map y stays.
+        case engine::TouchPhase::Began: {
+            if (disableDrag || !view) return false;
+            if (profileDrag_.active) return true;
             const engine::Point p = view->contentToLocal(e.x, e.y);
-            moveTo(p.x - profileDrag_.offset.x, topDownSprite->y, p.y - profileDrag_.offset.y);
+            profileDrag_ = {true, e.id, {p.x - profileSprite->x, p.y - profileSprite->y}};
+            rt.setFocus(profileSprite.get(), e.id);
+            updateDragged();
+            return true;
         }
-        return true;
-    }
-    case engine::TouchPhase::Ended:
-    case engine::TouchPhase::Cancelled:
-        if (!profileDrag_.active || e.id != profileDrag_.touchId) return false;
-        rt.setFocus(nullptr, e.id);
-        profileDrag_.active = false;
-        updateDragged();
-        return true;
+        case engine::TouchPhase::Moved: {
+            if (!profileDrag_.active || e.id != profileDrag_.touchId) return false;
+            if (!disableDrag && view) {
+                // Along the map's x axis and up or down in the side view; the map y stays.
+                const engine::Point p = view->contentToLocal(e.x, e.y);
+                moveTo(p.x - profileDrag_.offset.x, topDownSprite->y, p.y - profileDrag_.offset.y);
+            }
+            return true;
+        }
+        case engine::TouchPhase::Ended:
+        case engine::TouchPhase::Cancelled:
+            if (!profileDrag_.active || e.id != profileDrag_.touchId) return false;
+            rt.setFocus(nullptr, e.id);
+            profileDrag_.active = false;
+            updateDragged();
+            return true;
     }
     return false;
 }

@@ -17,12 +17,12 @@
 namespace app {
 
 struct AirplaneOptions {
-    bool useProfileSprite = false;        // also build the side-view sprite (ILS trainer)
-    std::optional<double> groundLevelY{}; // lowest y (largest value) of the side-view sprite
+    bool useProfileSprite = false;         // also build the side-view sprite (ILS trainer)
+    std::optional<double> groundLevelY{};  // lowest y (largest value) of the side-view sprite
 };
 
 class Airplane : public std::enable_shared_from_this<Airplane> {
-public:
+   public:
     using Options = AirplaneOptions;
 
     static constexpr double kTopDownSize = 65;  // units, "images/airplane.png"
@@ -34,9 +34,9 @@ public:
     ~Airplane();
 
     // Fields read directly by the screens and the test mode.
-    double HDG = 0;              // degrees in [0, 360)
-    bool isDragged = false;      // a finger holds either sprite
-    bool disableDrag = false;    // while true, touches on the sprites are not handled at all
+    double HDG = 0;            // degrees in [0, 360)
+    bool isDragged = false;    // a finger holds either sprite
+    bool disableDrag = false;  // while true, touches on the sprites are not handled at all
 
     // Seen from above: position = map position, rotation = HDG. Named "topDownSprite".
     std::shared_ptr<engine::Image> topDownSprite;
@@ -60,7 +60,7 @@ public:
     // Side-view frame (1..36) shown for a heading: frame k covers 10k - 5 up to 10k + 5, north is 36.
     static int frameForHeading(double heading);
 
-private:
+   private:
     Airplane() = default;
     void build();
     void notifyMoved();

@@ -35,7 +35,8 @@ engine::LinePtr ContrailLayer::newLine(double x1, double y1, double x2, double y
 
 void ContrailLayer::addPoint(double px, double py) {
     // A jump along either axis leaves a gap rather than a streak across the map.
-    if (lastPoint_ && (std::abs(lastPoint_->x - px) > kGapThreshold || std::abs(lastPoint_->y - py) > kGapThreshold))
+    if (lastPoint_ &&
+        (std::abs(lastPoint_->x - px) > kGapThreshold || std::abs(lastPoint_->y - py) > kGapThreshold))
         newLine(px, py, px, py);
     if (polylines_.empty()) newLine(px, py, px, py);
     // Repeated identical points add nothing.

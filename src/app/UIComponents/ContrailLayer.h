@@ -11,7 +11,7 @@
 namespace app {
 
 class ContrailLayer : public engine::Group {
-public:
+   public:
     // A jump larger than this (map units, per axis) leaves a gap in the trail.
     static constexpr double kGapThreshold = 50;
     static constexpr double kStrokeWidth = 5;
@@ -31,10 +31,10 @@ public:
     const std::vector<engine::LinePtr>& polylines() const { return polylines_; }
     const std::optional<engine::Point>& lastPoint() const { return lastPoint_; }
 
-protected:
+   protected:
     ContrailLayer() = default;
 
-private:
+   private:
     std::vector<engine::LinePtr> polylines_;
     std::optional<engine::Point> lastPoint_;
 };

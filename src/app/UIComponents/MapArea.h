@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
-#include "engine/DisplayObject.h"
 #include "UIComponents/ContrailLayer.h"
+#include "engine/DisplayObject.h"
 
 namespace app {
 
@@ -15,7 +15,7 @@ struct MapAreaOptions {
 };
 
 class MapArea : public engine::Group {
-public:
+   public:
     using Options = MapAreaOptions;
 
     // width x height map units; the grid (same spacing on both axes) is drawn only with drawGrid and
@@ -24,12 +24,12 @@ public:
                                            std::optional<double> gridSpacing = std::nullopt,
                                            Options options = {});
 
-    std::shared_ptr<engine::RectShape> bg;         // named "bg"
-    std::shared_ptr<ContrailLayer> contrail;       // named "contrail", above the grid and border
-    std::shared_ptr<engine::Group> grid;           // named "grid"; empty when no grid is drawn
-    std::shared_ptr<engine::RectShape> border;     // named "border"
+    std::shared_ptr<engine::RectShape> bg;      // named "bg"
+    std::shared_ptr<ContrailLayer> contrail;    // named "contrail", above the grid and border
+    std::shared_ptr<engine::Group> grid;        // named "grid"; empty when no grid is drawn
+    std::shared_ptr<engine::RectShape> border;  // named "border"
 
-protected:
+   protected:
     MapArea() = default;
 };
 

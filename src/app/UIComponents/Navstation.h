@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/DisplayObject.h"
 #include "UIComponents/NavStationLike.h"
+#include "engine/DisplayObject.h"
 
 namespace app {
 
@@ -17,11 +17,11 @@ struct NavstationOptions {
     std::string navaidType = "VOR";
     std::optional<engine::Color> VORTint{};  // two-tone tint of the VOR symbol and rose, pointer fill
     std::optional<engine::Color> NDBTint{};  // multiply tint of the NDB symbol
-    std::string id{};                      // e.g. "Nav1"; used as the object's name in the tree
+    std::string id{};                        // e.g. "Nav1"; used as the object's name in the tree
 };
 
 class Navstation : public engine::Group, public NavStationLike {
-public:
+   public:
     using Options = NavstationOptions;
 
     static constexpr double kNDBSize = 56;
@@ -56,7 +56,7 @@ public:
     void toggleVORVectors();
 
     // Parts, for owners and tests.
-    std::shared_ptr<engine::Group> symbolGroup;   // receives touches and taps
+    std::shared_ptr<engine::Group> symbolGroup;  // receives touches and taps
     std::shared_ptr<engine::Image> NDBSymbol;
     std::shared_ptr<engine::Group> VORGroup;
     std::shared_ptr<engine::Image> compassRose;
@@ -64,10 +64,10 @@ public:
     std::shared_ptr<engine::Polygon> coursePointer;
     std::shared_ptr<engine::Image> VORSymbol;
 
-protected:
+   protected:
     Navstation() = default;
 
-private:
+   private:
     void build(const Options& options);
     bool onTouch(const engine::TouchEvent& e);
     bool onTap(const engine::TapEvent& e);

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "UIComponents/MapArea.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "globals.h"
-#include "UIComponents/MapArea.h"
 
 namespace app {
 
@@ -23,7 +23,8 @@ engine::Bounds contentBox(const engine::DisplayObject& o) {
 }
 }  // namespace
 
-std::shared_ptr<Viewport> Viewport::create(std::shared_ptr<engine::Group> canvas, double width, double height) {
+std::shared_ptr<Viewport> Viewport::create(std::shared_ptr<engine::Group> canvas, double width,
+                                           double height) {
     if (!canvas) {
         engine::print(kNoCanvasMessage);
         return nullptr;
@@ -120,10 +121,14 @@ void Viewport::keepInView(const engine::DisplayObject* object) {
     const engine::Point br = canvas->contentToLocal(c1.x, c1.y);
     const double left = std::min(tl.x, br.x), right = std::max(tl.x, br.x);
     const double top = std::min(tl.y, br.y), bottom = std::max(tl.y, br.y);
-    if (object->x < left) canvas->x += left - object->x;
-    else if (object->x > right) canvas->x -= object->x - right;
-    if (object->y < top) canvas->y += top - object->y;
-    else if (object->y > bottom) canvas->y -= object->y - bottom;
+    if (object->x < left)
+        canvas->x += left - object->x;
+    else if (object->x > right)
+        canvas->x -= object->x - right;
+    if (object->y < top)
+        canvas->y += top - object->y;
+    else if (object->y > bottom)
+        canvas->y -= object->y - bottom;
     clampCanvas();
 }
 
@@ -177,29 +182,29 @@ bool Viewport::onCanvasTouch(const engine::TouchEvent& e) {
 bool Viewport::onZoomLayerTouch(const engine::TouchEvent& e) {
     auto& rt = engine::Runtime::current();
     switch (e.phase) {
-    case engine::TouchPhase::Began:
-        rt.setFocus(zoomLayer.get(), e.id);
-        pinch(e);
-        return true;
-    case engine::TouchPhase::Moved:
-        pinch(e);
-        // While two fingers pinch, the canvas does not pan; it zooms about the window's centre.
-        if (dragging_ && e.id == dragTouchId_ && !pinchStartDistance_) dragMoved(e);
-        return true;
-    case engine::TouchPhase::Ended:
-    case engine::TouchPhase::Cancelled: {
-        const bool wasPinching = pinchStartDistance_.has_value();
-        if (dragging_ && e.id == dragTouchId_) dragging_ = false;
-        pinch(e);
-        rt.setFocus(nullptr, e.id);
-        // The finger left on the glass pans from where it is now, without a jump.
-        if (touchCount_ == 1 && (wasPinching || !dragging_)) {
-            const auto& [id, pos] = *knownTouches_.begin();
-            startDrag(id, pos.x, pos.y);
+        case engine::TouchPhase::Began:
+            rt.setFocus(zoomLayer.get(), e.id);
+            pinch(e);
+            return true;
+        case engine::TouchPhase::Moved:
+            pinch(e);
+            // While two fingers pinch, the canvas does not pan; it zooms about the window's centre.
+            if (dragging_ && e.id == dragTouchId_ && !pinchStartDistance_) dragMoved(e);
+            return true;
+        case engine::TouchPhase::Ended:
+        case engine::TouchPhase::Cancelled: {
+            const bool wasPinching = pinchStartDistance_.has_value();
+            if (dragging_ && e.id == dragTouchId_) dragging_ = false;
+            pinch(e);
+            rt.setFocus(nullptr, e.id);
+            // The finger left on the glass pans from where it is now, without a jump.
+            if (touchCount_ == 1 && (wasPinching || !dragging_)) {
+                const auto& [id, pos] = *knownTouches_.begin();
+                startDrag(id, pos.x, pos.y);
+            }
+            if (touchCount_ == 0) dragging_ = false;
+            return true;
         }
-        if (touchCount_ == 0) dragging_ = false;
-        return true;
-    }
     }
     return true;
 }
@@ -219,53 +224,53 @@ void Viewport::pinch(const engine::TouchEvent& e) {
     };
 
     switch (e.phase) {
-    case engine::TouchPhase::Began:
-        if (!holding_) {
-            holding_ = true;
-            knownTouches_.clear();
-            touchCount_ = 0;
-            pinchStartDistance_.reset();
-            knownTouches_[e.id] = {e.x, e.y};
-            touchCount_ = 1;
-            return;
-        }
-        if (!pinchStartDistance_ && touchCount_ > 0 && n >= 2) {
-            if (const engine::Point* o = other()) {
-                const double d = std::hypot(o->x - e.x, o->y - e.y);
-                if (d > 0) {
-                    pinchStartDistance_ = d;
-                    pinchStartZoom_ = zoom();
+        case engine::TouchPhase::Began:
+            if (!holding_) {
+                holding_ = true;
+                knownTouches_.clear();
+                touchCount_ = 0;
+                pinchStartDistance_.reset();
+                knownTouches_[e.id] = {e.x, e.y};
+                touchCount_ = 1;
+                return;
+            }
+            if (!pinchStartDistance_ && touchCount_ > 0 && n >= 2) {
+                if (const engine::Point* o = other()) {
+                    const double d = std::hypot(o->x - e.x, o->y - e.y);
+                    if (d > 0) {
+                        pinchStartDistance_ = d;
+                        pinchStartZoom_ = zoom();
+                    }
                 }
             }
-        }
-        record();
-        return;
-    case engine::TouchPhase::Moved:
-        if (!holding_) return;
-        if (pinchStartDistance_ && n == 2) {
-            if (const engine::Point* o = other()) {
-                const double d = std::hypot(o->x - e.x, o->y - e.y);
-                setZoom(pinchStartZoom_ * (d / *pinchStartDistance_));
+            record();
+            return;
+        case engine::TouchPhase::Moved:
+            if (!holding_) return;
+            if (pinchStartDistance_ && n == 2) {
+                if (const engine::Point* o = other()) {
+                    const double d = std::hypot(o->x - e.x, o->y - e.y);
+                    setZoom(pinchStartZoom_ * (d / *pinchStartDistance_));
+                }
             }
-        }
-        record();
-        return;
-    case engine::TouchPhase::Ended:
-    case engine::TouchPhase::Cancelled:
-        if (!holding_) return;
-        if (known) {
-            knownTouches_.erase(e.id);
-            --touchCount_;
-        }
-        if (touchCount_ == 1) pinchStartDistance_.reset();
-        if (touchCount_ <= 0) {
-            holding_ = false;
-            knownTouches_.clear();
-            touchCount_ = 0;
-            pinchStartDistance_.reset();
-            pinchStartZoom_ = zoom();
-        }
-        return;
+            record();
+            return;
+        case engine::TouchPhase::Ended:
+        case engine::TouchPhase::Cancelled:
+            if (!holding_) return;
+            if (known) {
+                knownTouches_.erase(e.id);
+                --touchCount_;
+            }
+            if (touchCount_ == 1) pinchStartDistance_.reset();
+            if (touchCount_ <= 0) {
+                holding_ = false;
+                knownTouches_.clear();
+                touchCount_ = 0;
+                pinchStartDistance_.reset();
+                pinchStartZoom_ = zoom();
+            }
+            return;
     }
 }
 

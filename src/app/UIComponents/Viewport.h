@@ -16,13 +16,14 @@
 namespace app {
 
 class Viewport : public engine::Container {
-public:
+   public:
     static constexpr double kMinZoom = 0.3125;
     static constexpr double kMaxZoom = 1;
     static constexpr double kWheelZoomStep = 1.15;  // zoom factor per wheel step
 
     // Null, with a diagnostic, when there is no canvas.
-    static std::shared_ptr<Viewport> create(std::shared_ptr<engine::Group> canvas, double width, double height);
+    static std::shared_ptr<Viewport> create(std::shared_ptr<engine::Group> canvas, double width,
+                                            double height);
 
     double viewWidth() const { return clipWidth; }
     double viewHeight() const { return clipHeight; }
@@ -40,13 +41,13 @@ public:
     void clampCanvas();
 
     std::shared_ptr<engine::RectShape> windowBackground;  // named "windowBackground"
-    std::shared_ptr<engine::Group> zoomLayer;            // named "zoomLayer"
+    std::shared_ptr<engine::Group> zoomLayer;             // named "zoomLayer"
     std::shared_ptr<engine::Group> canvas;
 
-protected:
+   protected:
     Viewport() = default;
 
-private:
+   private:
     void build(std::shared_ptr<engine::Group> canvasGroup, double width, double height);
     // Sets the zoom layer's scale to the clamped value, about the window's centre (no canvas clamp).
     void setZoom(double requested);
