@@ -122,7 +122,8 @@ struct Runtime::Impl {
     std::vector<DisplayObjectPtr> keepAlive;
     bool stepping = false;
     long long advanceFrames = 0;  // frames run by advance(); its clock is frames * 1000/60
-    double advanceTarget = 0;     // sum of the times asked of advance()
+    double advanceTarget = 0;     // sum of the times asked of advance() since advanceBase
+    double advanceBase = 0;
 
     template <class V> static void removeFrom(V& v, ListenerId id) {
         std::erase_if(v, [id](const auto& e) { return e.id == id; });
@@ -339,13 +340,19 @@ void Runtime::advance(double ms) {
         return;
     }
     if (!(ms > 0)) return;
-    // Frame times come from a frame count, so that long runs do not drift.
+    // Frame times come from a frame count, so that long runs do not drift. When frames were run at
+    // other times in between (a real clock), count again from the present.
+    if (now_ > impl_->advanceBase + impl_->advanceTarget + 1e-6) {
+        impl_->advanceBase = now_;
+        impl_->advanceTarget = 0;
+        impl_->advanceFrames = 0;
+    }
     impl_->advanceTarget += ms;
     while (true) {
         double t = double(impl_->advanceFrames + 1) * 1000.0 / 60.0;
         if (t > impl_->advanceTarget + 1e-6) break;
         ++impl_->advanceFrames;
-        step(t);
+        step(impl_->advanceBase + t);
     }
 }
 
@@ -463,10 +470,12 @@ void Runtime::injectTouch(TouchPhase phase, int id, double x, double y) {
 }
 
 void Runtime::setFocus(DisplayObject* obj, int touchId) {
-    auto& st = impl_->touches[touchId];
+    auto it = impl_->touches.find(touchId);
     if (!obj) {
-        st.hasFocus = false;
-        st.focus.reset();
+        if (it != impl_->touches.end()) {
+            it->second.hasFocus = false;
+            it->second.focus.reset();
+        }
         return;
     }
     if (obj->isRemoved()) return;
@@ -475,6 +484,12 @@ void Runtime::setFocus(DisplayObject* obj, int touchId) {
         print("setFocus: the object is not held by a shared pointer");
         return;
     }
+    if (it == impl_->touches.end()) {
+        // Focus on a touch that has not begun here: it is no tap candidate.
+        it = impl_->touches.emplace(touchId, TouchState{}).first;
+        it->second.tapCandidate = false;
+    }
+    TouchState& st = it->second;
     st.focus = w;
     st.hasFocus = true;
 }
