@@ -85,15 +85,15 @@ const ImageEntry& ImageCache::get(const std::string& path, const std::string& su
         engine::print("images: cannot load " + path + " (" + resourcePath(path).string() + "), drawing a placeholder");
         if (!placeholder_) {
             placeholder_ = std::make_shared<Texture>();
-            placeholder_->width = placeholder_->height = 8;
+            placeholder_->width = placeholder_->height = 32;
             placeholder_->smooth = false;
             placeholder_->label = "placeholder";
-            placeholder_->rgba.resize(8 * 8 * 4);
-            for (int y = 0; y < 8; ++y)
-                for (int x = 0; x < 8; ++x) {
+            placeholder_->rgba.resize(32 * 32 * 4);
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x) {
                     // Magenta with a darker frame so that the missing box's extent shows.
-                    bool edge = x == 0 || y == 0 || x == 7 || y == 7;
-                    uint8_t* p = &placeholder_->rgba[size_t(y * 8 + x) * 4];
+                    bool edge = x == 0 || y == 0 || x == 31 || y == 31;
+                    uint8_t* p = &placeholder_->rgba[size_t(y * 32 + x) * 4];
                     p[0] = edge ? 160 : 255; p[1] = 0; p[2] = edge ? 160 : 255; p[3] = 255;
                 }
         }

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The VOR/NDB trainer in a real window under Xvfb: opens it from the main menu with the mouse, drags
+# the aircraft one mile west and back, and saves screenshots before, during and after the drag for a
+# person to look at. Fails when the window does not come up or a drag leaves the picture unchanged.
+#
+# Usage: xvfb_lateralnav.sh SKELMIR_BINARY OUTPUT_DIR
+# Needs Xvfb, xdotool and ImageMagick's import and compare.
+set -euo pipefail
+
+app=${1:?usage: xvfb_lateralnav.sh SKELMIR_BINARY OUTPUT_DIR}
+out=${2:?usage: xvfb_lateralnav.sh SKELMIR_BINARY OUTPUT_DIR}
+for tool in Xvfb xdotool import compare; do
+    command -v "$tool" > /dev/null || { echo "xvfb_lateralnav: $tool is missing" >&2; exit 1; }
+done
+mkdir -p "$out"
+rm -f "$out"/*.png
+
+# The aircraft at the map's centre heading north, station 1 one mile north of it, station 2 one mile
+# east; the map window shows the aircraft in its middle (content 255, 240).
+home=$(mktemp -d)
+mkdir -p "$home/skelmir"
+cat > "$home/skelmir/userSettings.json" << 'EOF'
+{"soundOn":false,"panelIsCompactView":false,"panelOnRight":true,"applyWind":false,"showContrail":true,
+ "HDG":0,"windDirection":0,"windSpeed":0,"VOR1SectorsVisibile":true,"VOR2SectorsVisibile":false,
+ "nav1OBS":0,"nav2OBS":90,"airplaneX":968,"airplaneY":768,"nav1X":968,"nav1Y":616.0971125,
+ "nav2X":1119.9028875,"nav2Y":768,"nav1DispType":"HSI","nav2DispType":"RMI"}
+EOF
+
+xpid=""
+apid=""
+cleanup() {
+    [ -n "$apid" ] && kill "$apid" 2> /dev/null || true
+    [ -n "$xpid" ] && kill "$xpid" 2> /dev/null || true
+    wait 2> /dev/null || true
+    rm -rf "$home"
+}
+trap cleanup EXIT
+
+# A display number nobody uses.
+n=90
+while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+Xvfb ":$n" -screen 0 1600x1100x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
+xpid=$!
+export DISPLAY=":$n"
+for _ in $(seq 50); do xdotool getmouselocation > /dev/null 2>&1 && break; sleep 0.1; done
+
+XDG_DATA_HOME="$home" SDL_AUDIODRIVER=dummy "$app" > "$out/app.log" 2>&1 &
+apid=$!
+wid=""
+for _ in $(seq 100); do
+    wid=$(xdotool search --name '^Skelmir$' 2> /dev/null | head -1 || true)
+    [ -n "$wid" ] && break
+    kill -0 "$apid" 2> /dev/null || { echo "xvfb_lateralnav: the app ended early" >&2; cat "$out/app.log" >&2; exit 1; }
+    sleep 0.1
+done
+[ -n "$wid" ] || { echo "xvfb_lateralnav: no window" >&2; exit 1; }
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$wid")"  # WIDTH, HEIGHT
+# Content units to window pixels: the 750 x 480 content area letterboxed onto the window.
+scale=$(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN { s = w / 750; if (h / 480 < s) s = h / 480; print s }')
+px() { awk -v s="$scale" -v w="$WIDTH" -v c="$1" 'BEGIN { printf "%d", (w - 750 * s) / 2 + c * s }'; }
+py() { awk -v s="$scale" -v h="$HEIGHT" -v c="$1" 'BEGIN { printf "%d", (h - 480 * s) / 2 + c * s }'; }
+shot() { sleep 0.4; import -window "$wid" "$out/$1.png"; }
+differs() {
+    local d
+    d=$(compare -metric AE "$out/$1.png" "$out/$2.png" null: 2>&1 || true)
+    [ "${d%% *}" != "0" ] || { echo "xvfb_lateralnav: $2 looks the same as $1" >&2; exit 1; }
+}
+
+shot 00-menu
+# "VOR/NDB Trainer" on the menu.
+xdotool mousemove --window "$wid" "$(px 375)" "$(py 232)" click 1
+sleep 1.5
+shot 01-trainer
+differs 00-menu 01-trainer
+
+# Hold the aircraft and pull it one mile (152 units) west in small steps.
+xdotool mousemove --window "$wid" "$(px 255)" "$(py 240)" mousedown 1
+for i in $(seq 1 19); do
+    xdotool mousemove --window "$wid" "$(px $((255 - 8 * i)))" "$(py 240)"
+    sleep 0.03
+done
+shot 02-dragging-west
+differs 01-trainer 02-dragging-west
+xdotool mouseup 1
+shot 03-dropped-west
+
+# And back, then south-east of both stations.
+xdotool mousemove --window "$wid" "$(px 103)" "$(py 240)" mousedown 1
+for i in $(seq 1 25); do
+    xdotool mousemove --window "$wid" "$(px $((103 + 12 * i)))" "$(py $((240 + 4 * i)))"
+    sleep 0.03
+done
+shot 04-dragging-southeast
+differs 03-dropped-west 04-dragging-southeast
+xdotool mouseup 1
+shot 05-dropped-southeast
+
+kill -0 "$apid" 2> /dev/null || { echo "xvfb_lateralnav: the app ended during the drags" >&2; exit 1; }
+echo "xvfb_lateralnav: screenshots in $out"
