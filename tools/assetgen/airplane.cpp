@@ -239,15 +239,16 @@ Model buildAircraft() {
 
     // Fin and rudder, white with a red and navy band.
     auto finBand = [&](double z0, double z1, Rgb col) {
-        // Leading edge runs from (-2.55, 0.78) to (-3.55, 2.08); trailing edge y = -4.05.
-        auto le = [](double z) { return -2.55 - (z - 0.78) * (1.0 / 1.30); };
+        // The leading edge sweeps back from (-2.55, 0.78) by 1.05 m per 1.52 m of height; the trailing
+        // edge stands at y = -4.05; the fin tip is at 2.20.
+        auto le = [](double z) { return -2.55 - (z - 0.78) * (1.05 / 1.52); };
         std::vector<V3> band = {{0, le(z0), z0}, {0, le(z1), z1}, {0, -4.05, z1}, {0, -4.02, z0}};
         m.slab(band, {1, 0, 0}, 0.09, col, [&](int) { return col; });
     };
     finBand(0.70, 1.25, kWhite);
     finBand(1.25, 1.50, kRed);
     finBand(1.50, 1.62, kNavy);
-    finBand(1.62, 2.08, kWhite);
+    finBand(1.62, 2.20, kWhite);
 
     // Two-blade propeller, stopped at an angle so that it shows from above as well.
     V3 hub{0, 4.36, 0.16};
@@ -270,7 +271,7 @@ struct View {
     V3 light;                       // towards the light: x right, y up, z towards the viewer
 };
 
-// Side view at a heading, the viewer looking north and slightly down.
+// Side view at a heading, the viewer looking north from `elevationDeg` above the horizon.
 View sideView(double headingDeg, double elevationDeg) {
     double h = headingDeg * kPi / 180, e = elevationDeg * kPi / 180;
     View v;
@@ -450,8 +451,9 @@ bool renderPicture(const std::string& base, int w, int h, const Model& m, const 
 constexpr int kFrameW = 82, kFrameH = 46;       // untrimmed picture
 constexpr int kSheetW = 221, kSheetH = 326;     // whole sheet
 constexpr double kPivotX = 41, kPivotY = 23;    // aircraft centre inside the untrimmed picture
-constexpr double kElevation = 2.0;              // the viewer looks very slightly down
-constexpr double kSideScale = 7.2;              // logical units per metre
+constexpr double kElevation = 0.0;              // a level view: every picture is equally tall
+constexpr double kSideScale = 7.3;              // logical units per metre
+constexpr double kTrimSlack = 0.15;             // units
 
 struct Frame {
     int x = 0, y = 0, w = 0, h = 0, sourceX = 0, sourceY = 0;
@@ -460,27 +462,30 @@ struct Frame {
 bool buildSheet(const std::string& dataDir, const std::string& cppPath, const Model& m) {
     std::vector<Frame> frames(36);
     std::vector<View> views;
+    bool ok = true;
     for (int k = 1; k <= 36; ++k) {
         View v = sideView(10.0 * k, kElevation);
         Box b = extent(m, v);
         Frame& f = frames[k - 1];
-        // Trim to whole units around the drawing.
+        // Trim to whole units around the drawing. A sliver of less than kTrimSlack units reaching
+        // into the next row or column is cut off rather than kept as an all but empty border.
         double left = kPivotX + b.minX * kSideScale, right = kPivotX + b.maxX * kSideScale;
         double top = kPivotY - b.maxY * kSideScale, bottom = kPivotY - b.minY * kSideScale;
-        f.sourceX = int(std::floor(left));
-        f.sourceY = int(std::floor(top));
-        f.w = int(std::ceil(right)) - f.sourceX;
-        f.h = int(std::ceil(bottom)) - f.sourceY;
+        f.sourceX = int(std::floor(left + kTrimSlack));
+        f.sourceY = int(std::floor(top + kTrimSlack));
+        f.w = int(std::ceil(right - kTrimSlack)) - f.sourceX;
+        f.h = int(std::ceil(bottom - kTrimSlack)) - f.sourceY;
         if (std::getenv("ASSETGEN_VERBOSE"))
             std::fprintf(stderr, "frame %2d: %d x %d at (%d, %d)\n", k, f.w, f.h, f.sourceX, f.sourceY);
         if (f.sourceX < 0 || f.sourceY < 0 || f.sourceX + f.w > kFrameW || f.sourceY + f.h > kFrameH ||
             f.w < 60 || f.w > 76 || f.h < 25 || f.h > 26) {
             std::fprintf(stderr, "assetgen_airplane: frame %d is %d x %d at (%d, %d): outside the frame rules\n", k,
                          f.w, f.h, f.sourceX, f.sourceY);
-            return false;
+            ok = false;
         }
         views.push_back(v);
     }
+    if (!ok) return false;
 
     // Twelve rows of three frames, one unit apart; the widest frames are shared out first so that
     // every row fits the sheet's width.

@@ -177,8 +177,7 @@ std::string VSIBG() {
     s << "<text x=\"160\" y=\"140\" font-size=\"7.5\" font-weight=\"normal\">100 FEET</text>\n";
     s << "<text x=\"160\" y=\"149\" font-size=\"7.5\" font-weight=\"normal\">PER MINUTE</text>\n";
     s << "</g>\n";
-    s << "<path d=\"M" + num(c - 105) + " " + num(c) + " A105 105 0 0 1 " + num(c + 105) + " " + num(c) +
-             " A105 60 0 0 0 " + num(c - 105) + " " + num(c) + " Z\" fill=\"url(#glare)\"/>\n";
+
     return s.text();
 }
 
