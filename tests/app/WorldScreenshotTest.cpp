@@ -69,6 +69,11 @@ TEST_F(WorldScreenshotTest, FixtureMapLooksRight) {
     EXPECT_NEAR(bg[0], 0.78 * 255, 6);
     EXPECT_NEAR(bg[1], 0.78 * 255, 6);
     EXPECT_NEAR(bg[2], 0.86 * 255, 6);
+
+    // Zoomed out at the map's corner: the border frames the map and the clamp keeps the window covered.
+    vp->scaleTo(0.5);
+    vp->centerCanvasAtPoint(0, 0);
+    EXPECT_TRUE(app.screenshot(std::string(SKELMIR_BINARY_DIR) + "/world-fixture-zoomed.png"));
 }
 
 }  // namespace
