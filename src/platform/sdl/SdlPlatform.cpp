@@ -32,7 +32,7 @@ SdlPlatform::SdlPlatform(Options options) : opt_(std::move(options)) {
     // A window that fits the screen: shrink the default size, keeping its shape, on small screens.
     int w = opt_.width, h = opt_.height;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    if (opt_.fitToScreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
         double f = std::min({1.0, 0.95 * usable.w / w, 0.9 * usable.h / h});
         w = int(w * f);
         h = int(h * f);
@@ -246,9 +246,7 @@ bool SdlPlatform::pumpEvents() {
                 double steps = e.wheel.preciseY;
                 if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
                 if (steps == 0) break;
-                int mx, my;
-                SDL_GetMouseState(&mx, &my);
-                engine::Point c = runtime_->display().toContent(mx * ratioX, my * ratioY);
+                engine::Point c = runtime_->display().toContent(e.wheel.mouseX * ratioX, e.wheel.mouseY * ratioY);
                 runtime_->injectWheel(c.x, c.y, steps);
                 if (wheelHandler_) wheelHandler_(c.x, c.y, steps);
                 break;

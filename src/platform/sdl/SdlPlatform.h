@@ -22,6 +22,7 @@ public:
     struct Options {
         int width = 1500, height = 960;  // window size in screen points
         std::string title = "Skelmir";
+        bool fitToScreen = true;  // shrink the window, keeping its shape, where the screen is smaller
     };
     explicit SdlPlatform(Options options);
     SdlPlatform() : SdlPlatform(Options{}) {}
