@@ -45,7 +45,9 @@ protected:
     void start() { t.startApp(); }
     // Opens the trainer from wherever the app is and waits for the change of screen.
     void enter() {
-        t.runtime().scenes().gotoScene("scenes.LateralNavScene", {engine::SceneEffect::SlideFromRight});
+        engine::SceneOptions o;
+        o.effect = engine::SceneEffect::SlideFromRight;
+        t.runtime().scenes().gotoScene("scenes.LateralNavScene", o);
         t.wait(700);
         ASSERT_EQ(t.runtime().scenes().currentName(), "scenes.LateralNavScene");
     }
