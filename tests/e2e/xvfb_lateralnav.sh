@@ -4,13 +4,13 @@
 # person to look at. Fails when the window does not come up or a drag leaves the picture unchanged.
 #
 # Usage: xvfb_lateralnav.sh SKELMIR_BINARY OUTPUT_DIR
-# Needs Xvfb, xdotool and ImageMagick's import and compare.
+# Needs Xvfb, xdotool and ImageMagick's import and compare; exits 77 (skipped) without them.
 set -euo pipefail
 
 app=${1:?usage: xvfb_lateralnav.sh SKELMIR_BINARY OUTPUT_DIR}
 out=${2:?usage: xvfb_lateralnav.sh SKELMIR_BINARY OUTPUT_DIR}
 for tool in Xvfb xdotool import compare; do
-    command -v "$tool" > /dev/null || { echo "xvfb_lateralnav: $tool is missing" >&2; exit 1; }
+    command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 mkdir -p "$out"
 rm -f "$out"/*.png
@@ -44,7 +44,7 @@ xpid=$!
 export DISPLAY=":$n"
 for _ in $(seq 50); do xdotool getmouselocation > /dev/null 2>&1 && break; sleep 0.1; done
 
-XDG_DATA_HOME="$home" SDL_AUDIODRIVER=dummy "$app" > "$out/app.log" 2>&1 &
+HOME="$home" XDG_DATA_HOME="$home" SDL_AUDIODRIVER=dummy "$app" > "$out/app.log" 2>&1 &
 apid=$!
 wid=""
 for _ in $(seq 100); do
