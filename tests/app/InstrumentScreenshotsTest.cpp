@@ -78,7 +78,7 @@ struct Cockpit {
         d->update();
         return d;
     }
-    template <class T> std::shared_ptr<T> centred(std::shared_ptr<T> obj, double scale = 1.6) {
+    template <class T> std::shared_ptr<T> centred(std::shared_ptr<T> obj, double scale = 1) {
         obj->x = 375;
         obj->y = 240;
         obj->xScale = obj->yScale = scale;
@@ -119,10 +119,10 @@ TEST(InstrumentScreenshots, NavigationDisplayFaces) {
 
 TEST(InstrumentScreenshots, ILSFacesWithGlideSlopeOffCentre) {
     for (const char* face : {"VOR", "HSI"}) {
-        // West of the localizer, 2 deg south of its course, 1 deg above the glide path.
+        // West of the localizer, 2 deg south of its course, 2 deg above the glide path.
         shoot(std::string("ils_") + face, [face](Cockpit& c) {
             c.place(268, 80);
-            c.glidePath(4);
+            c.glidePath(5);
             c.centred(c.navDisplay(face, true, 90));
         });
     }

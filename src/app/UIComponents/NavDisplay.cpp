@@ -155,7 +155,8 @@ void NavDisplay::build(int initialFaceIndex) {
 
     instrument::newHeadingMarker(this)->name = "marker";
 
-    title = engine::newText(this, "", -kFrameHalf, -kFrameHalf, "system", 18);
+    // In the frame's top-left corner, clear of its rounded edge.
+    title = engine::newText(this, "", -kFrameHalf + 6, -kFrameHalf + 3, "system", 18);
     title->name = "title";
     title->setColor(white);
     title->anchorX = 0;

@@ -48,7 +48,8 @@ void TimerWatch::build() {
     label = engine::newText(this, "00:00:00", 0, 0, "system", 13);
     label->name = "timeLabel";
     label->setBoxWidth(78);
-    label->setAlign(engine::TextAlign::Center);
+    // Left in its box, so that the digits keep clear of the icon at the right end.
+    label->setAlign(engine::TextAlign::Left);
 
     std::weak_ptr<TimerWatch> weak = sharedAs<TimerWatch>();
     addTapListener([weak](const engine::TapEvent&) {
