@@ -624,6 +624,6 @@ int main(int argc, char** argv) {
     bool ok = buildSheet(dataDir, argv[2], m);
     ok = ok && renderPicture(dataDir + "/images/airplane", 65, 65, m, topView(), 1.0, Style{0.6, 0.4, 0.35});
     ok = ok && renderPicture(dataDir + "/images/aircraftFront", 133, 44, m, sideView(180, 0), 1.0,
-                             Style{0.7, 0.45, 0.35});
+                             Style{0.45, 0.3, 0.35});
     return ok ? 0 : 1;
 }
