@@ -251,7 +251,8 @@ GlyphAtlas::GlyphAtlas(std::vector<const FontFace*> faces, int pixelSize)
     while (side < pixelSize * 6 && side < 1024) side *= 2;
     texture_->width = texture_->height = side;
     texture_->rgba.assign(size_t(side) * side * 4, 0);
-    texture_->smooth = false;
+    // Smooth sampling helps turned text; glyphs snapped to whole pixels sample texel centres exactly.
+    texture_->smooth = true;
     texture_->label = "glyphs@" + std::to_string(pixelSize);
     for (size_t i = 0; i < texture_->rgba.size(); i += 4) texture_->rgba[i] = texture_->rgba[i + 1] = texture_->rgba[i + 2] = 255;
 }

@@ -14,8 +14,7 @@ struct Texture {
     std::vector<uint8_t> rgba;
     uint64_t version = 1;
     const uint64_t id;
-    // Smooth sampling where the backend can (photos and artwork); glyph atlases are baked at the
-    // device pixel size and sample nearest.
+    // Smooth (bilinear) sampling where the backend can; off for pixel-exact pictures.
     bool smooth = true;
     std::string label;  // for diagnostics
 };
