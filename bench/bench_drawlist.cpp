@@ -7,7 +7,9 @@
 
 #include "engine/Runtime.h"
 #include "engine/render/Renderer.h"
+#include "app/main.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "platform/sdl/SdlRenderBackend.h"
 
 using namespace engine;
 
@@ -124,5 +126,19 @@ static void BM_GrowingTrail(benchmark::State& state) {
     state.counters["vertices"] = double(f.list.totalVertices());
 }
 BENCHMARK(BM_GrowingTrail)->Arg(1000)->Arg(216000)->Unit(benchmark::kNanosecond);
+
+// A screenshot of the main menu at 1500x960 on the software renderer (the driver's screenshot).
+static void BM_SoftwareScreenshotOfTheMenu(benchmark::State& state) {
+    Fixture f;
+    f.platform.setRuntime(&f.runtime);
+    app::start(f.runtime);
+    f.runtime.advance(1000);
+    platform::Pixels px;
+    for (auto _ : state) {
+        platform::renderRuntimeToPixels(f.runtime, px);
+        benchmark::DoNotOptimize(px.rgba.data());
+    }
+}
+BENCHMARK(BM_SoftwareScreenshotOfTheMenu)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
