@@ -112,3 +112,15 @@ TEST(PushButton, ReleaseHandlerMayRemoveTheButton) {
     EXPECT_EQ(f.releases, 1);
     EXPECT_EQ(f.t.stage().findByName("okBtn"), nullptr);
 }
+
+TEST(PushButton, LongLabelShrinksToStayInsideTheButton) {
+    TestApp t;
+    engine::widgets::ButtonOptions o;
+    o.label = "Much too long here";
+    o.width = 120;
+    auto b = engine::widgets::newButton(&t.stage(), o);
+    EXPECT_LT(b->labelText()->fontSize(), 22);
+    EXPECT_LE(b->labelText()->width(), 120);
+    b->setLabel("OK");
+    EXPECT_EQ(b->labelText()->fontSize(), 22) << "a short label keeps the size asked for";
+}

@@ -173,10 +173,10 @@ TEST(Settings, HelpUsImproveOpensTheFeedbackPageSlidingUp) {
     // Sliding in from the bottom: the bar is below its resting place, the settings still drawn.
     auto* bar = find(t, "titleBar");
     ASSERT_NE(bar, nullptr);
-    EXPECT_GT(bar->contentBounds().yMin, 20);
+    EXPECT_GT(bar->contentBounds().yMin, 20) << "still below its resting place";
     EXPECT_NE(find(t, "soundKnob"), nullptr);
     settle(t);
-    EXPECT_NEAR(find(t, "titleBar")->contentBounds().yMin, 0, 0.01);
+    EXPECT_NEAR(find(t, "titleBar")->contentBounds().yMax, 44, 0.01);
     auto* title = dynamic_cast<engine::Text*>(find(t, "title"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), "Contact");

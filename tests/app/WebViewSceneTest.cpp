@@ -32,8 +32,10 @@ TEST(WebPage, ShowsTheTitleCentredInTheBarAndThePageBelow) {
     auto* bar = find(t, "titleBar");
     ASSERT_NE(bar, nullptr);
     engine::Bounds b = bar->contentBounds();
-    EXPECT_NEAR(b.height(), 44, 0.01);
-    EXPECT_NEAR(b.width(), 750, 0.01);
+    EXPECT_NEAR(b.yMax, 44, 0.01) << "44 high from the top edge";
+    EXPECT_LE(b.yMin, 0);
+    EXPECT_LE(b.xMin, 0);
+    EXPECT_GE(b.xMax, 750) << "across the whole width";
     auto* title = dynamic_cast<engine::Text*>(find(t, "title"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), "Contact");

@@ -40,11 +40,12 @@ public:
 
         // Background: the gradient over the whole real screen, the faint world map from its top-left
         // corner and the faint compass rose in the middle of the content area.
-        auto grad = engine::newImage(&view, "images/mainMenuBGGrad.png", s.width, s.height);
+        // (A unit past each edge, so that no soft edge shows at the screen's border.)
+        auto grad = engine::newImage(&view, "images/mainMenuBGGrad.png", s.width + 2, s.height + 2);
         grad->name = "menuBackground";
         grad->anchorX = grad->anchorY = 0;
-        grad->x = s.left;
-        grad->y = s.top;
+        grad->x = s.left - 1;
+        grad->y = s.top - 1;
         auto map = engine::newImage(&view, "images/worldMapBG.png");
         map->name = "worldMap";
         map->anchorX = map->anchorY = 0;

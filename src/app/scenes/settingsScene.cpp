@@ -81,7 +81,7 @@ private:
     }
 
     static void makePanel(engine::Group& view, const VisibleScreen& s) {
-        auto border = engine::newRect(&view, s.left, s.top, s.width, s.height);
+        auto border = engine::newRect(&view, s.left - 1, s.top - 1, s.width + 2, s.height + 2);
         border->name = "panelBorder";
         border->anchorX = border->anchorY = 0;
         border->setFillColor(kPanelBorder);

@@ -63,7 +63,13 @@ private:
     void build(engine::Group& view, bool firstLoad) {
         VisibleScreen s = visibleScreen();
 
-        auto bar = engine::newRect(&view, s.left, s.top, s.width, kBarHeight);
+        // Beneath everything, a little past the screen's edges: the soft edges of the page blend into it.
+        auto ground = engine::newRect(&view, s.left - 1, s.top - 1, s.width + 2, s.height + 2);
+        ground->name = "background";
+        ground->anchorX = ground->anchorY = 0;
+        ground->setFillColor(engine::Color::rgb(0.95, 0.95, 0.96));
+
+        auto bar = engine::newRect(&view, s.left - 1, s.top - 1, s.width + 2, kBarHeight + 1);
         bar->name = "titleBar";
         bar->anchorX = bar->anchorY = 0;
         bar->setFillColor(kBarColor);

@@ -1,5 +1,6 @@
 #include "engine/widgets/PushButton.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Runtime.h"
@@ -16,6 +17,8 @@ namespace {
 
 // How far a finger may slide off the button and still count as over it (as native buttons allow).
 constexpr double kTouchSlop = 12;
+// Room kept between the label and the button's sides.
+constexpr double kLabelPadding = 4;
 
 }  // namespace
 
@@ -34,6 +37,7 @@ PushButton::PushButton(ButtonOptions options) : opt_(std::move(options)) {
     }
     label_ = newText(this, opt_.label, 0, 0, opt_.font, opt_.fontSize);
     label_->name = "label";
+    fitLabel();
     applyLook();
 
     addTouchListener([this](const TouchEvent& e) { return onTouch(e); });
@@ -46,6 +50,17 @@ void PushButton::setLabel(const std::string& text) {
     opt_.label = text;
     label_->setText(text);
     if (shadow_) shadow_->setText(text);
+    fitLabel();
+}
+
+void PushButton::fitLabel() {
+    // A label longer than the button gets a smaller font rather than running over its edges.
+    double room = opt_.width - 2 * kLabelPadding;
+    double size = opt_.fontSize;
+    double w = measureText(opt_.font, size, opt_.label).width;
+    if (w > room && w > 0 && room > 0) size = std::max(8.0, std::floor(size * room / w * 2) / 2);
+    label_->setFontSize(size);
+    if (shadow_) shadow_->setFontSize(size);
 }
 
 void PushButton::setEnabled(bool on) {

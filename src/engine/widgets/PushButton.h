@@ -72,6 +72,7 @@ private:
     bool onTouch(const TouchEvent& e);
     bool within(double cx, double cy) const;
     void applyLook();
+    void fitLabel();
 
     ButtonOptions opt_;
     std::shared_ptr<RoundedRect> bg_;
