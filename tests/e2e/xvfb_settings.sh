@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The menu and the settings screen in a real window under Xvfb: a first start, a mouse click on
+# "Settings", then clicks on the "Sound FX" and "Panel Position" knobs, each of which must be in the
+# settings file at once, then "< Back" to the menu. Screenshots of each step are kept for a person to
+# look at. Fails when the window does not come up, a click changes nothing or the file is not written.
+#
+# Usage: xvfb_settings.sh SKELMIR_BINARY OUTPUT_DIR
+# Needs Xvfb, xdotool, python3 and ImageMagick's import and compare; exits 77 (skipped) without them.
+set -euo pipefail
+
+app=${1:?usage: xvfb_settings.sh SKELMIR_BINARY OUTPUT_DIR}
+out=${2:?usage: xvfb_settings.sh SKELMIR_BINARY OUTPUT_DIR}
+for tool in Xvfb xdotool import compare python3; do
+    command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+mkdir -p "$out"
+rm -f "$out"/*.png
+
+home=$(mktemp -d)
+file="$home/skelmir/userSettings.json"
+xpid=""
+apid=""
+cleanup() {
+    [ -n "$apid" ] && kill "$apid" 2> /dev/null || true
+    [ -n "$xpid" ] && kill "$xpid" 2> /dev/null || true
+    wait 2> /dev/null || true
+    rm -rf "$home"
+}
+trap cleanup EXIT
+fail() { echo "xvfb_settings: $*" >&2; exit 1; }
+
+# A display number nobody uses.
+n=120
+while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+Xvfb ":$n" -screen 0 1600x1100x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
+xpid=$!
+export DISPLAY=":$n"
+for _ in $(seq 50); do xdotool getmouselocation > /dev/null 2>&1 && break; sleep 0.1; done
+
+HOME="$home" XDG_DATA_HOME="$home" SDL_AUDIODRIVER=dummy "$app" > "$out/app.log" 2>&1 &
+apid=$!
+wid=""
+for _ in $(seq 100); do
+    wid=$(xdotool search --name '^Skelmir$' 2> /dev/null | head -1 || true)
+    [ -n "$wid" ] && break
+    kill -0 "$apid" 2> /dev/null || { cat "$out/app.log" >&2; fail "the app ended early"; }
+    sleep 0.1
+done
+[ -n "$wid" ] || fail "no window"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$wid")"  # WIDTH, HEIGHT
+# Content units to window pixels: the 750 x 480 content area letterboxed onto the window.
+scale=$(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN { s = w / 750; if (h / 480 < s) s = h / 480; print s }')
+px() { awk -v s="$scale" -v w="$WIDTH" -v c="$1" 'BEGIN { printf "%d", (w - 750 * s) / 2 + c * s }'; }
+py() { awk -v s="$scale" -v h="$HEIGHT" -v c="$1" 'BEGIN { printf "%d", (h - 480 * s) / 2 + c * s }'; }
+click() { xdotool mousemove --window "$wid" "$(px "$1")" "$(py "$2")" click 1; }
+shot() { sleep 0.4; import -window "$wid" "$out/$1.png"; }
+differs() {
+    local d
+    d=$(compare -metric AE "$out/$1.png" "$out/$2.png" null: 2>&1 || true)
+    [ "${d%% *}" != "0" ] || fail "$2 looks the same as $1"
+}
+# The value of a member of the settings file, as JSON ("true", "false", or "absent").
+setting() {
+    python3 -c 'import json,sys
+try: t = json.load(open(sys.argv[1]))
+except Exception: print("unreadable"); sys.exit()
+print(json.dumps(t[sys.argv[2]]) if sys.argv[2] in t else "absent")' "$file" "$1"
+}
+expect() {
+    local v
+    for _ in $(seq 20); do
+        v=$(setting "$1")
+        [ "$v" = "$2" ] && return 0
+        sleep 0.05
+    done
+    fail "$1 is $v in the settings file, expected $2 $3"
+}
+
+[ -f "$file" ] || fail "a first start did not write $file"
+expect soundOn true "on a first start"
+expect panelOnRight true "on a first start"
+shot 00-menu
+
+# "Settings" on the menu.
+click 375 396
+sleep 1.2
+shot 01-settings
+differs 00-menu 01-settings
+
+# The "Sound FX" knob: off, in the file within a moment (no waiting for anything else).
+click 225 122
+expect soundOn false "after a click on the Sound FX knob"
+# The "Panel Position" knob: to L.
+click 525 122
+expect panelOnRight false "after a click on the Panel Position knob"
+shot 02-knobs-turned
+differs 01-settings 02-knobs-turned
+
+# "< Back" returns to the menu.
+click 108 35
+sleep 1.2
+shot 03-menu-again
+differs 02-knobs-turned 03-menu-again
+
+kill -0 "$apid" 2> /dev/null || fail "the app ended during the clicks"
+echo "xvfb_settings: settings written by real clicks; screenshots in $out"
