@@ -227,3 +227,38 @@ TEST(WebView, PopupIsOneAtATimeAndClosesWithItsOwner) {
     EXPECT_EQ(engine::widgets::currentWebPopup(), nullptr);
     engine::widgets::closeWebPopup();  // nothing open: nothing happens
 }
+
+TEST(WebView, AFlickGlidesOnAndComesToRest) {
+    TestApp t;
+    Pages p;
+    p.write("content/page.html", longPage() + longPage());
+    auto v = makeView(t, p);
+    v->request("content/page.html");
+    using engine::TouchPhase;
+    t.touch(TouchPhase::Began, 1, 250, 320);
+    for (int i = 1; i <= 4; ++i) {
+        t.wait(1000.0 / 60);
+        t.touch(TouchPhase::Moved, 1, 250, 320 - 30 * i);
+    }
+    t.touch(TouchPhase::Ended, 1, 250, 200);
+    double atRelease = v->scrollY();
+    EXPECT_NEAR(atRelease, 120, 1);
+    t.wait(1500);
+    double glided = v->scrollY();
+    EXPECT_GT(glided, atRelease + 100) << "the page goes on moving after a flick";
+    t.wait(1000);
+    EXPECT_EQ(v->scrollY(), glided) << "and comes to rest";
+    // A new touch stops a glide at once.
+    t.touch(TouchPhase::Began, 2, 250, 320);
+    for (int i = 1; i <= 4; ++i) {
+        t.wait(1000.0 / 60);
+        t.touch(TouchPhase::Moved, 2, 250, 320 - 30 * i);
+    }
+    t.touch(TouchPhase::Ended, 2, 250, 200);
+    t.wait(100);
+    t.touch(TouchPhase::Began, 3, 250, 200);
+    double held = v->scrollY();
+    t.wait(500);
+    EXPECT_EQ(v->scrollY(), held);
+    t.touch(TouchPhase::Ended, 3, 250, 200);
+}

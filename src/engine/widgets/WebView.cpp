@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <litehtml/litehtml.h>
@@ -158,6 +159,11 @@ std::optional<std::string> readFile(const std::filesystem::path& path, std::stri
 }
 
 Color toColor(const litehtml::web_color& c) { return Color::bytes(c.red, c.green, c.blue, c.alpha); }
+
+// A finger leaving the glass faster than this (units per ms) flicks the page on.
+constexpr double kFlickSpeed = 1.0;
+// How quickly a flicked page slows down (ms for the speed to fall to about a third).
+constexpr double kGlideTimeConstant = 325;
 
 std::weak_ptr<WebView>& popupSlot() {
     static std::weak_ptr<WebView> slot;
@@ -656,10 +662,14 @@ bool WebView::onTouch(const TouchEvent& e) {
     switch (e.phase) {
         case TouchPhase::Began:
             if (dragTouch_ >= 0) return true;
+            stopGlide();
             dragTouch_ = e.id;
             dragStartY_ = e.y;
             dragStartScroll_ = scrollY_;
             dragMaxMove_ = 0;
+            lastMoveTime_ = e.time;
+            lastMoveY_ = e.y;
+            velocity_ = 0;
             rt().setFocus(this, e.id);
             return true;
         case TouchPhase::Moved:
@@ -669,6 +679,12 @@ bool WebView::onTouch(const TouchEvent& e) {
                 scrollTo(dragStartScroll_ - (e.y - dragStartY_));
                 updateScrollIndicator(true);
             }
+            if (e.time > lastMoveTime_) {
+                double v = -(e.y - lastMoveY_) / (e.time - lastMoveTime_);
+                velocity_ = 0.6 * v + 0.4 * velocity_;  // smoothed over the last few frames
+                lastMoveTime_ = e.time;
+                lastMoveY_ = e.y;
+            }
             return true;
         case TouchPhase::Ended:
         case TouchPhase::Cancelled: {
@@ -677,10 +693,42 @@ bool WebView::onTouch(const TouchEvent& e) {
             rt().setFocus(nullptr, e.id);
             dragMaxMove_ = std::max(dragMaxMove_, std::hypot(e.x - e.xStart, e.y - e.yStart));
             if (e.phase == TouchPhase::Ended && dragMaxMove_ < rt().tapSlop) clickAt(e.x, e.y);
+            // A flick (a finger still moving fast when it lets go) glides on; a finger that stopped
+            // before letting go does not.
+            else if (e.phase == TouchPhase::Ended && std::fabs(velocity_) >= kFlickSpeed &&
+                     e.time - lastMoveTime_ < 60)
+                startGlide(velocity_);
             return true;
         }
     }
     return true;
+}
+
+void WebView::startGlide(double velocity) {
+    stopGlide();
+    if (!Runtime::hasCurrent()) return;
+    std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(shared_from_this());
+    auto last = std::make_shared<double>(rt().now());
+    auto v = std::make_shared<double>(velocity);
+    glide_ = rt().addEnterFrameListener(
+        [weak, last, v](const FrameEvent& f) {
+            auto self = weak.lock();
+            if (!self || self->isRemoved()) return;
+            double dt = std::max(0.0, f.time - *last);
+            *last = f.time;
+            double before = self->scrollY_;
+            self->scrollTo(before + *v * dt);
+            self->updateScrollIndicator(true);
+            *v *= std::exp(-dt / kGlideTimeConstant);
+            // Stops when slow or at either end of the page.
+            if (std::fabs(*v) < 0.02 || self->scrollY_ == before) self->stopGlide();
+        },
+        weak);
+}
+
+void WebView::stopGlide() {
+    if (glide_ && Runtime::hasCurrent()) rt().removeListener(glide_);
+    glide_ = 0;
 }
 
 WebViewPtr newWebView(Group* parent, double x, double y, double width, double height) {

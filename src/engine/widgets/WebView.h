@@ -108,6 +108,12 @@ private:
     // Touch being dragged, where it began and the scroll then.
     int dragTouch_ = -1;
     double dragStartY_ = 0, dragStartScroll_ = 0, dragMaxMove_ = 0;
+    // Velocity of the finger at the last moves (units per ms, in scroll direction) and the glide that
+    // carries a flick on after the finger lets go.
+    double lastMoveTime_ = 0, lastMoveY_ = 0, velocity_ = 0;
+    ListenerId glide_ = 0;
+    void startGlide(double velocity);
+    void stopGlide();
     ListenerId wheelListener_ = 0;
     TransitionHandle indicatorFade_;
 };
