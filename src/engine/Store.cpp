@@ -98,7 +98,8 @@ std::optional<Table> parse(const std::string& text, std::string* reason) {
     Table t;
     try {
         t = Table::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Besides syntax errors the parser throws out_of_range for numbers too large for a double.
         std::string what = e.what();
         if (what.size() > 200) what = what.substr(0, 200) + "...";
         return fail("it is not valid JSON (" + what + ")");

@@ -81,6 +81,7 @@ TEST_F(StoreTest, UnreadableFilesGiveNothingAndAreKeptAside) {
         {"not JSON", "soundOn=true", "not valid JSON"},
         {"an array", "[1, 2, 3]", "not an object"},
         {"a number", "42", "not an object"},
+        {"a number beyond a double", R"({"HDG": 8E+400})", "not valid JSON"},
         {"10 MB of garbage", garbage, "cannot use"},
         {"deep nesting", std::string(100000, '[') + std::string(100000, ']'), "nested too deeply"},
     };
