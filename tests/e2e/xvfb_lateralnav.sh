@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # The VOR/NDB trainer in a real window under Xvfb: opens it from the main menu with the mouse, drags
-# the aircraft one mile west and back, and saves screenshots before, during and after the drag for a
-# person to look at. Fails when the window does not come up or a drag leaves the picture unchanged.
+# the aircraft one mile west and back, and keeps screenshots before, during and after the drags for a
+# person to look at (taken with the app's own screenshot key, so they show what the window drew).
+# Fails when the window does not come up or a drag leaves the picture unchanged.
 #
 # Usage: xvfb_lateralnav.sh SKELMIR_BINARY OUTPUT_DIR
-# Needs Xvfb, xdotool and ImageMagick's import and compare; exits 77 (skipped) without them.
+# Needs Xvfb and xdotool; exits 77 (skipped) without them.
 set -euo pipefail
 
 app=${1:?usage: xvfb_lateralnav.sh SKELMIR_BINARY OUTPUT_DIR}
 out=${2:?usage: xvfb_lateralnav.sh SKELMIR_BINARY OUTPUT_DIR}
-for tool in Xvfb xdotool import compare; do
+for tool in Xvfb xdotool; do
     command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 mkdir -p "$out"
@@ -60,11 +61,23 @@ eval "$(xdotool getwindowgeometry --shell "$wid")"  # WIDTH, HEIGHT
 scale=$(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN { s = w / 750; if (h / 480 < s) s = h / 480; print s }')
 px() { awk -v s="$scale" -v w="$WIDTH" -v c="$1" 'BEGIN { printf "%d", (w - 750 * s) / 2 + c * s }'; }
 py() { awk -v s="$scale" -v h="$HEIGHT" -v c="$1" 'BEGIN { printf "%d", (h - 480 * s) / 2 + c * s }'; }
-shot() { sleep 0.4; import -window "$wid" "$out/$1.png"; }
+# The key "s" saves WIDTHxHEIGHT_STAMP.png into the documents folder; each one is moved out at once.
+shot() {
+    local f=""
+    sleep 0.4
+    xdotool windowfocus --sync "$wid" 2> /dev/null || true
+    xdotool key s
+    for _ in $(seq 50); do
+        f=$(ls "$home/skelmir/"*x*_*.png 2> /dev/null | head -1 || true)
+        [ -n "$f" ] && break
+        sleep 0.1
+    done
+    [ -n "$f" ] || { echo "xvfb_lateralnav: no screenshot for $1" >&2; exit 1; }
+    sleep 0.2
+    mv "$f" "$out/$1.png"
+}
 differs() {
-    local d
-    d=$(compare -metric AE "$out/$1.png" "$out/$2.png" null: 2>&1 || true)
-    [ "${d%% *}" != "0" ] || { echo "xvfb_lateralnav: $2 looks the same as $1" >&2; exit 1; }
+    ! cmp -s "$out/$1.png" "$out/$2.png" || { echo "xvfb_lateralnav: $2 looks the same as $1" >&2; exit 1; }
 }
 
 shot 00-menu
