@@ -268,3 +268,36 @@ TEST_F(TreeTest, ListenersChangedDuringADispatchTakeEffectAfterIt) {
     tap(50, 50);
     EXPECT_EQ(second, 2);  // only the one added during the first tap
 }
+
+TEST_F(TreeTest, StackingOrderDecidesWhichObjectIsHitFirst) {
+    auto g = newGroup(&stage);
+    auto a = newCircle(g.get(), 100, 100, 30);
+    auto b = newPolygon(g.get(), 100, 100, {{-40, -40}, {40, -40}, {0, 40}});
+    a->name = "a";
+    b->name = "b";
+    record(*a, "a", true);
+    record(*b, "b", true);
+    rt.injectTouch(TouchPhase::Began, 1, 100, 100);
+    g->toFront(a.get());
+    rt.injectTouch(TouchPhase::Began, 2, 100, 100);
+    // Inside the circle's box but outside the circle itself, only the triangle is there.
+    rt.injectTouch(TouchPhase::Began, 3, 78, 78);
+    EXPECT_EQ(calls, (std::vector<std::string>{"b:began", "a:began", "b:began"}));
+    EXPECT_EQ(g->findByName("b"), b.get());
+    EXPECT_EQ(g->indexOf(a.get()), 1);
+}
+
+TEST_F(TreeTest, PolylineBoundsFollowAppendedAndReplacedPoints) {
+    auto trail = newLine(&stage, {{0, 0}, {10, 5}});
+    EXPECT_EQ(trail->localBounds().xMax, 10);
+    trail->append(30, -20);
+    trail->append(-5, 8);
+    Bounds b = trail->localBounds();
+    EXPECT_EQ(b.xMin, -5);
+    EXPECT_EQ(b.xMax, 30);
+    EXPECT_EQ(b.yMin, -20);
+    EXPECT_EQ(b.yMax, 8);
+    trail->setPoints({{1, 1}, {2, 2}, {3, 3}, {4, 4}});  // same count as before, other points
+    EXPECT_EQ(trail->localBounds().xMin, 1);
+    EXPECT_EQ(trail->localBounds().yMax, 4);
+}
