@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlRenderBackend.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/Log.h"
@@ -13,6 +14,48 @@ using engine::render::Vertex;
 static_assert(sizeof(Vertex) == sizeof(SDL_Vertex), "draw-list vertices must match SDL_Vertex");
 static_assert(offsetof(Vertex, r) == offsetof(SDL_Vertex, color), "colour offset");
 static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord), "uv offset");
+
+namespace {
+
+// SDL's software renderer overflows its fixed-point arithmetic on large textured triangles (they
+// smear, or read outside the texture and crash), so there they are cut into pieces at most this many
+// pixels across.
+constexpr float kMaxSoftwareTriangle = 256;
+
+Vertex midpoint(const Vertex& a, const Vertex& b) {
+    Vertex m;
+    m.x = (a.x + b.x) / 2;
+    m.y = (a.y + b.y) / 2;
+    m.u = (a.u + b.u) / 2;
+    m.v = (a.v + b.v) / 2;
+    m.r = Uint8((int(a.r) + b.r) / 2);
+    m.g = Uint8((int(a.g) + b.g) / 2);
+    m.b = Uint8((int(a.b) + b.b) / 2);
+    m.a = Uint8((int(a.a) + b.a) / 2);
+    return m;
+}
+
+void splitTriangle(std::vector<Vertex>& verts, std::vector<int>& out, int i0, int i1, int i2, int depth) {
+    const Vertex a = verts[size_t(i0)], b = verts[size_t(i1)], c = verts[size_t(i2)];
+    float w = std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x});
+    float h = std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y});
+    if (depth >= 8 || (w <= kMaxSoftwareTriangle && h <= kMaxSoftwareTriangle)) {
+        out.insert(out.end(), {i0, i1, i2});
+        return;
+    }
+    int ab = int(verts.size());
+    verts.push_back(midpoint(a, b));
+    int bc = int(verts.size());
+    verts.push_back(midpoint(b, c));
+    int ca = int(verts.size());
+    verts.push_back(midpoint(c, a));
+    splitTriangle(verts, out, i0, ab, ca, depth + 1);
+    splitTriangle(verts, out, ab, i1, bc, depth + 1);
+    splitTriangle(verts, out, ca, bc, i2, depth + 1);
+    splitTriangle(verts, out, ab, bc, ca, depth + 1);
+}
+
+}  // namespace
 
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info;
@@ -78,6 +121,13 @@ void SdlRenderBackend::render(const engine::render::DrawList& list) {
         if (b.texture) {
             tex = textureFor(*b.texture);
             if (!tex) continue;
+        }
+        if (roundVertices_ && tex) {
+            std::vector<int> split;
+            split.reserve(indices_.size());
+            for (size_t i = 0; i + 2 < indices_.size(); i += 3)
+                splitTriangle(vertices_, split, indices_[i], indices_[i + 1], indices_[i + 2], 0);
+            indices_.swap(split);
         }
         SDL_Rect clip{b.clip.x, b.clip.y, b.clip.w, b.clip.h};
         SDL_RenderSetClipRect(renderer_, &clip);
