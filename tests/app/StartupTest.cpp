@@ -219,3 +219,26 @@ TEST(Sounds, StreamsCrossFadeOnAlternatingChannels) {
     app::sounds::playStream("success", true);
     for (const auto& e : t.platform().takeLog()) EXPECT_NE(e.kind, "stream");
 }
+
+TEST(Screenshot, TheKeyActsOnReleaseAndSavesAfterATenthOfASecond) {
+    TestApp t;
+    t.startApp();
+    auto pngs = [&] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(t.platform().documentsDirectory()))
+            if (e.path().extension() == ".png") ++n;
+        return n;
+    };
+    t.runtime().injectKey("s", engine::KeyPhase::Down);
+    t.wait(500);
+    EXPECT_EQ(pngs(), 0);  // held down: nothing yet
+    t.runtime().injectKey("s", engine::KeyPhase::Up);
+    t.wait(50);
+    EXPECT_EQ(pngs(), 0);  // saved 100 ms after the capture
+    t.wait(100);
+    EXPECT_EQ(pngs(), 1);
+    for (const auto& e : fs::directory_iterator(t.platform().documentsDirectory())) {
+        if (e.path().extension() != ".png") continue;
+        EXPECT_EQ(e.path().filename().string().rfind("1500x960_", 0), 0u) << e.path();
+    }
+}
