@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlRenderBackend.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/Log.h"
@@ -39,7 +40,11 @@ void splitTriangle(std::vector<Vertex>& verts, std::vector<int>& out, int i0, in
     const Vertex a = verts[size_t(i0)], b = verts[size_t(i1)], c = verts[size_t(i2)];
     float w = std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x});
     float h = std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y});
-    if (depth >= 8 || (w <= kMaxSoftwareTriangle && h <= kMaxSoftwareTriangle)) {
+    // Halves of upright rectangles are drawn by SDL as one blit, which has no such trouble; cutting
+    // them would break its pairing of the two halves.
+    auto straight = [](const Vertex& p, const Vertex& q) { return std::fabs(p.x - q.x) < 0.01f || std::fabs(p.y - q.y) < 0.01f; };
+    bool upright = int(straight(a, b)) + int(straight(b, c)) + int(straight(c, a)) >= 2;
+    if (depth >= 8 || upright || (w <= kMaxSoftwareTriangle && h <= kMaxSoftwareTriangle)) {
         out.insert(out.end(), {i0, i1, i2});
         return;
     }
