@@ -29,6 +29,23 @@ bool androidWantsImmersive(const std::string& osVersion) {
 
 }  // namespace
 
+void installRelayoutOnResize(engine::Runtime& runtime) {
+    // A desktop window dragged to a new shape: once it has settled for a moment, build the current
+    // screen again so that it fills the new visible area instead of leaving bare margins.
+    auto pending = std::make_shared<engine::TimerHandle>();
+    runtime.addSystemListener([&runtime, pending](const engine::SystemEvent& e) {
+        if (e.type != "displayResized") return;
+        if (*pending) runtime.cancel(*pending);
+        *pending = runtime.performWithDelay(250, [&runtime, pending] {
+            *pending = engine::TimerHandle{};
+            if (!runtime.scenes().reloadCurrent()) {
+                // A change of screen is running: the next screen is built at the new size anyway.
+                engine::print("display resized during a change of screen");
+            }
+        });
+    });
+}
+
 void registerScenes(engine::Runtime& runtime) {
     auto& sm = runtime.scenes();
     sm.registerScene("scenes.MainMenuScene", newMainMenuScene);
@@ -72,6 +89,7 @@ void start(engine::Runtime& runtime) {
         });
     }
     installScreenshotKey(runtime);
+    installRelayoutOnResize(runtime);
     runtime.scenes().gotoScene("scenes.MainMenuScene");
 }
 

@@ -8,5 +8,7 @@ namespace app {
 void start(engine::Runtime& runtime);
 // Registers every screen under its name (also used by tests that open screens directly).
 void registerScenes(engine::Runtime& runtime);
+// Rebuilds the current screen when the visible area changes shape (a resized desktop window).
+void installRelayoutOnResize(engine::Runtime& runtime);
 
 }  // namespace app

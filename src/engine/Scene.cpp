@@ -115,6 +115,26 @@ bool SceneManager::gotoScene(const std::string& name, SceneOptions options) {
     return true;
 }
 
+bool SceneManager::reloadCurrent() {
+    if (changing_ || current_.empty()) return false;
+    std::shared_ptr<Scene> scene = sceneObject(current_);
+    if (!scene || !scene->view_) return false;
+    scene->hide(ScenePhase::Will);
+    scene->hide(ScenePhase::Did);
+    scene->destroy();
+    GroupPtr old = scene->view_;
+    int index = layer_.indexOf(old.get());
+    layer_.remove(old.get());
+    GroupPtr view = std::make_shared<Group>();
+    view->name = current_;
+    layer_.insert(index >= 0 ? size_t(index) : layer_.numChildren(), view);
+    scene->view_ = view;
+    scene->create(*view, nlohmann::json());
+    scene->show(ScenePhase::Will);
+    scene->show(ScenePhase::Did);
+    return true;
+}
+
 void SceneManager::finishChange(const std::string& oldName, const std::string& newName) {
     std::shared_ptr<Scene> old = oldName.empty() ? nullptr : sceneObject(oldName);
     std::shared_ptr<Scene> scene = sceneObject(newName);

@@ -64,6 +64,9 @@ public:
     bool hasScene(const std::string& name) const;
     // Opens a screen. Ignored (false, with a diagnostic) for an unknown name or while a change is running.
     bool gotoScene(const std::string& name, SceneOptions options = {});
+    // Builds the current screen's view again in place (after the visible area changed size): hide,
+    // destroy, create with no parameters, show, without a transition. False while a change runs.
+    bool reloadCurrent();
     std::string currentName() const { return current_; }
     // The screen shown before the current one ("" when none).
     std::string previousName() const { return previous_; }

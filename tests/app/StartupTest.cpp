@@ -242,3 +242,27 @@ TEST(Screenshot, TheKeyActsOnReleaseAndSavesAfterATenthOfASecond) {
         EXPECT_EQ(e.path().filename().string().rfind("1500x960_", 0), 0u) << e.path();
     }
 }
+
+TEST(Relayout, AResizedWindowRebuildsTheCurrentScreenForTheNewVisibleArea) {
+    TestApp t;
+    t.startApp();
+    t.wait(100);
+    auto& sm = t.runtime().scenes();
+    engine::Group* before = sm.currentScene()->view().get();
+    // The backdrop is stretched over the whole visible screen.
+    ASSERT_GT(before->numChildren(), 0u);
+    EXPECT_NEAR(before->child(0)->contentBounds().width(), 750, 2);
+    // The window is made much wider: the visible area grows to 1000 units across.
+    t.runtime().setDisplay(engine::Display::letterbox(2000, 960));
+    t.runtime().injectSystem("displayResized");
+    t.wait(100);
+    t.runtime().injectSystem("displayResized");  // still being dragged: waits for it to settle
+    t.wait(200);
+    EXPECT_EQ(sm.currentScene()->view().get(), before);
+    t.wait(100);
+    engine::Group* after = sm.currentScene()->view().get();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(sm.currentName(), "scenes.MainMenuScene");
+    EXPECT_NEAR(after->child(0)->contentBounds().width(), 1000, 2);
+    EXPECT_EQ(t.runtime().scenes().currentScene()->view()->parent()->numChildren(), 1u);
+}

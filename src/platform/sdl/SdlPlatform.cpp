@@ -157,8 +157,12 @@ void SdlPlatform::updateDisplay() {
     if (!runtime_) return;
     engine::Display d = currentDisplay();
     const engine::Display& old = runtime_->display();
-    if (d.pixelWidth != old.pixelWidth || d.pixelHeight != old.pixelHeight || d.pixelsPerUnit != old.pixelsPerUnit)
+    if (d.pixelWidth != old.pixelWidth || d.pixelHeight != old.pixelHeight || d.pixelsPerUnit != old.pixelsPerUnit) {
+        bool visibleChanged = d.actualContentWidth != old.actualContentWidth || d.actualContentHeight != old.actualContentHeight;
         runtime_->setDisplay(d);
+        // Screens lay out against the visible area: tell the app when its shape changed.
+        if (visibleChanged) runtime_->injectSystem("displayResized");
+    }
 }
 
 void SdlPlatform::touch(engine::TouchPhase phase, int id, double px, double py) {
