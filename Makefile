@@ -29,7 +29,7 @@ test-asan: deps
 test: test-normal test-asan
 
 bench: build
-	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 fuzz: deps
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSKELMIR_TESTS=OFF -DSKELMIR_BENCH=OFF -DSKELMIR_FUZZ=ON
