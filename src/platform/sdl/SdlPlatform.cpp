@@ -81,7 +81,14 @@ std::string SdlPlatform::osVersion() const {
 }
 
 // The desktop build is where the app is developed: diagnostics are shown.
-bool SdlPlatform::isSimulator() const { return true; }
+// Diagnostics are for development builds; a release build of the app prints nothing.
+bool SdlPlatform::isSimulator() const {
+#ifdef NDEBUG
+    return false;
+#else
+    return true;
+#endif
+}
 
 fs::path SdlPlatform::documentsDirectory() const {
     fs::path base;
