@@ -5,29 +5,18 @@
 # Usage: window_test.sh PATH_TO_SKELMIR
 set -u
 APP=${1:?usage: window_test.sh SKELMIR}
-for tool in Xvfb xdotool; do
-    command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+source "$(dirname "$0")/lib_xvfb.sh"
+need_tools Xvfb xdotool
 
 WORK=$(mktemp -d /tmp/skelmir-e2e-XXXXXX)
-XVFB_PID=""
-APP_PID=""
 cleanup() {
-    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null && wait "$APP_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+    stop_app_and_xvfb
     rm -rf "$WORK"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; echo "--- app output:"; cat "$WORK/app.log" 2>/dev/null; exit 1; }
 
-# A free display: no lock file and no socket.
-N=90
-while [ -e /tmp/.X$N-lock ] || [ -e /tmp/.X11-unix/X$N ]; do N=$((N + 1)); done
-Xvfb :$N -screen 0 1920x1200x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-export DISPLAY=:$N
-for i in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start on :$N"
+start_xvfb 90 1920x1200x24 "$WORK/xvfb.log" || fail "Xvfb did not start on $DISPLAY"
 
 # A home of its own, and a browser stand-in that records the address it is given.
 mkdir -p "$WORK/home" "$WORK/data" "$WORK/bin"
@@ -40,32 +29,25 @@ HOME="$WORK/home" XDG_DATA_HOME="$WORK/data" PATH="$WORK/bin:$PATH" OPENED="$WOR
     "$APP" >"$WORK/app.log" 2>&1 &
 APP_PID=$!
 
-WIN=""
-for i in $(seq 100); do
-    WIN=$(xdotool search --onlyvisible --name '^Skelmir$' 2>/dev/null | head -1)
-    [ -n "$WIN" ] && break
-    kill -0 $APP_PID 2>/dev/null || fail "the app ended before its window opened"
-    sleep 0.1
-done
-[ -n "$WIN" ] || fail "no window"
-GEOM=$(xdotool getwindowgeometry "$WIN" | sed -n 's/.*Geometry: //p')
+wait_for_window || fail "$WINDOW_ERROR"
+GEOM=$(xdotool getwindowgeometry "$WINDOW" | sed -n 's/.*Geometry: //p')
 [ "$GEOM" = "1500x960" ] || fail "window is $GEOM, expected 1500x960"
-echo "window $WIN opened at $GEOM"
+echo "window $WINDOW opened at $GEOM"
 sleep 1.5  # the menu's first frames
 
 # 1500x960 is 2 pixels per unit. A click on empty background does nothing ...
-xdotool mousemove --window "$WIN" 40 900 click 1
+xdotool mousemove --window "$WINDOW" 40 900 click 1
 sleep 0.5
 [ -e "$WORK/opened.txt" ] && fail "a click on the background opened something"
 # ... a click on the logo (top centre) is a tap on it: the browser gets the maker's address.
-xdotool mousemove --window "$WIN" 750 95 click 1
+xdotool mousemove --window "$WINDOW" 750 95 click 1
 for i in $(seq 30); do [ -s "$WORK/opened.txt" ] && break; sleep 0.1; done
 [ -s "$WORK/opened.txt" ] || fail "the click on the logo did not reach it"
 [ "$(head -1 "$WORK/opened.txt")" = "1" ] || fail "the address did not arrive as one argument"
 echo "the logo opened $(sed -n 2p "$WORK/opened.txt")"
 
 # "s": a screenshot 100 ms after the key is let go.
-xdotool windowfocus --sync "$WIN" 2>/dev/null
+xdotool windowfocus --sync "$WINDOW" 2>/dev/null
 YEAR=$(date +%Y)
 xdotool key s
 SHOT=""

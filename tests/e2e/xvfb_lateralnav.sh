@@ -10,9 +10,8 @@ set -euo pipefail
 
 app=${1:?usage: xvfb_lateralnav.sh SKELMIR_BINARY OUTPUT_DIR}
 out=${2:?usage: xvfb_lateralnav.sh SKELMIR_BINARY OUTPUT_DIR}
-for tool in Xvfb xdotool; do
-    command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+source "$(dirname "$0")/lib_xvfb.sh"
+need_tools Xvfb xdotool
 mkdir -p "$out"
 rm -f "$out"/*.png
 
@@ -27,70 +26,49 @@ cat > "$home/skelmir/userSettings.json" << 'EOF'
  "nav2X":1119.9028875,"nav2Y":768,"nav1DispType":"HSI","nav2DispType":"RMI"}
 EOF
 
-xpid=""
-apid=""
 cleanup() {
-    [ -n "$apid" ] && kill "$apid" 2> /dev/null || true
-    [ -n "$xpid" ] && kill "$xpid" 2> /dev/null || true
-    wait 2> /dev/null || true
+    stop_app_and_xvfb
     rm -rf "$home"
 }
 trap cleanup EXIT
+fail() { echo "xvfb_lateralnav: $*" >&2; exit 1; }
 
-# A display number nobody uses.
-n=90
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1600x1100x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
-xpid=$!
-export DISPLAY=":$n"
-for _ in $(seq 50); do xdotool getmouselocation > /dev/null 2>&1 && break; sleep 0.1; done
-
+start_xvfb 90 1600x1100x24 "$out/xvfb.log" || fail "Xvfb did not start on $DISPLAY"
 HOME="$home" XDG_DATA_HOME="$home" SDL_AUDIODRIVER=dummy "$app" > "$out/app.log" 2>&1 &
-apid=$!
-wid=""
-for _ in $(seq 100); do
-    wid=$(xdotool search --name '^Skelmir$' 2> /dev/null | head -1 || true)
-    [ -n "$wid" ] && break
-    kill -0 "$apid" 2> /dev/null || { echo "xvfb_lateralnav: the app ended early" >&2; cat "$out/app.log" >&2; exit 1; }
-    sleep 0.1
-done
-[ -n "$wid" ] || { echo "xvfb_lateralnav: no window" >&2; exit 1; }
+APP_PID=$!
+wait_for_window || { cat "$out/app.log" >&2; fail "$WINDOW_ERROR"; }
 sleep 1
-eval "$(xdotool getwindowgeometry --shell "$wid")"  # WIDTH, HEIGHT
-# Content units to window pixels: the 750 x 480 content area letterboxed onto the window.
-scale=$(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN { s = w / 750; if (h / 480 < s) s = h / 480; print s }')
-px() { awk -v s="$scale" -v w="$WIDTH" -v c="$1" 'BEGIN { printf "%d", (w - 750 * s) / 2 + c * s }'; }
-py() { awk -v s="$scale" -v h="$HEIGHT" -v c="$1" 'BEGIN { printf "%d", (h - 480 * s) / 2 + c * s }'; }
+read_content_scale
 # The key "s" saves WIDTHxHEIGHT_STAMP.png into the documents folder; each one is moved out at once.
 shot() {
     local f=""
     sleep 0.4
-    xdotool windowfocus --sync "$wid" 2> /dev/null || true
+    xdotool windowfocus --sync "$WINDOW" 2> /dev/null || true
     xdotool key s
     for _ in $(seq 50); do
         f=$(ls "$home/skelmir/"*x*_*.png 2> /dev/null | head -1 || true)
         [ -n "$f" ] && break
         sleep 0.1
     done
-    [ -n "$f" ] || { echo "xvfb_lateralnav: no screenshot for $1" >&2; exit 1; }
+    [ -n "$f" ] || fail "no screenshot for $1"
     sleep 0.2
     mv "$f" "$out/$1.png"
 }
 differs() {
-    ! cmp -s "$out/$1.png" "$out/$2.png" || { echo "xvfb_lateralnav: $2 looks the same as $1" >&2; exit 1; }
+    ! cmp -s "$out/$1.png" "$out/$2.png" || fail "$2 looks the same as $1"
 }
 
 shot 00-menu
 # "VOR/NDB Trainer" on the menu.
-xdotool mousemove --window "$wid" "$(px 375)" "$(py 232)" click 1
+xdotool mousemove --window "$WINDOW" "$(px 375)" "$(py 232)" click 1
 sleep 1.5
 shot 01-trainer
 differs 00-menu 01-trainer
 
 # Hold the aircraft and pull it one mile (152 units) west in small steps.
-xdotool mousemove --window "$wid" "$(px 255)" "$(py 240)" mousedown 1
+xdotool mousemove --window "$WINDOW" "$(px 255)" "$(py 240)" mousedown 1
 for i in $(seq 1 19); do
-    xdotool mousemove --window "$wid" "$(px $((255 - 8 * i)))" "$(py 240)"
+    xdotool mousemove --window "$WINDOW" "$(px $((255 - 8 * i)))" "$(py 240)"
     sleep 0.03
 done
 shot 02-dragging-west
@@ -99,9 +77,9 @@ xdotool mouseup 1
 shot 03-dropped-west
 
 # And back, then south-east of both stations.
-xdotool mousemove --window "$wid" "$(px 103)" "$(py 240)" mousedown 1
+xdotool mousemove --window "$WINDOW" "$(px 103)" "$(py 240)" mousedown 1
 for i in $(seq 1 25); do
-    xdotool mousemove --window "$wid" "$(px $((103 + 12 * i)))" "$(py $((240 + 4 * i)))"
+    xdotool mousemove --window "$WINDOW" "$(px $((103 + 12 * i)))" "$(py $((240 + 4 * i)))"
     sleep 0.03
 done
 shot 04-dragging-southeast
@@ -109,5 +87,5 @@ differs 03-dropped-west 04-dragging-southeast
 xdotool mouseup 1
 shot 05-dropped-southeast
 
-kill -0 "$apid" 2> /dev/null || { echo "xvfb_lateralnav: the app ended during the drags" >&2; exit 1; }
+kill -0 "$APP_PID" 2> /dev/null || fail "the app ended during the drags"
 echo "xvfb_lateralnav: screenshots in $out"

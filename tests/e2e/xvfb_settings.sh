@@ -10,51 +10,28 @@ set -euo pipefail
 
 app=${1:?usage: xvfb_settings.sh SKELMIR_BINARY OUTPUT_DIR}
 out=${2:?usage: xvfb_settings.sh SKELMIR_BINARY OUTPUT_DIR}
-for tool in Xvfb xdotool import compare python3; do
-    command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+source "$(dirname "$0")/lib_xvfb.sh"
+need_tools Xvfb xdotool import compare python3
 mkdir -p "$out"
 rm -f "$out"/*.png
 
 home=$(mktemp -d)
 file="$home/skelmir/userSettings.json"
-xpid=""
-apid=""
 cleanup() {
-    [ -n "$apid" ] && kill "$apid" 2> /dev/null || true
-    [ -n "$xpid" ] && kill "$xpid" 2> /dev/null || true
-    wait 2> /dev/null || true
+    stop_app_and_xvfb
     rm -rf "$home"
 }
 trap cleanup EXIT
 fail() { echo "xvfb_settings: $*" >&2; exit 1; }
 
-# A display number nobody uses.
-n=120
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1600x1100x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
-xpid=$!
-export DISPLAY=":$n"
-for _ in $(seq 50); do xdotool getmouselocation > /dev/null 2>&1 && break; sleep 0.1; done
-
+start_xvfb 120 1600x1100x24 "$out/xvfb.log" || fail "Xvfb did not start on $DISPLAY"
 HOME="$home" XDG_DATA_HOME="$home" SDL_AUDIODRIVER=dummy "$app" > "$out/app.log" 2>&1 &
-apid=$!
-wid=""
-for _ in $(seq 100); do
-    wid=$(xdotool search --name '^Skelmir$' 2> /dev/null | head -1 || true)
-    [ -n "$wid" ] && break
-    kill -0 "$apid" 2> /dev/null || { cat "$out/app.log" >&2; fail "the app ended early"; }
-    sleep 0.1
-done
-[ -n "$wid" ] || fail "no window"
+APP_PID=$!
+wait_for_window || { cat "$out/app.log" >&2; fail "$WINDOW_ERROR"; }
 sleep 1
-eval "$(xdotool getwindowgeometry --shell "$wid")"  # WIDTH, HEIGHT
-# Content units to window pixels: the 750 x 480 content area letterboxed onto the window.
-scale=$(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN { s = w / 750; if (h / 480 < s) s = h / 480; print s }')
-px() { awk -v s="$scale" -v w="$WIDTH" -v c="$1" 'BEGIN { printf "%d", (w - 750 * s) / 2 + c * s }'; }
-py() { awk -v s="$scale" -v h="$HEIGHT" -v c="$1" 'BEGIN { printf "%d", (h - 480 * s) / 2 + c * s }'; }
-click() { xdotool mousemove --window "$wid" "$(px "$1")" "$(py "$2")" click 1; }
-shot() { sleep 0.4; import -window "$wid" "$out/$1.png"; }
+read_content_scale
+click() { xdotool mousemove --window "$WINDOW" "$(px "$1")" "$(py "$2")" click 1; }
+shot() { sleep 0.4; import -window "$WINDOW" "$out/$1.png"; }
 differs() {
     local d
     d=$(compare -metric AE "$out/$1.png" "$out/$2.png" null: 2>&1 || true)
@@ -103,5 +80,5 @@ sleep 1.2
 shot 03-menu-again
 differs 02-knobs-turned 03-menu-again
 
-kill -0 "$apid" 2> /dev/null || fail "the app ended during the clicks"
+kill -0 "$APP_PID" 2> /dev/null || fail "the app ended during the clicks"
 echo "xvfb_settings: settings written by real clicks; screenshots in $out"
