@@ -1,10 +1,10 @@
 // The main menu: the hub from which every screen is opened and to which every back control leads.
 #include <map>
+#include <vector>
 
 #include "config.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
-#include "engine/widgets/PushButton.h"
 #include "platform/Platform.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
@@ -12,8 +12,6 @@
 namespace app {
 
 namespace {
-
-using engine::widgets::ButtonEvent;
 
 const engine::Color kTitleGreen = engine::Color::rgb(0.05, 0.32, 0.16);
 const engine::Color kFooterGrey = engine::Color::rgb(0.25, 0.27, 0.30);
@@ -30,7 +28,6 @@ const MenuEntry kEntries[] = {
     {"settingsBtn", "Settings", kSettingsScene},
 };
 
-constexpr double kButtonWidth = 250, kButtonHeight = 45, kButtonGap = 10;
 constexpr double kLogoTop = 18;  // below the visible top edge
 
 class MainMenuScene : public engine::Scene {
@@ -81,24 +78,12 @@ public:
         ver->setColor(kTitleGreen);
 
         double top = ver->y + ver->height() + 50;
-        for (size_t i = 0; i < std::size(kEntries); ++i) {
-            engine::widgets::ButtonOptions o;
-            o.id = kEntries[i].id;
-            o.label = kEntries[i].label;
-            o.x = s.centerX;
-            o.y = top + kButtonHeight / 2 + double(i) * (kButtonHeight + kButtonGap);
-            o.width = kButtonWidth;
-            o.height = kButtonHeight;
-            o.cornerRadius = 5;
-            o.fontSize = 22;
-            o.look = engine::widgets::ButtonLook::Blue;
-            std::string screen = kEntries[i].screen;
-            o.onRelease = [screen](const ButtonEvent&) {
-                goToScreen(screen, engine::SceneEffect::SlideFromRight);
-                return true;
-            };
-            engine::widgets::newButton(&view, std::move(o));
+        std::vector<ColumnButton> buttons;
+        for (const MenuEntry& e : kEntries) {
+            std::string screen = e.screen;
+            buttons.push_back({e.id, e.label, [screen] { goToScreen(screen, engine::SceneEffect::SlideFromRight); }});
         }
+        newButtonColumn(&view, s.centerX, top, buttons);
 
         auto footer = engine::newText(&view, config::legalNotice, s.centerX, 0, "system", 18);
         footer->name = "footer";

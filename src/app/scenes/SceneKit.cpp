@@ -89,4 +89,25 @@ engine::widgets::PushButtonPtr newGreyBackButton(engine::Group* parent, double x
     return engine::widgets::newButton(parent, std::move(o));
 }
 
+void newButtonColumn(engine::Group* parent, double x, double top, const std::vector<ColumnButton>& buttons) {
+    constexpr double kWidth = 250, kHeight = 45, kGap = 10;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        engine::widgets::ButtonOptions o;
+        o.id = buttons[i].id;
+        o.label = buttons[i].label;
+        o.x = x;
+        o.y = top + kHeight / 2 + double(i) * (kHeight + kGap);
+        o.width = kWidth;
+        o.height = kHeight;
+        o.cornerRadius = 5;
+        o.fontSize = 22;
+        o.look = engine::widgets::ButtonLook::Blue;
+        o.onRelease = [fn = buttons[i].action](const engine::widgets::ButtonEvent&) {
+            if (fn) fn();
+            return true;
+        };
+        engine::widgets::newButton(parent, std::move(o));
+    }
+}
+
 }  // namespace app

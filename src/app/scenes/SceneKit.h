@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
@@ -58,5 +59,14 @@ void goBack();
 
 // The app's grey back button "< Back" (id "closeBtn"), 80 by 44, its centre at (x, y).
 engine::widgets::PushButtonPtr newGreyBackButton(engine::Group* parent, double x, double y, std::function<void()> onBack);
+
+// A column of the app's blue buttons, 250 by 45 and 10 apart, centred on x with the first one's top
+// edge at top; releasing one runs its action.
+struct ColumnButton {
+    std::string id;
+    std::string label;
+    std::function<void()> action;
+};
+void newButtonColumn(engine::Group* parent, double x, double top, const std::vector<ColumnButton>& buttons);
 
 }  // namespace app

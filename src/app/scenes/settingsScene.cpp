@@ -4,7 +4,6 @@
 #include "config.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
-#include "engine/widgets/PushButton.h"
 #include "globals.h"
 #include "libs/sounds.h"
 #include "platform/Platform.h"
@@ -14,8 +13,6 @@
 namespace app {
 
 namespace {
-
-using engine::widgets::ButtonEvent;
 
 const engine::Color kPanelGrey = engine::Color::rgb(0.42, 0.44, 0.47);
 const engine::Color kPanelBorder = engine::Color::rgb(0.24, 0.25, 0.27);
@@ -27,7 +24,6 @@ constexpr double kScrewInset = 24;  // screw centres from the visible edges
 constexpr double kTitleY = 35;
 constexpr double kKnobRowY = 122;
 constexpr double kKnobSpacing = 150;
-constexpr double kLinkWidth = 250, kLinkHeight = 45, kLinkGap = 10;
 constexpr double kFirstLinkTop = 190;
 
 // The rating page of this app in the store of the platform; "" where there is none.
@@ -108,38 +104,18 @@ private:
     }
 
     static void makeKnobs(engine::Group& view, const VisibleScreen& s) {
-        auto add = [&](double x, TwoWayKnobOptions o, std::function<void(TwoWayKnob&)> onTap) {
-            auto knob = new2WayKnob(o);
-            knob->x = x;
-            knob->y = s.top + kKnobRowY;
-            view.insert(knob);
-            TwoWayKnob* k = knob.get();
-            knob->addTapListener([k, onTap](const engine::TapEvent&) {
-                onTap(*k);
-                return true;
-            });
-            return knob;
-        };
-        auto startValue = [](const char* key) {
-            auto& t = settings();
-            return t.contains(key) ? nlohmann::json(t[key]) : nlohmann::json();
-        };
+        const double y = s.top + kKnobRowY;
 
         TwoWayKnobOptions sound;
         sound.name = "soundKnob";
         sound.labelTxt = "Sound FX";
         sound.offLbl = "OFF";
         sound.onLbl = "ON";
-        sound.startOn = startValue("soundOn");
         sound.clickWhenOff = false;
-        add(s.centerX - kKnobSpacing, sound, [](TwoWayKnob& k) {
-            bool on = !k.isOn;
-            // The sound switch first, so that turning on clicks and turning off is silent.
+        // The sound switch first, so that turning on clicks and turning off is silent.
+        addSettingKnob(view, s.centerX - kKnobSpacing, y, sound, "soundOn", [](bool on) {
             sounds::isSoundOn = on;
             sounds::isMusicOn = on;
-            k.toggle();
-            settings()["soundOn"] = k.isOn;
-            saveSettings();
         });
 
         TwoWayKnobOptions size;
@@ -147,54 +123,44 @@ private:
         size.labelTxt = "Instruments";
         size.offLbl = "BIG";
         size.onLbl = "SMALL";
-        size.startOn = startValue("panelIsCompactView");
-        add(s.centerX, size, [](TwoWayKnob& k) {
-            k.toggle();
-            settings()["panelIsCompactView"] = k.isOn;
-            saveSettings();
-        });
+        addSettingKnob(view, s.centerX, y, size, "panelIsCompactView");
 
         TwoWayKnobOptions side;
         side.name = "panelPositionKnob";
         side.labelTxt = "Panel Position";
         side.offLbl = "L";
         side.onLbl = "R";
-        side.startOn = startValue("panelOnRight");
-        add(s.centerX + kKnobSpacing, side, [](TwoWayKnob& k) {
-            k.toggle();
-            settings()["panelOnRight"] = k.isOn;
+        addSettingKnob(view, s.centerX + kKnobSpacing, y, side, "panelOnRight");
+    }
+
+    // A knob at (x, y) for the on/off setting `key`: it starts from the stored value, and a tap turns it
+    // and saves the new value at once. `beforeTurn`, when given, sees the new value before the knob turns.
+    static void addSettingKnob(engine::Group& view, double x, double y, TwoWayKnobOptions o, const char* key,
+                               std::function<void(bool on)> beforeTurn = {}) {
+        auto& t = settings();
+        o.startOn = t.contains(key) ? nlohmann::json(t[key]) : nlohmann::json();
+        auto knob = new2WayKnob(o);
+        knob->x = x;
+        knob->y = y;
+        view.insert(knob);
+        TwoWayKnob* k = knob.get();
+        knob->addTapListener([k, key, beforeTurn = std::move(beforeTurn)](const engine::TapEvent&) {
+            if (beforeTurn) beforeTurn(!k->isOn);
+            k->toggle();
+            settings()[key] = k->isOn;
             saveSettings();
+            return true;
         });
     }
 
     static void makeLinks(engine::Group& view, const VisibleScreen& s) {
-        struct Link {
-            const char* id;
-            const char* label;
-            std::function<void()> action;
-        };
-        const Link links[] = {
-            {"HelpImprove", "Help Us Improve", [] { openPage("Contact", config::feedbackPage); }},
-            {"ContactDeveloper", "Contact the Developer", [] { openPage("Contact", config::contactPage); }},
-            {"RateApp", "Rate The App", [] { rateApp(); }},
-            {"MoreApps", "More Apps", [] { moreApps(); }},
-        };
-        double top = s.top + kFirstLinkTop;
-        for (size_t i = 0; i < std::size(links); ++i) {
-            engine::widgets::ButtonOptions o;
-            o.id = links[i].id;
-            o.label = links[i].label;
-            o.x = s.centerX;
-            o.y = top + kLinkHeight / 2 + double(i) * (kLinkHeight + kLinkGap);
-            o.width = kLinkWidth;
-            o.height = kLinkHeight;
-            o.look = engine::widgets::ButtonLook::Blue;
-            o.onRelease = [fn = links[i].action](const ButtonEvent&) {
-                fn();
-                return true;
-            };
-            engine::widgets::newButton(&view, std::move(o));
-        }
+        newButtonColumn(&view, s.centerX, s.top + kFirstLinkTop,
+                        {
+                            {"HelpImprove", "Help Us Improve", [] { openPage("Contact", config::feedbackPage); }},
+                            {"ContactDeveloper", "Contact the Developer", [] { openPage("Contact", config::contactPage); }},
+                            {"RateApp", "Rate The App", [] { rateApp(); }},
+                            {"MoreApps", "More Apps", [] { moreApps(); }},
+                        });
     }
 
     static void openPage(const std::string& title, const std::string& url) {
