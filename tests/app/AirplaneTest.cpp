@@ -19,6 +19,18 @@ class AirplaneTest : public WorldTest {
         plane->addOnMovedObserver([this] { ++moved; });
     }
     engine::Point pos() const { return plane->getLateralXY(); }
+
+    // An aircraft with a side view (ground at 200): the map on the stage, the side view in a group of
+    // its own 500 units down.
+    std::shared_ptr<app::Airplane> ilsAirplaneOnStage() {
+        putMapOnStage();
+        auto profile = engine::newGroup(&app.stage());
+        profile->y = 500;
+        auto ils = app::Airplane::create({.useProfileSprite = true, .groundLevelY = 200.0});
+        map->insert(ils->topDownSprite);
+        profile->insert(ils->profileSprite);
+        return ils;
+    }
 };
 
 TEST_F(AirplaneTest, HeadingTurnsTheSpriteWithoutCallingObservers) {
@@ -202,12 +214,7 @@ TEST_F(AirplaneTest, DisabledDragPansTheMapInstead) {
 }
 
 TEST_F(AirplaneTest, SideViewFollowsTheMapAndItsOwnHeightLimits) {
-    putMapOnStage();
-    auto profile = engine::newGroup(&app.stage());
-    profile->y = 500;
-    auto ils = app::Airplane::create({.useProfileSprite = true, .groundLevelY = 200.0});
-    map->insert(ils->topDownSprite);
-    profile->insert(ils->profileSprite);
+    auto ils = ilsAirplaneOnStage();
     const double h = ils->profileSprite->height();
     ASSERT_GT(h, 0);
 
@@ -233,12 +240,7 @@ TEST_F(AirplaneTest, SideViewFollowsTheMapAndItsOwnHeightLimits) {
 }
 
 TEST_F(AirplaneTest, DraggingTheSideViewChangesXAndHeightButNotMapY) {
-    putMapOnStage();
-    auto profile = engine::newGroup(&app.stage());
-    profile->y = 500;
-    auto ils = app::Airplane::create({.useProfileSprite = true, .groundLevelY = 200.0});
-    map->insert(ils->topDownSprite);
-    profile->insert(ils->profileSprite);
+    auto ils = ilsAirplaneOnStage();
     ils->moveTo(300, 400, 100.0);
     const engine::Point at = ils->profileSprite->localToContent(0, 0);
     int n = 0;

@@ -44,6 +44,16 @@ inline double norm360(double deg) {
     return r;
 }
 
+// The aircraft as the instruments see it: two plain sprites, the heading read from the top-down one.
+inline app::NavAircraft navAircraft(const engine::ImagePtr& topDown, const engine::ImagePtr& profile) {
+    app::NavAircraft a;
+    a.topDownSprite = topDown;
+    a.profileSprite = profile;
+    std::weak_ptr<engine::Image> w = topDown;
+    a.getHDG = [w] { auto s = w.lock(); return s ? s->rotation : 0.0; };
+    return a;
+}
+
 class InstrumentTest : public ::testing::Test {
 protected:
     testing_support::TestApp app;
@@ -53,14 +63,7 @@ protected:
     engine::ImagePtr profile = engine::newImage(map.get(), "images/airplane.png", 65, 65);
     engine::ImagePtr antenna = engine::newImage(map.get(), "images/HSIGSDot.png", 10, 10);
 
-    app::NavAircraft aircraft() {
-        app::NavAircraft a;
-        a.topDownSprite = topDown;
-        a.profileSprite = profile;
-        std::weak_ptr<engine::Image> w = topDown;
-        a.getHDG = [w] { auto s = w.lock(); return s ? s->rotation : 0.0; };
-        return a;
-    }
+    app::NavAircraft aircraft() { return navAircraft(topDown, profile); }
 
     // The aircraft on radial `radial` of the station (bearing from the station), 1000 units out; exactly
     // on the cardinal radials, half a degree clockwise of the others.

@@ -43,14 +43,7 @@ struct Cockpit {
         o.pixelHeight = ph;
         return o;
     }
-    app::NavAircraft aircraft() {
-        app::NavAircraft a;
-        a.topDownSprite = topDown;
-        a.profileSprite = profile;
-        std::weak_ptr<engine::Image> w = topDown;
-        a.getHDG = [w] { auto s = w.lock(); return s ? s->rotation : 0.0; };
-        return a;
-    }
+    app::NavAircraft aircraft() { return navAircraft(topDown, profile); }
     // Aircraft on `radial` of the station, heading `hdg`.
     void place(double radial, double hdg) {
         engine::Point p = compassPoint(station->position, radial, 1000);
