@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "app/main.h"
 #include "engine/Log.h"
@@ -11,7 +12,10 @@
 
 int main(int, char**) {
     platform::SdlPlatform platform;
-    if (!platform.ok()) return 1;
+    if (!platform.ok()) {
+        std::fprintf(stderr, "skelmir: %s\n", platform.failure().c_str());
+        return 1;
+    }
     engine::Runtime runtime(&platform, platform.currentDisplay());
     platform.attach(&runtime);
     app::start(runtime);

@@ -25,8 +25,19 @@ SdlPlatform::SdlPlatform(Options options) : opt_(std::move(options)) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    auto fail = [this](std::string why) {
+        failure_ = std::move(why);
+        engine::print("window: " + failure_);
+    };
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        engine::print(std::string("window: SDL cannot start: ") + SDL_GetError());
+        fail(std::string("SDL cannot start: ") + SDL_GetError());
+        return;
+    }
+    // Without a display SDL falls back to drawing off screen, where nobody would see the app.
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if ((!chosen || !*chosen) && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        fail("there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)");
         return;
     }
     // A window that fits the screen: shrink the default size, keeping its shape, on small screens.
@@ -40,7 +51,7 @@ SdlPlatform::SdlPlatform(Options options) : opt_(std::move(options)) {
     window_ = SDL_CreateWindow(opt_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
-        engine::print(std::string("window: cannot open a window: ") + SDL_GetError());
+        fail(std::string("cannot open a window: ") + SDL_GetError());
         return;
     }
     SDL_SetWindowMinimumSize(window_, 375, 240);
@@ -50,7 +61,7 @@ SdlPlatform::SdlPlatform(Options options) : opt_(std::move(options)) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) {
-        engine::print(std::string("window: no renderer: ") + SDL_GetError());
+        fail(std::string("no renderer: ") + SDL_GetError());
         return;
     }
     backend_ = std::make_unique<SdlRenderBackend>(renderer_);

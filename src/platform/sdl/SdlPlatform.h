@@ -29,6 +29,8 @@ public:
     ~SdlPlatform() override;
     // False when no window could be made (the reason was printed).
     bool ok() const { return renderer_ != nullptr; }
+    // Why no window could be made (empty when ok): start-up reports it even where diagnostics are off.
+    const std::string& failure() const { return failure_; }
 
     std::string platformName() const override { return "desktop"; }
     std::string osVersion() const override;
@@ -74,6 +76,7 @@ private:
     Options opt_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    std::string failure_;
     std::unique_ptr<SdlRenderBackend> backend_;
     std::unique_ptr<SdlAudio> audio_;
     engine::Runtime* runtime_ = nullptr;
