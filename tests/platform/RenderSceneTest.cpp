@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <unistd.h>
 
 #include "TestApp.h"
 #include "engine/render/ImageCache.h"
@@ -22,7 +23,8 @@ struct Rgb { double r, g, b; };
 
 // A small RGBA picture written to a temporary folder, for image tests.
 std::string writeImage(const std::string& name, int w, int h, const std::function<Rgb(int, int)>& f) {
-    fs::path dir = fs::temp_directory_path() / "skelmir-render-test";
+    // One folder per process: the test runs in parallel at several densities.
+    fs::path dir = fs::temp_directory_path() / ("skelmir-render-test-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     platform::Pixels px;
     px.width = w;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -226,7 +227,7 @@ static fs::path writeWav(const fs::path& path) {
 
 TEST_F(SdlPlatformTest, SoundFallsBackToTheDummyDriverAndReportsMissingFiles) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    fs::path dir = fs::temp_directory_path() / "skelmir-audio-test";
+    fs::path dir = fs::temp_directory_path() / ("skelmir-audio-test-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     writeWav(dir / "beep.wav");
     platform::SdlAudio audio(dir);
