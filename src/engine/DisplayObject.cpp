@@ -76,17 +76,7 @@ Point DisplayObject::contentToLocal(double cx, double cy) const {
     return contentTransform().inverse().apply({cx, cy});
 }
 
-Bounds DisplayObject::contentBounds() const {
-    Bounds lb = localBounds();
-    if (lb.empty()) return {};
-    Affine t = contentTransform();
-    Bounds out;
-    out.add(t.apply({lb.xMin, lb.yMin}));
-    out.add(t.apply({lb.xMax, lb.yMin}));
-    out.add(t.apply({lb.xMin, lb.yMax}));
-    out.add(t.apply({lb.xMax, lb.yMax}));
-    return out;
-}
+Bounds DisplayObject::contentBounds() const { return contentTransform().mapBox(localBounds()); }
 
 double DisplayObject::contentRotation() const {
     double r = 0;
@@ -261,15 +251,7 @@ DisplayObject* Group::findByName(const std::string& n) const {
 
 Bounds Group::localBounds() const {
     Bounds out;
-    for (auto& c : children_) {
-        Bounds b = c->localBounds();
-        if (b.empty()) continue;
-        Affine t = c->localTransform();
-        out.add(t.apply({b.xMin, b.yMin}));
-        out.add(t.apply({b.xMax, b.yMin}));
-        out.add(t.apply({b.xMin, b.yMax}));
-        out.add(t.apply({b.xMax, b.yMax}));
-    }
+    for (auto& c : children_) out.add(c->localTransform().mapBox(c->localBounds()));
     return out;
 }
 

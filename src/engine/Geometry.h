@@ -42,6 +42,16 @@ struct Affine {
     double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
     Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    // The axis-aligned box around a transformed box; an empty box stays empty.
+    Bounds mapBox(const Bounds& box) const {
+        Bounds out;
+        if (box.empty()) return out;
+        out.add(apply(Point{box.xMin, box.yMin}));
+        out.add(apply(Point{box.xMax, box.yMin}));
+        out.add(apply(Point{box.xMax, box.yMax}));
+        out.add(apply(Point{box.xMin, box.yMax}));
+        return out;
+    }
     // (this * o) applies o first, then this.
     Affine operator*(const Affine& o) const {
         return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,

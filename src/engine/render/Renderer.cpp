@@ -42,15 +42,6 @@ bool scaleClose(double cached, double now) { return cached > 0 && now > 0 && now
 
 double scaleOf(const Affine& m) { return std::sqrt(std::abs(m.a * m.d - m.b * m.c)); }
 
-Bounds deviceBox(const Affine& m, const Bounds& b) {
-    Bounds out;
-    out.add(m.apply({b.xMin, b.yMin}));
-    out.add(m.apply({b.xMax, b.yMin}));
-    out.add(m.apply({b.xMax, b.yMax}));
-    out.add(m.apply({b.xMin, b.yMax}));
-    return out;
-}
-
 Bounds grow(Bounds b, double by) {
     if (b.empty()) return b;
     return {b.xMin - by, b.yMin - by, b.xMax + by, b.yMax + by};
@@ -82,7 +73,7 @@ public:
             }
             case ObjType::Container: {
                 auto& g = static_cast<Container&>(o);
-                Bounds b = deviceBox(m, g.clipBox());
+                Bounds b = m.mapBox(g.clipBox());
                 if (b.empty()) return;
                 ClipRect r{int(std::floor(b.xMin)), int(std::floor(b.yMin)), 0, 0};
                 r.w = int(std::ceil(b.xMax)) - r.x;
@@ -102,7 +93,7 @@ public:
         double pad = 1.0 / s;
         if (auto* sh = dynamic_cast<Shape*>(&o)) pad += sh->strokeWidth() / 2;
         Bounds local = o.type() == ObjType::Line ? lineBounds(static_cast<Line&>(o)) : o.localBounds();
-        Bounds box = deviceBox(m, grow(local, pad));
+        Bounds box = m.mapBox(grow(local, pad));
         if (!clip.overlaps(box)) { ++stats_.culled; return; }
 
         ObjCache& c = cacheOf(o);
