@@ -188,7 +188,10 @@ std::string Driver::execute(const std::string& line, bool& quit) {
     }
     if (cmd == "set") {
         if (w.size() < 3) return "error: set NAME VALUE";
-        std::string rest = line.substr(line.find(w[1]) + w[1].size());
+        // The value is the rest of the line after NAME (searched after the command word, which may
+        // contain the same letters).
+        size_t nameAt = line.find(w[1], line.find(cmd) + cmd.size());
+        std::string rest = line.substr(nameAt + w[1].size());
         nlohmann::json value = nlohmann::json::parse(rest, nullptr, false);
         if (value.is_discarded()) return "error: VALUE is not JSON";
         engine::Scene* s = rt.scenes().currentScene();
