@@ -35,10 +35,31 @@ SdlPlatform::SdlPlatform(Options options) : opt_(std::move(options)) {
     }
     // Without a display SDL falls back to drawing off screen, where nobody would see the app.
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if ((!chosen || !*chosen) && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-        fail("there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)");
-        return;
+    auto offScreen = [] {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+    };
+    if ((!chosen || !*chosen) && offScreen()) {
+        const char* x11 = std::getenv("DISPLAY");
+        if (x11 && *x11) {
+            // A display is named but did not answer: an X server that is still starting or busy
+            // gets two seconds before we give up.
+            for (int i = 0; i < 20 && offScreen(); ++i) {
+                SDL_VideoQuit();
+                SDL_Delay(100);
+                if (SDL_VideoInit("x11") != 0) SDL_VideoInit(nullptr);
+            }
+            if (offScreen()) {
+                fail(std::string("the display ") + x11 + " does not answer");
+                return;
+            }
+        } else if (const char* wl = std::getenv("WAYLAND_DISPLAY"); wl && *wl) {
+            fail(std::string("the display ") + wl + " does not answer");
+            return;
+        } else {
+            fail("there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)");
+            return;
+        }
     }
     // A window that fits the screen: shrink the default size, keeping its shape, on small screens.
     int w = opt_.width, h = opt_.height;
