@@ -1,5 +1,7 @@
 #include "Driver.h"
 
+#include "Fixtures.h"
+
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -45,6 +47,7 @@ Driver::Driver(platform::HeadlessPlatform::Options options)
     auto* p = platform_.get();
     engine::setPrintSink([p](const std::string& text) { p->record("print", text); });
     app::start(*runtime_);
+    for (const auto& [name, factory] : fixtures()) runtime_->scenes().registerScene(name, factory);
     // The driver always shows diagnostics, whatever the platform it pretends to be.
     engine::setPrintEnabled(true);
 }
@@ -146,6 +149,15 @@ std::string Driver::execute(const std::string& line, bool& quit) {
     if (cmd == "wheel") {
         if (!need(4) || !number(w[1], a) || !number(w[2], b) || !number(w[3], c)) return "error: wheel X Y STEPS";
         rt.injectWheel(a, b, c);
+        frames(kFrameMs);
+        return "ok";
+    }
+    if (cmd == "goto") {
+        if (!need(2)) return "error: goto SCENE";
+        if (!rt.scenes().hasScene(w[1])) return "error: no screen named " + w[1];
+        engine::SceneOptions options;
+        options.time = 0;
+        if (!rt.scenes().gotoScene(w[1], options)) return "error: a change of screen is running";
         frames(kFrameMs);
         return "ok";
     }
