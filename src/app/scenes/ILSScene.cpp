@@ -4,14 +4,25 @@
 
 #include "engine/Log.h"
 #include "globals.h"
+#include "platform/Platform.h"
+#include "quizzes/FindCorrectAircraft.h"
 #include "scenes/Scenes.h"
 #include "UIComponents/Airplane.h"
+#include "UIComponents/DisplayQuickMessage.h"
 #include "UIComponents/HDGIndicator.h"
+#include "UIComponents/HelpScreens.h"
 #include "UIComponents/InfoLabelsPanel.h"
 #include "UIComponents/InstrumentPanel.h"
 #include "UIComponents/NavDisplay.h"
 #include "UIComponents/PanableWorld.h"
+#include "UIComponents/SpeedControlSlider.h"
+#include "UIComponents/STDRateButtons.h"
+#include "UIComponents/TimerWatch.h"
+#include "UIComponents/TopMenuBar.h"
 #include "UIComponents/VSIDisplay.h"
+#include "UIComponents/WindControlPanel.h"
+#include "UIComponents/buttons/AirplaneShowHideButton.h"
+#include "UIComponents/buttons/TopBarMenuButton.h"
 
 namespace app {
 
@@ -20,6 +31,14 @@ namespace {
 const engine::Color kBackdrop = engine::Color::rgb(0.22, 0.23, 0.25);
 constexpr double kLabelsFromMapLeft = 50;  // information labels from the map window's left edge
 constexpr double kLabelsAboveBottom = 6;
+
+// The drop-down button near the top corner of the map window away from the panel; the show/hide
+// button and the stopwatch beside it.
+constexpr double kDropDownW = 39.6, kDropDownH = 27.6;
+constexpr double kDropDownFromTop = 40, kDropDownFromEdge = 30;
+constexpr double kShowHideGap = 20, kStopwatchGap = 30;
+
+bool isLandscape(const std::string& o) { return o == "landscapeLeft" || o == "landscapeRight"; }
 
 double degToRad(double deg) { return deg * engine::kPi / 180.0; }
 
@@ -72,6 +91,7 @@ void ILSScene::create(engine::Group& view, const nlohmann::json&) {
 void ILSScene::buildScreen(engine::Group& view) {
     parts_ = std::make_shared<Parts>();
     Parts& p = *parts_;
+    p.view = std::static_pointer_cast<engine::Group>(view.shared_from_this());
     view.name = "ILSScene";
     std::weak_ptr<ILSScene> weakSelf = weak_from_this();
     view.stateProvider = [weakSelf]() {
@@ -136,7 +156,36 @@ void ILSScene::buildScreen(engine::Group& view) {
     p.panel->insertInstrument(p.vsi, 3);
     p.vsi->setVS(verticalSpeed);
 
-    // 5. (The speed slider and the turn buttons belong to the flight controls.)
+    // 5. The throttle in the right part of the map window, the turn buttons just below it; both are
+    // shown only while flying.
+    {
+        SpeedControlSliderOptions o;
+        o.minValue = minTAS;
+        o.maxValue = maxTAS;
+        o.onSlide = [weakSelf, weakParts = std::weak_ptr<Parts>(parts_)](const engine::TouchEvent& e) {
+            auto self = weakSelf.lock();
+            auto parts = weakParts.lock();
+            if (self && parts && self->parts_ == parts) self->onSlide(e);
+        };
+        p.speedSlider = SpeedControlSlider::create(std::move(o));
+        p.speedSlider->name = "SpeedControlSlider";
+        p.speedSlider->setSliderValue(trueAirspeed);
+        const engine::Bounds sb = p.speedSlider->localBounds();
+        p.speedSlider->x = g.mapRightBoundary - 0.6 * sb.width();
+        p.speedSlider->y = s.centerY;
+        p.speedSlider->alpha = isFlying ? 1 : 0;
+        view.insert(p.speedSlider);
+
+        STDRateButtonsOptions t;
+        t.onBtnTap = forThisView(&ILSScene::onTurnButtonTap);
+        p.turnButtons = STDRateButtons::create(std::move(t));
+        p.turnButtons->name = "STDRateButtons";
+        const engine::Bounds tb = p.turnButtons->localBounds();
+        p.turnButtons->x = p.speedSlider->x;
+        p.turnButtons->y = p.speedSlider->y + (sb.height() + tb.height()) / 2;
+        p.turnButtons->alpha = 0;
+        view.insert(p.turnButtons);
+    }
 
     // 6.
     p.hdgIndicator->addHDGChangeObserver(forThisView(&ILSScene::onHeadingChanged));
@@ -148,6 +197,10 @@ void ILSScene::buildScreen(engine::Group& view) {
     labelOptions.nav1LabelTxt = "DME:";
     labelOptions.TAS = trueAirspeed;
     labelOptions.wind = InfoWind{wind.direction, wind.speed};
+    labelOptions.onWindLabelTap = [weakSelf, weakParts = std::weak_ptr<Parts>(parts_)](const engine::TapEvent&) {
+        auto self = weakSelf.lock();
+        return self && weakParts.lock() == self->parts_ && self->openWindPanel();
+    };
     p.labels = InfoLabelsPanel::create(labelOptions);
     {
         const engine::Bounds b = p.labels->localBounds();
@@ -156,20 +209,94 @@ void ILSScene::buildScreen(engine::Group& view) {
     }
     view.insert(p.labels);
 
-    // Until the top bar is in place, the way back.
-    newGreyBackButton(&view, g.mapLeftBoundary + 60, g.mapTop + 35, [weakSelf]() {
-        if (auto self = weakSelf.lock()) self->goBack();
-    });
+    buildControls(view);
 
-    // 8.
+    // 8. The toolGroup stands at the drop-down button's height while the bar is hidden.
     updateNavInstruments();
     p.labels->showFlightStats(isFlying, false, applyWind);
+    p.toolGroup->y = p.dropDownY;
 
     // 9. On the localizer course, west of the runway, at mid-height of the side view.
     p.airplane->moveTo(g.worldWidth() / 2 - 200, g.mapWindowHeight / 2, g.mapWindowHeight / 2);
 
     // 10. Turns the aircraft and refreshes the display, the DME and the GS label.
     setHDGDelegate(localizerCourse);
+}
+
+void ILSScene::buildControls(engine::Group& view) {
+    Parts& p = *parts_;
+    const Geometry& g = geometry_;
+    std::weak_ptr<ILSScene> weakSelf = weak_from_this();
+    std::weak_ptr<Parts> weakParts = parts_;
+
+    // The drop-down button opens the top menu bar.
+    const bool awayIsLeft = panelOnRight;
+    const double towardsPanel = awayIsLeft ? 1 : -1;
+    const double edge = awayIsLeft ? g.mapLeftBoundary : g.mapRightBoundary;
+    const double dropX = edge + towardsPanel * (kDropDownFromEdge + kDropDownW / 2);
+    p.dropDownY = g.mapTop + kDropDownFromTop;
+    p.dropDownBtn = engine::newImage(&view, "images/dropDownMenuBtn.png", kDropDownW, kDropDownH);
+    p.dropDownBtn->name = "dropDownMenuBtn";
+    p.dropDownBtn->setFillColor(blueBtnColor);
+    p.dropDownBtn->x = dropX;
+    p.dropDownBtn->y = p.dropDownY;
+    p.dropDownBtn->addTapListener([weakSelf, weakParts](const engine::TapEvent&) {
+        auto self = weakSelf.lock();
+        if (self && weakParts.lock() == self->parts_) self->showTopBar(true);
+        return true;
+    });
+
+    // The show/hide-aircraft button and the stopwatch beside it, on the map window's side (towards
+    // the panel: on the other side they would stand off the screen).
+    p.toolGroup = engine::newGroup(&view);
+    p.toolGroup->name = "toolGroup";
+    AirplaneShowHideButtonOptions eye;
+    eye.onTap = forThisView(&ILSScene::onShowHideAirplane);
+    p.showHideBtn = AirplaneShowHideButton::create(eye);
+    p.showHideBtn->name = "AirplaneShowHideButton";
+    p.showHideBtn->x = dropX + towardsPanel * (kDropDownW + kShowHideGap);
+    p.toolGroup->insert(p.showHideBtn);
+    p.stopwatch = TimerWatch::create();
+    p.stopwatch->x = p.showHideBtn->x + towardsPanel * (AirplaneShowHideButton::kIconWidth + kStopwatchGap);
+    p.toolGroup->insert(p.stopwatch);
+
+    // A tap on the plan view that no aircraft takes closes the bar.
+    p.world->mapArea->addTapListener([weakSelf, weakParts](const engine::TapEvent&) {
+        auto self = weakSelf.lock();
+        if (!self || weakParts.lock() != self->parts_) return false;
+        self->showTopBar(false);
+        return true;
+    });
+
+    // The top menu bar, hidden until the drop-down button is tapped. The contrail and wind buttons
+    // start in their "on" looks; one toggle brings them in line with a switch that is off.
+    auto handler = [weakSelf, weakParts](void (ILSScene::*method)()) {
+        return [weakSelf, weakParts, method](const engine::TapEvent*) {
+            auto self = weakSelf.lock();
+            if (self && weakParts.lock() == self->parts_) ((*self).*method)();
+        };
+    };
+    p.topBar = TopMenuBar::create();
+    p.topBar->name = "TopMenuBar";
+    p.backBtn = newBackButton(handler(&ILSScene::goBack));
+    p.helpBtn = newHelpButton(handler(&ILSScene::openHelp));
+    p.flyBtn = newFlyModeButton(handler(&ILSScene::toggleFlyMode));
+    p.testBtn = newTestModeButton(handler(&ILSScene::toggleTestMode));
+    p.contrailBtn = newContrailButton(handler(&ILSScene::toggleContrail));
+    p.windBtn = newWindToggleButton(handler(&ILSScene::toggleWind));
+    p.motionBtn = newMotionToggleButton(handler(&ILSScene::toggleMotionSteering));
+    p.topBar->addButton(p.backBtn);
+    p.topBar->addGap(50);
+    p.topBar->addButton(p.helpBtn);
+    p.topBar->addButton(p.flyBtn);
+    p.topBar->addButton(p.testBtn);
+    p.topBar->addGap(50);
+    p.topBar->addButton(p.contrailBtn);
+    p.topBar->addButton(p.windBtn);
+    p.topBar->addButton(p.motionBtn);
+    if (!showContrail) p.contrailBtn->toggle();
+    if (!applyWind) p.windBtn->toggle();
+    view.insert(p.topBar);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -190,12 +317,24 @@ void ILSScene::show(engine::ScenePhase phase) {
             },
             parts_);
         // Only the two landscape orientations count; anything else keeps the last one.
+        if (rt.platform()) {
+            const std::string now = rt.platform()->deviceOrientation();
+            if (isLandscape(now)) deviceOrientation = now;
+        }
         orientationListener_ = rt.addOrientationListener(
             [weakSelf](const engine::OrientationEvent& e) {
                 auto self = weakSelf.lock();
-                if (self && (e.type == "landscapeLeft" || e.type == "landscapeRight")) self->deviceOrientation = e.type;
+                if (self && isLandscape(e.type)) self->deviceOrientation = e.type;
             },
             parts_);
+        // Escape on a desktop keyboard (the Android keys are the device keys below).
+        if (!isAndroid())
+            desktopKeyListener_ = rt.addKeyListener(
+                [weakSelf](const engine::KeyEvent& e) {
+                    auto self = weakSelf.lock();
+                    return self && self->onDesktopKey(e);
+                },
+                parts_);
     } else {
         std::weak_ptr<ILSScene> weakSelf = weak_from_this();
         keys_.start([weakSelf](const std::string& key) {
@@ -209,8 +348,11 @@ void ILSScene::hide(engine::ScenePhase phase) {
         keys_.stop();
         writeSettings();
         saveSettings();
+        // A test left running would hold on to this view; the next entry starts without one.
+        endTest();
     } else {
         stopListening();
+        if (parts_) parts_->stopwatch->stop();
     }
 }
 
@@ -224,10 +366,18 @@ void ILSScene::stopListening() {
     if (listenersRuntime_ && engine::Runtime::hasCurrent() && &engine::rt() == listenersRuntime_) {
         if (frameListener_) listenersRuntime_->removeListener(frameListener_);
         if (orientationListener_) listenersRuntime_->removeListener(orientationListener_);
+        if (desktopKeyListener_) listenersRuntime_->removeListener(desktopKeyListener_);
     }
     frameListener_ = 0;
     orientationListener_ = 0;
+    desktopKeyListener_ = 0;
+    stopMotionListening();
     listenersRuntime_ = nullptr;
+}
+
+void ILSScene::stopMotionListening() {
+    if (accelListener_ && engine::Runtime::hasCurrent()) engine::rt().removeListener(accelListener_);
+    accelListener_ = 0;
 }
 
 void ILSScene::writeSettings() {
@@ -242,7 +392,246 @@ void ILSScene::writeSettings() {
 void ILSScene::goBack() { app::goBack(); }
 
 void ILSScene::onKey(const std::string& key) {
-    if (key == "menu" || key == "back") goBack();
+    if (key == "menu") {
+        goBack();
+    } else if (key == "back") {
+        // The back key pages back through open help slides and closes them from the first.
+        if (HelpScreens* help = openHelpView()) {
+            if (help->currentSlide() == 1) {
+                help->dismiss();
+                parts_->help.reset();
+            } else {
+                help->gotoPrev();
+            }
+        } else {
+            goBack();
+        }
+    }
+}
+
+bool ILSScene::onDesktopKey(const engine::KeyEvent& e) {
+    if (e.keyName != "escape") return false;
+    if (e.phase != engine::KeyPhase::Up) return true;
+    // What lies open over the screen closes first.
+    if (HelpScreens* help = openHelpView()) {
+        help->dismiss();
+        parts_->help.reset();
+    } else if (parts_ && parts_->windPanel && parts_->windPanel->isOpen()) {
+        parts_->windPanel->close();
+        parts_->windPanel.reset();
+    } else {
+        goBack();
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Modes and controls
+
+void ILSScene::toggleFlyMode() {
+    isFlying = !isFlying;
+    if (!parts_) return;
+    Parts& p = *parts_;
+    // Faded out, the controls take no touches (a transparent group is not hit).
+    for (engine::DisplayObjectPtr control : {engine::DisplayObjectPtr(p.speedSlider), engine::DisplayObjectPtr(p.turnButtons)}) {
+        engine::TransitionParams t;
+        t.time = fadeMs;
+        t.alpha = isFlying ? 1 : 0;
+        t.easing = engine::Easing::OutExpo;
+        engine::rt().cancelTransitionsOf(control.get());
+        engine::to(control, t);
+    }
+    // A turn or vertical speed set before stopping is flown again when flying resumes.
+    p.labels->showFlightStats(isFlying, true, applyWind);
+}
+
+void ILSScene::toggleTestMode() {
+    if (!parts_) return;
+    Parts& p = *parts_;
+    if (isTestMode) {
+        endTest();
+        p.showHideBtn->setEnabled(true);
+        p.flyBtn->setEnabled(true);
+        p.stopwatch->alpha = 1;
+        p.showHideBtn->alpha = 1;
+        return;
+    }
+    const Geometry& g = geometry_;
+    FindCorrectAircraft::Options o;
+    o.sceneGroup = p.view.lock();
+    o.airplane = p.airplane;
+    o.hdgIndicator = p.hdgIndicator;
+    o.navStation = p.world->locStation;
+    o.mapArea = p.world->mapArea;
+    o.mapLeftBoundary = g.mapLeftBoundary;
+    o.mapRightBoundary = g.mapRightBoundary;
+    o.mapTopBoundary = g.mapTop;
+    o.mapBottomBoundary = g.mapTop + g.mapWindowHeight;
+    std::weak_ptr<ILSScene> weakSelf = weak_from_this();
+    o.setHDGDelegate = [weakSelf](double heading) {
+        if (auto self = weakSelf.lock()) self->setHDGDelegate(heading);
+    };
+    o.shouldMoveNavStation = false;
+    o.isILS = true;
+    o.mapUnitsPerNM = unitsPerNM;
+    FindCorrectAircraft::startTestMode(o);
+
+    isTestMode = true;
+    p.showHideBtn->setEnabled(false);
+    if (isFlying) p.flyBtn->tap();  // stops the flight and reads "Fly!" again
+    p.flyBtn->setEnabled(false);
+    p.stopwatch->alpha = 0;
+    p.showHideBtn->alpha = 0;
+}
+
+void ILSScene::endTest() {
+    if (!isTestMode) return;
+    FindCorrectAircraft::endTestMode();
+    isTestMode = false;
+}
+
+void ILSScene::toggleContrail() {
+    showContrail = !showContrail;
+    settings()["showContrail"] = showContrail;
+    if (!showContrail && parts_) {
+        parts_->world->mapArea->contrail->reset();
+        parts_->world->profileArea->contrail->reset();
+    }
+    quickMessage(showContrail ? "Contrail ON" : "Contrail OFF");
+}
+
+void ILSScene::toggleWind() {
+    applyWind = !applyWind;
+    settings()["applyWind"] = applyWind;
+    if (parts_) parts_->labels->showFlightStats(isFlying, true, applyWind);
+    updateGroundSpeed();
+    quickMessage(applyWind ? "Wind ON" : "Wind OFF");
+}
+
+void ILSScene::toggleMotionSteering() {
+    motionSteeringOn = !motionSteeringOn;
+    quickMessage(motionSteeringOn ? "Motion sensors ON" : "Motion sensors OFF");
+    stopMotionListening();
+    if (motionSteeringOn && engine::Runtime::hasCurrent()) {
+        std::weak_ptr<ILSScene> weakSelf = weak_from_this();
+        accelListener_ = engine::rt().addAccelerometerListener(
+            [weakSelf](const engine::AccelerometerEvent& e) {
+                if (auto self = weakSelf.lock()) self->steerByMotion(e);
+            },
+            parts_);
+    }
+}
+
+double ILSScene::verticalSpeedForPitch(double pitchDegrees) {
+    return std::floor((pitchDegrees + levelPitch) * feetPerMinutePerDegree);
+}
+
+void ILSScene::steerByMotion(const engine::AccelerometerEvent& e) {
+    if (!parts_) return;
+    // Pitch: -90 lying flat face up, 0 upright, in whole degrees.
+    const double z = setToWithinLimits(e.zGravity, -1, 0);
+    const double pitch = roundAndTrunc(std::asin(z) * 180 / engine::kPi, 0);
+    double y = e.yGravity;
+    // Turned the other way round, the device's y axis points the other way.
+    if (deviceOrientation == "landscapeLeft") y = -y;
+    // A standard-rate turn pauses the roll steering, not the pitch.
+    if (std::abs(y) > motionDeadBand && isFlying && motionSteeringOn && turnRate == 0)
+        setHDGDelegate(parts_->airplane->HDG - motionDegreesPerG * y);
+    if (isFlying && motionSteeringOn && parts_) {
+        verticalSpeed = verticalSpeedForPitch(pitch);
+        parts_->vsi->setVS(verticalSpeed);
+    }
+}
+
+bool ILSScene::openWindPanel() {
+    if (!parts_) return false;
+    Parts& p = *parts_;
+    auto view = p.view.lock();
+    if (!view) return false;
+    if (p.windPanel && p.windPanel->isOpen()) return true;
+    auto record = std::make_shared<WindRecord>(WindRecord{wind.direction, wind.speed});
+    WindControlOptions o;
+    o.maxWindSpeed = maxWindSpeed;
+    std::weak_ptr<ILSScene> weakSelf = weak_from_this();
+    o.onWindChange = [weakSelf, weakParts = std::weak_ptr<Parts>(parts_)](const WindRecord& w) {
+        auto self = weakSelf.lock();
+        if (!self || weakParts.lock() != self->parts_) return;
+        self->wind = {w.direction, w.speed};
+        self->parts_->labels->setWind(self->wind);
+        self->updateGroundSpeed();
+    };
+    p.windPanel = WindControlPanel::create(record, std::move(o));
+    p.windPanel->name = "WindControlPanel";
+    view->insert(p.windPanel);
+    return true;
+}
+
+void ILSScene::showTopBar(bool show) {
+    if (!parts_) return;
+    Parts& p = *parts_;
+    if (show) p.topBar->show(true);
+    else p.topBar->hide(true);
+    p.dropDownBtn->alpha = show ? 0 : 1;
+    engine::TransitionParams t;
+    t.time = fadeMs;
+    t.y = show ? p.dropDownY + TopMenuBar::kHeight / 2 + 15 : p.dropDownY;
+    t.easing = engine::Easing::OutExpo;
+    engine::rt().cancelTransitionsOf(p.toolGroup.get());
+    engine::to(p.toolGroup, t);
+}
+
+void ILSScene::openHelp() {
+    if (!parts_) return;
+    auto view = parts_->view.lock();
+    if (!view) return;
+    parts_->help = HelpScreens::create();
+    parts_->help->name = "HelpScreens";
+    view->insert(parts_->help);
+}
+
+HelpScreens* ILSScene::openHelpView() const {
+    if (!parts_ || !parts_->help || parts_->help->isRemoved()) return nullptr;
+    return parts_->help.get();
+}
+
+void ILSScene::onShowHideAirplane() {
+    if (!parts_) return;
+    Parts& p = *parts_;
+    const double a = p.showHideBtn->showAirplane() ? 1 : 0;
+    for (engine::DisplayObjectPtr sprite : {engine::DisplayObjectPtr(p.airplane->topDownSprite),
+                                            engine::DisplayObjectPtr(p.airplane->profileSprite)}) {
+        engine::TransitionParams t;
+        t.time = fadeMs;
+        t.alpha = a;
+        t.easing = engine::Easing::OutExpo;
+        engine::rt().cancelTransitionsOf(sprite.get());
+        engine::to(sprite, t);
+    }
+    p.world->mapArea->contrail->alpha = a;
+    p.world->profileArea->contrail->alpha = a;
+}
+
+void ILSScene::onSlide(const engine::TouchEvent& e) {
+    if (!parts_) return;
+    switch (e.phase) {
+        case engine::TouchPhase::Began: parts_->labels->isBeingChanged("TAS", true); break;
+        case engine::TouchPhase::Moved: changeTAS(parts_->speedSlider->sliderValue()); break;
+        case engine::TouchPhase::Ended:
+        case engine::TouchPhase::Cancelled: parts_->labels->isBeingChanged("TAS", false); break;
+    }
+}
+
+void ILSScene::onTurnButtonTap() {
+    if (parts_) turnRate = parts_->turnButtons->stdRateTurn();
+}
+
+void ILSScene::quickMessage(const std::string& text) {
+    // Inside the world's window, over the middle of the map window, near the top of the screen.
+    if (!parts_) return;
+    QuickMessageOptions o;
+    o.x = 0;
+    o.y = quickMessageDrop;
+    DisplayQuickMessage(parts_->world.get(), text, o);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -357,7 +746,10 @@ nlohmann::json ILSScene::publishedState() const {
         s["worldX"] = parts_->world->worldX;
         s["glidePathAngle"] = parts_->navDisplay->glidePathAngle;
         s["DME"] = DMEForDistance(parts_->world->locStation->distanceInPixels());
+        s["helpShowing"] = openHelpView() != nullptr;
+        s["windPanelOpen"] = parts_->windPanel && parts_->windPanel->isOpen();
     }
+    if (isTestMode) s["test"] = FindCorrectAircraft::publishedState();
     return s;
 }
 
@@ -383,30 +775,21 @@ bool ILSScene::setDriverField(const std::string& name, const nlohmann::json& val
         if (parts_) parts_->vsi->setVS(fpm);
         return true;
     }
-    if (name == "isFlying") {
+    // The switches go through their buttons, so that the bar shows what the driver set.
+    auto viaButton = [&](bool& field, const std::shared_ptr<TopBarMenuButton> Parts::*button) {
         if (!value.is_boolean()) return refuse("true or false is needed");
-        isFlying = value.get<bool>();
-        if (parts_) parts_->labels->showFlightStats(isFlying, true, applyWind);
-        return true;
-    }
-    if (name == "applyWind") {
-        if (!value.is_boolean()) return refuse("true or false is needed");
-        applyWind = value.get<bool>();
-        settings()["applyWind"] = applyWind;
-        if (parts_) parts_->labels->showFlightStats(isFlying, true, applyWind);
-        updateGroundSpeed();
-        return true;
-    }
-    if (name == "showContrail") {
-        if (!value.is_boolean()) return refuse("true or false is needed");
-        showContrail = value.get<bool>();
-        settings()["showContrail"] = showContrail;
-        if (!showContrail && parts_) {
-            parts_->world->mapArea->contrail->reset();
-            parts_->world->profileArea->contrail->reset();
+        if (field != value.get<bool>()) {
+            if (parts_) ((*parts_).*button)->tap();
+            else field = value.get<bool>();
         }
         return true;
+    };
+    if (name == "isFlying") {
+        if (isTestMode) return refuse("not while the test runs");
+        return viaButton(isFlying, &Parts::flyBtn);
     }
+    if (name == "applyWind") return viaButton(applyWind, &Parts::windBtn);
+    if (name == "showContrail") return viaButton(showContrail, &Parts::contrailBtn);
     if (name == "turnRate") {
         if (!finite(value)) return refuse("a multiple of standard rate is needed");
         const double rate = value.get<double>();
