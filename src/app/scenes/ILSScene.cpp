@@ -84,6 +84,7 @@ void ILSScene::create(engine::Group& view, const nlohmann::json&) {
     isTestMode = false;
     motionSteeringOn = false;
     turnRate = 0;
+    worldXBeforeTest_.reset();
     readSettings();
     buildScreen(view);
 }
@@ -260,10 +261,13 @@ void ILSScene::buildControls(engine::Group& view) {
     p.stopwatch->x = p.showHideBtn->x + towardsPanel * (AirplaneShowHideButton::kIconWidth + kStopwatchGap);
     p.toolGroup->insert(p.stopwatch);
 
-    // A tap on the plan view that no aircraft takes closes the bar.
-    p.world->mapArea->addTapListener([weakSelf, weakParts](const engine::TapEvent&) {
+    // A tap on the plan view that no aircraft takes closes the bar. A tap on the bar itself (beside its
+    // buttons, or on a dimmed one, which lets taps through) is not a tap on the map.
+    p.world->mapArea->addTapListener([weakSelf, weakParts](const engine::TapEvent& e) {
         auto self = weakSelf.lock();
         if (!self || weakParts.lock() != self->parts_) return false;
+        const TopMenuBar& bar = *self->parts_->topBar;
+        if (bar.isShowing() && bar.contentBounds().contains({e.x, e.y})) return true;
         self->showTopBar(false);
         return true;
     });
@@ -450,6 +454,10 @@ void ILSScene::toggleTestMode() {
     Parts& p = *parts_;
     if (isTestMode) {
         endTest();
+        // Back to where the user had the window, over the aircraft's own place again.
+        if (worldXBeforeTest_) p.world->setWorldX(*worldXBeforeTest_);
+        worldXBeforeTest_.reset();
+        p.world->profileArea->contrail->isVisible = true;
         p.showHideBtn->setEnabled(true);
         p.flyBtn->setEnabled(true);
         p.stopwatch->alpha = 1;
@@ -475,6 +483,12 @@ void ILSScene::toggleTestMode() {
     o.isILS = true;
     o.mapUnitsPerNM = unitsPerNM;
     FindCorrectAircraft::startTestMode(o);
+    // The questions lie about the mirror line 225 units west of the localizer antenna: the window is
+    // centred on it, so that the aircraft and its mirror images are in view (a drag still pans).
+    worldXBeforeTest_ = p.world->worldX;
+    p.world->setWorldX(-(p.world->locStation->x - 225));
+    // The test hides the side view and the plan's trail; the side view's trail goes with them.
+    p.world->profileArea->contrail->isVisible = false;
 
     isTestMode = true;
     p.showHideBtn->setEnabled(false);

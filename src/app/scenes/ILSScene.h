@@ -196,6 +196,7 @@ private:
 
     Geometry geometry_;
     std::shared_ptr<Parts> parts_;
+    std::optional<double> worldXBeforeTest_;  // the user's pan while a test has moved the window
     DeviceKeys keys_;
     engine::ListenerId frameListener_ = 0;
     engine::ListenerId orientationListener_ = 0;
