@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "TestApp.h"
 #include "engine/Runtime.h"
@@ -18,6 +20,8 @@
 #include "UIComponents/NavDisplay.h"
 #include "UIComponents/PanableWorld.h"
 #include "UIComponents/VSIDisplay.h"
+#include "UIComponents/buttons/TopBarMenuButton.h"
+#include "quizzes/FindCorrectAircraft.h"
 
 using app::ILSScene;
 using testing_support::TestApp;
@@ -197,6 +201,81 @@ TEST(ILSScene, DMEReadsTenthsOfAMileFromTheUnitsOfTheWorld) {
     const Case cases[] = {{607.61155, 1.0}, {30, 0.0}, {31, 0.1}, {0, 0}, {347.5, 0.6}, {6076.1155, 10}};
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(ILSScene::DMEForDistance(c.units), c.miles) << c.units;
     EXPECT_NEAR(ILSScene::knotsToMapUnits(120, 1000), 20.2537, 1e-4);
+}
+
+}  // namespace
+
+namespace {
+
+// Leaving in the middle of everything: a test running, motion steering on, flying. The next entry
+// starts with none of it, and its own "Test" starts a test on the new view.
+TEST(ILSScene, ASecondVisitNeverActsOnTheFirstVisitsView) {
+    TestApp t;
+    t.startApp();
+    enter(t);
+    auto scene = sceneOf(t);
+    scene->toggleMotionSteering();
+    ASSERT_TRUE(scene->setDriverField("isFlying", true));
+    scene->toggleTestMode();
+    ASSERT_TRUE(scene->isTestMode);
+    ASSERT_TRUE(app::FindCorrectAircraft::isTestRunning());
+    leave(t);
+    EXPECT_FALSE(app::FindCorrectAircraft::isTestRunning());
+
+    enter(t);
+    scene = sceneOf(t);
+    const auto& p = *scene->parts();
+    EXPECT_FALSE(scene->isTestMode);
+    EXPECT_FALSE(scene->motionSteeringOn);
+    EXPECT_FALSE(scene->isFlying);
+    EXPECT_FALSE(p.testBtn->isShowingAltLabel());
+    EXPECT_EQ(p.flyBtn->currentLabel(), "Fly!");
+    // No accelerometer listener was left behind: a tilt changes nothing.
+    t.runtime().injectAccelerometer(0, 0.5, 0);
+    EXPECT_DOUBLE_EQ(scene->verticalSpeed, 0);
+    EXPECT_DOUBLE_EQ(p.hdgIndicator->HDG, 90);
+
+    p.testBtn->tap();
+    EXPECT_TRUE(scene->isTestMode);
+    ASSERT_TRUE(app::FindCorrectAircraft::isTestRunning());
+    EXPECT_EQ(app::FindCorrectAircraft::phantoms().size(), 3u);
+    for (const auto& phantom : app::FindCorrectAircraft::phantoms())
+        EXPECT_EQ(phantom->parent(), p.world->mapArea.get());
+    p.testBtn->tap();
+    EXPECT_FALSE(app::FindCorrectAircraft::isTestRunning());
+}
+
+// What one run of the app leaves, the next run starts with.
+TEST(ILSScene, ANewRunStartsWithTheWindAndSwitchesTheLastOneLeft) {
+    const auto documents = std::filesystem::temp_directory_path() / ("ils-new-run-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(documents);
+    platform::HeadlessPlatform::Options o;
+    o.documents = documents;
+    {
+        TestApp first(o);
+        first.startApp();
+        enter(first);
+        auto scene = sceneOf(first);
+        ASSERT_TRUE(scene->setDriverField("wind", {{"direction", 200}, {"speed", 45}}));
+        scene->parts()->windBtn->tap();
+        scene->parts()->contrailBtn->tap();
+        ASSERT_FALSE(scene->applyWind);  // the defaults are on
+        ASSERT_FALSE(scene->showContrail);
+        leave(first);
+    }
+    {
+        TestApp second(o);
+        second.startApp();
+        enter(second);
+        auto scene = sceneOf(second);
+        EXPECT_DOUBLE_EQ(scene->wind.direction, 200);
+        EXPECT_DOUBLE_EQ(scene->wind.speed, 45);
+        EXPECT_FALSE(scene->applyWind);
+        EXPECT_FALSE(scene->showContrail);
+        EXPECT_TRUE(scene->parts()->windBtn->isShowingAltLabel());
+        EXPECT_TRUE(scene->parts()->contrailBtn->isShowingAltLabel());
+    }
+    std::filesystem::remove_all(documents);
 }
 
 }  // namespace
