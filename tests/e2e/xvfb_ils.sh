@@ -104,7 +104,7 @@ sleep 0.6
 click 310 30
 t0=$(date +%s.%N)
 sleep 0.4
-click 300 60
+click 300 100
 # 100 units to the threshold at 20.25 units a second.
 wait_until 2.3
 shot 04-mid-approach
