@@ -71,6 +71,11 @@ void STDRateButtons::build(STDRateButtonsOptions options) {
     cancelMark->name = "cancelMark";
     cancelMark->setAlign(engine::TextAlign::Center);
     cancelMark->setColor(engine::Color::rgb(0.6, 0.0, 0.0));
+    // The text's line box is far larger than the cross and would cover the inner ends of both arrows'
+    // hit areas; the cross alone takes the taps.
+    cancelHit = engine::newRect(this, 0, 20, 26, 26);
+    cancelHit->name = "cancelHit";
+    cancelHit->setFillColor(engine::Color::rgb(1, 1, 1, 0.01));
 
     std::weak_ptr<STDRateButtons> weak = sharedAs<STDRateButtons>();
     // On the button groups, so that a tap on the arrow or the label counts as well as one beside it.
@@ -83,7 +88,7 @@ void STDRateButtons::build(STDRateButtonsOptions options) {
         return true;
     });
     // A hidden mark takes no taps, so this only runs while turning.
-    cancelMark->addTapListener([weak](const engine::TapEvent&) {
+    cancelHit->addTapListener([weak](const engine::TapEvent&) {
         if (auto self = weak.lock()) self->clear();
         return true;
     });
@@ -116,6 +121,7 @@ void STDRateButtons::showRate() {
     leftBtn->setOn(rate_ < 0);
     rightBtn->setOn(rate_ > 0);
     cancelMark->isVisible = rate_ != 0;
+    cancelHit->isVisible = cancelMark->isVisible;
     if (rate_ < 0) leftBtn->label->setText(rateText(rate_));
     if (rate_ > 0) rightBtn->label->setText(rateText(rate_));
 }

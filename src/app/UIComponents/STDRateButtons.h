@@ -55,6 +55,7 @@ public:
     std::shared_ptr<STDRateButton> leftBtn, rightBtn;  // "left", "right"
     std::shared_ptr<engine::Text> title;               // "Standard Rate"
     std::shared_ptr<engine::Text> cancelMark;          // "cancelMark"
+    std::shared_ptr<engine::RectShape> cancelHit;      // "cancelHit": the cross's own tap area
 
     static const engine::Color kOnColor, kOffColor;
 
