@@ -103,8 +103,10 @@ void STDRateButtons::build(STDRateButtonsOptions options) {
 
 void STDRateButtons::step(double delta) {
     // One step past the end on either side stops the turn rather than reversing it.
-    if (std::abs(rate_ + delta) > kMaxRate + 1e-9) rate_ = 0;
-    else rate_ = std::round((rate_ + delta) * 2) / 2;
+    if (std::abs(rate_ + delta) > kMaxRate + 1e-9)
+        rate_ = 0;
+    else
+        rate_ = std::round((rate_ + delta) * 2) / 2;
     showRate();
     if (onBtnTap_) onBtnTap_();
 }

@@ -41,7 +41,8 @@ std::shared_ptr<AFStepperBtn> AFStepperBtn::create() {
     return s;
 }
 
-engine::GroupPtr AFStepperBtn::makeHalf(const std::string& id, double left, const std::string& symbol, double w, double h) {
+engine::GroupPtr AFStepperBtn::makeHalf(const std::string& id, double left, const std::string& symbol,
+                                        double w, double h) {
     auto half = engine::newGroup(this);
     half->name = id;
     half->x = left;
@@ -95,7 +96,9 @@ bool AFStepperBtn::isRepeating() const {
     return timer_ && engine::Runtime::hasCurrent() && engine::rt().isActive(timer_);
 }
 
-std::string AFStepperBtn::repeatingButton() const { return isRepeating() && repeatHalf_ ? repeatHalf_->name : ""; }
+std::string AFStepperBtn::repeatingButton() const {
+    return isRepeating() && repeatHalf_ ? repeatHalf_->name : "";
+}
 
 bool AFStepperBtn::onTouch(engine::Group* half, const engine::TouchEvent& e) {
     switch (e.phase) {
