@@ -18,10 +18,11 @@ constexpr double kArrowScale = 1.4;  // the 36 x 16 artwork at 1.4 times
 std::shared_ptr<STDRateButton> STDRateButton::create(const std::string& id, bool mirrored) {
     std::shared_ptr<STDRateButton> b(new STDRateButton());
     b->name = id;
-    // Almost transparent rather than invisible, so that it still takes hits.
+    // Clear but shown: a shown object takes hits whatever its paint, and a hidden one (the whole
+    // control faded out by its owner) takes none.
     b->hitArea = engine::newRect(b.get(), 0, 0, kWidth, kHeight);
     b->hitArea->name = "hitArea";
-    b->hitArea->setFillColor(engine::Color::rgb(1, 1, 1, 0.01));
+    b->hitArea->setFillColor(engine::Color::rgb(1, 1, 1, 0));
     b->arrow = engine::newImage(b.get(), "images/rightSTDArrow.png", 36 * kArrowScale, 16 * kArrowScale);
     b->arrow->name = "arrow";
     if (mirrored) b->arrow->xScale = -1;
@@ -75,7 +76,7 @@ void STDRateButtons::build(STDRateButtonsOptions options) {
     // hit areas; the cross alone takes the taps.
     cancelHit = engine::newRect(this, 0, 20, 26, 26);
     cancelHit->name = "cancelHit";
-    cancelHit->setFillColor(engine::Color::rgb(1, 1, 1, 0.01));
+    cancelHit->setFillColor(engine::Color::rgb(1, 1, 1, 0));
 
     std::weak_ptr<STDRateButtons> weak = sharedAs<STDRateButtons>();
     // On the button groups, so that a tap on the arrow or the label counts as well as one beside it.

@@ -52,7 +52,6 @@ engine::GroupPtr AFStepperBtn::makeHalf(const std::string& id, double left, cons
     hit->anchorX = 0;
     hit->anchorY = 0;
     hit->setFillColor(engine::Color::rgb(0, 0, 0, 0));
-    hit->isHitTestable = true;
     auto shade = engine::newPolygon(half.get(), 0, 0, halfOutline(left == 0));
     shade->name = "shade";
     shade->setFillColor(engine::Color::rgb(0, 0, 0, 0.1));
