@@ -18,7 +18,7 @@
 
 namespace app {
 
-// One arrow button: an almost transparent 54 x 44 hit area, the arrow and its rate label.
+// One arrow button: a clear 54 x 44 hit area, the arrow and its rate label.
 class STDRateButton : public engine::Group {
 public:
     static std::shared_ptr<STDRateButton> create(const std::string& id, bool mirrored);
@@ -55,6 +55,7 @@ public:
     std::shared_ptr<STDRateButton> leftBtn, rightBtn;  // "left", "right"
     std::shared_ptr<engine::Text> title;               // "Standard Rate"
     std::shared_ptr<engine::Text> cancelMark;          // "cancelMark"
+    std::shared_ptr<engine::RectShape> cancelHit;      // "cancelHit": the cross's own tap area
 
     static const engine::Color kOnColor, kOffColor;
 

@@ -17,9 +17,9 @@
 #include <memory>
 #include <optional>
 
-#include "engine/DisplayObject.h"
 #include "UIComponents/FullScreenOverlay.h"
 #include "UIComponents/buttons/AFStepperBtn.h"
+#include "engine/DisplayObject.h"
 
 namespace app {
 
@@ -41,8 +41,8 @@ public:
     void setWindDirection(std::optional<double> degrees);
     double windDirection = 0;
 
-    engine::GroupPtr disc;                 // "windDisc"
-    std::shared_ptr<engine::Text> label;   // "windDirectionLabel"
+    engine::GroupPtr disc;                // "windDisc"
+    std::shared_ptr<engine::Text> label;  // "windDirectionLabel"
     bool isDragged() const { return touchId_ >= 0; }
 
     // "005º", "045º", "270º", "360º" (0 too).
@@ -98,7 +98,8 @@ public:
     // `wind` is the owner's record, written in place (the panel keeps it alive while it lives); an
     // owner that keeps its wind as a member passes an aliasing pointer to it. Null: the panel keeps a
     // record of its own.
-    static std::shared_ptr<WindControlPanel> create(std::shared_ptr<WindRecord> wind, WindControlOptions options);
+    static std::shared_ptr<WindControlPanel> create(std::shared_ptr<WindRecord> wind,
+                                                    WindControlOptions options);
 
     // The dial's setWindDirection, then the slider's setWindSpeed; each reports on its own.
     void setWind(WindRecord wind);
@@ -109,17 +110,17 @@ public:
     std::shared_ptr<WindRecord> wind;
     double maxWindSpeed = 100;
 
-    FullScreenOverlayPtr overlay;                      // "FullScreenOverlay"
-    std::shared_ptr<engine::RectShape> background;     // "windPanelBG"
-    std::shared_ptr<engine::Text> title;               // "Wind Control"
-    std::shared_ptr<WindDirectionDial> dial;           // "WindDirectionDial"
-    std::shared_ptr<WindSpeedSlider> slider;           // "WindSpeedSlider"
-    std::shared_ptr<AFStepperBtn> directionStepper;    // "directionStepper"
-    std::shared_ptr<AFStepperBtn> speedStepper;        // "speedStepper"
+    FullScreenOverlayPtr overlay;                    // "FullScreenOverlay"
+    std::shared_ptr<engine::RectShape> background;   // "windPanelBG"
+    std::shared_ptr<engine::Text> title;             // "Wind Control"
+    std::shared_ptr<WindDirectionDial> dial;         // "WindDirectionDial"
+    std::shared_ptr<WindSpeedSlider> slider;         // "WindSpeedSlider"
+    std::shared_ptr<AFStepperBtn> directionStepper;  // "directionStepper"
+    std::shared_ptr<AFStepperBtn> speedStepper;      // "speedStepper"
 
-    static constexpr double kPanelShare = 0.7;      // of the content width and height
-    static constexpr double kControlOffset = 80;    // dial left, slider right of the centre
-    static constexpr double kStepperDrop = 114.5;   // control centre to its stepper's top edge
+    static constexpr double kPanelShare = 0.7;     // of the content width and height
+    static constexpr double kControlOffset = 80;   // dial left, slider right of the centre
+    static constexpr double kStepperDrop = 114.5;  // control centre to its stepper's top edge
 
 protected:
     WindControlPanel() = default;

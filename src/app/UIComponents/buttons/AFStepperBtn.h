@@ -42,14 +42,15 @@ public:
     static constexpr double kHeldAlpha = 0.3;
 
     std::shared_ptr<engine::Image> background;  // "images/buttons/StepperButtonsBG.png"
-    engine::GroupPtr minusBtn, plusBtn;          // named "-" and "+"
+    engine::GroupPtr minusBtn, plusBtn;         // named "-" and "+"
 
 protected:
     AFStepperBtn() = default;
 
 private:
     void build();
-    engine::GroupPtr makeHalf(const std::string& id, double left, const std::string& symbol, double w, double h);
+    engine::GroupPtr makeHalf(const std::string& id, double left, const std::string& symbol, double w,
+                              double h);
     bool onTouch(engine::Group* half, const engine::TouchEvent& e);
     void runSteps(engine::Group* half, int n);
     void scheduleTick(double delayMs);
