@@ -311,12 +311,12 @@ void slideFlying(engine::Group* g) {
     const double x = 496, w = 244;
     double y = 42;
     y = caption(g, x, y, w, "1", "Fly! in the top bar",
-                "starts the flight; Stop! ends it. The throttle and the turn buttons show while flying.", 11);
+                "starts the flight, Stop! ends it; the throttle and turn buttons show meanwhile.", 11);
     y = caption(g, x, y, w, "2", "Throttle",
                 "Drag the handle for the airspeed, -300 to 650 kt; below the Rev marks the aircraft flies backwards.", 11);
     y = caption(g, x, y, w, "3", "Standard-rate turns",
                 "Each tap on an arrow adds half a standard rate, up to x2.5. x1 turns 3\xC2\xBA a second: a full circle in 2 minutes. \xC3\x97 flies straight.", 11);
-    y = caption(g, x, y, w, "4", "TAS and GS", "Airspeed and ground speed; DME is the distance to each station.", 11);
+    y = caption(g, x, y, w, "4", "TAS and GS", "Airspeed and ground speed, shown while flying.", 11);
     y = caption(g, x, y, w, "5", "Steering",
                 "With motion sensors on, tilt the device (not while a turn is set). Tap the aircraft to point it at station 1, double-tap for station 2.", 11);
     caption(g, x, y, w, "6", "Heading card", "Drag the card to turn the aircraft.", 11);
@@ -609,7 +609,7 @@ void slideILS(engine::Group* g, std::vector<std::shared_ptr<void>>& keep) {
     double rel = 90 - 80, defl = ils->cdiDeflection;
     Point bar = polar(rel + 90, defl), down = polar(rel + 180, 40);
     badge(g, ic + Point{(bar.x + down.x) * ils->xScale - 14, (bar.y + down.y) * ils->xScale}, "1");
-    badge(g, ic + Point{121 * 1.08 * ils->xScale + 4, -58 * 1.08 * ils->xScale - 4}, "2");
+    badge(g, ic + Point{112 * 1.08 * ils->xScale, -58 * 1.08 * ils->xScale - 17}, "2");  // above "GS"
     badge(g, Point{vsi->x - 60, vsi->y - 58}, "3");
     badge(g, Point{left + 12, top + hPlan + hProfile - 12}, "4");
 
