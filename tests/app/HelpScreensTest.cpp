@@ -2,8 +2,14 @@
 // wrapping at both ends, a view that swallows every touch, and closing it.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
+
+#include <stb_image.h>
+
 #include "TestApp.h"
 #include "UIComponents/HelpScreens.h"
+#include "engine/render/Resources.h"
 
 using app::HelpScreens;
 using testing_support::TestApp;
@@ -85,6 +91,31 @@ TEST(HelpScreensTest, LaysOutTheBarAndScalesTheSlideOnTheVisibleScreen) {
         // cover; and they stay on the screen.
         EXPECT_LE((slide.yMax - bar.yMin) / slide.height(), 51.0 / 432 + 1e-9);
         EXPECT_GE(slide.yMin, top - 3);
+    }
+}
+
+TEST(HelpScreensTest, EverySlideShipsAsAFullPicture) {
+    // 750 x 432 units at 2x: the width the view scales to, and a bottom band the help bar may cover.
+    TestApp app;
+    for (const auto& path : HelpScreens::slidePaths()) {
+        SCOPED_TRACE(path);
+        engine::Point size = engine::imageNaturalSize(path);
+        EXPECT_EQ(size.x, 1500);
+        EXPECT_EQ(size.y, 864);
+        int w = 0, h = 0, n = 0;
+        std::unique_ptr<unsigned char, void (*)(void*)> px(
+            stbi_load(engine::resourcePath(path).c_str(), &w, &h, &n, 3), stbi_image_free);
+        ASSERT_TRUE(px);
+        // A real page, not one flat colour: many distinct colours and plenty of dark (text) pixels.
+        std::set<int> colours;
+        long dark = 0;
+        for (long i = 0; i < long(w) * h; i += 7) {
+            const unsigned char* p = px.get() + i * 3;
+            colours.insert(p[0] >> 3 << 10 | p[1] >> 3 << 5 | p[2] >> 3);
+            dark += p[0] + p[1] + p[2] < 200;
+        }
+        EXPECT_GT(colours.size(), 200u);
+        EXPECT_GT(dark, long(w) * h / 7 / 100);
     }
 }
 

@@ -643,8 +643,9 @@ int main(int argc, char** argv) {
         std::cerr << "usage: skelmir-helpslides SHOT_DIR OUT_DIR\n";
         return 2;
     }
-    gShotDir = argv[1];
-    fs::path out = argv[2];
+    // Absolute, since the image loader reads relative paths from the asset tree.
+    gShotDir = fs::absolute(argv[1]);
+    fs::path out = fs::absolute(argv[2]);
     fs::create_directories(out);
 
     platform::HeadlessPlatform::Options po;
