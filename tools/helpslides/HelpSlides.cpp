@@ -343,8 +343,8 @@ void slideVORHSI(engine::Group* g) {
     title(g, 3, "Reading the VOR and the HSI");
     const std::string v = "nav_vorhsi";
     // The panel (right 240 units of the screen): NAV1 on top, NAV2 below.
-    Inset nav1 = placeShot(g, v, 510, 0, 240, 160, 16, 44, 1.05);
-    Inset nav2 = placeShot(g, v, 510, 320, 240, 160, 16, 44 + nav1.h + 8, 1.05);
+    Inset nav1 = placeShot(g, v, 510, 0, 240, 160, 16, 44, 1.0);
+    Inset nav2 = placeShot(g, v, 510, 320, 240, 160, 16, 44 + nav1.h + 6, 1.0);
     DisplayFrame d1 = displayFrame(nav1, v, "NavDisplay1");
     DisplayFrame d2 = displayFrame(nav2, v, "NavDisplay2");
     const json& s1 = state(v, "NavDisplay1");
@@ -370,7 +370,7 @@ void slideVORHSI(engine::Group* g) {
     badge(g, d2.at(side.x + along.x - 14, side.y + along.y), "6");
 
     const std::string course = app::format3DigitDegrees(s1.value("OBS", 0.0));
-    const double x = 282, w = 456;
+    const double x = 272, w = 466;
     double y = 42;
     y = caption(g, x, y, w, "1", "OBS knob: choose a course",
                 "Turn the knob, or drag the card, to select a course (" + course +
@@ -391,8 +391,8 @@ void slideVORHSI(engine::Group* g) {
 void slideADFRMI(engine::Group* g) {
     title(g, 4, "Reading the ADF and the RMI");
     const std::string a = "nav_adfrmi";
-    Inset nav1 = placeShot(g, a, 510, 0, 240, 160, 16, 44, 1.05);
-    Inset nav2 = placeShot(g, a, 510, 320, 240, 160, 16, 44 + nav1.h + 8, 1.05);
+    Inset nav1 = placeShot(g, a, 510, 0, 240, 160, 16, 44, 1.0);
+    Inset nav2 = placeShot(g, a, 510, 320, 240, 160, 16, 44 + nav1.h + 6, 1.0);
     const json& s1 = state(a, "NavDisplay1");
     const json& s2 = state(a, "NavDisplay2");
     const json& hdg = state(a, "HDGIndicator");
@@ -409,7 +409,7 @@ void slideADFRMI(engine::Group* g) {
     badge(g, c2 + Point{-62, 58}, "4");
 
     auto deg = [](int d) { return app::format3DigitDegrees(d) + "\xC2\xBA"; };
-    const double x = 282, w = 456;
+    const double x = 272, w = 466;
     double y = 44;
     std::string relText = rel1 == 0 ? "straight ahead"
                           : rel1 <= 180 ? std::to_string(rel1) + "\xC2\xBA right of the nose"
