@@ -73,6 +73,7 @@ struct Options {
     bool shouldMoveNavStation = false;
     // Three mirror-image phantoms about the localizer instead of four random ones.
     bool isILS = false;
+    // (A VOR/NDB host's `moveNavStation` flag has no member here: shouldMoveNavStation decides.)
 
     // Every further station the instruments read (VOR/NDB: NAV2). navStation always counts. A phantom
     // whose heading, bearings and DME distances would read the same as the real aircraft's on the
