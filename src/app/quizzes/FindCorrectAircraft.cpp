@@ -170,7 +170,7 @@ void showMark(MapArea& map, const char* image, const char* name, Point at) {
     mark->name = name;
     mark->x = at.x;
     mark->y = at.y;
-    // Drawn at its natural size on the map, whatever the zoom.
+    // Its natural size in map units, so that it shrinks with the map like the aircraft it marks.
     engine::TransitionParams p;
     p.time = kMarkFadeMs;
     p.alpha = 0;
@@ -425,6 +425,14 @@ void createPhantomAircraft() {
             return phantomTapped(self.get());
         });
         s.phantoms.push_back(entry);
+        // `dump phantomN` shows its heading and whether it was answered.
+        phantom->stateProvider = [weak] {
+            auto self = weak.lock();
+            for (const auto& e : st().phantoms)
+                if (self && e.image.lock() == self)
+                    return nlohmann::json{{"heading", e.heading}, {"tapped", e.tapped}, {"listed", true}};
+            return nlohmann::json{{"listed", false}};
+        };
         // 4., 5.
         phantom->rotation = entry.heading;
         phantom->isVisible = true;
