@@ -27,7 +27,7 @@ namespace {
 namespace fca = app::FindCorrectAircraft;
 
 class TestFixture : public engine::Scene, public std::enable_shared_from_this<TestFixture> {
-public:
+   public:
     explicit TestFixture(bool ils) : ils_(ils) {}
 
     static constexpr double kWindowW = 510, kWindowH = 480, kMapW = 1200, kMapH = 960, kPanelW = 240;
@@ -58,8 +58,10 @@ public:
         airplane_ = app::Airplane::create();
         map_->insert(airplane_->topDownSprite);
         airplane_->moveTo(600, 480);
-        if (ils_) nav1_->moveTo(815, 360);  // content (470, 120), the middle of the top half
-        else nav1_->moveTo(600, 328);
+        if (ils_)
+            nav1_->moveTo(815, 360);  // content (470, 120), the middle of the top half
+        else
+            nav1_->moveTo(600, 328);
         nav2_->moveTo(752, 480);
         viewport_->centerOn(airplane_->topDownSprite.get());
 
@@ -122,7 +124,7 @@ public:
         display2_.reset();
     }
 
-private:
+   private:
     void toggleTest() {
         if (fca::isTestRunning()) {
             fca::endTestMode();
@@ -159,6 +161,7 @@ private:
 };
 
 const bool registered = driver::registerFixture("test", [] { return std::make_shared<TestFixture>(false); });
-const bool registeredILS = driver::registerFixture("testILS", [] { return std::make_shared<TestFixture>(true); });
+const bool registeredILS =
+    driver::registerFixture("testILS", [] { return std::make_shared<TestFixture>(true); });
 
 }  // namespace
