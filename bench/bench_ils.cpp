@@ -8,6 +8,9 @@
 #include <cmath>
 #include <memory>
 
+#include "UIComponents/Airplane.h"
+#include "UIComponents/ContrailLayer.h"
+#include "UIComponents/PanableWorld.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
@@ -18,9 +21,6 @@
 #include "main.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "scenes/ILSScene.h"
-#include "UIComponents/Airplane.h"
-#include "UIComponents/ContrailLayer.h"
-#include "UIComponents/PanableWorld.h"
 
 namespace {
 
@@ -113,6 +113,10 @@ static void BM_ILSFlyingFrame(benchmark::State& state) { run(state, false); }
 BENCHMARK(BM_ILSFlyingFrame)->ArgName("contrail")->Arg(0)->Arg(216000)->Unit(benchmark::kMicrosecond);
 
 static void BM_ILSFlyingFrameRasterised(benchmark::State& state) { run(state, true); }
-BENCHMARK(BM_ILSFlyingFrameRasterised)->ArgName("contrail")->Arg(0)->Arg(216000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ILSFlyingFrameRasterised)
+    ->ArgName("contrail")
+    ->Arg(0)
+    ->Arg(216000)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

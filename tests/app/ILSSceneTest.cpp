@@ -1,27 +1,28 @@
 // The ILS trainer: its layout on either side and on letterboxed screens, the start of each visit, the
 // vertical speed set on the indicator, what leaving writes, and a frame after leaving.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "TestApp.h"
-#include "engine/Runtime.h"
-#include "engine/Scene.h"
-#include "globals.h"
-#include "scenes/ILSScene.h"
 #include "UIComponents/Airplane.h"
 #include "UIComponents/HDGIndicator.h"
 #include "UIComponents/InfoLabelsPanel.h"
 #include "UIComponents/InstrumentPanel.h"
 #include "UIComponents/NavDisplay.h"
 #include "UIComponents/PanableWorld.h"
+#include "UIComponents/SpeedControlSlider.h"
 #include "UIComponents/VSIDisplay.h"
 #include "UIComponents/buttons/TopBarMenuButton.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "globals.h"
 #include "quizzes/FindCorrectAircraft.h"
+#include "scenes/ILSScene.h"
 
 using app::ILSScene;
 using testing_support::TestApp;
@@ -67,7 +68,8 @@ TEST_P(ILSGeometry, PlanAboveProfileInTheMapWindowPanelAtItsSide) {
     const auto& d = t.runtime().display();
     const double left = d.screenOriginX, right = left + d.actualContentWidth;
     const double top = d.screenOriginY, height = d.actualContentHeight;
-    const double mapLeft = c.panelOnRight ? left : left + 240, mapRight = c.panelOnRight ? right - 240 : right;
+    const double mapLeft = c.panelOnRight ? left : left + 240,
+                 mapRight = c.panelOnRight ? right - 240 : right;
     const double w = mapRight - mapLeft;
 
     const engine::Bounds panel = p.panel->bg->contentBounds();
@@ -111,7 +113,7 @@ TEST_P(ILSGeometry, PlanAboveProfileInTheMapWindowPanelAtItsSide) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, ILSGeometry,
                          ::testing::Values(GeometryCase{true, 1500, 960}, GeometryCase{false, 1500, 960},
-                                           GeometryCase{true, 1600, 900},    // wider: side margins
+                                           GeometryCase{true, 1600, 900},     // wider: side margins
                                            GeometryCase{false, 1200, 900}));  // taller: top margins
 
 TEST(ILSScene, NeedleDragOnTheIndicatorSetsTheVerticalSpeedThatIsFlown) {
@@ -247,7 +249,8 @@ TEST(ILSScene, ASecondVisitNeverActsOnTheFirstVisitsView) {
 
 // What one run of the app leaves, the next run starts with.
 TEST(ILSScene, ANewRunStartsWithTheWindAndSwitchesTheLastOneLeft) {
-    const auto documents = std::filesystem::temp_directory_path() / ("ils-new-run-" + std::to_string(::getpid()));
+    const auto documents =
+        std::filesystem::temp_directory_path() / ("ils-new-run-" + std::to_string(::getpid()));
     std::filesystem::create_directories(documents);
     platform::HeadlessPlatform::Options o;
     o.documents = documents;
@@ -276,6 +279,43 @@ TEST(ILSScene, ANewRunStartsWithTheWindAndSwitchesTheLastOneLeft) {
         EXPECT_TRUE(scene->parts()->contrailBtn->isShowingAltLabel());
     }
     std::filesystem::remove_all(documents);
+}
+
+}  // namespace
+
+namespace {
+
+// The throttle while flying: the TAS readout turns red while a finger holds the head and back when the
+// touch ends, also when the system cancels it; each move sets the airspeed and the GS.
+TEST(ILSScene, ThrottleSetsTheAirspeedAndMarksTheReadoutWhileHeld) {
+    TestApp t;
+    t.startApp();
+    app::settings()["applyWind"] = false;
+    enter(t);
+    auto scene = sceneOf(t);
+    const auto& p = *scene->parts();
+    p.flyBtn->tap();
+    t.wait(400);
+    const engine::Color normal = p.labels->TASValue->color();
+    const engine::Point head = p.speedSlider->head->localToContent(0, 0);
+    for (auto end : {engine::TouchPhase::Ended, engine::TouchPhase::Cancelled}) {
+        t.touch(engine::TouchPhase::Began, 3, head.x, head.y);
+        EXPECT_NE(p.labels->TASValue->color().r, normal.r) << "red while held";
+        t.touch(engine::TouchPhase::Moved, 3, head.x, head.y - 24.2);  // a tenth of the travel up: +95 kt
+        t.touch(end, 3, head.x, head.y - 24.2);
+        EXPECT_EQ(p.labels->TASValue->color().r, normal.r);
+        EXPECT_EQ(p.labels->TASValue->color().g, normal.g);
+        t.touch(engine::TouchPhase::Began, 3, head.x, head.y - 24.2);
+        t.touch(engine::TouchPhase::Moved, 3, head.x, head.y);
+        t.touch(engine::TouchPhase::Ended, 3, head.x, head.y);
+    }
+    EXPECT_NEAR(scene->trueAirspeed, 120, 1e-6);
+    t.touch(engine::TouchPhase::Began, 3, head.x, head.y);
+    t.touch(engine::TouchPhase::Moved, 3, head.x, head.y - 24.2);
+    t.touch(engine::TouchPhase::Ended, 3, head.x, head.y - 24.2);
+    EXPECT_NEAR(scene->trueAirspeed, 215, 1e-6);
+    EXPECT_NEAR(scene->groundSpeed, 215, 1e-6);
+    EXPECT_EQ(p.labels->TASValue->text(), "215 kt");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 using app::PanableWorld;
 
 class PanableWorldTest : public ::testing::Test {
-protected:
+   protected:
     // The ILS trainer's sizes with the panel on the right: a 510-unit window, a world 2.5 times wider.
     static constexpr double W = 1275, H = 480, w = 510;
     static constexpr double kMapLeft = 0;

@@ -60,7 +60,8 @@ double LocStation::distanceInPixels() const {
 // ---------------------------------------------------------------------------------------------------
 // The world
 
-std::shared_ptr<PanableWorld> PanableWorld::create(double worldWidth, double screenHeight, double windowWidth) {
+std::shared_ptr<PanableWorld> PanableWorld::create(double worldWidth, double screenHeight,
+                                                   double windowWidth) {
     std::shared_ptr<PanableWorld> world(new PanableWorld());
     world->W_ = worldWidth;
     world->H_ = screenHeight;
@@ -117,9 +118,9 @@ void PanableWorld::build() {
 
     // The glide path ends on the antenna and rises westwards, towards the approach.
     const double a = kGlidePathDegrees * engine::kPi / 180;
-    glidePath = engine::newLine(profileArea.get(),
-                                {{GSStation->x - kGlidePathLength * std::cos(a), GSStation->y - kGlidePathLength * std::sin(a)},
-                                 {GSStation->x, GSStation->y}});
+    glidePath = engine::newLine(profileArea.get(), {{GSStation->x - kGlidePathLength * std::cos(a),
+                                                     GSStation->y - kGlidePathLength * std::sin(a)},
+                                                    {GSStation->x, GSStation->y}});
     glidePath->name = "glidePath";
     glidePath->setStrokeWidth(kGlidePathStroke);
     glidePath->setStrokeColor(kGlidePathColor);

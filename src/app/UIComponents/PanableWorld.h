@@ -28,7 +28,7 @@ class Airplane;
 // the antenna (59/60 of the image's width from its left edge, half its height). A navigation display
 // tuned to it reads the localizer course; the type and course it is given are ignored.
 class LocStation : public engine::Image, public NavStationLike {
-public:
+   public:
     static constexpr const char* kImage = "images/runwayLocalizer.png";
     static constexpr double kCourse = 90;  // the localizer course, east
     static constexpr double kAntennaFraction = 59.0 / 60.0;
@@ -44,7 +44,7 @@ public:
     // an aircraft has been added to the world.
     double distanceInPixels() const;
 
-private:
+   private:
     friend class PanableWorld;
     std::weak_ptr<engine::DisplayObject> airplaneSprite_;
 };
@@ -52,12 +52,12 @@ private:
 // The side view: a clipping box 2W wide and H tall centred on its own origin, which the world puts at
 // world (0, H/2). It carries its own contrail.
 class ProfileArea : public engine::Container {
-public:
+   public:
     std::shared_ptr<ContrailLayer> contrail;  // named "profileContrail"
 };
 
 class PanableWorld : public engine::Container {
-public:
+   public:
     static constexpr const char* kSkyImage = "images/skyGradient.png";
     static constexpr const char* kGSImage = "images/runawayGSProfile.png";
     static constexpr double kGSWidth = 290, kGSHeight = 47;
@@ -81,8 +81,8 @@ public:
     std::shared_ptr<engine::Image> sky;                   // "sky"
     std::shared_ptr<engine::RectShape> groundStrip;       // "groundStrip"
     std::shared_ptr<engine::Line> glidePath;              // "glidePath"
-    double groundLevelY = 0;  // lowest profile y of the aircraft's side view
-    double worldX = 0;        // offset of the world layer from the window's origin
+    double groundLevelY = 0;                              // lowest profile y of the aircraft's side view
+    double worldX = 0;  // offset of the world layer from the window's origin
 
     // worldX = x held within [w/2 - W, -w/2]: the window never shows beyond either end of the world.
     void setWorldX(double x);
@@ -97,10 +97,10 @@ public:
     // The world x seen at the window's left edge.
     double leftEdgeWorldX() const { return -w_ / 2 - worldX; }
 
-protected:
+   protected:
     PanableWorld() = default;
 
-private:
+   private:
     void build();
     bool pan(const engine::TouchEvent& e);
 

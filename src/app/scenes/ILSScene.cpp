@@ -2,11 +2,6 @@
 
 #include <cmath>
 
-#include "engine/Log.h"
-#include "globals.h"
-#include "platform/Platform.h"
-#include "quizzes/FindCorrectAircraft.h"
-#include "scenes/Scenes.h"
 #include "UIComponents/Airplane.h"
 #include "UIComponents/DisplayQuickMessage.h"
 #include "UIComponents/HDGIndicator.h"
@@ -15,14 +10,19 @@
 #include "UIComponents/InstrumentPanel.h"
 #include "UIComponents/NavDisplay.h"
 #include "UIComponents/PanableWorld.h"
-#include "UIComponents/SpeedControlSlider.h"
 #include "UIComponents/STDRateButtons.h"
+#include "UIComponents/SpeedControlSlider.h"
 #include "UIComponents/TimerWatch.h"
 #include "UIComponents/TopMenuBar.h"
 #include "UIComponents/VSIDisplay.h"
 #include "UIComponents/WindControlPanel.h"
 #include "UIComponents/buttons/AirplaneShowHideButton.h"
 #include "UIComponents/buttons/TopBarMenuButton.h"
+#include "engine/Log.h"
+#include "globals.h"
+#include "platform/Platform.h"
+#include "quizzes/FindCorrectAircraft.h"
+#include "scenes/Scenes.h"
 
 namespace app {
 
@@ -139,7 +139,8 @@ void ILSScene::buildScreen(engine::Group& view) {
     NavDisplayOptions navOptions;
     navOptions.isILS = true;
     navOptions.GSStation = p.world->GSStation;
-    p.navDisplay = NavDisplay::create(p.airplane, std::weak_ptr<NavStationLike>(p.world->locStation), 2, "1", navOptions);
+    p.navDisplay = NavDisplay::create(p.airplane, std::weak_ptr<NavStationLike>(p.world->locStation), 2, "1",
+                                      navOptions);
     p.navDisplay->name = "NavDisplay1";
     p.navDisplay->setOBS(localizerCourse);
     p.panel->insertInstrument(p.navDisplay, 1);
@@ -198,7 +199,8 @@ void ILSScene::buildScreen(engine::Group& view) {
     labelOptions.nav1LabelTxt = "DME:";
     labelOptions.TAS = trueAirspeed;
     labelOptions.wind = InfoWind{wind.direction, wind.speed};
-    labelOptions.onWindLabelTap = [weakSelf, weakParts = std::weak_ptr<Parts>(parts_)](const engine::TapEvent&) {
+    labelOptions.onWindLabelTap = [weakSelf,
+                                   weakParts = std::weak_ptr<Parts>(parts_)](const engine::TapEvent&) {
         auto self = weakSelf.lock();
         return self && weakParts.lock() == self->parts_ && self->openWindPanel();
     };
@@ -437,7 +439,8 @@ void ILSScene::toggleFlyMode() {
     if (!parts_) return;
     Parts& p = *parts_;
     // Faded out, the controls take no touches (a transparent group is not hit).
-    for (engine::DisplayObjectPtr control : {engine::DisplayObjectPtr(p.speedSlider), engine::DisplayObjectPtr(p.turnButtons)}) {
+    for (engine::DisplayObjectPtr control :
+         {engine::DisplayObjectPtr(p.speedSlider), engine::DisplayObjectPtr(p.turnButtons)}) {
         engine::TransitionParams t;
         t.time = fadeMs;
         t.alpha = isFlying ? 1 : 0;
@@ -583,8 +586,10 @@ bool ILSScene::openWindPanel() {
 void ILSScene::showTopBar(bool show) {
     if (!parts_) return;
     Parts& p = *parts_;
-    if (show) p.topBar->show(true);
-    else p.topBar->hide(true);
+    if (show)
+        p.topBar->show(true);
+    else
+        p.topBar->hide(true);
     p.dropDownBtn->alpha = show ? 0 : 1;
     engine::TransitionParams t;
     t.time = fadeMs;
@@ -628,10 +633,16 @@ void ILSScene::onShowHideAirplane() {
 void ILSScene::onSlide(const engine::TouchEvent& e) {
     if (!parts_) return;
     switch (e.phase) {
-        case engine::TouchPhase::Began: parts_->labels->isBeingChanged("TAS", true); break;
-        case engine::TouchPhase::Moved: changeTAS(parts_->speedSlider->sliderValue()); break;
+        case engine::TouchPhase::Began:
+            parts_->labels->isBeingChanged("TAS", true);
+            break;
+        case engine::TouchPhase::Moved:
+            changeTAS(parts_->speedSlider->sliderValue());
+            break;
         case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled: parts_->labels->isBeingChanged("TAS", false); break;
+        case engine::TouchPhase::Cancelled:
+            parts_->labels->isBeingChanged("TAS", false);
+            break;
     }
 }
 
@@ -723,8 +734,10 @@ void ILSScene::keepAirplaneInWindow() {
     // Brings the aircraft's centre back onto the window's edge, as far as the world's ends allow.
     const double x = p.airplane->topDownSprite->localToContent(0, 0).x;
     const Geometry& g = geometry_;
-    if (x < g.mapLeftBoundary) p.world->panBy(g.mapLeftBoundary - x);
-    else if (x > g.mapRightBoundary) p.world->panBy(g.mapRightBoundary - x);
+    if (x < g.mapLeftBoundary)
+        p.world->panBy(g.mapLeftBoundary - x);
+    else if (x > g.mapRightBoundary)
+        p.world->panBy(g.mapRightBoundary - x);
 }
 
 void ILSScene::onFrame(const engine::FrameEvent& e) {
@@ -784,7 +797,8 @@ bool ILSScene::setDriverField(const std::string& name, const nlohmann::json& val
     if (name == "verticalSpeed") {
         if (!finite(value)) return refuse("a number of feet per minute is needed");
         const double fpm = value.get<double>();
-        if (std::abs(fpm) > maxVerticalSpeed) return refuse("the vertical speed is from -2900 to 2900 ft/min");
+        if (std::abs(fpm) > maxVerticalSpeed)
+            return refuse("the vertical speed is from -2900 to 2900 ft/min");
         verticalSpeed = fpm;
         if (parts_) parts_->vsi->setVS(fpm);
         return true;
@@ -793,8 +807,10 @@ bool ILSScene::setDriverField(const std::string& name, const nlohmann::json& val
     auto viaButton = [&](bool& field, const std::shared_ptr<TopBarMenuButton> Parts::*button) {
         if (!value.is_boolean()) return refuse("true or false is needed");
         if (field != value.get<bool>()) {
-            if (parts_) ((*parts_).*button)->tap();
-            else field = value.get<bool>();
+            if (parts_)
+                ((*parts_).*button)->tap();
+            else
+                field = value.get<bool>();
         }
         return true;
     };

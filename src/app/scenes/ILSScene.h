@@ -44,7 +44,7 @@ class VSIDisplay;
 class WindControlPanel;
 
 class ILSScene : public engine::Scene, public std::enable_shared_from_this<ILSScene> {
-public:
+   public:
     // Scale and limits.
     static constexpr double feetPerUnit = 10;
     static constexpr double feetPerNM = 6076.1155;
@@ -183,7 +183,7 @@ public:
     // The settings this screen writes when it starts to leave (into the table; the caller saves).
     void writeSettings();
 
-private:
+   private:
     void buildScreen(engine::Group& view);
     void buildControls(engine::Group& view);
     void readSettings();
