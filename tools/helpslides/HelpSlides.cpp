@@ -11,6 +11,7 @@
 //
 // The callouts find their targets by name in the driver's dumps (NAME.out beside NAME.png), so a
 // control that moves on its screen moves its callout with it; a name that is missing stops the run.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -48,7 +49,8 @@ using nlohmann::json;
 namespace {
 
 constexpr double kSlideW = 750, kSlideH = 432;
-constexpr double kSafeBottom = 378;  // the help bar covers the slide below ~381 on a 1500 x 960 screen
+constexpr double kSafeBottom = 380;  // the help bar covers the slide below ~381 on a 1500 x 960 screen
+double gLowest = 0;                   // lowest edge of the captions and insets drawn on the slide so far
 constexpr int kPixelsPerUnit = 2;
 
 const Color kInk = Color::rgb(0.11, 0.12, 0.14);
@@ -148,6 +150,7 @@ Inset placeShot(engine::Group* g, const std::string& name, double x0, double y0,
     img->anchorX = img->anchorY = 0;
     img->x = -x0 * s;
     img->y = -y0 * s;
+    gLowest = std::max(gLowest, y + h * s);
     return {x, y, s, x0, y0, w * s, h * s};
 }
 
@@ -202,6 +205,7 @@ double caption(engine::Group* g, double x, double y, double w, const std::string
         auto b = text(g, body, tx, bottom + 1, size, kBody, "system", x + w - tx);
         bottom += 1 + b->height();
     }
+    gLowest = std::max(gLowest, bottom);
     return bottom + 7;
 }
 
@@ -209,6 +213,7 @@ double caption(engine::Group* g, double x, double y, double w, const std::string
 double para(engine::Group* g, double x, double y, double w, const std::string& t, double size = 11.5,
             Color c = kBody, const char* font = "system") {
     auto p = text(g, t, x, y, size, c, font, w);
+    gLowest = std::max(gLowest, y + p->height());
     return y + p->height() + 6;
 }
 
@@ -292,7 +297,7 @@ void drawFlightControls(engine::Group* g, const Inset& in, Point sliderCentre, d
 void slideFlying(engine::Group* g) {
     title(g, 2, "Flying");
     const std::string f = "flying";
-    Inset in = placeShot(g, f, 0, 0, 750, 480, 16, 44, 0.625);  // 468.75 x 300
+    Inset in = placeShot(g, f, 0, 0, 750, 480, 16, 44, 0.6);  // 450 x 288
     // Where the trainer puts the throttle: near the lower right corner of the map window.
     Point slider{440, 212};
     drawFlightControls(g, in, slider, 120, -1);  // the shot flew a rate-one turn to the left
@@ -308,12 +313,12 @@ void slideFlying(engine::Group* g) {
     double r = hdgObj.value("width", 234.0) * hdgObj.value("xScale", 1.0) / 2 * in.s;
     badge(g, hdg + Point{-r * 0.8, -r * 0.7}, "6");
 
-    const double x = 496, w = 244;
+    const double x = 478, w = 262;
     double y = 42;
     y = caption(g, x, y, w, "1", "Fly! in the top bar",
                 "starts the flight, Stop! ends it; the throttle and turn buttons show meanwhile.", 11);
     y = caption(g, x, y, w, "2", "Throttle",
-                "Drag the handle for the airspeed, -300 to 650 kt; below the Rev marks the aircraft flies backwards.", 11);
+                "Drag the handle: -300 to 650 kt. Below the Rev marks the aircraft flies backwards.", 11);
     y = caption(g, x, y, w, "3", "Standard-rate turns",
                 "Each tap on an arrow adds half a standard rate, up to x2.5. x1 turns 3\xC2\xBA a second: a full circle in 2 minutes. \xC3\x97 flies straight.", 11);
     y = caption(g, x, y, w, "4", "TAS and GS", "Airspeed and ground speed, shown while flying.", 11);
@@ -592,7 +597,11 @@ int main(int argc, char** argv) {
         auto paper = engine::newRect(g.get(), -4, -4, kSlideW + 8, 488);
         paper->anchorX = paper->anchorY = 0;
         paper->setFillColor(Color::rgb(1, 1, 1));
+        gLowest = 0;
         slides[i](g.get());
+        if (gLowest > kSafeBottom)
+            fail("slide " + std::to_string(i + 1) + " reaches down to " + std::to_string(gLowest) +
+                 ", into the band that the help bar covers (below " + std::to_string(kSafeBottom) + ")");
         rt.advance(50);
         fs::path file = out / ("SkelmirHelp" + std::to_string(i + 1) + ".jpg");
         if (!writeSlide(platform, rt, file)) fail("cannot write " + file.string());
@@ -601,6 +610,5 @@ int main(int argc, char** argv) {
         rt.advance(20);
         keep.clear();
     }
-    (void)kSafeBottom;
     return 0;
 }
