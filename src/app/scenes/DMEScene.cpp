@@ -6,6 +6,7 @@
 #include "engine/Runtime.h"
 #include "globals.h"
 #include "scenes/Scenes.h"
+#include "UIComponents/InfoPopover.h"
 
 namespace app {
 
@@ -13,7 +14,7 @@ namespace {
 
 const engine::Color kTriangleRed = engine::Color::rgb(1.0, 0.42, 0.42);
 const engine::Color kGroundBrown = engine::Color::bytes(122, 84, 50);
-const engine::Color kPanelDark = engine::Color::rgb(0.13, 0.15, 0.19, 0.96);
+const engine::Color kPanelDark = engine::Color::rgb(0.13, 0.15, 0.19);
 const engine::Color kHandleDark = engine::Color::rgb(0.09, 0.10, 0.13, 1);
 const engine::Color kCaptionColor = engine::Color::rgb(0.78, 0.84, 0.93);
 const engine::Color kValueColor = engine::Color::rgb(1, 1, 1);
@@ -33,6 +34,8 @@ constexpr double kButtonMargin = 10;  // the buttons from the panel's top-left c
 DMEGeometry DMEGeometry::compute() {
     DMEGeometry g;
     g.screen = visibleScreen();
+    g.screen.left += 0.0;  // a visible edge at 0 may come as -0
+    g.screen.top += 0.0;
     g.safeInset = engine::Runtime::hasCurrent() ? std::max(0.0, engine::display().safeLeft) : 0;
     g.panelWidth = 260 + g.safeInset;
     g.rightLimit = g.screen.right();
@@ -160,10 +163,18 @@ std::shared_ptr<DMESidePanel> DMESidePanel::create(const DMEGeometry& g, std::fu
     static const char* captionNames[3] = {"altitudeCaption", "groundDistanceCaption", "slantRangeCaption"};
     static const char* valueNames[3] = {"altitudeValue", "groundDistanceValue", "slantRangeValue"};
     const double textX = kCaptionInset + g.safeInset;
+    // The captions keep clear of the handle: where the system font is too wide for the column at
+    // their size, all three shrink alike.
+    const double column = g.panelWidth - DMEGeometry::handleWidth - textX - kButtonMargin;
+    double captionSize = kCaptionSize;
+    for (const char* c : captions) {
+        const double w = engine::measureText("system", kCaptionSize, c).width;
+        if (w > column) captionSize = std::min(captionSize, std::floor(kCaptionSize * column / w));
+    }
     double top = g.screen.centerY - g.screen.top -
-                 engine::measureText("system", kCaptionSize, captions[0]).height / 2;
+                 engine::measureText("system", captionSize, captions[0]).height / 2;
     for (int i = 0; i < 3; ++i) {
-        auto caption = engine::newText(&p, captions[i], textX, top, "system", kCaptionSize);
+        auto caption = engine::newText(&p, captions[i], textX, top, "system", captionSize);
         caption->name = captionNames[i];
         caption->anchorX = caption->anchorY = 0;
         caption->setColor(kCaptionColor);
@@ -436,12 +447,30 @@ void DMEScene::onPanelOpenClose(bool open) {
 // The explanation
 
 void DMEScene::openExplanation() {
-    // Wired to the popover below.
+    if (!parts_ || isPopoverOpen() || !engine::Runtime::hasCurrent() || !view()) return;
+    const engine::Display& d = engine::display();
+    InfoPopoverOptions o;
+    o.title = kExplanationTitle;
+    o.contentURL = kExplanationURL;
+    o.width = 0.8 * d.contentWidth;
+    o.height = 0.8 * d.contentHeight;
+    auto popover = InfoPopover::create(o);
+    view()->insert(popover);
+    // Open until it closes by any means: its close mark, the overlay, the back key or leaving.
+    parts_->popover = popover;
 }
 
-bool DMEScene::isPopoverOpen() const { return false; }
+bool DMEScene::isPopoverOpen() const {
+    if (!parts_) return false;
+    auto popover = parts_->popover.lock();
+    return popover && popover->isOpen();
+}
 
-void DMEScene::closePopover() {}
+void DMEScene::closePopover() {
+    if (!parts_) return;
+    if (auto popover = parts_->popover.lock()) popover->close();
+    parts_->popover.reset();
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Lifecycle
