@@ -248,6 +248,12 @@ std::shared_ptr<DMEAircraftLabels> DMEAircraftLabels::create(double groundY) {
     labels->altitude_ = make("altitudeLabel");
     labels->slantRange_ = make("slantRangeLabel");
     labels->groundDistance_ = make("groundDistanceLabel");
+    std::weak_ptr<DMEAircraftLabels> weak = labels;
+    labels->stateProvider = [weak]() {
+        auto self = weak.lock();
+        if (!self) return nlohmann::json::object();
+        return nlohmann::json{{"groundDistanceOnGround", self->groundDistanceOnGround_}};
+    };
     return labels;
 }
 
@@ -277,10 +283,12 @@ void DMEAircraftLabels::update(const std::optional<DMEDistances>& d, const engin
         groundDistance_->anchorY = 1;
         groundDistance_->y = groundY_ - DMEScene::stationHeight / 2;
         groundDistance_->setColor(kLabelDark);
+        groundDistanceOnGround_ = false;
     } else {
         groundDistance_->anchorY = 0;
         groundDistance_->y = groundY_;
         groundDistance_->setColor(kLabelOnGround);
+        groundDistanceOnGround_ = true;
     }
     altitude_->touchVersion();
     slantRange_->touchVersion();
@@ -420,7 +428,9 @@ void DMEScene::update() {
     const double xs = p.station->x, ys = p.station->y;
 
     std::vector<engine::Point> pts{{xa, ya}, {xs, ys}};
-    if (xa != xs) {
+    // Straight above the station the triangle folds into its upright side (a millionth of a unit
+    // is only the noise of a screen edge that is not a whole number).
+    if (std::abs(xa - xs) > 1e-6) {
         pts.push_back({xa, ys});
         pts.push_back({xa, ya});
     }

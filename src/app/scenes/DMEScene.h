@@ -125,9 +125,11 @@ public:
     engine::Text* altitudeLabel() const { return altitude_.get(); }
     engine::Text* slantRangeLabel() const { return slantRange_.get(); }
     engine::Text* groundDistanceLabel() const { return groundDistance_.get(); }
+    bool isGroundDistanceOnGround() const { return groundDistanceOnGround_; }
 
 private:
     double groundY_ = 0;
+    bool groundDistanceOnGround_ = true;  // below the ground line in white, or above it in black
     engine::TextPtr altitude_, slantRange_, groundDistance_;
 };
 
