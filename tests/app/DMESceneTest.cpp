@@ -152,7 +152,7 @@ TEST_F(DMEFixture, LabelsStandBesideTheTriangle) {
         double slantX;
         bool groundLabelOnGround;
     } cases[] = {
-        {300, 200, 300 + 0.75 * 133, true},   // far left of the station: all on its right, ground label below
+        {320, 200, 320 + 0.75 * 133, true},   // far left of the station: all on its right, ground label below
         {700, 100, 700 - 0.75 * 133, true},   // right of the station: slant label to its left
         {450, 300, 450 + 0.75 * 133, false},  // close: the ground label rises above the ground line
         {490, 300, 490 - 0.75 * 133, false},  // straight above
@@ -184,6 +184,24 @@ TEST_F(DMEFixture, LabelsStandBesideTheTriangle) {
         EXPECT_EQ(text("slantRangeLabel"), text("slantRangeValue"));
         EXPECT_EQ(text("groundDistanceLabel"), text("groundDistanceValue"));
     }
+}
+
+TEST_F(DMEFixture, HeightLabelStaysWholeOnTheScreen) {
+    enter();
+    // Up against the top and right edges: the label stops at the edges instead of leaving the screen.
+    t.drag(375, 230, 760, -30, 200);  // grabbed 10 above the centre
+    ASSERT_NEAR(parts().aircraft->x, 750, 1e-9);
+    ASSERT_NEAR(parts().aircraft->y, 0, 1e-9);
+    auto b = parts().labels->altitudeLabel()->contentBounds();
+    EXPECT_NEAR(b.yMin, 0, 1e-9);
+    EXPECT_NEAR(b.xMax, 750, 1e-9);
+    EXPECT_EQ(parts().labels->altitudeLabel()->text(), "36000 ft");
+    // Against the open panel: right of its edge, not over it.
+    t.drag(750, 10, 200, 110, 200);  // grabbed 10 below the centre
+    ASSERT_NEAR(parts().aircraft->x, 260, 1e-9);
+    b = parts().labels->altitudeLabel()->contentBounds();
+    EXPECT_NEAR(b.xMin, 260, 1e-9);
+    EXPECT_NEAR((b.yMin + b.yMax) / 2, 100 - 44, 1e-9);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -235,10 +235,11 @@ void DMESidePanel::toggle() {
 // ---------------------------------------------------------------------------------------------------
 // The labels beside the triangle
 
-std::shared_ptr<DMEAircraftLabels> DMEAircraftLabels::create(double groundY) {
+std::shared_ptr<DMEAircraftLabels> DMEAircraftLabels::create(double groundY, const VisibleScreen& screen) {
     auto labels = std::make_shared<DMEAircraftLabels>();
     labels->name = "aircraftLabels";
     labels->groundY_ = groundY;
+    labels->screen_ = screen;
     auto make = [&](const char* name) {
         auto t = engine::newText(labels.get(), "", 0, 0, "system", kFontSize);
         t->name = name;
@@ -271,6 +272,12 @@ void DMEAircraftLabels::update(const std::optional<DMEDistances>& d, const engin
     altitude_->anchorY = 0.5;
     altitude_->x = xa;
     altitude_->y = ya - ah;
+    // Near an edge of the sky the height is still read whole: the label stops at the edge of the
+    // screen, or of the panel.
+    const double hw = altitude_->width() / 2, hh = altitude_->height() / 2;
+    const double skyLeft = std::max(screen_.left, leftEdge_);
+    if (screen_.right() - skyLeft > 2 * hw) altitude_->x = setToWithinLimits(altitude_->x, skyLeft + hw, screen_.right() - hw);
+    altitude_->y = std::max(altitude_->y, screen_.top + hh);
 
     slantRange_->anchorY = 0.5;
     slantRange_->x = xa < xs ? xa + 0.75 * aw : xa - 0.75 * aw;
@@ -403,7 +410,8 @@ void DMEScene::buildScreen(engine::Group& view) {
     p.aircraft->limits = {p.leftLimit, g.rightLimit, g.topLimit, g.groundY};
 
     // 6. The labels beside the triangle.
-    p.labels = DMEAircraftLabels::create(g.groundY);
+    p.labels = DMEAircraftLabels::create(g.groundY, s);
+    p.labels->setLeftEdge(p.leftLimit);
     view.insert(p.labels);
 
     p.aircraft->addDragMovedEvent(forThisView([](DMEScene& self) { self.update(); }));
@@ -446,6 +454,7 @@ void DMEScene::onPanelOpenClose(bool open) {
     Parts& p = *parts_;
     p.leftLimit = open ? geometry_->openLeftLimit() : geometry_->closedLeftLimit();
     p.aircraft->limits.left = p.leftLimit;
+    p.labels->setLeftEdge(p.leftLimit);
     // An opened panel pushes the aircraft out from under it.
     if (open && p.aircraft->x < p.leftLimit) {
         p.aircraft->x = p.leftLimit;

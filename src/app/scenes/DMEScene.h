@@ -110,13 +110,13 @@ private:
     engine::TransitionHandle slide_, turn_;
 };
 
-// The three values written beside the triangle: the height above the aircraft, the slant range
-// halfway down its long side, the ground distance at its flat side.
+// The three values written beside the triangle: the height above the aircraft (kept whole on the sky
+// beside the panel), the slant range halfway down its long side, the ground distance at its flat side.
 class DMEAircraftLabels : public engine::Group {
 public:
     static constexpr double kFontSize = 20;
 
-    static std::shared_ptr<DMEAircraftLabels> create(double groundY);
+    static std::shared_ptr<DMEAircraftLabels> create(double groundY, const VisibleScreen& screen);
 
     // Rewrites the texts when the distances are given, and places the labels when both objects are.
     void update(const std::optional<DMEDistances>& d, const engine::DisplayObject* aircraft,
@@ -126,9 +126,13 @@ public:
     engine::Text* slantRangeLabel() const { return slantRange_.get(); }
     engine::Text* groundDistanceLabel() const { return groundDistance_.get(); }
     bool isGroundDistanceOnGround() const { return groundDistanceOnGround_; }
+    // Where the sky starts beside the panel (the height label keeps right of it from the next update).
+    void setLeftEdge(double x) { leftEdge_ = x; }
 
 private:
     double groundY_ = 0;
+    VisibleScreen screen_;
+    double leftEdge_ = -1e9;
     bool groundDistanceOnGround_ = true;  // below the ground line in white, or above it in black
     engine::TextPtr altitude_, slantRange_, groundDistance_;
 };
