@@ -204,6 +204,21 @@ TEST_F(DMEFixture, HeightLabelStaysWholeOnTheScreen) {
     EXPECT_NEAR((b.yMin + b.yMax) / 2, 100 - 44, 1e-9);
 }
 
+TEST(DMEWideWindow, SlantRangeLabelStaysOnTheScreen) {
+    platform::HeadlessPlatform::Options o;
+    o.pixelWidth = 2400;
+    o.pixelHeight = 1080;
+    TestApp t(o);
+    t.startApp();
+    t.runtime().scenes().gotoScene(kDME);
+    t.wait(100);
+    auto s = std::dynamic_pointer_cast<DMEScene>(t.runtime().scenes().sceneObject(kDME));
+    const double right = s->geometry().rightLimit;  // 908.3, the station at 806.7
+    t.drag(375, 240, 790, 300, 200);
+    auto b = s->parts()->labels->slantRangeLabel()->contentBounds();
+    EXPECT_NEAR(b.xMax, right, 1e-9);
+}
+
 // ---------------------------------------------------------------------------------------------------
 
 TEST_F(DMEFixture, PanelSlidesAwayAndBackWhileObserversKnowAtOnce) {

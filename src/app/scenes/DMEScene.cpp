@@ -269,19 +269,23 @@ void DMEAircraftLabels::update(const std::optional<DMEDistances>& d, const engin
     const double xa = aircraft->x, ya = aircraft->y, xs = station->x;
     const double aw = DMEAircraft::kWidth, ah = DMEAircraft::kHeight;
 
+    // Near an edge of the sky the values are still read whole: a label stops at the edge of the
+    // screen, or of the panel.
+    const double skyLeft = std::max(screen_.left, leftEdge_);
+    auto keepAcross = [&](engine::Text& label) {
+        const double hw = label.width() / 2;
+        if (screen_.right() - skyLeft > 2 * hw) label.x = setToWithinLimits(label.x, skyLeft + hw, screen_.right() - hw);
+    };
+
     altitude_->anchorY = 0.5;
     altitude_->x = xa;
-    altitude_->y = ya - ah;
-    // Near an edge of the sky the height is still read whole: the label stops at the edge of the
-    // screen, or of the panel.
-    const double hw = altitude_->width() / 2, hh = altitude_->height() / 2;
-    const double skyLeft = std::max(screen_.left, leftEdge_);
-    if (screen_.right() - skyLeft > 2 * hw) altitude_->x = setToWithinLimits(altitude_->x, skyLeft + hw, screen_.right() - hw);
-    altitude_->y = std::max(altitude_->y, screen_.top + hh);
+    altitude_->y = std::max(ya - ah, screen_.top + altitude_->height() / 2);
+    keepAcross(*altitude_);
 
     slantRange_->anchorY = 0.5;
     slantRange_->x = xa < xs ? xa + 0.75 * aw : xa - 0.75 * aw;
     slantRange_->y = ya + (groundY_ - ya) / 2;
+    keepAcross(*slantRange_);
 
     groundDistance_->x = (xa + xs) / 2;
     const double crowdedBelow = DMEScene::stationWidth + 0.75 * groundDistance_->width();

@@ -110,8 +110,9 @@ private:
     engine::TransitionHandle slide_, turn_;
 };
 
-// The three values written beside the triangle: the height above the aircraft (kept whole on the sky
-// beside the panel), the slant range halfway down its long side, the ground distance at its flat side.
+// The three values written beside the triangle: the height above the aircraft, the slant range
+// halfway down its long side, the ground distance at its flat side. The first two are kept whole on
+// the sky beside the panel.
 class DMEAircraftLabels : public engine::Group {
 public:
     static constexpr double kFontSize = 20;
