@@ -7,11 +7,11 @@
 
 #include "ShellTestHelpers.h"
 #include "TestApp.h"
+#include "UIComponents/InfoPopover.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/widgets/WebView.h"
 #include "scenes/DMEScene.h"
-#include "UIComponents/InfoPopover.h"
 
 using app::DMEScene;
 using testing_support::TestApp;
@@ -58,9 +58,9 @@ TEST(DMEDistances, AreWrittenInTheirShortestForm) {
         {-100, 10, "800 ft", "13.2NM", "13.2NM DME"},
         {0, 12, "960 ft", "0NM", "0.2NM DME"},
         {-38, 0, "0 ft", "5NM", "5NM DME"},
-        {38, 0, "0 ft", "5NM", "5NM DME"},         // the same on the far side
+        {38, 0, "0 ft", "5NM", "5NM DME"},                // the same on the far side
         {-115, 210, "16800 ft", "15.1NM", "15.4NM DME"},  // where the aircraft starts on a 750-wide screen
-        {0, 0.00625, "1 ft", "0NM", "0NM DME"},    // half a foot rounds up
+        {0, 0.00625, "1 ft", "0NM", "0NM DME"},           // half a foot rounds up
     };
     const double xs = 490, ys = 450;
     for (const auto& c : cases) {
@@ -86,12 +86,13 @@ TEST(DMEGeometry, FollowsTheVisibleScreen) {
         double left, top, right, panelWidth, groundY, stationX, closedX;
     } cases[] = {
         {1500, 960, 0, 0, 0, 750, 260, 450, 490, -232},
-        {1440, 1080, 0, 0, -41.25, 750, 260, 450, 490, -232},                             // 4:3, bars above and below
-        {2400, 1080, 0, -475.0 / 3, 0, 2725.0 / 3, 260, 450, 2420.0 / 3, -475.0 / 3 - 232},  // 20:9
+        {1440, 1080, 0, 0, -41.25, 750, 260, 450, 490, -232},  // 4:3, bars above and below
+        {2400, 1080, 0, -475.0 / 3, 0, 2725.0 / 3, 260, 450, 2420.0 / 3, -475.0 / 3 - 232},   // 20:9
         {2400, 1080, 30, -475.0 / 3, 0, 2725.0 / 3, 290, 450, 2330.0 / 3, -475.0 / 3 - 232},  // with a notch
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " inset " + std::to_string(c.safeLeft));
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " inset " +
+                     std::to_string(c.safeLeft));
         platform::HeadlessPlatform::Options o;
         o.pixelWidth = c.w;
         o.pixelHeight = c.h;
@@ -120,7 +121,8 @@ TEST(DMEGeometry, FollowsTheVisibleScreen) {
         auto* bg = shell_test::find(t, "panelBackground");
         EXPECT_NEAR(bg->contentBounds().width(), c.panelWidth, 1e-9);
         EXPECT_NEAR(bg->contentBounds().height(), d.actualContentHeight, 1e-9);
-        EXPECT_NEAR(shell_test::find(t, "altitudeCaption")->contentBounds().xMin, c.left + 20 + c.safeLeft, 1e-9);
+        EXPECT_NEAR(shell_test::find(t, "altitudeCaption")->contentBounds().xMin, c.left + 20 + c.safeLeft,
+                    1e-9);
         for (const char* caption : {"altitudeCaption", "groundDistanceCaption", "slantRangeCaption"})
             EXPECT_LE(shell_test::find(t, caption)->contentBounds().xMax,
                       c.left + c.panelWidth - app::DMEGeometry::handleWidth - 10 + 1e-9)
@@ -295,8 +297,10 @@ TEST_F(DMEAndroid, PopoverClosedByItselfCountsAsClosed) {
         shell_test::tapOn(t, "explainBtn");
         ASSERT_TRUE(scene()->isPopoverOpen());
         t.wait(600);  // the overlay takes taps from 500 ms on
-        if (std::string(how) == "close mark") shell_test::tapOn(t, "popoverClose");
-        else t.tap(720, 460);
+        if (std::string(how) == "close mark")
+            shell_test::tapOn(t, "popoverClose");
+        else
+            t.tap(720, 460);
         EXPECT_FALSE(scene()->isPopoverOpen());
         t.key("left");
         shell_test::settle(t);

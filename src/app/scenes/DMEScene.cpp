@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "UIComponents/InfoPopover.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "globals.h"
 #include "scenes/Scenes.h"
-#include "UIComponents/InfoPopover.h"
 
 namespace app {
 
@@ -126,7 +126,8 @@ std::shared_ptr<DMESidePanel> DMESidePanel::create(const DMEGeometry& g, std::fu
     // A solid panel: a finger on it never reaches the aircraft beneath.
     bg->addTouchListener([](const engine::TouchEvent&) { return true; });
 
-    auto handle = engine::newRect(&p, g.panelWidth - DMEGeometry::handleWidth, 0, DMEGeometry::handleWidth, h);
+    auto handle =
+        engine::newRect(&p, g.panelWidth - DMEGeometry::handleWidth, 0, DMEGeometry::handleWidth, h);
     handle->name = "panelHandle";
     handle->anchorX = handle->anchorY = 0;
     handle->setFillColor(kHandleDark);
@@ -171,8 +172,8 @@ std::shared_ptr<DMESidePanel> DMESidePanel::create(const DMEGeometry& g, std::fu
         const double w = engine::measureText("system", kCaptionSize, c).width;
         if (w > column) captionSize = std::min(captionSize, std::floor(kCaptionSize * column / w));
     }
-    double top = g.screen.centerY - g.screen.top -
-                 engine::measureText("system", captionSize, captions[0]).height / 2;
+    double top =
+        g.screen.centerY - g.screen.top - engine::measureText("system", captionSize, captions[0]).height / 2;
     for (int i = 0; i < 3; ++i) {
         auto caption = engine::newText(&p, captions[i], textX, top, "system", captionSize);
         caption->name = captionNames[i];
@@ -274,7 +275,8 @@ void DMEAircraftLabels::update(const std::optional<DMEDistances>& d, const engin
     const double skyLeft = std::max(screen_.left, leftEdge_);
     auto keepAcross = [&](engine::Text& label) {
         const double hw = label.width() / 2;
-        if (screen_.right() - skyLeft > 2 * hw) label.x = setToWithinLimits(label.x, skyLeft + hw, screen_.right() - hw);
+        if (screen_.right() - skyLeft > 2 * hw)
+            label.x = setToWithinLimits(label.x, skyLeft + hw, screen_.right() - hw);
     };
 
     altitude_->anchorY = 0.5;
@@ -334,7 +336,8 @@ std::string DMEScene::slantRangeText(double nm) { return formatNumber(nm) + "NM 
 // ---------------------------------------------------------------------------------------------------
 // Building the view
 
-template <class Fn> std::function<void()> DMEScene::forThisView(Fn fn) {
+template <class Fn>
+std::function<void()> DMEScene::forThisView(Fn fn) {
     std::weak_ptr<DMEScene> weakScene = weak_from_this();
     std::weak_ptr<Parts> weakParts = parts_;
     return [weakScene, weakParts, fn]() {
@@ -529,9 +532,14 @@ nlohmann::json DMEScene::publishedState() const {
     nlohmann::json j = nlohmann::json::object();
     if (geometry_) {
         const DMEGeometry& g = *geometry_;
-        j["geometry"] = {{"safeInset", g.safeInset},   {"panelWidth", g.panelWidth}, {"rightLimit", g.rightLimit},
-                         {"topLimit", g.topLimit},     {"groundY", g.groundY},       {"stationX", g.stationX},
-                         {"openLeftLimit", g.openLeftLimit()}, {"closedLeftLimit", g.closedLeftLimit()}};
+        j["geometry"] = {{"safeInset", g.safeInset},
+                         {"panelWidth", g.panelWidth},
+                         {"rightLimit", g.rightLimit},
+                         {"topLimit", g.topLimit},
+                         {"groundY", g.groundY},
+                         {"stationX", g.stationX},
+                         {"openLeftLimit", g.openLeftLimit()},
+                         {"closedLeftLimit", g.closedLeftLimit()}};
     }
     if (parts_) {
         const Parts& p = *parts_;

@@ -38,12 +38,12 @@ struct DMEDistances {
 struct DMEGeometry {
     static constexpr double handleWidth = 28;
     VisibleScreen screen;
-    double safeInset = 0;    // from the visible left edge to the safe area's
-    double panelWidth = 0;   // 260 + safeInset
-    double rightLimit = 0;   // right edge of the visible screen
-    double topLimit = 0;     // top edge of the visible screen
-    double groundY = 0;      // the ground line G
-    double stationX = 0;     // S
+    double safeInset = 0;   // from the visible left edge to the safe area's
+    double panelWidth = 0;  // 260 + safeInset
+    double rightLimit = 0;  // right edge of the visible screen
+    double topLimit = 0;    // top edge of the visible screen
+    double groundY = 0;     // the ground line G
+    double stationX = 0;    // S
     double openLeftLimit() const { return screen.left + panelWidth; }
     double closedLeftLimit() const { return screen.left + handleWidth; }
 
@@ -53,7 +53,7 @@ struct DMEGeometry {
 // The aircraft seen from the front, "images/aircraftFront.png", centred on its position. A finger that
 // lands on it drags it; each step keeps its centre inside `limits` and then calls the drag observer.
 class DMEAircraft : public engine::Image {
-public:
+   public:
     static constexpr double kWidth = 133, kHeight = 44;
     struct Limits {
         double left = 0, right = 0, top = 0, bottom = 0;
@@ -66,7 +66,7 @@ public:
     void addDragMovedEvent(std::function<void()> fn) { dragMoved_ = std::move(fn); }
     bool isDragged() const { return drag_.active; }
 
-private:
+   private:
     bool onTouch(const engine::TouchEvent& e);
     struct Drag {
         bool active = false;
@@ -80,7 +80,7 @@ private:
 // The side panel at the visible left edge: the back and "Explain" buttons, the three values, and a
 // handle along its right edge that slides the panel away (all but the handle) and back.
 class DMESidePanel : public engine::Group {
-public:
+   public:
     static constexpr double kSlideMs = 200;
 
     static std::shared_ptr<DMESidePanel> create(const DMEGeometry& g, std::function<void()> onBack,
@@ -101,7 +101,7 @@ public:
     engine::Text* groundDistanceValue() const { return values_[1].get(); }
     engine::Text* slantRangeValue() const { return values_[2].get(); }
 
-private:
+   private:
     DMEGeometry g_;
     bool open_ = true;
     engine::ImagePtr arrow_;
@@ -114,7 +114,7 @@ private:
 // halfway down its long side, the ground distance at its flat side. The first two are kept whole on
 // the sky beside the panel.
 class DMEAircraftLabels : public engine::Group {
-public:
+   public:
     static constexpr double kFontSize = 20;
 
     static std::shared_ptr<DMEAircraftLabels> create(double groundY, const VisibleScreen& screen);
@@ -130,7 +130,7 @@ public:
     // Where the sky starts beside the panel (the height label keeps right of it from the next update).
     void setLeftEdge(double x) { leftEdge_ = x; }
 
-private:
+   private:
     double groundY_ = 0;
     VisibleScreen screen_;
     double leftEdge_ = -1e9;
@@ -139,7 +139,7 @@ private:
 };
 
 class DMEScene : public engine::Scene, public std::enable_shared_from_this<DMEScene> {
-public:
+   public:
     static constexpr double feetPerUnitVertical = 80;
     static constexpr double feetPerUnitHorizontal = 800;
     static constexpr double feetPerNM = 6076;
@@ -185,10 +185,11 @@ public:
     // A device key's meaning ("back", "menu", ...) on its up phase.
     void onKey(const std::string& key);
 
-private:
+   private:
     void buildScreen(engine::Group& view);
     nlohmann::json publishedState() const;
-    template <class Fn> std::function<void()> forThisView(Fn fn);
+    template <class Fn>
+    std::function<void()> forThisView(Fn fn);
 
     // Fixed when the screen is first built (and again only if the visible screen changes shape, as a
     // resized desktop window does).
