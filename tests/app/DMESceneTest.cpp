@@ -89,6 +89,8 @@ TEST(DMEGeometry, FollowsTheVisibleScreen) {
         {1440, 1080, 0, 0, -41.25, 750, 260, 450, 490, -232},  // 4:3, bars above and below
         {2400, 1080, 0, -475.0 / 3, 0, 2725.0 / 3, 260, 450, 2420.0 / 3, -475.0 / 3 - 232},   // 20:9
         {2400, 1080, 30, -475.0 / 3, 0, 2725.0 / 3, 290, 450, 2330.0 / 3, -475.0 / 3 - 232},  // with a notch
+        // A desktop window five times wider than high: the station would stand beyond the right edge.
+        {3000, 600, 0, -825, 0, 1575, 260, 450, 1575 - 50, -825 - 232},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " inset " +

@@ -43,6 +43,9 @@ DMEGeometry DMEGeometry::compute() {
     // 30 units above the bottom of the content area when the letterbox is centred.
     g.groundY = g.screen.bottom() - 30 + g.screen.top;
     g.stationX = g.rightLimit - (g.screen.left + g.panelWidth);
+    // A desktop window can be made far wider than any phone; the station then still stands whole on
+    // the screen, at its right edge.
+    g.stationX = std::min(g.stationX, g.rightLimit - DMEScene::stationWidth / 2);
     return g;
 }
 
