@@ -250,6 +250,14 @@ std::shared_ptr<DMEAircraftLabels> DMEAircraftLabels::create(double groundY, con
         t->setColor(kLabelDark);
         return t;
     };
+    // Each label sits on a thin halo of its own text in the opposite tone, so that it stays legible
+    // where it crosses the triangle, the aircraft or the station.
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 4; ++k) {
+            auto halo = engine::newText(labels.get(), "", 0, 0, "system", kFontSize);
+            halo->name = "labelHalo";
+            labels->halos_[i][k] = halo;
+        }
     labels->altitude_ = make("altitudeLabel");
     labels->slantRange_ = make("slantRangeLabel");
     labels->groundDistance_ = make("groundDistanceLabel");
@@ -309,6 +317,26 @@ void DMEAircraftLabels::update(const std::optional<DMEDistances>& d, const engin
     altitude_->touchVersion();
     slantRange_->touchVersion();
     groundDistance_->touchVersion();
+    placeHalos();
+}
+
+void DMEAircraftLabels::placeHalos() {
+    static const double offsets[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    const engine::Text* labels[3] = {altitude_.get(), slantRange_.get(), groundDistance_.get()};
+    for (int i = 0; i < 3; ++i) {
+        const engine::Text& l = *labels[i];
+        const bool dark = l.color() == kLabelDark;
+        for (int k = 0; k < 4; ++k) {
+            engine::Text& h = *halos_[i][k];
+            h.setText(l.text());
+            h.anchorX = l.anchorX;
+            h.anchorY = l.anchorY;
+            h.x = l.x + offsets[k][0];
+            h.y = l.y + offsets[k][1];
+            h.setColor(dark ? engine::Color::rgb(1, 1, 1, 0.55) : engine::Color::rgb(0.2, 0.12, 0.05, 0.6));
+            h.touchVersion();
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------

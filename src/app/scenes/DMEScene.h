@@ -131,8 +131,11 @@ class DMEAircraftLabels : public engine::Group {
     void setLeftEdge(double x) { leftEdge_ = x; }
 
    private:
+    void placeHalos();
+
     double groundY_ = 0;
     VisibleScreen screen_;
+    engine::TextPtr halos_[3][4];
     double leftEdge_ = -1e9;
     bool groundDistanceOnGround_ = true;  // below the ground line in white, or above it in black
     engine::TextPtr altitude_, slantRange_, groundDistance_;
