@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "globals.h"
+#include "platform/Platform.h"
 #include "scenes/Scenes.h"
 #include "UIComponents/Airplane.h"
 #include "UIComponents/HDGIndicator.h"
@@ -12,6 +13,7 @@
 #include "UIComponents/MapArea.h"
 #include "UIComponents/NavDisplay.h"
 #include "UIComponents/Navstation.h"
+#include "UIComponents/TimerWatch.h"
 #include "UIComponents/Viewport.h"
 
 namespace app {
@@ -28,6 +30,15 @@ constexpr double kNav1FromCentreX = 100, kNav1FromCentreY = -300;
 constexpr double kNav2FromCentreX = -200, kNav2FromCentreY = 100;
 
 constexpr double kLabelsInset = 10;  // information labels from the map window's lower left corner
+
+// The drop-down button and the tools beside it, along the top of the map window on the side away
+// from the panel.
+constexpr double kDropDownW = 39.6, kDropDownH = 27.6;
+constexpr double kDropDownFromTop = 40, kDropDownFromEdge = 30;
+constexpr double kShowHideFromDropDown = 48;  // centre to centre
+constexpr double kStopwatchFromDropDown = 132;
+
+bool isLandscape(const std::string& o) { return o == "landscapeLeft" || o == "landscapeRight"; }
 
 double degToRad(double deg) { return deg * engine::kPi / 180.0; }
 
@@ -188,6 +199,26 @@ void LateralNavScene::buildScreen(engine::Group& view) {
     }
     view.insert(p.labels);
 
+    // The drop-down button opens the top menu bar; the tools beside it glide down with the bar.
+    {
+        const bool awayIsLeft = panelOnRight;
+        const double side = awayIsLeft ? 1 : -1;  // towards the panel
+        const double edge = awayIsLeft ? g.mapLeft : g.mapRight;
+        const double dropX = edge + side * kDropDownFromEdge, dropY = s.top + kDropDownFromTop;
+        p.dropDownBtn = engine::newImage(&view, "images/dropDownMenuBtn.png", kDropDownW, kDropDownH);
+        p.dropDownBtn->name = "dropDownMenuBtn";
+        p.dropDownBtn->setFillColor(blueBtnColor);
+        p.dropDownBtn->x = dropX;
+        p.dropDownBtn->y = dropY;
+
+        p.toolGroup = engine::newGroup(&view);
+        p.toolGroup->name = "toolGroup";
+        p.toolGroup->y = dropY;
+        p.stopwatch = TimerWatch::create();
+        p.stopwatch->x = dropX + side * kStopwatchFromDropDown;
+        p.toolGroup->insert(p.stopwatch);
+    }
+
     // 10.
     updateNavInstruments();
     p.labels->showFlightStats(isFlying, false, applyWind);
@@ -226,12 +257,24 @@ void LateralNavScene::show(engine::ScenePhase phase) {
             },
             parts_);
         // Only the two landscape orientations steer; anything else keeps the last one.
+        if (rt.platform()) {
+            const std::string now = rt.platform()->deviceOrientation();
+            if (isLandscape(now)) deviceOrientation = now;
+        }
         orientationListener_ = rt.addOrientationListener(
             [weakSelf](const engine::OrientationEvent& e) {
                 auto self = weakSelf.lock();
-                if (self && (e.type == "landscapeLeft" || e.type == "landscapeRight")) self->deviceOrientation = e.type;
+                if (self && isLandscape(e.type)) self->deviceOrientation = e.type;
             },
             parts_);
+        // Escape on a desktop keyboard (the Android keys are the device keys below).
+        if (!isAndroid())
+            desktopKeyListener_ = rt.addKeyListener(
+                [weakSelf](const engine::KeyEvent& e) {
+                    auto self = weakSelf.lock();
+                    return self && self->onDesktopKey(e);
+                },
+                parts_);
     } else {
         std::weak_ptr<LateralNavScene> weakSelf = weak_from_this();
         keys_.start([weakSelf](const std::string& key) {
@@ -247,6 +290,7 @@ void LateralNavScene::hide(engine::ScenePhase phase) {
         saveSettings();
     } else {
         stopListening();
+        if (parts_) parts_->stopwatch->stop();
     }
 }
 
@@ -260,10 +304,18 @@ void LateralNavScene::stopListening() {
     if (listenersRuntime_ && engine::Runtime::hasCurrent() && &engine::rt() == listenersRuntime_) {
         if (frameListener_) listenersRuntime_->removeListener(frameListener_);
         if (orientationListener_) listenersRuntime_->removeListener(orientationListener_);
+        if (desktopKeyListener_) listenersRuntime_->removeListener(desktopKeyListener_);
     }
     frameListener_ = 0;
     orientationListener_ = 0;
+    desktopKeyListener_ = 0;
+    stopMotionListening();
     listenersRuntime_ = nullptr;
+}
+
+void LateralNavScene::stopMotionListening() {
+    if (accelListener_ && engine::Runtime::hasCurrent()) engine::rt().removeListener(accelListener_);
+    accelListener_ = 0;
 }
 
 void LateralNavScene::writeSettings() {
@@ -294,6 +346,37 @@ void LateralNavScene::goBack() { app::goBack(); }
 
 void LateralNavScene::onKey(const std::string& key) {
     if (key == "menu" || key == "back") goBack();
+}
+
+bool LateralNavScene::onDesktopKey(const engine::KeyEvent& e) {
+    if (e.keyName != "escape") return false;
+    if (e.phase == engine::KeyPhase::Up) goBack();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Motion steering
+
+void LateralNavScene::toggleMotionSteering() {
+    motionSteeringOn = !motionSteeringOn;
+    stopMotionListening();
+    if (motionSteeringOn && engine::Runtime::hasCurrent()) {
+        std::weak_ptr<LateralNavScene> weakSelf = weak_from_this();
+        accelListener_ = engine::rt().addAccelerometerListener(
+            [weakSelf](const engine::AccelerometerEvent& e) {
+                if (auto self = weakSelf.lock()) self->steerByMotion(e);
+            },
+            parts_);
+    }
+}
+
+void LateralNavScene::steerByMotion(const engine::AccelerometerEvent& e) {
+    if (!parts_) return;
+    double y = e.yGravity;
+    // Turned the other way round, the device's y axis points the other way.
+    if (deviceOrientation == "landscapeLeft") y = -y;
+    if (std::abs(y) > motionDeadBand && isFlying && motionSteeringOn && turnRate == 0)
+        setHDGDelegate(parts_->airplane->HDG - motionDegreesPerG * y);
 }
 
 // ---------------------------------------------------------------------------------------------------

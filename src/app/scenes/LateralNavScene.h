@@ -27,6 +27,7 @@ class InstrumentPanel;
 class MapArea;
 class NavDisplay;
 class Navstation;
+class TimerWatch;
 class Viewport;
 
 class LateralNavScene : public engine::Scene, public std::enable_shared_from_this<LateralNavScene> {
@@ -86,6 +87,10 @@ public:
         std::shared_ptr<HDGIndicator> hdgIndicator;
         std::shared_ptr<NavDisplay> nav1Display, nav2Display;
         std::shared_ptr<InfoLabelsPanel> labels;
+        // The controls of the map window.
+        std::shared_ptr<engine::Image> dropDownBtn;  // "dropDownMenuBtn": opens the top menu bar
+        std::shared_ptr<engine::Group> toolGroup;    // "toolGroup": show/hide button and stopwatch
+        std::shared_ptr<TimerWatch> stopwatch;
     };
     const Parts* parts() const { return parts_.get(); }
 
@@ -116,6 +121,15 @@ public:
     void goBack();
     // A device key's meaning ("back", "menu", ...) on its up phase.
     void onKey(const std::string& key);
+    // Desktop keys: Escape closes what lies open over the screen, and otherwise leaves it. Other keys
+    // are left to the app.
+    bool onDesktopKey(const engine::KeyEvent& e);
+
+    // Tilting the device turns the aircraft while flying with motion steering on and no turn set.
+    void steerByMotion(const engine::AccelerometerEvent& e);
+    void toggleMotionSteering();
+    static constexpr double motionDeadBand = 0.05;     // g
+    static constexpr double motionDegreesPerG = 5;     // per report
 
     // The settings this screen writes when it starts to leave (into the table; the caller saves).
     void writeSettings();
@@ -125,6 +139,7 @@ private:
     void readSwitchesFromSettings();
     void applyStoredFace(NavDisplay& display, const std::string& key, const std::string& fallback);
     void stopListening();
+    void stopMotionListening();
     nlohmann::json publishedState() const;
     // A callback for a component that runs `method` only while the view it was made for is current.
     std::function<void()> forThisView(void (LateralNavScene::*method)());
@@ -134,6 +149,8 @@ private:
     DeviceKeys keys_;
     engine::ListenerId frameListener_ = 0;
     engine::ListenerId orientationListener_ = 0;
+    engine::ListenerId accelListener_ = 0;
+    engine::ListenerId desktopKeyListener_ = 0;
     engine::Runtime* listenersRuntime_ = nullptr;
 };
 
