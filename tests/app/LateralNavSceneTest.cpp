@@ -20,6 +20,7 @@
 #include "UIComponents/MapArea.h"
 #include "UIComponents/NavDisplay.h"
 #include "UIComponents/Navstation.h"
+#include "UIComponents/TimerWatch.h"
 #include "UIComponents/Viewport.h"
 
 using app::LateralNavScene;
@@ -670,6 +671,49 @@ TEST_F(LateralNavTest, OnTheDesktopTheTrainerDoesNotListenToKeys) {
     t.runtime().injectKey("left", engine::KeyPhase::Up);
     t.wait(700);
     EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.LateralNavScene");
+}
+
+TEST_F(LateralNavTest, TakesTheDevicesOrientationWhenShownThenFollowsOnlyLandscape) {
+    start();
+    t.platform().orientation = "landscapeLeft";
+    enter();
+    EXPECT_EQ(scene()->deviceOrientation, "landscapeLeft") << "before any report arrives";
+    leave();
+    t.platform().orientation = "faceUp";  // not a landscape: the last one is kept
+    enter();
+    EXPECT_EQ(scene()->deviceOrientation, "landscapeLeft");
+    leave();
+    t.platform().orientation = "landscapeRight";
+    enter();
+    EXPECT_EQ(scene()->deviceOrientation, "landscapeRight");
+}
+
+TEST_F(LateralNavTest, OnTheDesktopEscapeLeavesOnKeyUpAndOtherKeysAreNotTaken) {
+    start();
+    enter();
+    t.runtime().injectKey("escape", engine::KeyPhase::Down);
+    EXPECT_TRUE(t.runtime().lastKeyHandled());
+    t.wait(100);
+    EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.LateralNavScene");
+    t.runtime().injectKey("a", engine::KeyPhase::Up);
+    EXPECT_FALSE(t.runtime().lastKeyHandled()) << "other keys are the app's";
+    t.runtime().injectKey("escape", engine::KeyPhase::Up);
+    t.wait(700);
+    EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.MainMenuScene");
+    t.runtime().injectKey("escape", engine::KeyPhase::Up);
+    t.wait(700);
+    EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.MainMenuScene") << "the menu is left alone";
+}
+
+TEST_F(LateralNavTest, LeavingStopsTheRunningStopwatch) {
+    start();
+    enter();
+    auto watch = parts().stopwatch;
+    const engine::Point at = watch->localToContent(0, 0);
+    t.tap(at.x, at.y);
+    ASSERT_EQ(watch->state(), app::TimerWatch::State::Running);
+    leave();
+    EXPECT_EQ(watch->state(), app::TimerWatch::State::Stopped);
 }
 
 TEST_F(LateralNavTest, FollowsOnlyTheLandscapeOrientations) {

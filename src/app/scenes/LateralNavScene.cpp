@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "scenes/Scenes.h"
 #include "UIComponents/Airplane.h"
+#include "UIComponents/DisplayQuickMessage.h"
 #include "UIComponents/HDGIndicator.h"
 #include "UIComponents/InfoLabelsPanel.h"
 #include "UIComponents/InstrumentPanel.h"
@@ -99,6 +100,7 @@ void LateralNavScene::create(engine::Group& view, const nlohmann::json&) {
 void LateralNavScene::buildScreen(engine::Group& view) {
     parts_ = std::make_shared<Parts>();
     Parts& p = *parts_;
+    p.view = view.sharedAs<engine::Group>();
     view.name = "LateralNavScene";
     std::weak_ptr<LateralNavScene> weakSelf = weak_from_this();
     view.stateProvider = [weakSelf]() {
@@ -357,8 +359,19 @@ bool LateralNavScene::onDesktopKey(const engine::KeyEvent& e) {
 // ---------------------------------------------------------------------------------------------------
 // Motion steering
 
+void LateralNavScene::quickMessage(const std::string& text) {
+    if (!parts_) return;
+    auto view = parts_->view.lock();
+    if (!view) return;
+    QuickMessageOptions o;
+    o.x = geometry_.mapLeft + geometry_.windowWidth() / 2;
+    o.y = geometry_.mapTop + geometry_.windowHeight() / 2;
+    DisplayQuickMessage(view.get(), text, o);
+}
+
 void LateralNavScene::toggleMotionSteering() {
     motionSteeringOn = !motionSteeringOn;
+    quickMessage(motionSteeringOn ? "Motion sensors ON" : "Motion sensors OFF");
     stopMotionListening();
     if (motionSteeringOn && engine::Runtime::hasCurrent()) {
         std::weak_ptr<LateralNavScene> weakSelf = weak_from_this();

@@ -87,6 +87,7 @@ public:
         std::shared_ptr<HDGIndicator> hdgIndicator;
         std::shared_ptr<NavDisplay> nav1Display, nav2Display;
         std::shared_ptr<InfoLabelsPanel> labels;
+        std::weak_ptr<engine::Group> view;
         // The controls of the map window.
         std::shared_ptr<engine::Image> dropDownBtn;  // "dropDownMenuBtn": opens the top menu bar
         std::shared_ptr<engine::Group> toolGroup;    // "toolGroup": show/hide button and stopwatch
@@ -140,6 +141,8 @@ private:
     void applyStoredFace(NavDisplay& display, const std::string& key, const std::string& fallback);
     void stopListening();
     void stopMotionListening();
+    // A quick message in the middle of the map window.
+    void quickMessage(const std::string& text);
     nlohmann::json publishedState() const;
     // A callback for a component that runs `method` only while the view it was made for is current.
     std::function<void()> forThisView(void (LateralNavScene::*method)());
