@@ -14,6 +14,8 @@
 #include "UIComponents/MapArea.h"
 #include "UIComponents/NavDisplay.h"
 #include "UIComponents/Navstation.h"
+#include "UIComponents/SpeedControlSlider.h"
+#include "UIComponents/STDRateButtons.h"
 #include "UIComponents/TimerWatch.h"
 #include "UIComponents/Viewport.h"
 
@@ -38,6 +40,11 @@ constexpr double kDropDownW = 39.6, kDropDownH = 27.6;
 constexpr double kDropDownFromTop = 40, kDropDownFromEdge = 30;
 constexpr double kShowHideFromDropDown = 48;  // centre to centre
 constexpr double kStopwatchFromDropDown = 132;
+
+// The throttle near the lower right corner of the map window, the turn buttons just below it.
+constexpr double kSliderFromRight = 70;   // the head is 112 wide
+constexpr double kSliderFromBottom = 290;  // the slider's centre; its travel and head reach 143 either way
+constexpr double kTurnButtonsBelowSlider = 180;
 
 bool isLandscape(const std::string& o) { return o == "landscapeLeft" || o == "landscapeRight"; }
 
@@ -181,7 +188,33 @@ void LateralNavScene::buildScreen(engine::Group& view) {
     p.panel->insertInstrument(p.nav1Display, 1);
     p.panel->insertInstrument(p.nav2Display, 3);
 
-    // 7. (The speed slider and the turn buttons belong to the flight controls.)
+    // 7. The flight controls, shown only while flying.
+    {
+        SpeedControlSliderOptions o;
+        o.minValue = minTAS;
+        o.maxValue = maxTAS;
+        o.onSlide = [weakSelf, weakParts = std::weak_ptr<Parts>(parts_)](const engine::TouchEvent& e) {
+            auto self = weakSelf.lock();
+            auto parts = weakParts.lock();
+            if (self && parts && self->parts_ == parts) self->onSlide(e);
+        };
+        p.speedSlider = SpeedControlSlider::create(std::move(o));
+        p.speedSlider->name = "SpeedControlSlider";
+        p.speedSlider->setSliderValue(trueAirspeed);
+        p.speedSlider->x = g.mapRight - kSliderFromRight;
+        p.speedSlider->y = g.mapBottom - kSliderFromBottom;
+        p.speedSlider->alpha = isFlying ? 1 : 0;
+        view.insert(p.speedSlider);
+
+        STDRateButtonsOptions t;
+        t.onBtnTap = forThisView(&LateralNavScene::onTurnButtonTap);
+        p.turnButtons = STDRateButtons::create(std::move(t));
+        p.turnButtons->name = "STDRateButtons";
+        p.turnButtons->x = p.speedSlider->x;
+        p.turnButtons->y = p.speedSlider->y + kTurnButtonsBelowSlider;
+        p.turnButtons->alpha = isFlying ? 1 : 0;
+        view.insert(p.turnButtons);
+    }
 
     // 8. Heading and position reach the instruments through these observers.
     p.hdgIndicator->addHDGChangeObserver(forThisView(&LateralNavScene::onHeadingChanged));
@@ -357,6 +390,55 @@ bool LateralNavScene::onDesktopKey(const engine::KeyEvent& e) {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// Modes
+
+void LateralNavScene::toggleFlyMode() {
+    isFlying = !isFlying;
+    if (!parts_) return;
+    Parts& p = *parts_;
+    // Faded out, the controls take no touches (a transparent group is not hit).
+    for (engine::DisplayObjectPtr control : {engine::DisplayObjectPtr(p.speedSlider), engine::DisplayObjectPtr(p.turnButtons)}) {
+        engine::TransitionParams t;
+        t.time = fadeMs;
+        t.alpha = isFlying ? 1 : 0;
+        t.easing = engine::Easing::OutExpo;
+        engine::rt().cancelTransitionsOf(control.get());
+        engine::to(control, t);
+    }
+    // A turn set before stopping is flown again when flying resumes.
+    p.labels->showFlightStats(isFlying, true, applyWind);
+}
+
+void LateralNavScene::toggleContrail() {
+    showContrail = !showContrail;
+    settings()["showContrail"] = showContrail;
+    if (!showContrail && parts_) parts_->mapArea->contrail->reset();
+    quickMessage(showContrail ? "Contrail ON" : "Contrail OFF");
+}
+
+void LateralNavScene::toggleWind() {
+    applyWind = !applyWind;
+    settings()["applyWind"] = applyWind;
+    if (parts_) parts_->labels->showFlightStats(isFlying, true, applyWind);
+    updateGroundSpeed();
+    quickMessage(applyWind ? "Wind ON" : "Wind OFF");
+}
+
+void LateralNavScene::onSlide(const engine::TouchEvent& e) {
+    if (!parts_) return;
+    switch (e.phase) {
+        case engine::TouchPhase::Began: parts_->labels->isBeingChanged("TAS", true); break;
+        case engine::TouchPhase::Moved: changeTAS(parts_->speedSlider->sliderValue()); break;
+        case engine::TouchPhase::Ended:
+        case engine::TouchPhase::Cancelled: parts_->labels->isBeingChanged("TAS", false); break;
+    }
+}
+
+void LateralNavScene::onTurnButtonTap() {
+    if (parts_) turnRate = parts_->turnButtons->stdRateTurn();
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Motion steering
 
 void LateralNavScene::quickMessage(const std::string& text) {
@@ -505,27 +587,22 @@ bool LateralNavScene::setDriverField(const std::string& name, const nlohmann::js
         const double knots = value.get<double>();
         if (knots < minTAS || knots > maxTAS) return refuse("the airspeed is from -300 to 650 kt");
         changeTAS(knots);
+        if (parts_) parts_->speedSlider->setSliderValue(knots);
         return true;
     }
     if (name == "isFlying") {
         if (!value.is_boolean()) return refuse("true or false is needed");
-        isFlying = value.get<bool>();
-        if (parts_) parts_->labels->showFlightStats(isFlying, true, applyWind);
+        if (value.get<bool>() != isFlying) toggleFlyMode();
         return true;
     }
     if (name == "applyWind") {
         if (!value.is_boolean()) return refuse("true or false is needed");
-        applyWind = value.get<bool>();
-        settings()["applyWind"] = applyWind;
-        if (parts_) parts_->labels->showFlightStats(isFlying, true, applyWind);
-        updateGroundSpeed();
+        if (value.get<bool>() != applyWind) toggleWind();
         return true;
     }
     if (name == "showContrail") {
         if (!value.is_boolean()) return refuse("true or false is needed");
-        showContrail = value.get<bool>();
-        settings()["showContrail"] = showContrail;
-        if (!showContrail && parts_) parts_->mapArea->contrail->reset();
+        if (value.get<bool>() != showContrail) toggleContrail();
         return true;
     }
     if (name == "turnRate") {

@@ -27,6 +27,8 @@ class InstrumentPanel;
 class MapArea;
 class NavDisplay;
 class Navstation;
+class SpeedControlSlider;
+class STDRateButtons;
 class TimerWatch;
 class Viewport;
 
@@ -92,6 +94,9 @@ public:
         std::shared_ptr<engine::Image> dropDownBtn;  // "dropDownMenuBtn": opens the top menu bar
         std::shared_ptr<engine::Group> toolGroup;    // "toolGroup": show/hide button and stopwatch
         std::shared_ptr<TimerWatch> stopwatch;
+        // The flight controls, shown while flying: the throttle and the standard-rate turn buttons.
+        std::shared_ptr<SpeedControlSlider> speedSlider;  // "SpeedControlSlider"
+        std::shared_ptr<STDRateButtons> turnButtons;      // "STDRateButtons"
     };
     const Parts* parts() const { return parts_.get(); }
 
@@ -125,6 +130,15 @@ public:
     // Desktop keys: Escape closes what lies open over the screen, and otherwise leaves it. Other keys
     // are left to the app.
     bool onDesktopKey(const engine::KeyEvent& e);
+
+    // Mode switches (the top menu bar's handlers).
+    void toggleFlyMode();
+    void toggleContrail();
+    void toggleWind();
+    // The throttle's and the turn buttons' handlers.
+    void onSlide(const engine::TouchEvent& e);
+    void onTurnButtonTap();
+    static constexpr double fadeMs = 300;
 
     // Tilting the device turns the aircraft while flying with motion steering on and no turn set.
     void steerByMotion(const engine::AccelerometerEvent& e);
