@@ -8,6 +8,10 @@
 #include "scenes/Scenes.h"
 #include "UIComponents/Airplane.h"
 #include "UIComponents/DisplayQuickMessage.h"
+#include "UIComponents/HelpScreens.h"
+#include "UIComponents/TopMenuBar.h"
+#include "UIComponents/buttons/AirplaneShowHideButton.h"
+#include "UIComponents/buttons/TopBarMenuButton.h"
 #include "UIComponents/HDGIndicator.h"
 #include "UIComponents/InfoLabelsPanel.h"
 #include "UIComponents/InstrumentPanel.h"
@@ -246,12 +250,65 @@ void LateralNavScene::buildScreen(engine::Group& view) {
         p.dropDownBtn->x = dropX;
         p.dropDownBtn->y = dropY;
 
+        p.dropDownY = dropY;
+        p.dropDownBtn->addTapListener([weakSelf, weakParts = std::weak_ptr<Parts>(parts_)](const engine::TapEvent&) {
+            auto self = weakSelf.lock();
+            if (self && weakParts.lock() == self->parts_) self->showTopBar(true);
+            return true;
+        });
+
         p.toolGroup = engine::newGroup(&view);
         p.toolGroup->name = "toolGroup";
         p.toolGroup->y = dropY;
+        AirplaneShowHideButtonOptions eye;
+        eye.onTap = forThisView(&LateralNavScene::onShowHideAirplane);
+        p.showHideBtn = AirplaneShowHideButton::create(eye);
+        p.showHideBtn->name = "AirplaneShowHideButton";
+        p.showHideBtn->x = dropX + side * kShowHideFromDropDown;
+        p.toolGroup->insert(p.showHideBtn);
         p.stopwatch = TimerWatch::create();
         p.stopwatch->x = dropX + side * kStopwatchFromDropDown;
         p.toolGroup->insert(p.stopwatch);
+    }
+
+    // A tap on the map that no aircraft or station takes closes the bar.
+    p.mapArea->addTapListener([weakSelf, weakParts = std::weak_ptr<Parts>(parts_)](const engine::TapEvent&) {
+        auto self = weakSelf.lock();
+        if (!self || weakParts.lock() != self->parts_) return false;
+        self->showTopBar(false);
+        return true;
+    });
+
+    // The top menu bar, hidden until the drop-down button is tapped. The contrail and wind buttons
+    // start in their "on" looks; one toggle brings them in line with a switch that is off.
+    {
+        auto handler = [weakSelf, weakParts = std::weak_ptr<Parts>(parts_)](void (LateralNavScene::*method)()) {
+            return [weakSelf, weakParts, method](const engine::TapEvent*) {
+                auto self = weakSelf.lock();
+                if (self && weakParts.lock() == self->parts_) ((*self).*method)();
+            };
+        };
+        p.topBar = TopMenuBar::create();
+        p.topBar->name = "TopMenuBar";
+        p.backBtn = newBackButton(handler(&LateralNavScene::goBack));
+        p.helpBtn = newHelpButton(handler(&LateralNavScene::openHelp));
+        p.flyBtn = newFlyModeButton(handler(&LateralNavScene::toggleFlyMode));
+        p.testBtn = newTestModeButton(handler(&LateralNavScene::toggleTestMode));
+        p.contrailBtn = newContrailButton(handler(&LateralNavScene::toggleContrail));
+        p.windBtn = newWindToggleButton(handler(&LateralNavScene::toggleWind));
+        p.motionBtn = newMotionToggleButton(handler(&LateralNavScene::toggleMotionSteering));
+        p.topBar->addButton(p.backBtn);
+        p.topBar->addGap(50);
+        p.topBar->addButton(p.helpBtn);
+        p.topBar->addButton(p.flyBtn);
+        p.topBar->addButton(p.testBtn);
+        p.topBar->addGap(50);
+        p.topBar->addButton(p.contrailBtn);
+        p.topBar->addButton(p.windBtn);
+        p.topBar->addButton(p.motionBtn);
+        if (!showContrail) p.contrailBtn->toggle();
+        if (!applyWind) p.windBtn->toggle();
+        view.insert(p.topBar);
     }
 
     // 10.
@@ -380,12 +437,33 @@ void LateralNavScene::writeSettings() {
 void LateralNavScene::goBack() { app::goBack(); }
 
 void LateralNavScene::onKey(const std::string& key) {
-    if (key == "menu" || key == "back") goBack();
+    if (key == "menu") {
+        goBack();
+    } else if (key == "back") {
+        // The back key pages back through open help slides and closes them from the first.
+        if (HelpScreens* help = openHelpView()) {
+            if (help->currentSlide() == 1) {
+                help->dismiss();
+                parts_->help.reset();
+            } else {
+                help->gotoPrev();
+            }
+        } else {
+            goBack();
+        }
+    }
 }
 
 bool LateralNavScene::onDesktopKey(const engine::KeyEvent& e) {
     if (e.keyName != "escape") return false;
-    if (e.phase == engine::KeyPhase::Up) goBack();
+    if (e.phase != engine::KeyPhase::Up) return true;
+    // What lies open over the screen closes first.
+    if (HelpScreens* help = openHelpView()) {
+        help->dismiss();
+        parts_->help.reset();
+    } else {
+        goBack();
+    }
     return true;
 }
 
@@ -422,6 +500,51 @@ void LateralNavScene::toggleWind() {
     if (parts_) parts_->labels->showFlightStats(isFlying, true, applyWind);
     updateGroundSpeed();
     quickMessage(applyWind ? "Wind ON" : "Wind OFF");
+}
+
+void LateralNavScene::toggleTestMode() {
+    // (the test itself comes with the quiz module)
+}
+
+void LateralNavScene::showTopBar(bool show) {
+    if (!parts_) return;
+    Parts& p = *parts_;
+    if (show) p.topBar->show(true);
+    else p.topBar->hide(true);
+    p.dropDownBtn->alpha = show ? 0 : 1;
+    engine::TransitionParams t;
+    t.time = fadeMs;
+    t.y = show ? p.dropDownY + TopMenuBar::kHeight / 2 + 15 : p.dropDownY;
+    t.easing = engine::Easing::OutExpo;
+    engine::rt().cancelTransitionsOf(p.toolGroup.get());
+    engine::to(p.toolGroup, t);
+}
+
+void LateralNavScene::openHelp() {
+    if (!parts_) return;
+    auto view = parts_->view.lock();
+    if (!view) return;
+    parts_->help = HelpScreens::create();
+    parts_->help->name = "HelpScreens";
+    view->insert(parts_->help);
+}
+
+HelpScreens* LateralNavScene::openHelpView() const {
+    if (!parts_ || !parts_->help || parts_->help->isRemoved()) return nullptr;
+    return parts_->help.get();
+}
+
+void LateralNavScene::onShowHideAirplane() {
+    if (!parts_) return;
+    Parts& p = *parts_;
+    const double a = p.showHideBtn->showAirplane() ? 1 : 0;
+    engine::TransitionParams t;
+    t.time = fadeMs;
+    t.alpha = a;
+    t.easing = engine::Easing::OutExpo;
+    engine::rt().cancelTransitionsOf(p.airplane->topDownSprite.get());
+    engine::to(p.airplane->topDownSprite, t);
+    p.mapArea->contrail->alpha = a;
 }
 
 void LateralNavScene::onSlide(const engine::TouchEvent& e) {
@@ -592,17 +715,26 @@ bool LateralNavScene::setDriverField(const std::string& name, const nlohmann::js
     }
     if (name == "isFlying") {
         if (!value.is_boolean()) return refuse("true or false is needed");
-        if (value.get<bool>() != isFlying) toggleFlyMode();
+        if (value.get<bool>() != isFlying) {
+            if (parts_) parts_->flyBtn->tap();
+            else toggleFlyMode();
+        }
         return true;
     }
     if (name == "applyWind") {
         if (!value.is_boolean()) return refuse("true or false is needed");
-        if (value.get<bool>() != applyWind) toggleWind();
+        if (value.get<bool>() != applyWind) {
+            if (parts_) parts_->windBtn->tap();
+            else toggleWind();
+        }
         return true;
     }
     if (name == "showContrail") {
         if (!value.is_boolean()) return refuse("true or false is needed");
-        if (value.get<bool>() != showContrail) toggleContrail();
+        if (value.get<bool>() != showContrail) {
+            if (parts_) parts_->contrailBtn->tap();
+            else toggleContrail();
+        }
         return true;
     }
     if (name == "turnRate") {

@@ -21,6 +21,10 @@
 namespace app {
 
 class Airplane;
+class AirplaneShowHideButton;
+class HelpScreens;
+class TopBarMenuButton;
+class TopMenuBar;
 class HDGIndicator;
 class InfoLabelsPanel;
 class InstrumentPanel;
@@ -97,6 +101,14 @@ public:
         // The flight controls, shown while flying: the throttle and the standard-rate turn buttons.
         std::shared_ptr<SpeedControlSlider> speedSlider;  // "SpeedControlSlider"
         std::shared_ptr<STDRateButtons> turnButtons;      // "STDRateButtons"
+        std::shared_ptr<AirplaneShowHideButton> showHideBtn;  // "AirplaneShowHideButton", in the toolGroup
+        // The top menu bar and its buttons (named closeBtn, helpBtn, flyBtn, testBtn, contrailBtn,
+        // windBtn, motionBtn in the display tree).
+        std::shared_ptr<TopMenuBar> topBar;  // "TopMenuBar"
+        std::shared_ptr<TopBarMenuButton> backBtn, helpBtn, flyBtn, testBtn, contrailBtn, windBtn, motionBtn;
+        // The help slides while they are open (they close themselves with their close mark).
+        std::shared_ptr<HelpScreens> help;
+        double dropDownY = 0;  // the toolGroup's height while the bar is hidden
     };
     const Parts* parts() const { return parts_.get(); }
 
@@ -135,6 +147,14 @@ public:
     void toggleFlyMode();
     void toggleContrail();
     void toggleWind();
+    void toggleTestMode();
+    // Shows (animated) or hides the top menu bar; the tools beside the drop-down button glide with it.
+    void showTopBar(bool show);
+    void openHelp();
+    // The help slides still open, or null.
+    HelpScreens* openHelpView() const;
+    // The show/hide-aircraft button's handler: the aircraft and its trail fade out or in.
+    void onShowHideAirplane();
     // The throttle's and the turn buttons' handlers.
     void onSlide(const engine::TouchEvent& e);
     void onTurnButtonTap();
