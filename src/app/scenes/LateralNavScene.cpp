@@ -10,6 +10,8 @@
 #include "UIComponents/DisplayQuickMessage.h"
 #include "UIComponents/HelpScreens.h"
 #include "UIComponents/TopMenuBar.h"
+#include "UIComponents/WindControlPanel.h"
+#include "quizzes/FindCorrectAircraft.h"
 #include "UIComponents/buttons/AirplaneShowHideButton.h"
 #include "UIComponents/buttons/TopBarMenuButton.h"
 #include "UIComponents/HDGIndicator.h"
@@ -102,6 +104,7 @@ void LateralNavScene::create(engine::Group& view, const nlohmann::json&) {
     // a motion listener of the previous visit went with its view); the airspeed is kept.
     isFlying = false;
     isTestMode = false;
+    beforeTest_.reset();
     motionSteeringOn = false;
     turnRate = 0;
     readSwitchesFromSettings();
@@ -230,6 +233,10 @@ void LateralNavScene::buildScreen(engine::Group& view) {
     InfoLabelsOptions labelOptions;
     labelOptions.TAS = trueAirspeed;
     labelOptions.wind = InfoWind{wind.direction, wind.speed};
+    labelOptions.onWindLabelTap = [weakSelf, weakParts = std::weak_ptr<Parts>(parts_)](const engine::TapEvent&) {
+        auto self = weakSelf.lock();
+        return self && weakParts.lock() == self->parts_ && self->openWindPanel();
+    };
     p.labels = InfoLabelsPanel::create(labelOptions);
     {
         const engine::Bounds b = p.labels->localBounds();
@@ -380,6 +387,8 @@ void LateralNavScene::hide(engine::ScenePhase phase) {
         keys_.stop();
         writeSettings();
         saveSettings();
+        // A test left running would hold on to this view; the next entry starts without one.
+        endTest();
     } else {
         stopListening();
         if (parts_) parts_->stopwatch->stop();
@@ -430,6 +439,15 @@ void LateralNavScene::writeSettings() {
     t["VOR2SectorsVisibile"] = p.nav2Station->getVORSectorsVisibility();
     t["nav1OBS"] = p.nav1Display->OBS;
     t["nav2OBS"] = p.nav2Display->OBS;
+    // During a test the aircraft, its heading and station 1 stand where the question put them; the
+    // places saved are the user's own.
+    if (beforeTest_) {
+        t["airplaneX"] = beforeTest_->airplaneX;
+        t["airplaneY"] = beforeTest_->airplaneY;
+        t["HDG"] = beforeTest_->HDG;
+        t["nav1X"] = beforeTest_->nav1X;
+        t["nav1Y"] = beforeTest_->nav1Y;
+    }
     t["applyWind"] = applyWind;
     t["showContrail"] = showContrail;
 }
@@ -461,6 +479,9 @@ bool LateralNavScene::onDesktopKey(const engine::KeyEvent& e) {
     if (HelpScreens* help = openHelpView()) {
         help->dismiss();
         parts_->help.reset();
+    } else if (parts_ && parts_->windPanel && parts_->windPanel->isOpen()) {
+        parts_->windPanel->close();
+        parts_->windPanel.reset();
     } else {
         goBack();
     }
@@ -503,7 +524,74 @@ void LateralNavScene::toggleWind() {
 }
 
 void LateralNavScene::toggleTestMode() {
-    // (the test itself comes with the quiz module)
+    if (!parts_) return;
+    Parts& p = *parts_;
+    if (isTestMode) {
+        endTest();
+        p.showHideBtn->setEnabled(true);
+        p.flyBtn->setEnabled(true);
+        p.stopwatch->alpha = 1;
+        p.showHideBtn->alpha = 1;
+        return;
+    }
+    const engine::Point plane = p.airplane->getLateralXY();
+    beforeTest_ = UserPlaces{plane.x, plane.y, p.airplane->getHDG(), p.nav1Station->x, p.nav1Station->y};
+
+    FindCorrectAircraft::Options o;
+    o.sceneGroup = p.view.lock();
+    o.airplane = p.airplane;
+    o.hdgIndicator = p.hdgIndicator;
+    o.navStation = p.nav1Station;
+    o.mapArea = p.mapArea;
+    o.mapLeftBoundary = geometry_.mapLeft;
+    o.mapRightBoundary = geometry_.mapRight;
+    o.mapTopBoundary = geometry_.mapTop;
+    o.mapBottomBoundary = geometry_.mapBottom;
+    std::weak_ptr<LateralNavScene> weakSelf = weak_from_this();
+    o.setHDGDelegate = [weakSelf](double heading) {
+        if (auto self = weakSelf.lock()) self->setHDGDelegate(heading);
+    };
+    o.shouldMoveNavStation = true;
+    o.instrumentStations = {p.nav2Station};
+    o.mapUnitsPerNM = mapUnitsPerNM;
+    FindCorrectAircraft::startTestMode(o);
+
+    isTestMode = true;
+    p.showHideBtn->setEnabled(false);
+    if (isFlying) p.flyBtn->tap();  // stops the flight and reads "Fly!" again
+    p.flyBtn->setEnabled(false);
+    p.stopwatch->alpha = 0;
+    p.showHideBtn->alpha = 0;
+}
+
+void LateralNavScene::endTest() {
+    if (!isTestMode) return;
+    FindCorrectAircraft::endTestMode();
+    isTestMode = false;
+    beforeTest_.reset();
+}
+
+bool LateralNavScene::openWindPanel() {
+    if (!parts_) return false;
+    Parts& p = *parts_;
+    auto view = p.view.lock();
+    if (!view) return false;
+    if (p.windPanel && p.windPanel->isOpen()) return true;
+    auto record = std::make_shared<WindRecord>(WindRecord{wind.direction, wind.speed});
+    WindControlOptions o;
+    o.maxWindSpeed = maxWindSpeed;
+    std::weak_ptr<LateralNavScene> weakSelf = weak_from_this();
+    o.onWindChange = [weakSelf, weakParts = std::weak_ptr<Parts>(parts_)](const WindRecord& w) {
+        auto self = weakSelf.lock();
+        if (!self || weakParts.lock() != self->parts_) return;
+        self->wind = {w.direction, w.speed};
+        self->parts_->labels->setWind(self->wind);
+        self->updateGroundSpeed();
+    };
+    p.windPanel = WindControlPanel::create(record, std::move(o));
+    p.windPanel->name = "WindControlPanel";
+    view->insert(p.windPanel);
+    return true;
 }
 
 void LateralNavScene::showTopBar(bool show) {
@@ -695,7 +783,11 @@ nlohmann::json LateralNavScene::publishedState() const {
                           {"turnRate", turnRate},
                           {"lastFrameTime", lastFrameTime},
                           {"deviceOrientation", deviceOrientation},
-                          {"panelOnRight", panelOnRight}};
+                          {"panelOnRight", panelOnRight},
+                          {"topBarShowing", parts_ && parts_->topBar->isShowing()},
+                          {"helpOpen", openHelpView() != nullptr},
+                          {"windPanelOpen", parts_ && parts_->windPanel && parts_->windPanel->isOpen()},
+                          {"test", FindCorrectAircraft::publishedState()}};
 }
 
 bool LateralNavScene::setDriverField(const std::string& name, const nlohmann::json& value) {
@@ -715,6 +807,7 @@ bool LateralNavScene::setDriverField(const std::string& name, const nlohmann::js
     }
     if (name == "isFlying") {
         if (!value.is_boolean()) return refuse("true or false is needed");
+        if (value.get<bool>() && isTestMode) return refuse("there is no flying during a test");
         if (value.get<bool>() != isFlying) {
             if (parts_) parts_->flyBtn->tap();
             else toggleFlyMode();

@@ -11,6 +11,7 @@
 // component are rebuilt on each entry. Handlers given to components refer to the screen and to the
 // view they were made for weakly, so nothing made for an earlier view ever acts on a later one.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Events.h"
@@ -25,6 +26,7 @@ class AirplaneShowHideButton;
 class HelpScreens;
 class TopBarMenuButton;
 class TopMenuBar;
+class WindControlPanel;
 class HDGIndicator;
 class InfoLabelsPanel;
 class InstrumentPanel;
@@ -108,6 +110,8 @@ public:
         std::shared_ptr<TopBarMenuButton> backBtn, helpBtn, flyBtn, testBtn, contrailBtn, windBtn, motionBtn;
         // The help slides while they are open (they close themselves with their close mark).
         std::shared_ptr<HelpScreens> help;
+        // The wind panel while it is open (it closes itself on a tap beside it).
+        std::shared_ptr<WindControlPanel> windPanel;
         double dropDownY = 0;  // the toolGroup's height while the bar is hidden
     };
     const Parts* parts() const { return parts_.get(); }
@@ -148,6 +152,8 @@ public:
     void toggleContrail();
     void toggleWind();
     void toggleTestMode();
+    // Tap on the wind label (shown only while flying with wind on): the wind panel over the screen.
+    bool openWindPanel();
     // Shows (animated) or hides the top menu bar; the tools beside the drop-down button glide with it.
     void showTopBar(bool show);
     void openHelp();
@@ -180,6 +186,14 @@ private:
     nlohmann::json publishedState() const;
     // A callback for a component that runs `method` only while the view it was made for is current.
     std::function<void()> forThisView(void (LateralNavScene::*method)());
+
+    // The user's own aircraft position, heading and station 1 position while a test has moved them:
+    // what is saved if the screen is left during the test.
+    struct UserPlaces {
+        double airplaneX = 0, airplaneY = 0, HDG = 0, nav1X = 0, nav1Y = 0;
+    };
+    std::optional<UserPlaces> beforeTest_;
+    void endTest();
 
     Geometry geometry_;
     std::shared_ptr<Parts> parts_;
