@@ -211,6 +211,8 @@ void LateralNavScene::buildScreen(engine::Group& view) {
         p.speedSlider->x = g.mapRight - kSliderFromRight;
         p.speedSlider->y = g.mapBottom - kSliderFromBottom;
         p.speedSlider->alpha = isFlying ? 1 : 0;
+        // A short pull on the head also ends as a tap; it belongs to the throttle, not to the map below.
+        p.speedSlider->addTapListener([](const engine::TapEvent&) { return true; });
         view.insert(p.speedSlider);
 
         STDRateButtonsOptions t;
