@@ -1,6 +1,39 @@
 #include "UIComponents/buttons/AFStepperBtn.h"
 
+#include <cmath>
+#include <vector>
+
 namespace app {
+
+namespace {
+
+constexpr double kCornerRadius = 8;  // of the background artwork
+
+// A 44 x 35 half with its two outer corners rounded (convex, so one polygon draws it).
+std::vector<engine::Point> halfOutline(bool leftHalf) {
+    const double w = AFStepperBtn::kWidth / 2, h = AFStepperBtn::kHeight, r = kCornerRadius;
+    std::vector<engine::Point> pts;
+    auto arc = [&](double cx, double cy, double fromDeg, double toDeg) {
+        for (int i = 0; i <= 6; ++i) {
+            double a = (fromDeg + (toDeg - fromDeg) * i / 6) * M_PI / 180;
+            pts.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+        }
+    };
+    if (leftHalf) {
+        pts.push_back({w, 0});
+        arc(r, r, 270, 180);
+        arc(r, h - r, 180, 90);
+        pts.push_back({w, h});
+    } else {
+        pts.push_back({0, 0});
+        arc(w - r, r, 270, 360);
+        arc(w - r, h - r, 0, 90);
+        pts.push_back({0, h});
+    }
+    return pts;
+}
+
+}  // namespace
 
 std::shared_ptr<AFStepperBtn> AFStepperBtn::create() {
     std::shared_ptr<AFStepperBtn> s(new AFStepperBtn());
@@ -12,11 +45,16 @@ engine::GroupPtr AFStepperBtn::makeHalf(const std::string& id, double left, cons
     auto half = engine::newGroup(this);
     half->name = id;
     half->x = left;
+    // The hit area is the whole half; its shading follows the background's rounded outer corners.
     auto hit = engine::newRect(half.get(), 0, 0, kWidth / 2, kHeight);
     hit->name = "hit";
     hit->anchorX = 0;
     hit->anchorY = 0;
-    hit->setFillColor(engine::Color::rgb(0, 0, 0, 0.1));
+    hit->setFillColor(engine::Color::rgb(0, 0, 0, 0));
+    hit->isHitTestable = true;
+    auto shade = engine::newPolygon(half.get(), 0, 0, halfOutline(left == 0));
+    shade->name = "shade";
+    shade->setFillColor(engine::Color::rgb(0, 0, 0, 0.1));
     auto icon = engine::newImage(half.get(), symbol, w, h);
     icon->name = "symbol";
     icon->x = kWidth / 4;
