@@ -97,6 +97,18 @@ TEST_F(TurnButtonsFixture, TheCancelMarkStopsAnyTurnAndTakesNoTapsWhileHidden) {
     EXPECT_EQ(ctl->stdRateTurn(), 0);
 }
 
+TEST_F(TurnButtonsFixture, TheInnerEndsOfTheArrowsStillStepWhileTheCrossShows) {
+    tapRight();
+    tapRight();
+    // Inside the cross's line box but beside the cross: the arrows' hit areas win there.
+    tapAt(-15, 5);
+    EXPECT_EQ(ctl->stdRateTurn(), 0.5);
+    tapAt(15, 5);
+    EXPECT_EQ(ctl->stdRateTurn(), 1);
+    tapAt(0, 30);  // the lower arms of the cross
+    EXPECT_EQ(ctl->stdRateTurn(), 0);
+}
+
 TEST_F(TurnButtonsFixture, TheWholeHitAreaTakesTapsAndTheyGoNoFurther) {
     int beneath = 0;
     auto under = engine::newRect(nullptr, 100, 300, 200, 200);

@@ -10,14 +10,14 @@
 #include <memory>
 
 #include "Fixtures.h"
-#include "engine/Runtime.h"
-#include "engine/widgets/PushButton.h"
 #include "UIComponents/DisplayQuickMessage.h"
 #include "UIComponents/InfoPopover.h"
 #include "UIComponents/STDRateButtons.h"
 #include "UIComponents/SpeedControlSlider.h"
 #include "UIComponents/WindControlPanel.h"
 #include "UIComponents/buttons/AFStepperBtn.h"
+#include "engine/Runtime.h"
+#include "engine/widgets/PushButton.h"
 #include "globals.h"
 
 namespace {
@@ -25,7 +25,7 @@ namespace {
 using namespace app;
 
 class ControlsFixture : public engine::Scene, public std::enable_shared_from_this<ControlsFixture> {
-public:
+   public:
     // The owner's side, kept across visits like a trainer's own state.
     std::shared_ptr<WindRecord> wind = std::make_shared<WindRecord>(WindRecord{270, 35});
     int windReports = 0;
@@ -41,7 +41,8 @@ public:
         std::weak_ptr<ControlsFixture> weak = shared_from_this();
         view.name = "controlsFixture";
         const auto& d = engine::display();
-        auto bg = engine::newRect(&view, d.contentCenterX(), d.contentCenterY(), d.actualContentWidth, d.actualContentHeight);
+        auto bg = engine::newRect(&view, d.contentCenterX(), d.contentCenterY(), d.actualContentWidth,
+                                  d.actualContentHeight);
         bg->name = "fixtureBG";
         bg->setFillColor(engine::Color::rgb(0.94, 0.95, 0.97));
 
@@ -63,15 +64,20 @@ public:
         stepLabel_ = engine::newText(&view, "0", 110, 305, "systemBold", 18);
         stepLabel_->name = "stepCount";
         stepLabel_->setColor(engine::Color::rgb(0.2, 0.2, 0.2));
-        stepper->setPlusCallback([weak] { if (auto s = weak.lock()) s->step(1); });
-        stepper->setMinusCallback([weak] { if (auto s = weak.lock()) s->step(-1); });
+        stepper->setPlusCallback([weak] {
+            if (auto s = weak.lock()) s->step(1);
+        });
+        stepper->setMinusCallback([weak] {
+            if (auto s = weak.lock()) s->step(-1);
+        });
 
         slider_ = SpeedControlSlider::create({-300, 650, [weak](const engine::TouchEvent& e) {
                                                   auto self = weak.lock();
                                                   if (!self || !self->slider_) return;
                                                   ++self->slides;
                                                   self->lastSlidePhase = engine::phaseName(e.phase);
-                                                  if (e.phase == engine::TouchPhase::Moved) self->airspeed = self->slider_->sliderValue();
+                                                  if (e.phase == engine::TouchPhase::Moved)
+                                                      self->airspeed = self->slider_->sliderValue();
                                               }});
         slider_->x = 650;
         slider_->y = 240;
@@ -112,15 +118,16 @@ public:
         view.stateProvider = [weak]() {
             auto self = weak.lock();
             if (!self) return nlohmann::json::object();
-            return nlohmann::json{{"wind", {{"direction", self->wind->direction}, {"speed", self->wind->speed}}},
-                                  {"windReports", self->windReports},
-                                  {"turnRate", self->turnRate},
-                                  {"turnTaps", self->turnTaps},
-                                  {"airspeed", self->airspeed},
-                                  {"slides", self->slides},
-                                  {"lastSlidePhase", self->lastSlidePhase},
-                                  {"steps", self->steps},
-                                  {"messages", self->messages}};
+            return nlohmann::json{
+                {"wind", {{"direction", self->wind->direction}, {"speed", self->wind->speed}}},
+                {"windReports", self->windReports},
+                {"turnRate", self->turnRate},
+                {"turnTaps", self->turnTaps},
+                {"airspeed", self->airspeed},
+                {"slides", self->slides},
+                {"lastSlidePhase", self->lastSlidePhase},
+                {"steps", self->steps},
+                {"messages", self->messages}};
         };
     }
 
@@ -130,7 +137,7 @@ public:
         stepLabel_ = nullptr;
     }
 
-private:
+   private:
     void step(int delta) {
         steps += delta;
         if (stepLabel_) stepLabel_->setText(std::to_string(steps));
@@ -148,7 +155,8 @@ private:
     void openInfo() {
         auto v = view();
         if (!v) return;
-        v->insert(InfoPopover::create(InfoPopoverOptions{"DME Explanation", 600, 400, "content/DMEExplanation.html"}));
+        v->insert(InfoPopover::create(
+            InfoPopoverOptions{"DME Explanation", 600, 400, "content/DMEExplanation.html"}));
     }
 
     std::shared_ptr<STDRateButtons> turnButtons_;
@@ -156,6 +164,7 @@ private:
     std::shared_ptr<engine::Text> stepLabel_;
 };
 
-const bool registered = driver::registerFixture("controls", [] { return std::make_shared<ControlsFixture>(); });
+const bool registered =
+    driver::registerFixture("controls", [] { return std::make_shared<ControlsFixture>(); });
 
 }  // namespace

@@ -25,7 +25,7 @@ void DisplayQuickMessage(engine::Group* parent, const std::string& text, QuickMe
     // Removing the text also cancels its fade, so its completion can never remove it a second time.
     if (auto previous = currentQuickMessage()) previous->removeSelf();
     slot().reset();
-    if (!parent || !engine::Runtime::hasCurrent()) {
+    if (!parent || parent->isRemoved() || !engine::Runtime::hasCurrent()) {
         engine::print("DisplayQuickMessage: no group to show \"" + text + "\" in");
         return;
     }

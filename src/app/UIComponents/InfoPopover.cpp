@@ -70,7 +70,8 @@ void InfoPopover::build(const InfoPopoverOptions& options) {
     stateProvider = [weak]() {
         auto self = weak.lock();
         if (!self) return nlohmann::json::object();
-        return nlohmann::json{{"isOpen", self->open_}, {"contentURL", self->url_},
+        return nlohmann::json{{"isOpen", self->open_},
+                              {"contentURL", self->url_},
                               {"title", self->titleText ? self->titleText->text() : ""}};
     };
 }
@@ -86,8 +87,10 @@ void InfoPopover::close() {
     open_ = false;
     // Only our own view: another panel may have opened the one popup since.
     if (auto v = webView()) {
-        if (engine::widgets::currentWebPopup() == v) engine::widgets::closeWebPopup();
-        else v->removeSelf();
+        if (engine::widgets::currentWebPopup() == v)
+            engine::widgets::closeWebPopup();
+        else
+            v->removeSelf();
     }
     web_.reset();
     if (!isRemoved()) removeSelf();

@@ -11,21 +11,21 @@
 #include <optional>
 #include <string>
 
+#include "UIComponents/FullScreenOverlay.h"
 #include "engine/DisplayObject.h"
 #include "engine/widgets/WebView.h"
-#include "UIComponents/FullScreenOverlay.h"
 
 namespace app {
 
 struct InfoPopoverOptions {
-    std::string title;              // empty: no title text (the close mark stays)
-    std::optional<double> width;    // panel width; unset: the content area's width
-    std::optional<double> height;   // panel height; unset: the content area's height
-    std::string contentURL;         // page relative to the resources ("content/DMEExplanation.html")
+    std::string title;             // empty: no title text (the close mark stays)
+    std::optional<double> width;   // panel width; unset: the content area's width
+    std::optional<double> height;  // panel height; unset: the content area's height
+    std::string contentURL;        // page relative to the resources ("content/DMEExplanation.html")
 };
 
 class InfoPopover : public engine::Group {
-public:
+   public:
     // Without options the popover says so on the diagnostic console and uses the defaults.
     static std::shared_ptr<InfoPopover> create(std::optional<InfoPopoverOptions> options);
 
@@ -37,17 +37,17 @@ public:
     static constexpr double kCornerRadius = 10;
     static constexpr double kTitleSize = 26;
 
-    FullScreenOverlayPtr overlay;                   // "FullScreenOverlay"
-    std::shared_ptr<engine::RoundedRect> panel;     // "popoverPanel"
-    std::shared_ptr<engine::Text> titleText;        // "popoverTitle"
-    std::shared_ptr<engine::Text> closeMark;        // "popoverClose"
+    FullScreenOverlayPtr overlay;                // "FullScreenOverlay"
+    std::shared_ptr<engine::RoundedRect> panel;  // "popoverPanel"
+    std::shared_ptr<engine::Text> titleText;     // "popoverTitle"
+    std::shared_ptr<engine::Text> closeMark;     // "popoverClose"
     // The web view while open (null once closed).
     engine::widgets::WebViewPtr webView() const;
 
-protected:
+   protected:
     InfoPopover() = default;
 
-private:
+   private:
     void build(const InfoPopoverOptions& options);
 
     std::weak_ptr<engine::widgets::WebView> web_;

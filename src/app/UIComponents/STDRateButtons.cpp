@@ -18,10 +18,11 @@ constexpr double kArrowScale = 1.4;  // the 36 x 16 artwork at 1.4 times
 std::shared_ptr<STDRateButton> STDRateButton::create(const std::string& id, bool mirrored) {
     std::shared_ptr<STDRateButton> b(new STDRateButton());
     b->name = id;
-    // Almost transparent rather than invisible, so that it still takes hits.
+    // Clear but shown: a shown object takes hits whatever its paint, and a hidden one (the whole
+    // control faded out by its owner) takes none.
     b->hitArea = engine::newRect(b.get(), 0, 0, kWidth, kHeight);
     b->hitArea->name = "hitArea";
-    b->hitArea->setFillColor(engine::Color::rgb(1, 1, 1, 0.01));
+    b->hitArea->setFillColor(engine::Color::rgb(1, 1, 1, 0));
     b->arrow = engine::newImage(b.get(), "images/rightSTDArrow.png", 36 * kArrowScale, 16 * kArrowScale);
     b->arrow->name = "arrow";
     if (mirrored) b->arrow->xScale = -1;
@@ -71,6 +72,11 @@ void STDRateButtons::build(STDRateButtonsOptions options) {
     cancelMark->name = "cancelMark";
     cancelMark->setAlign(engine::TextAlign::Center);
     cancelMark->setColor(engine::Color::rgb(0.6, 0.0, 0.0));
+    // The text's line box is far larger than the cross and would cover the inner ends of both arrows'
+    // hit areas; the cross alone takes the taps.
+    cancelHit = engine::newRect(this, 0, 20, 26, 26);
+    cancelHit->name = "cancelHit";
+    cancelHit->setFillColor(engine::Color::rgb(1, 1, 1, 0));
 
     std::weak_ptr<STDRateButtons> weak = sharedAs<STDRateButtons>();
     // On the button groups, so that a tap on the arrow or the label counts as well as one beside it.
@@ -83,7 +89,7 @@ void STDRateButtons::build(STDRateButtonsOptions options) {
         return true;
     });
     // A hidden mark takes no taps, so this only runs while turning.
-    cancelMark->addTapListener([weak](const engine::TapEvent&) {
+    cancelHit->addTapListener([weak](const engine::TapEvent&) {
         if (auto self = weak.lock()) self->clear();
         return true;
     });
@@ -98,8 +104,10 @@ void STDRateButtons::build(STDRateButtonsOptions options) {
 
 void STDRateButtons::step(double delta) {
     // One step past the end on either side stops the turn rather than reversing it.
-    if (std::abs(rate_ + delta) > kMaxRate + 1e-9) rate_ = 0;
-    else rate_ = std::round((rate_ + delta) * 2) / 2;
+    if (std::abs(rate_ + delta) > kMaxRate + 1e-9)
+        rate_ = 0;
+    else
+        rate_ = std::round((rate_ + delta) * 2) / 2;
     showRate();
     if (onBtnTap_) onBtnTap_();
 }
@@ -116,6 +124,7 @@ void STDRateButtons::showRate() {
     leftBtn->setOn(rate_ < 0);
     rightBtn->setOn(rate_ > 0);
     cancelMark->isVisible = rate_ != 0;
+    cancelHit->isVisible = cancelMark->isVisible;
     if (rate_ < 0) leftBtn->label->setText(rateText(rate_));
     if (rate_ > 0) rightBtn->label->setText(rateText(rate_));
 }

@@ -21,7 +21,7 @@ struct SpeedControlSliderOptions {
 };
 
 class SpeedControlSlider : public engine::Group {
-public:
+   public:
     static std::shared_ptr<SpeedControlSlider> create(SpeedControlSliderOptions options = {});
 
     double sliderValue() const { return value_; }
@@ -39,21 +39,21 @@ public:
     static constexpr double kTravel = 242;  // track length; the head's centre runs its whole length
     static constexpr double kHalfTravel = kTravel / 2;
 
-    std::shared_ptr<engine::Image> track;          // "throttleTrack"
-    std::shared_ptr<engine::Image> head;           // "throttleHead"
+    std::shared_ptr<engine::Image> track;             // "throttleTrack"
+    std::shared_ptr<engine::Image> head;              // "throttleHead"
     std::shared_ptr<engine::Text> revLeft, revRight;  // "Rev-", "-Rev"
 
-protected:
+   protected:
     SpeedControlSlider() = default;
 
-private:
+   private:
     void build(SpeedControlSliderOptions options);
     bool onHeadTouch(const engine::TouchEvent& e);
 
     std::function<void(const engine::TouchEvent&)> onSlide_;
     double min_ = 0, max_ = 300;
     double value_ = 0;
-    int touchId_ = -1;      // the touch that holds the head, -1 when none
+    int touchId_ = -1;       // the touch that holds the head, -1 when none
     double grabOffset_ = 0;  // touch y minus head y when it took hold
 };
 using SpeedControlSliderPtr = std::shared_ptr<SpeedControlSlider>;

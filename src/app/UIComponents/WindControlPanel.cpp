@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "UIComponents/InstrumentParts.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "globals.h"
-#include "UIComponents/InstrumentParts.h"
 
 namespace app {
 
@@ -54,7 +54,9 @@ std::shared_ptr<WindDirectionDial> WindDirectionDial::create(std::function<void(
     return d;
 }
 
-std::string WindDirectionDial::directionText(double direction) { return format3DigitDegrees(direction) + kDeg; }
+std::string WindDirectionDial::directionText(double direction) {
+    return format3DigitDegrees(direction) + kDeg;
+}
 
 void WindDirectionDial::setWindDirection(std::optional<double> degrees) {
     if (!isNumber(degrees)) return;
@@ -92,7 +94,8 @@ bool WindDirectionDial::onTouch(const engine::TouchEvent& e) {
 
 // --- speed slider ---
 
-std::shared_ptr<WindSpeedSlider> WindSpeedSlider::create(double maxWindSpeed, std::function<void(double)> onChange) {
+std::shared_ptr<WindSpeedSlider> WindSpeedSlider::create(double maxWindSpeed,
+                                                         std::function<void(double)> onChange) {
     std::shared_ptr<WindSpeedSlider> s(new WindSpeedSlider());
     s->name = "WindSpeedSlider";
     s->max_ = maxWindSpeed;
@@ -121,9 +124,8 @@ std::shared_ptr<WindSpeedSlider> WindSpeedSlider::create(double maxWindSpeed, st
     s->stateProvider = [weak]() {
         auto self = weak.lock();
         if (!self) return nlohmann::json::object();
-        return nlohmann::json{{"windSpeed", self->windSpeed},
-                              {"maxWindSpeed", self->max_},
-                              {"isDragged", self->isDragged()}};
+        return nlohmann::json{
+            {"windSpeed", self->windSpeed}, {"maxWindSpeed", self->max_}, {"isDragged", self->isDragged()}};
     };
     return s;
 }
@@ -162,7 +164,8 @@ bool WindSpeedSlider::onTouch(const engine::TouchEvent& e) {
 
 // --- the panel ---
 
-std::shared_ptr<WindControlPanel> WindControlPanel::create(std::shared_ptr<WindRecord> wind, WindControlOptions options) {
+std::shared_ptr<WindControlPanel> WindControlPanel::create(std::shared_ptr<WindRecord> wind,
+                                                           WindControlOptions options) {
     std::shared_ptr<WindControlPanel> p(new WindControlPanel());
     p->wind = wind ? std::move(wind) : std::make_shared<WindRecord>();
     p->build(std::move(options));

@@ -17,9 +17,9 @@
 #include <memory>
 #include <optional>
 
-#include "engine/DisplayObject.h"
 #include "UIComponents/FullScreenOverlay.h"
 #include "UIComponents/buttons/AFStepperBtn.h"
+#include "engine/DisplayObject.h"
 
 namespace app {
 
@@ -32,7 +32,7 @@ struct WindRecord {
 // The direction dial: a blue disc with a dark-grey middle and a dot that points at the direction, under
 // a fixed label. Centred on its origin.
 class WindDirectionDial : public engine::Group {
-public:
+   public:
     static std::shared_ptr<WindDirectionDial> create(std::function<void(double)> onChange);
 
     // Normalises into 0..360 and rounds half up to a whole degree (359.5 and above give 360), turns the
@@ -41,17 +41,17 @@ public:
     void setWindDirection(std::optional<double> degrees);
     double windDirection = 0;
 
-    engine::GroupPtr disc;                 // "windDisc"
-    std::shared_ptr<engine::Text> label;   // "windDirectionLabel"
+    engine::GroupPtr disc;                // "windDisc"
+    std::shared_ptr<engine::Text> label;  // "windDirectionLabel"
     bool isDragged() const { return touchId_ >= 0; }
 
     // "005º", "045º", "270º", "360º" (0 too).
     static std::string directionText(double direction);
 
-protected:
+   protected:
     WindDirectionDial() = default;
 
-private:
+   private:
     bool onTouch(const engine::TouchEvent& e);
     std::function<void(double)> onChange_;
     int touchId_ = -1;
@@ -61,7 +61,7 @@ private:
 // The speed slider: an outlined track 18 x 180 and a blue head carrying the speed, which runs from
 // y = 90 (0 kt) to y = -90 (maxWindSpeed). Centred on its origin.
 class WindSpeedSlider : public engine::Group {
-public:
+   public:
     static std::shared_ptr<WindSpeedSlider> create(double maxWindSpeed, std::function<void(double)> onChange);
 
     // Rounds half up to whole knots, limits to 0..maxWindSpeed, moves the head there and reports.
@@ -77,10 +77,10 @@ public:
 
     static constexpr double kHalfTravel = 90;
 
-protected:
+   protected:
     WindSpeedSlider() = default;
 
-private:
+   private:
     bool onTouch(const engine::TouchEvent& e);
     std::function<void(double)> onChange_;
     double max_ = 100;
@@ -94,11 +94,12 @@ struct WindControlOptions {
 };
 
 class WindControlPanel : public engine::Group {
-public:
+   public:
     // `wind` is the owner's record, written in place (the panel keeps it alive while it lives); an
     // owner that keeps its wind as a member passes an aliasing pointer to it. Null: the panel keeps a
     // record of its own.
-    static std::shared_ptr<WindControlPanel> create(std::shared_ptr<WindRecord> wind, WindControlOptions options);
+    static std::shared_ptr<WindControlPanel> create(std::shared_ptr<WindRecord> wind,
+                                                    WindControlOptions options);
 
     // The dial's setWindDirection, then the slider's setWindSpeed; each reports on its own.
     void setWind(WindRecord wind);
@@ -109,22 +110,22 @@ public:
     std::shared_ptr<WindRecord> wind;
     double maxWindSpeed = 100;
 
-    FullScreenOverlayPtr overlay;                      // "FullScreenOverlay"
-    std::shared_ptr<engine::RectShape> background;     // "windPanelBG"
-    std::shared_ptr<engine::Text> title;               // "Wind Control"
-    std::shared_ptr<WindDirectionDial> dial;           // "WindDirectionDial"
-    std::shared_ptr<WindSpeedSlider> slider;           // "WindSpeedSlider"
-    std::shared_ptr<AFStepperBtn> directionStepper;    // "directionStepper"
-    std::shared_ptr<AFStepperBtn> speedStepper;        // "speedStepper"
+    FullScreenOverlayPtr overlay;                    // "FullScreenOverlay"
+    std::shared_ptr<engine::RectShape> background;   // "windPanelBG"
+    std::shared_ptr<engine::Text> title;             // "Wind Control"
+    std::shared_ptr<WindDirectionDial> dial;         // "WindDirectionDial"
+    std::shared_ptr<WindSpeedSlider> slider;         // "WindSpeedSlider"
+    std::shared_ptr<AFStepperBtn> directionStepper;  // "directionStepper"
+    std::shared_ptr<AFStepperBtn> speedStepper;      // "speedStepper"
 
-    static constexpr double kPanelShare = 0.7;      // of the content width and height
-    static constexpr double kControlOffset = 80;    // dial left, slider right of the centre
-    static constexpr double kStepperDrop = 114.5;   // control centre to its stepper's top edge
+    static constexpr double kPanelShare = 0.7;     // of the content width and height
+    static constexpr double kControlOffset = 80;   // dial left, slider right of the centre
+    static constexpr double kStepperDrop = 114.5;  // control centre to its stepper's top edge
 
-protected:
+   protected:
     WindControlPanel() = default;
 
-private:
+   private:
     void build(WindControlOptions options);
     void report();
 

@@ -41,7 +41,8 @@ std::shared_ptr<AFStepperBtn> AFStepperBtn::create() {
     return s;
 }
 
-engine::GroupPtr AFStepperBtn::makeHalf(const std::string& id, double left, const std::string& symbol, double w, double h) {
+engine::GroupPtr AFStepperBtn::makeHalf(const std::string& id, double left, const std::string& symbol,
+                                        double w, double h) {
     auto half = engine::newGroup(this);
     half->name = id;
     half->x = left;
@@ -51,7 +52,6 @@ engine::GroupPtr AFStepperBtn::makeHalf(const std::string& id, double left, cons
     hit->anchorX = 0;
     hit->anchorY = 0;
     hit->setFillColor(engine::Color::rgb(0, 0, 0, 0));
-    hit->isHitTestable = true;
     auto shade = engine::newPolygon(half.get(), 0, 0, halfOutline(left == 0));
     shade->name = "shade";
     shade->setFillColor(engine::Color::rgb(0, 0, 0, 0.1));
@@ -95,7 +95,9 @@ bool AFStepperBtn::isRepeating() const {
     return timer_ && engine::Runtime::hasCurrent() && engine::rt().isActive(timer_);
 }
 
-std::string AFStepperBtn::repeatingButton() const { return isRepeating() && repeatHalf_ ? repeatHalf_->name : ""; }
+std::string AFStepperBtn::repeatingButton() const {
+    return isRepeating() && repeatHalf_ ? repeatHalf_->name : "";
+}
 
 bool AFStepperBtn::onTouch(engine::Group* half, const engine::TouchEvent& e) {
     switch (e.phase) {
