@@ -26,7 +26,8 @@ int randomInt(int lo, int hi) {
     const std::uint64_t range = std::uint64_t(std::mt19937::max()) + 1;  // 2^32
     const std::uint64_t limit = range - range % span;
     std::uint64_t r;
-    do r = generator()(); while (r >= limit);
+    do r = generator()();
+    while (r >= limit);
     return int(std::int64_t(lo) + std::int64_t(r % span));
 }
 

@@ -27,7 +27,7 @@ constexpr double kMapX = -200, kMapY = -100;
 constexpr double kUnitsPerNM = 6076.1155 / 40;
 
 class FindCorrectAircraftTest : public ::testing::Test {
-protected:
+   protected:
     testing_support::TestApp app;
     std::shared_ptr<engine::Group> view = engine::newGroup(&app.stage());
     std::shared_ptr<app::MapArea> map;
@@ -97,7 +97,9 @@ protected:
         fca::startTestMode(o);
     }
 
-    static Point contentOf(const engine::DisplayObject& obj) { return obj.parent()->localToContent(obj.x, obj.y); }
+    static Point contentOf(const engine::DisplayObject& obj) {
+        return obj.parent()->localToContent(obj.x, obj.y);
+    }
     void tapOn(const engine::DisplayObject& obj) {
         Point c = contentOf(obj);
         app.tap(c.x, c.y);
@@ -256,8 +258,10 @@ TEST_F(FindCorrectAircraftTest, NoPhantomReadsTheSameAsTheAircraft) {
             dh = std::min(dh, 360 - dh);
             double db = std::abs(bearing(A, S) - bearing(P, S));
             db = std::min(db, 360 - db);
-            const double dDME = std::abs(std::hypot(S.x - A.x, S.y - A.y) - std::hypot(S.x - P.x, S.y - P.y)) / kUnitsPerNM;
-            EXPECT_TRUE(dh >= 5 || db >= 5 || dDME >= 0.1) << p->name << " dh " << dh << " db " << db << " dDME " << dDME;
+            const double dDME =
+                std::abs(std::hypot(S.x - A.x, S.y - A.y) - std::hypot(S.x - P.x, S.y - P.y)) / kUnitsPerNM;
+            EXPECT_TRUE(dh >= 5 || db >= 5 || dDME >= 0.1)
+                << p->name << " dh " << dh << " db " << db << " dDME " << dDME;
         }
         fca::endTestMode();
         app.wait(400);
@@ -281,13 +285,27 @@ TEST(FindCorrectAircraftPicture, TellsApartWhatTheInstrumentsShow) {
         {"headings 5 apart", {0, 1000}, 90, {0, 1000}, 95, one, false},
         {"DME 0.09 NM apart", {0, 1000}, 90, {0, 1000 + 0.09 * nm}, 90, one, true},
         {"DME 0.1 NM apart", {0, 1000}, 90, {0, 1000 + 0.1001 * nm}, 90, one, false},
-        {"same DME, 4 degrees round", {0, 1000}, 90,
-         {1000 * std::sin(4 * std::numbers::pi / 180), 1000 * std::cos(4 * std::numbers::pi / 180)}, 90, one, true},
-        {"same DME, 6 degrees round", {0, 1000}, 90,
-         {1000 * std::sin(6 * std::numbers::pi / 180), 1000 * std::cos(6 * std::numbers::pi / 180)}, 90, one, false},
-        {"a second station tells them apart", {0, 1000}, 90,
-         {1000 * std::sin(2 * std::numbers::pi / 180), 1000 * std::cos(2 * std::numbers::pi / 180)}, 90,
-         {{0, 0}, {0, 1100}}, false},
+        {"same DME, 4 degrees round",
+         {0, 1000},
+         90,
+         {1000 * std::sin(4 * std::numbers::pi / 180), 1000 * std::cos(4 * std::numbers::pi / 180)},
+         90,
+         one,
+         true},
+        {"same DME, 6 degrees round",
+         {0, 1000},
+         90,
+         {1000 * std::sin(6 * std::numbers::pi / 180), 1000 * std::cos(6 * std::numbers::pi / 180)},
+         90,
+         one,
+         false},
+        {"a second station tells them apart",
+         {0, 1000},
+         90,
+         {1000 * std::sin(2 * std::numbers::pi / 180), 1000 * std::cos(2 * std::numbers::pi / 180)},
+         90,
+         {{0, 0}, {0, 1100}},
+         false},
         {"no station: the heading alone", {0, 0}, 10, {500, 500}, 12, {}, true},
     };
     for (const auto& c : cases)
@@ -457,7 +475,8 @@ struct EndCase {
     bool answered;
 };
 
-class FindCorrectAircraftEnd : public FindCorrectAircraftTest, public ::testing::WithParamInterface<EndCase> {};
+class FindCorrectAircraftEnd : public FindCorrectAircraftTest,
+                               public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(FindCorrectAircraftEnd, PutsEverythingBack) {
     hdg->setHDG(37);
@@ -497,7 +516,8 @@ TEST_P(FindCorrectAircraftEnd, PutsEverythingBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FindCorrectAircraftEnd,
-                         ::testing::Values(EndCase{"DuringAQuestion", false}, EndCase{"WhileNewTestShows", true}),
+                         ::testing::Values(EndCase{"DuringAQuestion", false},
+                                           EndCase{"WhileNewTestShows", true}),
                          [](const auto& info) { return std::string(info.param.when); });
 
 TEST_F(FindCorrectAircraftTest, AHiddenAircraftShowsDuringTheTestOnly) {

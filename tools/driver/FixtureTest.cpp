@@ -5,6 +5,9 @@
 // coordinates differ) with NAV1, NAV2 and the aircraft. Right: the panel with NAV1 (RMI), the heading
 // indicator and NAV2 (VOR). A blue "Test" button at the top of the map window starts and ends the test
 // as a trainer's top-bar button would. The view, named "FixtureTest", publishes the test's state.
+//
+// "fixtures.testILS" runs the ILS variant on the same world: the map window is the top half, NAV1
+// stands in for the localizer (its centre line runs east-west through it) and stays where it is.
 #include <memory>
 
 #include "Fixtures.h"
@@ -24,7 +27,9 @@ namespace {
 namespace fca = app::FindCorrectAircraft;
 
 class TestFixture : public engine::Scene, public std::enable_shared_from_this<TestFixture> {
-public:
+   public:
+    explicit TestFixture(bool ils) : ils_(ils) {}
+
     static constexpr double kWindowW = 510, kWindowH = 480, kMapW = 1200, kMapH = 960, kPanelW = 240;
 
     void create(engine::Group& view, const nlohmann::json&) override {
@@ -53,7 +58,10 @@ public:
         airplane_ = app::Airplane::create();
         map_->insert(airplane_->topDownSprite);
         airplane_->moveTo(600, 480);
-        nav1_->moveTo(600, 328);
+        if (ils_)
+            nav1_->moveTo(815, 360);  // content (470, 120), the middle of the top half
+        else
+            nav1_->moveTo(600, 328);
         nav2_->moveTo(752, 480);
         viewport_->centerOn(airplane_->topDownSprite.get());
 
@@ -116,7 +124,7 @@ public:
         display2_.reset();
     }
 
-private:
+   private:
     void toggleTest() {
         if (fca::isTestRunning()) {
             fca::endTestMode();
@@ -131,16 +139,18 @@ private:
         o.mapLeftBoundary = 0;
         o.mapRightBoundary = kWindowW;
         o.mapTopBoundary = 0;
-        o.mapBottomBoundary = kWindowH;
+        o.mapBottomBoundary = ils_ ? kWindowH / 2 : kWindowH;
         std::weak_ptr<app::HDGIndicator> weakHdg = hdg_;
         o.setHDGDelegate = [weakHdg](double h) {
             if (auto hdg = weakHdg.lock()) hdg->setHDG(h);
         };
-        o.shouldMoveNavStation = true;
-        o.instrumentStations = {nav2_};
+        o.shouldMoveNavStation = !ils_;
+        o.isILS = ils_;
+        if (!ils_) o.instrumentStations = {nav2_};
         fca::startTestMode(o);
     }
 
+    bool ils_ = false;
     std::weak_ptr<engine::Group> view_;
     std::shared_ptr<app::MapArea> map_;
     std::shared_ptr<app::Viewport> viewport_;
@@ -150,6 +160,8 @@ private:
     std::shared_ptr<app::NavDisplay> display1_, display2_;
 };
 
-const bool registered = driver::registerFixture("test", [] { return std::make_shared<TestFixture>(); });
+const bool registered = driver::registerFixture("test", [] { return std::make_shared<TestFixture>(false); });
+const bool registeredILS =
+    driver::registerFixture("testILS", [] { return std::make_shared<TestFixture>(true); });
 
 }  // namespace

@@ -170,7 +170,7 @@ void showMark(MapArea& map, const char* image, const char* name, Point at) {
     mark->name = name;
     mark->x = at.x;
     mark->y = at.y;
-    // Drawn at its natural size on the map, whatever the zoom.
+    // Its natural size in map units, so that it shrinks with the map like the aircraft it marks.
     engine::TransitionParams p;
     p.time = kMarkFadeMs;
     p.alpha = 0;
@@ -192,7 +192,8 @@ void detachCorrectListener() {
 void attachCorrectListener(engine::Image& sprite) {
     detachCorrectListener();
     State& s = st();
-    s.correctTapListener = sprite.addTapListener([](const engine::TapEvent&) { return correctAircraftTapped(); });
+    s.correctTapListener =
+        sprite.addTapListener([](const engine::TapEvent&) { return correctAircraftTapped(); });
     s.listenedSprite = std::static_pointer_cast<engine::Image>(sprite.shared_from_this());
 }
 
@@ -222,13 +223,14 @@ void moveAirplaneToMapPoint(const Live& l, Point mapPoint, bool animated) {
 }  // namespace
 
 const std::vector<std::string>& wrongMessages() {
-    static const std::vector<std::string> m{"OOps!", "Sorry, Try Again", "That's not it!", "Read the instruments!",
-                                            "Nope :(", ":("};
+    static const std::vector<std::string> m{
+        "OOps!", "Sorry, Try Again", "That's not it!", "Read the instruments!", "Nope :(", ":("};
     return m;
 }
 
 const std::vector<std::string>& rightMessages() {
-    static const std::vector<std::string> m{"Nice job!", "You rock!", "Aced it!", "That's right!", "Doing great!", ":)"};
+    static const std::vector<std::string> m{"Nice job!",     "You rock!",    "Aced it!",
+                                            "That's right!", "Doing great!", ":)"};
     return m;
 }
 
@@ -238,9 +240,7 @@ bool sameInstrumentPicture(Point a, double ha, Point b, double hb, const std::ve
     const double perNM = mapUnitsPerNM > 0 ? mapUnitsPerNM : 1;
     for (const Point& s : stations) {
         // Bearing to the station, clockwise from north (map y grows south).
-        auto bearing = [&](Point p) {
-            return std::atan2(s.x - p.x, -(s.y - p.y)) * 180 / std::numbers::pi;
-        };
+        auto bearing = [&](Point p) { return std::atan2(s.x - p.x, -(s.y - p.y)) * 180 / std::numbers::pi; };
         if (angleBetween(bearing(a), bearing(b)) >= kBearingResolution) return false;
         const double da = std::hypot(s.x - a.x, s.y - a.y) / perNM;
         const double db = std::hypot(s.x - b.x, s.y - b.y) / perNM;
@@ -251,10 +251,11 @@ bool sameInstrumentPicture(Point a, double ha, Point b, double hb, const std::ve
 
 void startTestMode(const Options& options) {
     State& s = st();
-    if (!options.sceneGroup || !options.airplane || !options.airplane->topDownSprite || !options.hdgIndicator ||
-        !options.navStation || !options.mapArea || !options.setHDGDelegate) {
-        engine::print("FindCorrectAircraft: startTestMode needs sceneGroup, airplane, hdgIndicator, navStation, "
-                      "mapArea and setHDGDelegate");
+    if (!options.sceneGroup || !options.airplane || !options.airplane->topDownSprite ||
+        !options.hdgIndicator || !options.navStation || !options.mapArea || !options.setHDGDelegate) {
+        engine::print(
+            "FindCorrectAircraft: startTestMode needs sceneGroup, airplane, hdgIndicator, navStation, "
+            "mapArea and setHDGDelegate");
         return;
     }
     // Started again on the same aircraft while a test runs: the state saved the first time stays, so
@@ -371,13 +372,15 @@ void createPhantomAircraft() {
     s.attempts = 0;
     const engine::Image& sprite = *l->airplane->topDownSprite;
     const Point A = inMap(*l->map, sprite);
-    const double aw = sprite.width() * std::abs(sprite.xScale), ah = sprite.height() * std::abs(sprite.yScale);
+    const double aw = sprite.width() * std::abs(sprite.xScale),
+                 ah = sprite.height() * std::abs(sprite.yScale);
     const double heading = sprite.rotation;
     const std::vector<Point> stations = stationPoints(*l);
 
     // The ILS mirrors: about x = S.x - 225 and about the localizer's centre line y = S.y.
     Point S = inMap(*l->map, *l->station);
-    const Point ilsPositions[3] = {{2 * S.x - 450 - A.x, A.y}, {2 * S.x - 450 - A.x, 2 * S.y - A.y}, {A.x, 2 * S.y - A.y}};
+    const Point ilsPositions[3] = {
+        {2 * S.x - 450 - A.x, A.y}, {2 * S.x - 450 - A.x, 2 * S.y - A.y}, {A.x, 2 * S.y - A.y}};
     const double ilsHeadings[3] = {heading - 180, heading, heading - 180};
 
     std::vector<Point> placed;
@@ -385,10 +388,14 @@ void createPhantomAircraft() {
         PhantomEntry entry;
         // Phantom 1 has the reciprocal heading, phantom 2 the aircraft's own, the others a random one.
         // The heading is chosen before the place, so that the place can be checked against it.
-        if (s.isILS) entry.heading = fix360(ilsHeadings[i - 1]);
-        else if (i == 1) entry.heading = fix360(heading + 180);
-        else if (i == 2) entry.heading = fix360(heading);
-        else entry.heading = random::randomInt(0, 359);
+        if (s.isILS)
+            entry.heading = fix360(ilsHeadings[i - 1]);
+        else if (i == 1)
+            entry.heading = fix360(heading + 180);
+        else if (i == 2)
+            entry.heading = fix360(heading);
+        else
+            entry.heading = random::randomInt(0, 359);
 
         auto phantom = std::make_shared<engine::Image>();
         phantom->setPath(kPhantomImage);
@@ -405,7 +412,8 @@ void createPhantomAircraft() {
             for (;;) {
                 if (s.attempts < kAttemptBudget) ++s.attempts;
                 bool bad = overlap(p, kPhantomSize, kPhantomSize, A, aw, ah);
-                for (const Point& q : placed) bad = bad || overlap(p, kPhantomSize, kPhantomSize, q, kPhantomSize, kPhantomSize);
+                for (const Point& q : placed)
+                    bad = bad || overlap(p, kPhantomSize, kPhantomSize, q, kPhantomSize, kPhantomSize);
                 // One right answer: a phantom that would read the same as the aircraft is placed again.
                 bad = bad || sameInstrumentPicture(p, entry.heading, A, heading, stations, s.mapUnitsPerNM);
                 if (!bad || s.attempts >= kAttemptBudget) break;
@@ -425,6 +433,14 @@ void createPhantomAircraft() {
             return phantomTapped(self.get());
         });
         s.phantoms.push_back(entry);
+        // `dump phantomN` shows its heading and whether it was answered.
+        phantom->stateProvider = [weak] {
+            auto self = weak.lock();
+            for (const auto& e : st().phantoms)
+                if (self && e.image.lock() == self)
+                    return nlohmann::json{{"heading", e.heading}, {"tapped", e.tapped}, {"listed", true}};
+            return nlohmann::json{{"listed", false}};
+        };
         // 4., 5.
         phantom->rotation = entry.heading;
         phantom->isVisible = true;
@@ -588,8 +604,11 @@ nlohmann::json publishedState() {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& e : st().phantoms)
         if (auto p = e.image.lock())
-            list.push_back({{"name", p->name}, {"x", p->x}, {"y", p->y}, {"heading", e.heading}, {"tapped", e.tapped}});
-    return {{"isTestRunning", isTestRunning()}, {"answered", isAnswered()}, {"attempts", st().attempts},
+            list.push_back(
+                {{"name", p->name}, {"x", p->x}, {"y", p->y}, {"heading", e.heading}, {"tapped", e.tapped}});
+    return {{"isTestRunning", isTestRunning()},
+            {"answered", isAnswered()},
+            {"attempts", st().attempts},
             {"phantoms", list}};
 }
 

@@ -32,10 +32,9 @@
 //   drag/freeze flags are as they were at startTestMode; the aircraft's glide home takes 300 ms.
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/DisplayObject.h"
 #include "engine/widgets/PushButton.h"
@@ -73,6 +72,7 @@ struct Options {
     bool shouldMoveNavStation = false;
     // Three mirror-image phantoms about the localizer instead of four random ones.
     bool isILS = false;
+    // (A VOR/NDB host's `moveNavStation` flag has no member here: shouldMoveNavStation decides.)
 
     // Every further station the instruments read (VOR/NDB: NAV2). navStation always counts. A phantom
     // whose heading, bearings and DME distances would read the same as the real aircraft's on the
@@ -83,14 +83,14 @@ struct Options {
 };
 
 // Sizes, times and limits.
-inline constexpr double kPhantomSize = 65;           // units, the same picture as the aircraft
+inline constexpr double kPhantomSize = 65;  // units, the same picture as the aircraft
 inline constexpr const char* kPhantomImage = "images/airplane.png";
 inline constexpr const char* kWrongMarkImage = "images/XMark.png";
 inline constexpr const char* kRightMarkImage = "images/checkMark.png";
-inline constexpr int kAttemptBudget = 2000;           // placements shared by all phantoms of a question
-inline constexpr double kMarkFadeMs = 500;            // XMark, checkMark and a tapped phantom
-inline constexpr double kFallMs = 300;                // phantoms falling off after the right answer
-inline constexpr double kMessageDrop = 100;           // message this far below the map window's top
+inline constexpr int kAttemptBudget = 2000;  // placements shared by all phantoms of a question
+inline constexpr double kMarkFadeMs = 500;   // XMark, checkMark and a tapped phantom
+inline constexpr double kFallMs = 300;       // phantoms falling off after the right answer
+inline constexpr double kMessageDrop = 100;  // message this far below the map window's top
 inline constexpr double kNewTestWidth = 90, kNewTestHeight = 44, kNewTestFontSize = 18;
 inline constexpr const char* kNewTestButtonId = "NewTestButton";
 inline constexpr const char* kStartMessage = "Tap the correct aircraft";
