@@ -368,7 +368,12 @@ void LateralNavScene::show(engine::ScenePhase phase) {
                 if (self && isLandscape(e.type)) self->deviceOrientation = e.type;
             },
             parts_);
-        // Escape on a desktop keyboard (the Android keys are the device keys below).
+    } else {
+        std::weak_ptr<LateralNavScene> weakSelf = weak_from_this();
+        keys_.start([weakSelf](const std::string& key) {
+            if (auto self = weakSelf.lock()) self->onKey(key);
+        });
+        // Escape on a desktop keyboard, like the device keys only while the screen is fully shown.
         if (!isAndroid())
             desktopKeyListener_ = rt.addKeyListener(
                 [weakSelf](const engine::KeyEvent& e) {
@@ -376,17 +381,14 @@ void LateralNavScene::show(engine::ScenePhase phase) {
                     return self && self->onDesktopKey(e);
                 },
                 parts_);
-    } else {
-        std::weak_ptr<LateralNavScene> weakSelf = weak_from_this();
-        keys_.start([weakSelf](const std::string& key) {
-            if (auto self = weakSelf.lock()) self->onKey(key);
-        });
     }
 }
 
 void LateralNavScene::hide(engine::ScenePhase phase) {
     if (phase == engine::ScenePhase::Will) {
         keys_.stop();
+        if (desktopKeyListener_ && engine::Runtime::hasCurrent()) engine::rt().removeListener(desktopKeyListener_);
+        desktopKeyListener_ = 0;
         writeSettings();
         saveSettings();
         // A test left running would hold on to this view; the next entry starts without one.
