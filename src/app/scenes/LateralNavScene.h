@@ -7,9 +7,20 @@
 // moved-observers of the aircraft and the stations, which refresh both displays and both DME labels.
 // The per-frame tick flies the aircraft by the measured time between frames.
 //
+// The controls: a throttle and standard-rate turn buttons shown while flying, a drop-down button that
+// opens the top menu bar (back, help, fly, test, contrail, wind, motion sensors), the show/hide-aircraft
+// button and the stopwatch beside it, and the wind label that opens the wind panel while flying with
+// wind on. Test mode hosts the find-the-correct-aircraft test and allows no flight.
+//
 // The screen object lives for the whole run and keeps the airspeed between visits; the view and every
-// component are rebuilt on each entry. Handlers given to components refer to the screen and to the
-// view they were made for weakly, so nothing made for an earlier view ever acts on a later one.
+// component are rebuilt on each entry, and each entry starts with the modes off (not flying, no test,
+// no turn, motion sensors off), so the rebuilt controls in their first looks tell the truth. The wind,
+// its switch, the contrail switch and the panel side are read from the settings on every entry. A test
+// still running when the screen is left is ended with it, and what is saved is the user's own aircraft,
+// heading and station 1 from before the test, not the places the question made up.
+//
+// Handlers given to components refer to the screen and to the view they were made for weakly, so
+// nothing made for an earlier view ever acts on a later one.
 #include <memory>
 #include <optional>
 #include <string>
