@@ -25,7 +25,7 @@ namespace {
 using namespace app;
 
 class ControlsFixture : public engine::Scene, public std::enable_shared_from_this<ControlsFixture> {
-   public:
+public:
     // The owner's side, kept across visits like a trainer's own state.
     std::shared_ptr<WindRecord> wind = std::make_shared<WindRecord>(WindRecord{270, 35});
     int windReports = 0;
@@ -41,8 +41,9 @@ class ControlsFixture : public engine::Scene, public std::enable_shared_from_thi
         std::weak_ptr<ControlsFixture> weak = shared_from_this();
         view.name = "controlsFixture";
         const auto& d = engine::display();
-        auto bg = engine::newRect(&view, d.contentCenterX(), d.contentCenterY(), d.actualContentWidth,
-                                  d.actualContentHeight);
+        // A little past the visible edges, so that no anti-aliased fringe shows along them.
+        auto bg = engine::newRect(&view, d.contentCenterX(), d.contentCenterY(), d.actualContentWidth + 4,
+                                  d.actualContentHeight + 4);
         bg->name = "fixtureBG";
         bg->setFillColor(engine::Color::rgb(0.94, 0.95, 0.97));
 
@@ -137,7 +138,7 @@ class ControlsFixture : public engine::Scene, public std::enable_shared_from_thi
         stepLabel_ = nullptr;
     }
 
-   private:
+private:
     void step(int delta) {
         steps += delta;
         if (stepLabel_) stepLabel_->setText(std::to_string(steps));
