@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: deps build run test test-normal test-asan bench fuzz clean
+.PHONY: deps build run test test-normal test-asan bench fuzz help-slides clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -36,6 +36,10 @@ fuzz: deps
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_settings
 	mkdir -p build-fuzz/corpus && cp fuzz/corpus/* build-fuzz/corpus/
 	./build-fuzz/fuzz/fuzz_settings -runs=$${RUNS:-1000000} build-fuzz/corpus
+
+# Redraws assets/content/helpImages/SkelmirHelp1..7.jpg from the app's own screens.
+help-slides: build
+	bash tools/helpslides/make_slides.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz

@@ -2,7 +2,8 @@
 // them out (back, gap, help, fly, test, gap, contrail, wind, motion), the eye button beside a
 // stopwatch, and the help slides behind the help button. The handlers do what the trainers' handlers
 // do to the buttons themselves (the test disables the fly button and hides the eye), so that scripts
-// can try every path with real taps. A tap on the background hides the bar; the drop-down mark shows it.
+// can try every path with real taps. A tap on the background hides the bar; the drop-down mark shows it
+// (and, as in a trainer, the eye and the stopwatch glide down below the bar meanwhile).
 #include "Fixtures.h"
 
 #include "UIComponents/HelpScreens.h"
@@ -31,7 +32,7 @@ public:
         under->setFillColor(engine::Color::rgb(0.55, 0.66, 0.52));
         under->addTapListener([this](const engine::TapEvent&) {
             count("underlay");
-            if (bar_) bar_->hide(true);
+            showBar(false);
             return true;
         });
 
@@ -45,11 +46,22 @@ public:
         status_->name = "status";
         status_->setColor(engine::Color::rgb(0.05, 0.25, 0.05));
 
-        auto watch = TimerWatch::create();
-        watch->x = d.contentCenterX();
-        watch->y = top + 80;
-        view.insert(watch);
+        // As in a trainer: the drop-down mark 40 below the top and 30 in from the left, the eye and the
+        // stopwatch beside it in a tool group that glides down while the bar is shown.
+        drop_ = engine::newImage(&view, "images/dropDownMenuBtn.png", 39.6, 27.6);
+        drop_->name = "dropDownMenuBtn";
+        drop_->setFillColor(blueBtnColor);
+        drop_->x = left + 30;
+        drop_->y = top + kDropY;
+        drop_->addTapListener([this](const engine::TapEvent&) {
+            count("dropDown");
+            showBar(true);
+            return true;
+        });
 
+        tools_ = engine::newGroup(&view);
+        tools_->name = "toolGroup";
+        tools_->y = top + kDropY;
         AirplaneShowHideButtonOptions eo;
         eo.onTap = [this] {
             count("eye");
@@ -57,19 +69,11 @@ public:
             say(eye_->showAirplane() ? "Aircraft shown" : "Aircraft hidden");
         };
         eye_ = AirplaneShowHideButton::create(eo);
-        eye_->x = d.contentCenterX() + 90;
-        eye_->y = top + 80;
-        view.insert(eye_);
-
-        auto drop = engine::newImage(&view, "images/dropDownMenuBtn.png", 40, 28);
-        drop->name = "dropDownMenuBtn";
-        drop->x = left + d.actualContentWidth - 40;
-        drop->y = top + 80;
-        drop->addTapListener([this](const engine::TapEvent&) {
-            count("dropDown");
-            bar_->show(true);
-            return true;
-        });
+        eye_->x = left + 85;
+        tools_->insert(eye_);
+        auto watch = TimerWatch::create();
+        watch->x = left + 175;
+        tools_->insert(watch);
 
         bar_ = TopMenuBar::create();
         view.insert(bar_);
@@ -130,13 +134,15 @@ public:
         eye_.reset();
         help_.reset();
         airplane_.reset();
+        drop_.reset();
+        tools_.reset();
         status_.reset();
     }
 
     bool setDriverField(const std::string& name, const nlohmann::json& value) override {
-        // `set showBar true` shows the bar at once; `set disable NAME` disables one button.
+        // `set showBar true` shows the bar as the drop-down mark does; `set disable NAME` disables one button.
         if (name == "showBar" && value.is_boolean() && bar_) {
-            value.get<bool>() ? bar_->show(false) : bar_->hide(false);
+            showBar(value.get<bool>());
             return true;
         }
         if ((name == "disable" || name == "enable") && value.is_string() && bar_) {
@@ -155,6 +161,20 @@ public:
     }
 
 private:
+    static constexpr double kDropY = 40;
+
+    void showBar(bool show) {
+        if (!bar_) return;
+        const double top = engine::display().screenOriginY;
+        if (show ? bar_->show(true) : bar_->hide(true)) {
+            drop_->alpha = show ? 0 : 1;
+            engine::TransitionParams p;
+            p.time = 300;
+            p.easing = engine::Easing::OutExpo;
+            p.y = top + kDropY + (show ? TopMenuBar::kHeight / 2 + 15 : 0);
+            engine::rt().to(tools_, p);
+        }
+    }
     TopBarMenuButton* findButton(const std::string& name) {
         for (auto& b : bar_->buttons())
             if (b->name == name) return b.get();
@@ -171,7 +191,8 @@ private:
     TopMenuBarPtr bar_;
     AirplaneShowHideButtonPtr eye_;
     HelpScreensPtr help_;
-    engine::ImagePtr airplane_;
+    engine::ImagePtr airplane_, drop_;
+    engine::GroupPtr tools_;
     engine::TextPtr status_;
     nlohmann::json counts_ = nlohmann::json::object();
     bool flying_ = false, testing_ = false, contrail_ = true, wind_ = true, motion_ = false;
