@@ -8,13 +8,8 @@
 #include "scenes/Scenes.h"
 #include "UIComponents/Airplane.h"
 #include "UIComponents/DisplayQuickMessage.h"
-#include "UIComponents/HelpScreens.h"
-#include "UIComponents/TopMenuBar.h"
-#include "UIComponents/WindControlPanel.h"
-#include "quizzes/FindCorrectAircraft.h"
-#include "UIComponents/buttons/AirplaneShowHideButton.h"
-#include "UIComponents/buttons/TopBarMenuButton.h"
 #include "UIComponents/HDGIndicator.h"
+#include "UIComponents/HelpScreens.h"
 #include "UIComponents/InfoLabelsPanel.h"
 #include "UIComponents/InstrumentPanel.h"
 #include "UIComponents/MapArea.h"
@@ -23,7 +18,12 @@
 #include "UIComponents/SpeedControlSlider.h"
 #include "UIComponents/STDRateButtons.h"
 #include "UIComponents/TimerWatch.h"
+#include "UIComponents/TopMenuBar.h"
 #include "UIComponents/Viewport.h"
+#include "UIComponents/WindControlPanel.h"
+#include "UIComponents/buttons/AirplaneShowHideButton.h"
+#include "UIComponents/buttons/TopBarMenuButton.h"
+#include "quizzes/FindCorrectAircraft.h"
 
 namespace app {
 
