@@ -11,6 +11,7 @@
 //
 // The callouts find their targets by name in the driver's dumps (NAME.out beside NAME.png), so a
 // control that moves on its screen moves its callout with it; a name that is missing stops the run.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -48,7 +49,8 @@ using nlohmann::json;
 namespace {
 
 constexpr double kSlideW = 750, kSlideH = 432;
-constexpr double kSafeBottom = 378;  // the help bar covers the slide below ~381 on a 1500 x 960 screen
+constexpr double kSafeBottom = 380;  // the help bar covers the slide below ~381 on a 1500 x 960 screen
+double gLowest = 0;                   // lowest edge of the captions and insets drawn on the slide so far
 constexpr int kPixelsPerUnit = 2;
 
 const Color kInk = Color::rgb(0.11, 0.12, 0.14);
@@ -148,6 +150,7 @@ Inset placeShot(engine::Group* g, const std::string& name, double x0, double y0,
     img->anchorX = img->anchorY = 0;
     img->x = -x0 * s;
     img->y = -y0 * s;
+    gLowest = std::max(gLowest, y + h * s);
     return {x, y, s, x0, y0, w * s, h * s};
 }
 
@@ -202,6 +205,7 @@ double caption(engine::Group* g, double x, double y, double w, const std::string
         auto b = text(g, body, tx, bottom + 1, size, kBody, "system", x + w - tx);
         bottom += 1 + b->height();
     }
+    gLowest = std::max(gLowest, bottom);
     return bottom + 7;
 }
 
@@ -209,6 +213,7 @@ double caption(engine::Group* g, double x, double y, double w, const std::string
 double para(engine::Group* g, double x, double y, double w, const std::string& t, double size = 11.5,
             Color c = kBody, const char* font = "system") {
     auto p = text(g, t, x, y, size, c, font, w);
+    gLowest = std::max(gLowest, y + p->height());
     return y + p->height() + 6;
 }
 
@@ -292,7 +297,7 @@ void drawFlightControls(engine::Group* g, const Inset& in, Point sliderCentre, d
 void slideFlying(engine::Group* g) {
     title(g, 2, "Flying");
     const std::string f = "flying";
-    Inset in = placeShot(g, f, 0, 0, 750, 480, 16, 44, 0.625);  // 468.75 x 300
+    Inset in = placeShot(g, f, 0, 0, 750, 480, 16, 44, 0.6);  // 450 x 288
     // Where the trainer puts the throttle: near the lower right corner of the map window.
     Point slider{440, 212};
     drawFlightControls(g, in, slider, 120, -1);  // the shot flew a rate-one turn to the left
@@ -308,12 +313,12 @@ void slideFlying(engine::Group* g) {
     double r = hdgObj.value("width", 234.0) * hdgObj.value("xScale", 1.0) / 2 * in.s;
     badge(g, hdg + Point{-r * 0.8, -r * 0.7}, "6");
 
-    const double x = 496, w = 244;
+    const double x = 478, w = 262;
     double y = 42;
     y = caption(g, x, y, w, "1", "Fly! in the top bar",
                 "starts the flight, Stop! ends it; the throttle and turn buttons show meanwhile.", 11);
     y = caption(g, x, y, w, "2", "Throttle",
-                "Drag the handle for the airspeed, -300 to 650 kt; below the Rev marks the aircraft flies backwards.", 11);
+                "Drag the handle: -300 to 650 kt. Below the Rev marks the aircraft flies backwards.", 11);
     y = caption(g, x, y, w, "3", "Standard-rate turns",
                 "Each tap on an arrow adds half a standard rate, up to x2.5. x1 turns 3\xC2\xBA a second: a full circle in 2 minutes. \xC3\x97 flies straight.", 11);
     y = caption(g, x, y, w, "4", "TAS and GS", "Airspeed and ground speed, shown while flying.", 11);
@@ -343,8 +348,8 @@ void slideVORHSI(engine::Group* g) {
     title(g, 3, "Reading the VOR and the HSI");
     const std::string v = "nav_vorhsi";
     // The panel (right 240 units of the screen): NAV1 on top, NAV2 below.
-    Inset nav1 = placeShot(g, v, 510, 0, 240, 160, 16, 44, 1.05);
-    Inset nav2 = placeShot(g, v, 510, 320, 240, 160, 16, 44 + nav1.h + 8, 1.05);
+    Inset nav1 = placeShot(g, v, 510, 0, 240, 160, 16, 44, 1.0);
+    Inset nav2 = placeShot(g, v, 510, 320, 240, 160, 16, 44 + nav1.h + 6, 1.0);
     DisplayFrame d1 = displayFrame(nav1, v, "NavDisplay1");
     DisplayFrame d2 = displayFrame(nav2, v, "NavDisplay2");
     const json& s1 = state(v, "NavDisplay1");
@@ -370,7 +375,7 @@ void slideVORHSI(engine::Group* g) {
     badge(g, d2.at(side.x + along.x - 14, side.y + along.y), "6");
 
     const std::string course = app::format3DigitDegrees(s1.value("OBS", 0.0));
-    const double x = 282, w = 456;
+    const double x = 272, w = 466;
     double y = 42;
     y = caption(g, x, y, w, "1", "OBS knob: choose a course",
                 "Turn the knob, or drag the card, to select a course (" + course +
@@ -391,8 +396,8 @@ void slideVORHSI(engine::Group* g) {
 void slideADFRMI(engine::Group* g) {
     title(g, 4, "Reading the ADF and the RMI");
     const std::string a = "nav_adfrmi";
-    Inset nav1 = placeShot(g, a, 510, 0, 240, 160, 16, 44, 1.05);
-    Inset nav2 = placeShot(g, a, 510, 320, 240, 160, 16, 44 + nav1.h + 8, 1.05);
+    Inset nav1 = placeShot(g, a, 510, 0, 240, 160, 16, 44, 1.0);
+    Inset nav2 = placeShot(g, a, 510, 320, 240, 160, 16, 44 + nav1.h + 6, 1.0);
     const json& s1 = state(a, "NavDisplay1");
     const json& s2 = state(a, "NavDisplay2");
     const json& hdg = state(a, "HDGIndicator");
@@ -409,7 +414,7 @@ void slideADFRMI(engine::Group* g) {
     badge(g, c2 + Point{-62, 58}, "4");
 
     auto deg = [](int d) { return app::format3DigitDegrees(d) + "\xC2\xBA"; };
-    const double x = 282, w = 456;
+    const double x = 272, w = 466;
     double y = 44;
     std::string relText = rel1 == 0 ? "straight ahead"
                           : rel1 <= 180 ? std::to_string(rel1) + "\xC2\xBA right of the nose"
@@ -667,7 +672,11 @@ int main(int argc, char** argv) {
         auto paper = engine::newRect(g.get(), -4, -4, kSlideW + 8, 488);
         paper->anchorX = paper->anchorY = 0;
         paper->setFillColor(Color::rgb(1, 1, 1));
+        gLowest = 0;
         slides[i](g.get());
+        if (gLowest > kSafeBottom)
+            fail("slide " + std::to_string(i + 1) + " reaches down to " + std::to_string(gLowest) +
+                 ", into the band that the help bar covers (below " + std::to_string(kSafeBottom) + ")");
         rt.advance(50);
         fs::path file = out / ("SkelmirHelp" + std::to_string(i + 1) + ".jpg");
         if (!writeSlide(platform, rt, file)) fail("cannot write " + file.string());
@@ -676,6 +685,5 @@ int main(int argc, char** argv) {
         rt.advance(20);
         keep.clear();
     }
-    (void)kSafeBottom;
     return 0;
 }
