@@ -176,6 +176,19 @@ TEST_P(LateralNavGeometry, PanelAtItsSideMapWindowTheRestMapScaledByPlatform) {
     EXPECT_LE(labels.yMax, window.yMax);
     EXPECT_GT(labels.yMin, window.yMax - 60);
 
+    // The drop-down button 30 in from the window's edge away from the panel, 40 below the top; the eye
+    // and the stopwatch beside it towards the panel; the throttle inside the window at its right.
+    const engine::Point drop = p.dropDownBtn->localToContent(0, 0);
+    EXPECT_NEAR(drop.x, c.panelOnRight ? window.xMin + 30 : window.xMax - 30, 1e-6);
+    EXPECT_NEAR(drop.y, d.screenOriginY + 40, 1e-6);
+    const double eyeX = p.showHideBtn->localToContent(0, 0).x, watchX = p.stopwatch->localToContent(0, 0).x;
+    EXPECT_TRUE(c.panelOnRight ? drop.x < eyeX && eyeX < watchX : drop.x > eyeX && eyeX > watchX);
+    const engine::Bounds slider = p.speedSlider->contentBounds(), turns = p.turnButtons->contentBounds();
+    EXPECT_LE(slider.xMax, window.xMax + 1e-6);
+    EXPECT_GT(slider.xMin, window.xMin + window.width() / 2);
+    EXPECT_GE(turns.yMin, slider.yMax - 25) << "the turn buttons just below the throttle";
+    EXPECT_LE(turns.yMax, window.yMax);
+
     // The aircraft is drawn above both stations.
     EXPECT_GT(p.mapArea->indexOf(p.airplane->topDownSprite.get()), p.mapArea->indexOf(p.nav1Station.get()));
     EXPECT_GT(p.mapArea->indexOf(p.airplane->topDownSprite.get()), p.mapArea->indexOf(p.nav2Station.get()));

@@ -133,7 +133,8 @@ public:
     void hide(engine::ScenePhase phase) override;
     void destroy() override;
     // trueAirspeed, wind, applyWind, showContrail, isFlying, turnRate and HDG for the automation
-    // driver (groundSpeed is derived and refused); a bad value is refused with a diagnostic.
+    // driver (groundSpeed is derived and refused); a bad value is refused with a diagnostic. The three
+    // switches go through their buttons, so the bar's looks agree; there is no flying during a test.
     bool setDriverField(const std::string& name, const nlohmann::json& value) override;
 
     // --- operations ---
