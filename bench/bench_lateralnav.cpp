@@ -1,7 +1,9 @@
 // A frame of the VOR/NDB trainer while flying: the tick (move, both displays, both DME labels, the
 // contrail point, the viewport following) and the frame's draw list, with an hour's contrail
-// (216,000 points: 60 minutes at 60 frames a second) against none. The rendered variant also
-// rasterises the frame on the headless backend.
+// (216,000 points: 60 minutes at 60 frames a second) against none. The rendered variant also submits
+// the frame to SDL's software renderer and rasterises it, with one backend kept for the whole run as
+// a window keeps it (textures uploaded once). The ratio of the two rendered runs is what an hour of
+// flight adds to a frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include "globals.h"
 #include "main.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "platform/sdl/SdlRenderBackend.h"
 #include "scenes/LateralNavScene.h"
 #include "UIComponents/ContrailLayer.h"
 #include "UIComponents/MapArea.h"
@@ -32,6 +35,9 @@ struct Trainer {
     std::shared_ptr<app::LateralNavScene> scene;
     engine::render::DrawList list;
     double now = 0;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<platform::SdlRenderBackend> backend;
 
     explicit Trainer(size_t contrailPoints) {
         runtime = std::make_unique<engine::Runtime>(&platform, engine::Display::letterbox(1500, 960));
@@ -51,18 +57,55 @@ struct Trainer {
         scene->setDriverField("turnRate", 1);
         scene->setDriverField("isFlying", true);
         prefill(contrailPoints);
-        frame();  // the trail's first tessellation is not what a frame costs
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 1500, 960, 32, SDL_PIXELFORMAT_RGBA32);
+        if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
+        if (renderer) backend = std::make_unique<platform::SdlRenderBackend>(renderer, true);
+        frame(backend != nullptr);  // the trail's first tessellation and the uploads are not what a frame costs
     }
 
-    // An hour of meandering flight at about 120 kt: one point per frame, 0.084 units apart.
+    ~Trainer() {
+        backend.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+
+    // An hour flown as the trainer flies, at about 120 kt (one point per frame, 0.084 units apart):
+    // straight legs of 20 to 90 seconds and turns of 30 to 270 degrees at the turn buttons' rates
+    // (half to two and a half times standard rate, 3 degrees a second each), always turning back
+    // towards the middle before the map's edge.
     void prefill(size_t n) {
         auto& map = *scene->parts()->mapArea;
         const double w = map.bg->width(), h = map.bg->height();
+        const double step = 0.0844, perFrameStdRate = engine::toRadians(3.0) / 60;
         double x = w / 2, y = h / 2, heading = 0;
+        uint32_t seed = 12345;
+        auto rnd = [&seed](int lo, int hi) {
+            seed = seed * 1664525u + 1013904223u;
+            return lo + int((seed >> 8) % uint32_t(hi - lo + 1));
+        };
+        size_t legLeft = 0, turnLeft = 0;
+        double turnPerFrame = 0;
         for (size_t i = 0; i < n; ++i) {
-            heading += 0.05 * std::sin(double(i) * 0.0007);
-            x += 0.0844 * std::sin(heading);
-            y -= 0.0844 * std::cos(heading);
+            if (turnLeft > 0) {
+                heading += turnPerFrame;
+                --turnLeft;
+            } else if (legLeft > 0) {
+                --legLeft;
+            } else {
+                // A new turn, then a new leg; near the edge the turn is at least towards the middle.
+                double rate = 0.5 * rnd(1, 5) * perFrameStdRate;
+                double toMiddle = std::atan2(w / 2 - x, -(h / 2 - y)) - heading;
+                toMiddle = std::remainder(toMiddle, 2 * engine::kPi);
+                bool nearEdge = x < 120 || y < 120 || x > w - 120 || y > h - 120;
+                double turn = nearEdge ? std::abs(toMiddle) : engine::toRadians(rnd(30, 270));
+                double sign = nearEdge ? (toMiddle < 0 ? -1 : 1) : (rnd(0, 1) ? 1 : -1);
+                turnPerFrame = sign * rate;
+                turnLeft = size_t(turn / rate);
+                legLeft = size_t(60 * rnd(20, 90));
+                if (nearEdge) legLeft = std::min<size_t>(legLeft, 60 * 30);
+            }
+            x += step * std::sin(heading);
+            y -= step * std::cos(heading);
             x = std::clamp(x, 40.0, w - 40);
             y = std::clamp(y, 40.0, h - 40);
             map.contrail->addPoint(x, y);
@@ -72,13 +115,12 @@ struct Trainer {
     void frame(bool rasterise = false) {
         now += kFrameMs;
         runtime->step(now);
-        if (rasterise) {
-            platform::Pixels px;
-            platform.render(*runtime, px);
-            benchmark::DoNotOptimize(px.rgba.data());
-        } else {
-            engine::render::buildDrawList(runtime->stage(), runtime->display(), list);
-            benchmark::DoNotOptimize(list.commands.data());
+        engine::render::buildDrawList(runtime->stage(), runtime->display(), list);
+        benchmark::DoNotOptimize(list.commands.data());
+        if (rasterise && backend) {
+            backend->render(list);
+            SDL_RenderFlush(renderer);
+            benchmark::DoNotOptimize(surface->pixels);
         }
     }
 
@@ -95,9 +137,13 @@ void run(benchmark::State& state, bool rasterise) {
         state.SkipWithError("the trainer did not open");
         return;
     }
+    if (rasterise && !t.backend) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
     for (auto _ : state) t.frame(rasterise);
     state.counters["trailPoints"] = double(t.trailPoints());
-    if (!rasterise) state.counters["vertices"] = double(t.list.totalVertices());
+    state.counters["vertices"] = double(t.list.totalVertices());
 }
 
 }  // namespace

@@ -65,6 +65,12 @@ public:
     void step(double timeMs);
     // Advances the clock by ms in frames of 1000/60 ms (for tests and the driver).
     void advance(double ms);
+    // Whether frames must run at the frame rate: an enterFrame listener or a transition is live.
+    // Otherwise nothing moves until input arrives or the next timer falls due, and a platform may
+    // sleep until then.
+    bool wantsFrames() const;
+    // When the earliest pending timer falls due (ms on the frame clock); infinity when none is pending.
+    double nextTimerDue() const;
 
     // --- input (content coordinates) ---
     void injectTouch(TouchPhase phase, int id, double x, double y);

@@ -50,17 +50,48 @@ Point ImageCache::naturalSize(const std::string& path) {
     return size;
 }
 
-static TexturePtr decode(const std::string& file) {
+static bool decodeInto(const std::string& file, Texture& t, bool sizeKnown) {
     int w = 0, h = 0, n = 0;
     unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 4);
-    if (!px) return nullptr;
-    auto t = std::make_shared<Texture>();
-    t->width = w;
-    t->height = h;
-    t->rgba.assign(px, px + size_t(w) * h * 4);
-    t->label = file;
+    if (!px) return false;
+    // A file that changed size since it was first read cannot stand in for what was drawn.
+    bool ok = !sizeKnown || (w == t.width && h == t.height);
+    if (ok) {
+        t.width = w;
+        t.height = h;
+        t.rgba.assign(px, px + size_t(w) * h * 4);
+    }
     stbi_image_free(px);
+    return ok;
+}
+
+static TexturePtr decode(const std::string& file) {
+    auto t = std::make_shared<Texture>();
+    if (!decodeInto(file, *t, false)) return nullptr;
+    t->label = file;
+    t->reload = [file](Texture& again) {
+        if (decodeInto(file, again, true)) return true;
+        engine::print("images: cannot read " + file + " again");
+        return false;
+    };
     return t;
+}
+
+// Dark tones take the colour (bytes), light tones stay white, alpha is kept.
+static bool paintTwoTone(Texture& src, Texture& out, float dr, float dg, float db) {
+    bool wasReleased = !src.hasPixels();
+    if (!src.ensurePixels()) return false;
+    out.rgba.resize(src.rgba.size());
+    for (size_t i = 0; i + 3 < src.rgba.size(); i += 4) {
+        // Luminance 0 takes the colour, 1 stays white, linear between.
+        float l = (0.299f * src.rgba[i] + 0.587f * src.rgba[i + 1] + 0.114f * src.rgba[i + 2]) / 255.f;
+        out.rgba[i] = uint8_t(std::lround(dr + (255 - dr) * l));
+        out.rgba[i + 1] = uint8_t(std::lround(dg + (255 - dg) * l));
+        out.rgba[i + 2] = uint8_t(std::lround(db + (255 - db) * l));
+        out.rgba[i + 3] = src.rgba[i + 3];
+    }
+    if (wasReleased) src.releasePixels();
+    return true;
 }
 
 const ImageEntry& ImageCache::get(const std::string& path, const std::string& suffix) {
@@ -114,21 +145,14 @@ TexturePtr ImageCache::twoTone(const ImageEntry& entry, Color dark) {
     auto it = twoTones_.find(key);
     if (it != twoTones_.end()) return it->second;
     auto t = std::make_shared<Texture>();
-    const Texture& src = *entry.texture;
-    t->width = src.width;
-    t->height = src.height;
-    t->smooth = src.smooth;
-    t->label = src.label + " two-tone";
-    t->rgba.resize(src.rgba.size());
+    TexturePtr src = entry.texture;
+    t->width = src->width;
+    t->height = src->height;
+    t->smooth = src->smooth;
+    t->label = src->label + " two-tone";
     const float dr = q(dark.r), dg = q(dark.g), db = q(dark.b);
-    for (size_t i = 0; i + 3 < src.rgba.size(); i += 4) {
-        // Luminance 0 takes the colour, 1 stays white, linear between.
-        float l = (0.299f * src.rgba[i] + 0.587f * src.rgba[i + 1] + 0.114f * src.rgba[i + 2]) / 255.f;
-        t->rgba[i] = uint8_t(std::lround(dr + (255 - dr) * l));
-        t->rgba[i + 1] = uint8_t(std::lround(dg + (255 - dg) * l));
-        t->rgba[i + 2] = uint8_t(std::lround(db + (255 - db) * l));
-        t->rgba[i + 3] = src.rgba[i + 3];
-    }
+    paintTwoTone(*src, *t, dr, dg, db);
+    if (src->reload) t->reload = [src, dr, dg, db](Texture& again) { return paintTwoTone(*src, again, dr, dg, db); };
     return twoTones_[key] = t;
 }
 

@@ -173,10 +173,13 @@ private:
             c.scale = s;
             c.linePoints = 0;
             double fringe = 1.0 / s;
-            c.builder.begin(*c.mesh, o.strokeWidth(), o.strokeColor(), fringe, 0.1 * fringe);
+            // Dense points (a trail gets one per frame) are thinned to what a quarter of a device
+            // pixel can show, so the mesh follows the shape drawn rather than the number of points.
+            c.builder.begin(*c.mesh, o.strokeWidth(), o.strokeColor(), fringe, 0.25 * fringe);
             ++stats_.tessellated;
         } else if (pts.size() > c.linePoints) {
             ++stats_.extended;
+            c.mesh->changed();
         }
         for (size_t i = c.linePoints; i < pts.size(); ++i) c.builder.add(*c.mesh, pts[i]);
         c.linePoints = pts.size();

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "engine/Log.h"
 #include "engine/render/Renderer.h"
@@ -25,6 +26,9 @@ SdlPlatform::SdlPlatform(Options options) : opt_(std::move(options)) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Drawing in software goes straight to the window's own image: without this SDL would bring up
+    // an OpenGL driver just to copy that image to the screen.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     auto fail = [this](std::string why) {
         failure_ = std::move(why);
         engine::print("window: " + failure_);
@@ -85,7 +89,7 @@ SdlPlatform::SdlPlatform(Options options) : opt_(std::move(options)) {
         fail(std::string("no renderer: ") + SDL_GetError());
         return;
     }
-    backend_ = std::make_unique<SdlRenderBackend>(renderer_);
+    backend_ = std::make_unique<SdlRenderBackend>(renderer_, true);
 
     if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
         for (int i = 0; i < SDL_NumSensors(); ++i)
@@ -240,95 +244,122 @@ std::string SdlPlatform::keyName(SDL_Keycode key) {
     return name;
 }
 
-bool SdlPlatform::pumpEvents() {
+bool SdlPlatform::pumpEvents() { return waitEvents(0) >= 0; }
+
+int SdlPlatform::waitEvents(double timeoutMs) {
     reapChildren();
-    SDL_Event e;
-    double ratioX = 1, ratioY = 1;
     if (window_) {
         int ww = 1, wh = 1;
         SDL_GetWindowSize(window_, &ww, &wh);
-        ratioX = double(pixelWidth()) / std::max(1, ww);
-        ratioY = double(pixelHeight()) / std::max(1, wh);
+        ratioX_ = double(pixelWidth()) / std::max(1, ww);
+        ratioY_ = double(pixelHeight()) / std::max(1, wh);
     }
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:
-                if (runtime_) runtime_->injectSystem("applicationExit");
-                quit_ = true;
-                break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
-                    updateDisplay();
-                    int ww = 1, wh = 1;
-                    SDL_GetWindowSize(window_, &ww, &wh);
-                    ratioX = double(pixelWidth()) / std::max(1, ww);
-                    ratioY = double(pixelHeight()) / std::max(1, wh);
-                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
-                    int mx, my;
-                    SDL_GetMouseState(&mx, &my);
-                    mouseDown_ = false;
-                    touch(engine::TouchPhase::Cancelled, 0, mx * ratioX, my * ratioY);
-                }
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                mouseDown_ = true;
-                touch(engine::TouchPhase::Began, 0, e.button.x * ratioX, e.button.y * ratioY);
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-                touch(engine::TouchPhase::Moved, 0, e.motion.x * ratioX, e.motion.y * ratioY);
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+    SDL_Event e;
+    int handled = 0;
+    bool got;
+    if (!(timeoutMs > 0)) got = SDL_PollEvent(&e);
+    else if (std::isinf(timeoutMs)) got = SDL_WaitEvent(&e);
+    else got = SDL_WaitEventTimeout(&e, int(std::ceil(std::min(timeoutMs, 1e6))));
+    while (got) {
+        handleEvent(e);
+        ++handled;
+        got = SDL_PollEvent(&e);
+    }
+    return quit_ ? -1 : handled;
+}
+
+void SdlPlatform::handleEvent(const SDL_Event& e) {
+    double& ratioX = ratioX_;
+    double& ratioY = ratioY_;
+    switch (e.type) {
+        case SDL_QUIT:
+            if (runtime_) runtime_->injectSystem("applicationExit");
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+                shown_.reset();
+                updateDisplay();
+                int ww = 1, wh = 1;
+                SDL_GetWindowSize(window_, &ww, &wh);
+                ratioX = double(pixelWidth()) / std::max(1, ww);
+                ratioY = double(pixelHeight()) / std::max(1, wh);
+            } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                       e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                // The window system may have dropped what the window showed.
+                shown_.reset();
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
+                int mx, my;
+                SDL_GetMouseState(&mx, &my);
                 mouseDown_ = false;
-                touch(engine::TouchPhase::Ended, 0, e.button.x * ratioX, e.button.y * ratioY);
-                break;
-            case SDL_MOUSEWHEEL: {
-                if (e.wheel.which == SDL_TOUCH_MOUSEID || !runtime_) break;
-                double steps = e.wheel.preciseY;
-                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
-                if (steps == 0) break;
-                engine::Point c = runtime_->display().toContent(e.wheel.mouseX * ratioX, e.wheel.mouseY * ratioY);
-                runtime_->injectWheel(c.x, c.y, steps);
-                if (wheelHandler_) wheelHandler_(c.x, c.y, steps);
-                break;
+                touch(engine::TouchPhase::Cancelled, 0, mx * ratioX, my * ratioY);
             }
-            case SDL_FINGERDOWN: case SDL_FINGERMOTION: case SDL_FINGERUP: {
-                bool began = e.type == SDL_FINGERDOWN;
-                // With multi-touch off only the first finger counts.
-                if (began && !multitouch_ && !fingers_.empty()) break;
-                int id = fingerId(e.tfinger.fingerId, began);
-                if (id < 0) break;
-                double px = e.tfinger.x * pixelWidth(), py = e.tfinger.y * pixelHeight();
-                auto phase = began ? engine::TouchPhase::Began
-                             : e.type == SDL_FINGERUP ? engine::TouchPhase::Ended : engine::TouchPhase::Moved;
-                if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
-                touch(phase, id, px, py);
-                break;
-            }
-            case SDL_KEYDOWN: case SDL_KEYUP:
-                if (e.key.repeat || !runtime_) break;
-                runtime_->injectKey(keyName(e.key.keysym.sym), e.type == SDL_KEYDOWN ? engine::KeyPhase::Down : engine::KeyPhase::Up);
-                break;
-            case SDL_DISPLAYEVENT:
-                if (e.display.event == SDL_DISPLAYEVENT_ORIENTATION && runtime_) {
-                    // In SDL's order: unknown, landscape, landscape flipped, portrait, portrait flipped.
-                    const char* names[] = {"unknown", "landscapeRight", "landscapeLeft", "portrait", "portraitUpsideDown"};
-                    int o = int(e.display.data1);
-                    if (o >= 1 && o <= 4) runtime_->injectOrientation(names[o]);
-                }
-                break;
-            case SDL_APP_WILLENTERBACKGROUND:
-                if (runtime_) runtime_->injectSystem("applicationSuspend");
-                break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                if (runtime_) runtime_->injectSystem("applicationResume");
-                break;
-            default: break;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            mouseDown_ = true;
+            touch(engine::TouchPhase::Began, 0, e.button.x * ratioX, e.button.y * ratioY);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            touch(engine::TouchPhase::Moved, 0, e.motion.x * ratioX, e.motion.y * ratioY);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+            mouseDown_ = false;
+            touch(engine::TouchPhase::Ended, 0, e.button.x * ratioX, e.button.y * ratioY);
+            break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID || !runtime_) break;
+            double steps = e.wheel.preciseY;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+            if (steps == 0) break;
+            engine::Point c = runtime_->display().toContent(e.wheel.mouseX * ratioX, e.wheel.mouseY * ratioY);
+            runtime_->injectWheel(c.x, c.y, steps);
+            if (wheelHandler_) wheelHandler_(c.x, c.y, steps);
+            break;
         }
+        case SDL_FINGERDOWN: case SDL_FINGERMOTION: case SDL_FINGERUP: {
+            bool began = e.type == SDL_FINGERDOWN;
+            // With multi-touch off only the first finger counts.
+            if (began && !multitouch_ && !fingers_.empty()) break;
+            int id = fingerId(e.tfinger.fingerId, began);
+            if (id < 0) break;
+            double px = e.tfinger.x * pixelWidth(), py = e.tfinger.y * pixelHeight();
+            auto phase = began ? engine::TouchPhase::Began
+                         : e.type == SDL_FINGERUP ? engine::TouchPhase::Ended : engine::TouchPhase::Moved;
+            if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
+            touch(phase, id, px, py);
+            break;
+        }
+        case SDL_KEYDOWN: case SDL_KEYUP:
+            if (e.key.repeat || !runtime_) break;
+            runtime_->injectKey(keyName(e.key.keysym.sym), e.type == SDL_KEYDOWN ? engine::KeyPhase::Down : engine::KeyPhase::Up);
+            break;
+        case SDL_DISPLAYEVENT:
+            if (e.display.event == SDL_DISPLAYEVENT_ORIENTATION && runtime_) {
+                // In SDL's order: unknown, landscape, landscape flipped, portrait, portrait flipped.
+                const char* names[] = {"unknown", "landscapeRight", "landscapeLeft", "portrait", "portraitUpsideDown"};
+                int o = int(e.display.data1);
+                if (o >= 1 && o <= 4) runtime_->injectOrientation(names[o]);
+            }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+            shown_.reset();
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            // Every texture went with the device: upload them again.
+            shown_.reset();
+            if (backend_) backend_->forgetTextures();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            if (runtime_) runtime_->injectSystem("applicationSuspend");
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            if (runtime_) runtime_->injectSystem("applicationResume");
+            break;
+        default: break;
     }
-    return !quit_;
 }
 
 void SdlPlatform::pollSensor(double nowMs) {
@@ -341,13 +372,29 @@ void SdlPlatform::pollSensor(double nowMs) {
     runtime_->injectAccelerometer(-v[0] / SDL_STANDARD_GRAVITY, -v[1] / SDL_STANDARD_GRAVITY, -v[2] / SDL_STANDARD_GRAVITY);
 }
 
-void SdlPlatform::renderFrame(double nowMs) {
-    if (!renderer_ || !runtime_) return;
-    pollSensor(nowMs);
+double SdlPlatform::frameInterval() const {
+    SDL_DisplayMode mode;
+    int index = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    double hz = 60;
+    if (SDL_GetCurrentDisplayMode(std::max(0, index), &mode) == 0 && mode.refresh_rate > 0) hz = std::min(60, mode.refresh_rate);
+    return 1000.0 / hz;
+}
+
+double SdlPlatform::nextSensorDue() const {
+    if (!accel_ || !runtime_) return std::numeric_limits<double>::infinity();
+    return lastAccelMs_ + 1000.0 / accelHz_;
+}
+
+bool SdlPlatform::renderFrame(double) {
+    if (!renderer_ || !runtime_) return false;
     updateDisplay();
     engine::render::buildDrawList(runtime_->stage(), runtime_->display(), list_);
+    if (!shown_.differs(list_)) return false;
     backend_->render(list_);
     SDL_RenderPresent(renderer_);
+    shown_.record(list_);
+    ++presented_;
+    return true;
 }
 
 bool SdlPlatform::captureScreen(Pixels& out) {
@@ -355,6 +402,8 @@ bool SdlPlatform::captureScreen(Pixels& out) {
     // Draw the current frame again into the back buffer and read it; the next frame replaces it.
     engine::render::buildDrawList(runtime_->stage(), runtime_->display(), list_);
     backend_->render(list_);
+    // The back buffer now holds this picture, not the one presented: the next frame is drawn.
+    shown_.reset();
     int w = pixelWidth(), h = pixelHeight();
     out.width = w;
     out.height = h;

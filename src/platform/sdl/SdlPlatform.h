@@ -1,7 +1,9 @@
 #pragma once
 // The desktop platform: a resizable, HiDPI-aware SDL window showing the letterboxed content area,
 // mouse and multi-touch input, keys, the accelerometer and orientation, SDL2_mixer sound, the system
-// browser and screenshots. The frame loop itself lives in the executable (pumpEvents, renderFrame).
+// browser and screenshots. The frame loop itself lives in the executable (waitEvents, renderFrame):
+// a frame is presented only when its picture differs from the one on screen, so a still screen
+// costs nothing but the wait for the next event.
 #include <SDL.h>
 
 #include <map>
@@ -59,8 +61,20 @@ public:
     engine::Display currentDisplay() const;
     // Handles pending events (input goes to the runtime); false once the app should end.
     bool pumpEvents();
-    // Feeds the accelerometer at the rate set, then draws the stage and presents (waits for vsync).
-    void renderFrame(double nowMs);
+    // Sleeps until an event arrives or timeoutMs have passed (infinity: until an event), then handles
+    // every pending event. Gives the number of events handled, or -1 once the app should end.
+    int waitEvents(double timeoutMs);
+    // Time between frames: the display's refresh, held to at most 60 a second.
+    double frameInterval() const;
+    // When the accelerometer is next to be read (ms on the frame clock); infinity without a sensor.
+    double nextSensorDue() const;
+    // Feeds the accelerometer at the rate set.
+    void pollSensor(double nowMs);
+    // Builds the stage's draw list; draws and presents it (waiting for vsync) only when the picture
+    // differs from the one last presented, or the window needs its contents again. True when presented.
+    bool renderFrame(double nowMs);
+    // Frames presented since the window opened.
+    long long presentedFrames() const { return presented_; }
     bool quitRequested() const { return quit_; }
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
@@ -70,7 +84,7 @@ private:
     void touch(engine::TouchPhase phase, int id, double px, double py);
     int fingerId(SDL_FingerID f, bool create);
     static std::string keyName(SDL_Keycode key);
-    void pollSensor(double nowMs);
+    void handleEvent(const SDL_Event& e);
     void reapChildren();
 
     Options opt_;
@@ -81,6 +95,9 @@ private:
     std::unique_ptr<SdlAudio> audio_;
     engine::Runtime* runtime_ = nullptr;
     engine::render::DrawList list_;
+    engine::render::FrameSignature shown_;  // what the window shows
+    long long presented_ = 0;
+    double ratioX_ = 1, ratioY_ = 1;  // window pixels per window point
     bool quit_ = false, multitouch_ = false, mouseDown_ = false;
     std::map<SDL_FingerID, int> fingers_;
     int nextFinger_ = 1;
