@@ -60,9 +60,9 @@ int main(int, char**) {
     app::start(runtime);
     runtime.injectSystem("applicationStart");
 
-    const Uint64 freq = SDL_GetPerformanceFrequency();
-    const Uint64 start = SDL_GetPerformanceCounter();
-    auto now = [&] { return double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(freq); };
+    // The frame clock counts from the first frame, as the runtime's clock does.
+    platform.restartClock();
+    auto now = [&] { return platform.clockMs(); };
     double lastFrame = -1e9;
     bool pending = true;  // input or a start since the last frame: a frame is due as soon as allowed
     while (true) {

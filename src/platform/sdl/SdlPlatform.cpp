@@ -22,6 +22,7 @@ namespace platform {
 namespace fs = std::filesystem;
 
 SdlPlatform::SdlPlatform(Options options) : opt_(std::move(options)) {
+    clockStart_ = SDL_GetPerformanceCounter();
     // Mouse and fingers stay apart: the mouse is touch 0, fingers get their own ids.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -246,6 +247,10 @@ std::string SdlPlatform::keyName(SDL_Keycode key) {
 
 bool SdlPlatform::pumpEvents() { return waitEvents(0) >= 0; }
 
+double SdlPlatform::clockMs() const {
+    return double(SDL_GetPerformanceCounter() - clockStart_) * 1000.0 / double(SDL_GetPerformanceFrequency());
+}
+
 int SdlPlatform::waitEvents(double timeoutMs) {
     reapChildren();
     if (window_) {
@@ -260,6 +265,8 @@ int SdlPlatform::waitEvents(double timeoutMs) {
     if (!(timeoutMs > 0)) got = SDL_PollEvent(&e);
     else if (std::isinf(timeoutMs)) got = SDL_WaitEvent(&e);
     else got = SDL_WaitEventTimeout(&e, int(std::ceil(std::min(timeoutMs, 1e6))));
+    // After a sleep the runtime's clock is as old as the last frame: bring it to now first.
+    if (got && runtime_) runtime_->setClock(clockMs());
     while (got) {
         handleEvent(e);
         ++handled;

@@ -61,6 +61,9 @@ public:
     engine::Display currentDisplay() const;
     // Handles pending events (input goes to the runtime); false once the app should end.
     bool pumpEvents();
+    // Milliseconds since the frame clock was started (when the window opened, or restartClock).
+    double clockMs() const;
+    void restartClock() { clockStart_ = SDL_GetPerformanceCounter(); }
     // Sleeps until an event arrives or timeoutMs have passed (infinity: until an event), then handles
     // every pending event. Gives the number of events handled, or -1 once the app should end.
     int waitEvents(double timeoutMs);
@@ -107,6 +110,7 @@ private:
     float accelValues_[3] = {0, 0, 0};
     bool haveAccel_ = false;
     std::vector<int> children_;
+    uint64_t clockStart_ = 0;
 };
 
 }  // namespace platform
