@@ -124,7 +124,10 @@ TEST(FrameSchedule, RuntimeSaysWhenFramesMustRunAndWhenTheNextTimerIsDue) {
 
     // A transition wants frames until it is over.
     auto dot = newCircle(&app.stage(), 10, 10, 5);
-    rt.to(dot, {.time = 200, .x = 100});
+    TransitionParams slide;
+    slide.time = 200;
+    slide.x = 100;
+    rt.to(dot, slide);
     EXPECT_TRUE(rt.wantsFrames());
     app.wait(250);
     EXPECT_FALSE(rt.wantsFrames());
@@ -139,7 +142,9 @@ TEST(FrameSchedule, RuntimeSaysWhenFramesMustRunAndWhenTheNextTimerIsDue) {
     // Input handled after a sleep starts what it starts at the time it happens.
     rt.setClock(rt.now() + 5000);
     double at = rt.now();
-    rt.to(dot, {.time = 1000, .x = 200});
+    slide.time = 1000;
+    slide.x = 200;
+    rt.to(dot, slide);
     rt.step(at + 500);
     EXPECT_NEAR(dot->x, 150, 1e-6) << "halfway after half the time, not finished at once";
 }

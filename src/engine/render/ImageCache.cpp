@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <set>
+#include <thread>
 
 #include <stb_image.h>
 
@@ -27,6 +29,7 @@ ImageCache& ImageCache::instance() {
 
 void ImageCache::clear() {
     entries_.clear();
+    preloaded_.clear();
     sizes_.clear();
     twoTones_.clear();
 }
@@ -103,14 +106,16 @@ const ImageEntry& ImageCache::get(const std::string& path, const std::string& su
     Point logical = naturalSize(path);
     e.logicalWidth = logical.x;
     e.logicalHeight = logical.y;
-    // Wanted variant first, then the smaller ones, then the larger ones.
-    std::vector<std::string> order;
-    int want = suffix.empty() ? 1 : std::max(1, suffix[1] - '0');
-    for (int k = want; k >= 1; --k) order.push_back(k == 1 ? "" : "@" + std::to_string(k) + "x");
-    for (int k = want + 1; k <= 4; ++k) order.push_back("@" + std::to_string(k) + "x");
-    for (const auto& s : order) {
-        std::string file = resourcePath(variantPath(path, s)).string();
-        if (TexturePtr t = decode(file)) { e.texture = t; break; }
+    for (const auto& file : candidates(path, suffix)) {
+        auto ready = preloaded_.find(file);
+        TexturePtr t;
+        if (ready != preloaded_.end()) {
+            t = std::move(ready->second);
+            preloaded_.erase(ready);
+        } else {
+            t = decode(file);
+        }
+        if (t) { e.texture = t; break; }
     }
     if (!e.texture) {
         engine::print("images: cannot load " + path + " (" + resourcePath(path).string() + "), drawing a placeholder");
@@ -136,6 +141,40 @@ const ImageEntry& ImageCache::get(const std::string& path, const std::string& su
         e.logicalHeight = e.texture->height;
     }
     return entries_[key] = std::move(e);
+}
+
+std::vector<std::string> ImageCache::candidates(const std::string& path, const std::string& suffix) {
+    std::vector<std::string> files;
+    int want = suffix.empty() ? 1 : std::max(1, suffix[1] - '0');
+    for (int k = want; k >= 1; --k) files.push_back(resourcePath(variantPath(path, k == 1 ? "" : "@" + std::to_string(k) + "x")).string());
+    for (int k = want + 1; k <= 4; ++k) files.push_back(resourcePath(variantPath(path, "@" + std::to_string(k) + "x")).string());
+    return files;
+}
+
+void ImageCache::preload(const std::vector<std::string>& paths, const std::string& suffix) {
+    // The first file of each chain that exists is the one get() will read.
+    std::vector<std::string> files;
+    std::set<std::string> seen;
+    for (const auto& path : paths) {
+        if (path.empty() || entries_.count(resourcePath(path).string() + "|" + suffix)) continue;
+        for (const auto& file : candidates(path, suffix)) {
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(file, ec)) continue;
+            if (!preloaded_.count(file) && seen.insert(file).second) files.push_back(file);
+            break;
+        }
+    }
+    if (files.size() < 2) return;  // nothing to gain over reading it when drawn
+    std::vector<TexturePtr> decoded(files.size());
+    std::vector<std::thread> workers;
+    unsigned n = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), unsigned(files.size())));
+    for (unsigned w = 0; w < n; ++w)
+        workers.emplace_back([&, w] {
+            for (size_t i = w; i < files.size(); i += n) decoded[i] = decode(files[i]);
+        });
+    for (auto& t : workers) t.join();
+    for (size_t i = 0; i < files.size(); ++i)
+        if (decoded[i]) preloaded_[files[i]] = std::move(decoded[i]);
 }
 
 TexturePtr ImageCache::twoTone(const ImageEntry& entry, Color dark) {

@@ -3,6 +3,7 @@
 // the two-tone recolouring and a magenta placeholder for files that cannot be read.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/Geometry.h"
 #include "engine/render/Texture.h"
@@ -21,6 +22,9 @@ public:
     // The image at `path` ("images/foo.png") in the variant for `suffix` ("", "@2x", "@3x", "@4x"),
     // falling back to smaller variants; a missing image gives the placeholder (and one diagnostic).
     const ImageEntry& get(const std::string& path, const std::string& suffix);
+    // Reads the images of these paths (at `suffix`) that are not loaded yet side by side, so that a
+    // screen's first frame waits for its largest picture rather than for the sum of them all.
+    void preload(const std::vector<std::string>& paths, const std::string& suffix);
     // The same texture recoloured: dark tones take `dark`, light tones stay white; alpha is kept.
     TexturePtr twoTone(const ImageEntry& entry, Color dark);
     // Logical size of the @1x file; {0, 0} when there is none.
@@ -29,7 +33,10 @@ public:
     void clear();
 
 private:
+    // Candidate files for a path at a suffix: the wanted variant, then smaller ones, then larger ones.
+    std::vector<std::string> candidates(const std::string& path, const std::string& suffix);
     std::map<std::string, ImageEntry> entries_;
+    std::map<std::string, TexturePtr> preloaded_;  // decoded files waiting for get(), by file name
     std::map<std::string, Point> sizes_;
     std::map<std::pair<uint64_t, uint32_t>, TexturePtr> twoTones_;
     TexturePtr placeholder_;

@@ -290,6 +290,21 @@ private:
     std::string suffix_;
 };
 
+// Paths of the shown images and sprites whose pictures are not read yet for this density.
+void unreadImages(DisplayObject& o, const std::string& suffix, std::vector<std::string>& out) {
+    if (!o.isVisible || o.alpha <= 0) return;
+    if (auto* g = dynamic_cast<Group*>(&o)) {
+        for (const auto& c : g->children()) if (c) unreadImages(*c, suffix, out);
+        return;
+    }
+    const std::string* path = nullptr;
+    if (o.type() == ObjType::Image) path = &static_cast<Image&>(o).path();
+    else if (o.type() == ObjType::Sprite) path = &static_cast<Sprite&>(o).path();
+    if (!path || path->empty()) return;
+    auto* c = static_cast<ObjCache*>(o.renderCache.get());
+    if (!c || !c->texture || c->suffix != suffix || c->version != o.version()) out.push_back(*path);
+}
+
 }  // namespace
 
 Affine deviceTransform(const Display& d) {
@@ -303,6 +318,10 @@ void buildDrawList(DisplayObject& root, const Display& display, DrawList& out, R
     out.clear();
     out.width = int(std::lround(display.pixelWidth));
     out.height = int(std::lround(display.pixelHeight));
+    // A new screen's pictures are read side by side before the walk needs them one by one.
+    std::vector<std::string> unread;
+    unreadImages(root, display.imageSuffix(), unread);
+    if (unread.size() > 1) ImageCache::instance().preload(unread, display.imageSuffix());
     Walker w(display, out, st);
     w.walk(root, deviceTransform(display), 1.0, ClipRect{0, 0, out.width, out.height});
 }
