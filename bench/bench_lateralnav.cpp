@@ -39,7 +39,7 @@ struct Trainer {
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<platform::SdlRenderBackend> backend;
 
-    explicit Trainer(size_t contrailPoints) {
+    explicit Trainer(size_t contrailPoints, bool tightLoops = false) {
         runtime = std::make_unique<engine::Runtime>(&platform, engine::Display::letterbox(1500, 960));
         platform.setRuntime(runtime.get());
         app::settings() = engine::store::Table::object();
@@ -56,7 +56,8 @@ struct Trainer {
         scene->setDriverField("showContrail", contrailPoints > 0);
         scene->setDriverField("turnRate", 1);
         scene->setDriverField("isFlying", true);
-        prefill(contrailPoints);
+        if (tightLoops) prefillTightLoops(contrailPoints);
+        else prefill(contrailPoints);
         surface = SDL_CreateRGBSurfaceWithFormat(0, 1500, 960, 32, SDL_PIXELFORMAT_RGBA32);
         if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
         if (renderer) backend = std::make_unique<platform::SdlRenderBackend>(renderer, true);
@@ -112,6 +113,22 @@ struct Trainer {
         }
     }
 
+    // A stress case no pilot flies: the heading swings by up to 3 degrees a frame, so the hour is a
+    // tangle of loops a few units across, drawn over and over the same part of the map.
+    void prefillTightLoops(size_t n) {
+        auto& map = *scene->parts()->mapArea;
+        const double w = map.bg->width(), h = map.bg->height();
+        double x = w / 2, y = h / 2, heading = 0;
+        for (size_t i = 0; i < n; ++i) {
+            heading += 0.05 * std::sin(double(i) * 0.0007);
+            x += 0.0844 * std::sin(heading);
+            y -= 0.0844 * std::cos(heading);
+            x = std::clamp(x, 40.0, w - 40);
+            y = std::clamp(y, 40.0, h - 40);
+            map.contrail->addPoint(x, y);
+        }
+    }
+
     void frame(bool rasterise = false) {
         now += kFrameMs;
         runtime->step(now);
@@ -132,7 +149,7 @@ struct Trainer {
 };
 
 void run(benchmark::State& state, bool rasterise) {
-    Trainer t(size_t(state.range(0)));
+    Trainer t(size_t(state.range(0)), state.range(1) != 0);
     if (!t.scene || !t.scene->parts()) {
         state.SkipWithError("the trainer did not open");
         return;
@@ -149,9 +166,9 @@ void run(benchmark::State& state, bool rasterise) {
 }  // namespace
 
 static void BM_LateralNavFlyingFrame(benchmark::State& state) { run(state, false); }
-BENCHMARK(BM_LateralNavFlyingFrame)->ArgName("contrail")->Arg(0)->Arg(216000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LateralNavFlyingFrame)->ArgNames({"contrail", "tight"})->Args({0, 0})->Args({216000, 0})->Args({216000, 1})->Unit(benchmark::kMicrosecond);
 
 static void BM_LateralNavFlyingFrameRasterised(benchmark::State& state) { run(state, true); }
-BENCHMARK(BM_LateralNavFlyingFrameRasterised)->ArgName("contrail")->Arg(0)->Arg(216000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LateralNavFlyingFrameRasterised)->ArgNames({"contrail", "tight"})->Args({0, 0})->Args({216000, 0})->Args({216000, 1})->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
