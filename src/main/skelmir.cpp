@@ -18,6 +18,7 @@
 #include "app/main.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/render/Renderer.h"
 #include "platform/sdl/SdlPlatform.h"
 
 namespace {
@@ -49,7 +50,9 @@ private:
 }  // namespace
 
 int main(int, char**) {
-    platform::SdlPlatform platform;
+    platform::SdlPlatform::Options options;
+    options.deferRenderer = true;
+    platform::SdlPlatform platform(options);
     if (!platform.ok()) {
         std::fprintf(stderr, "skelmir: %s\n", platform.failure().c_str());
         return 1;
@@ -59,6 +62,12 @@ int main(int, char**) {
     platform.attach(&runtime);
     app::start(runtime);
     runtime.injectSystem("applicationStart");
+    // The first screen's pictures are read while the graphics driver starts.
+    engine::render::startReadingImages(runtime.stage(), runtime.display());
+    if (!platform.openRenderer()) {
+        std::fprintf(stderr, "skelmir: %s\n", platform.failure().c_str());
+        return 1;
+    }
 
     // The frame clock counts from the first frame, as the runtime's clock does.
     platform.restartClock();

@@ -300,3 +300,38 @@ TEST(WindowBackend, LetsUploadedImagePixelsGoAndReadsThemAgain) {
     render::ImageCache::instance().clear();
     fs::remove_all(dir);
 }
+
+TEST(ReadAhead, PicturesReadInTheBackgroundAreTheOnesDrawn) {
+    TestApp app;
+    fs::path dir = fs::temp_directory_path() / ("skelmir-readahead-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto solid = [&](const char* name, uint8_t r, uint8_t g, uint8_t b) {
+        platform::Pixels px;
+        px.width = px.height = 4;
+        for (int i = 0; i < 16; ++i) px.rgba.insert(px.rgba.end(), {r, g, b, 255});
+        EXPECT_TRUE(platform::writePNG(dir / name, px));
+        return (dir / name).string();
+    };
+    std::string red = solid("red.png", 255, 0, 0), blue = solid("blue.png", 0, 0, 255);
+    render::ImageCache::instance().clear();
+    const char* missing = "images/noSuchPicture.png";
+    std::pair<std::string, double> shown[] = {{red, 100}, {blue, 200}, {missing, 300}};
+    for (auto& [path, x] : shown) {
+        auto img = newImage(&app.stage(), path, 40, 40);
+        img->x = x;
+        img->y = 100;
+    }
+    render::startReadingImages(app.stage(), app.runtime().display());
+    platform::Pixels frame;
+    ASSERT_TRUE(platform::renderRuntimeToPixels(app.runtime(), frame));
+    auto at = [&](double cx, double cy) {
+        Point p = app.runtime().display().toPixels(cx, cy);
+        const uint8_t* q = &frame.rgba[(size_t(p.y) * frame.width + size_t(p.x)) * 4];
+        return std::array<int, 3>{q[0], q[1], q[2]};
+    };
+    EXPECT_EQ(at(100, 100), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(at(200, 100), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(at(300, 100), (std::array<int, 3>{255, 0, 255})) << "a missing picture still shows the placeholder";
+    render::ImageCache::instance().clear();
+    fs::remove_all(dir);
+}

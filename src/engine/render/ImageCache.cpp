@@ -28,6 +28,7 @@ ImageCache& ImageCache::instance() {
 }
 
 void ImageCache::clear() {
+    finishBackground();
     entries_.clear();
     preloaded_.clear();
     sizes_.clear();
@@ -98,6 +99,7 @@ static bool paintTwoTone(Texture& src, Texture& out, float dr, float dg, float d
 }
 
 const ImageEntry& ImageCache::get(const std::string& path, const std::string& suffix) {
+    finishBackground();
     std::string key = resourcePath(path).string() + "|" + suffix;
     auto it = entries_.find(key);
     if (it != entries_.end()) return it->second;
@@ -151,7 +153,7 @@ std::vector<std::string> ImageCache::candidates(const std::string& path, const s
     return files;
 }
 
-void ImageCache::preload(const std::vector<std::string>& paths, const std::string& suffix) {
+std::vector<std::string> ImageCache::unreadFiles(const std::vector<std::string>& paths, const std::string& suffix) {
     // The first file of each chain that exists is the one get() will read.
     std::vector<std::string> files;
     std::set<std::string> seen;
@@ -164,7 +166,11 @@ void ImageCache::preload(const std::vector<std::string>& paths, const std::strin
             break;
         }
     }
-    if (files.size() < 2) return;  // nothing to gain over reading it when drawn
+    return files;
+}
+
+// Decodes the files on up to one thread per core; a file that cannot be read gives null.
+static std::vector<TexturePtr> decodeAll(const std::vector<std::string>& files) {
     std::vector<TexturePtr> decoded(files.size());
     std::vector<std::thread> workers;
     unsigned n = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), unsigned(files.size())));
@@ -173,9 +179,35 @@ void ImageCache::preload(const std::vector<std::string>& paths, const std::strin
             for (size_t i = w; i < files.size(); i += n) decoded[i] = decode(files[i]);
         });
     for (auto& t : workers) t.join();
+    return decoded;
+}
+
+void ImageCache::preload(const std::vector<std::string>& paths, const std::string& suffix) {
+    finishBackground();
+    std::vector<std::string> files = unreadFiles(paths, suffix);
+    if (files.size() < 2) return;  // nothing to gain over reading it when drawn
+    std::vector<TexturePtr> decoded = decodeAll(files);
     for (size_t i = 0; i < files.size(); ++i)
         if (decoded[i]) preloaded_[files[i]] = std::move(decoded[i]);
 }
+
+void ImageCache::preloadInBackground(const std::vector<std::string>& paths, const std::string& suffix) {
+    finishBackground();
+    backgroundFiles_ = unreadFiles(paths, suffix);
+    if (backgroundFiles_.empty()) return;
+    background_ = std::thread([this] { backgroundDecoded_ = decodeAll(backgroundFiles_); });
+}
+
+void ImageCache::finishBackground() {
+    if (!background_.joinable()) return;
+    background_.join();
+    for (size_t i = 0; i < backgroundFiles_.size() && i < backgroundDecoded_.size(); ++i)
+        if (backgroundDecoded_[i]) preloaded_[backgroundFiles_[i]] = std::move(backgroundDecoded_[i]);
+    backgroundFiles_.clear();
+    backgroundDecoded_.clear();
+}
+
+ImageCache::~ImageCache() { finishBackground(); }
 
 TexturePtr ImageCache::twoTone(const ImageEntry& entry, Color dark) {
     auto q = [](float v) { return uint32_t(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };

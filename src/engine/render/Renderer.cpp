@@ -311,6 +311,12 @@ Affine deviceTransform(const Display& d) {
     return {d.pixelsPerUnit, 0, 0, d.pixelsPerUnit, -d.screenOriginX * d.pixelsPerUnit, -d.screenOriginY * d.pixelsPerUnit};
 }
 
+void startReadingImages(DisplayObject& root, const Display& display) {
+    std::vector<std::string> unread;
+    unreadImages(root, display.imageSuffix(), unread);
+    ImageCache::instance().preloadInBackground(unread, display.imageSuffix());
+}
+
 void buildDrawList(DisplayObject& root, const Display& display, DrawList& out, RenderStats* stats) {
     RenderStats local;
     RenderStats& st = stats ? *stats : local;

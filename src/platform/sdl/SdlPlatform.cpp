@@ -74,23 +74,14 @@ SdlPlatform::SdlPlatform(Options options) : opt_(std::move(options)) {
         w = int(w * f);
         h = int(h * f);
     }
-    window_ = SDL_CreateWindow(opt_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // With the renderer deferred the window stays hidden until it can show a frame.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (opt_.deferRenderer ? SDL_WINDOW_HIDDEN : 0);
+    window_ = SDL_CreateWindow(opt_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
         fail(std::string("cannot open a window: ") + SDL_GetError());
         return;
     }
     SDL_SetWindowMinimumSize(window_, 375, 240);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) {
-        engine::print(std::string("window: no accelerated renderer (") + SDL_GetError() + "), drawing in software");
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!renderer_) {
-        fail(std::string("no renderer: ") + SDL_GetError());
-        return;
-    }
-    backend_ = std::make_unique<SdlRenderBackend>(renderer_, true);
 
     if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
         for (int i = 0; i < SDL_NumSensors(); ++i)
@@ -99,6 +90,27 @@ SdlPlatform::SdlPlatform(Options options) : opt_(std::move(options)) {
                 if (accel_) break;
             }
     }
+
+    if (!opt_.deferRenderer) openRenderer();
+}
+
+bool SdlPlatform::openRenderer() {
+    if (renderer_) return true;
+    if (!window_) return false;
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) {
+        engine::print(std::string("window: no accelerated renderer (") + SDL_GetError() + "), drawing in software");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) {
+        failure_ = std::string("no renderer: ") + SDL_GetError();
+        engine::print("window: " + failure_);
+        return false;
+    }
+    backend_ = std::make_unique<SdlRenderBackend>(renderer_, true);
+    SDL_ShowWindow(window_);
+    updateDisplay();
+    return true;
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -144,12 +156,14 @@ fs::path SdlPlatform::resourceDirectory() const { return engine::defaultResource
 int SdlPlatform::pixelWidth() const {
     int w = opt_.width, h = opt_.height;
     if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    else if (window_) SDL_GetWindowSizeInPixels(window_, &w, &h);
     return w;
 }
 
 int SdlPlatform::pixelHeight() const {
     int w = opt_.width, h = opt_.height;
     if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    else if (window_) SDL_GetWindowSizeInPixels(window_, &w, &h);
     return h;
 }
 

@@ -25,12 +25,17 @@ public:
         int width = 1500, height = 960;  // window size in screen points
         std::string title = "Skelmir";
         bool fitToScreen = true;  // shrink the window, keeping its shape, where the screen is smaller
+        // Make the window (hidden) now and its renderer in openRenderer(), so that start-up work can
+        // go on while the graphics driver starts.
+        bool deferRenderer = false;
     };
     explicit SdlPlatform(Options options);
     SdlPlatform() : SdlPlatform(Options{}) {}
     ~SdlPlatform() override;
     // False when no window could be made (the reason was printed).
-    bool ok() const { return renderer_ != nullptr; }
+    bool ok() const { return renderer_ != nullptr || (window_ != nullptr && opt_.deferRenderer); }
+    // Makes the renderer (once) and shows the window; false when no renderer could be made.
+    bool openRenderer();
     // Why no window could be made (empty when ok): start-up reports it even where diagnostics are off.
     const std::string& failure() const { return failure_; }
 
