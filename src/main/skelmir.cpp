@@ -7,6 +7,7 @@
 // presented and when the first one was (seconds since the epoch).
 #include <SDL.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,6 +51,9 @@ private:
 }  // namespace
 
 int main(int, char**) {
+    // Large blocks (decoded pictures, atlases, vertex buffers) get pages of their own, so that what a
+    // screen frees goes back to the system instead of staying in the heap.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     platform::SdlPlatform::Options options;
     options.deferRenderer = true;
     platform::SdlPlatform platform(options);
