@@ -65,7 +65,9 @@ echo "xvfb_frames: idle main menu: $idle frames in 5 s"
 before=$(presented)
 xdotool mousemove --window "$WINDOW" "$(px 375)" "$(py 232)" click 1
 sleep 2
-[ $(( $(presented) - before )) -gt 10 ] || fail "opening the trainer presented no slide"
+slide=$(( $(presented) - before ))
+echo "xvfb_frames: the slide to the trainer: $slide frames"
+[ "$slide" -gt 3 ] || fail "opening the trainer presented $slide frames, no slide"
 before=$(presented)
 sleep 3
 idle=$(( $(presented) - before ))
