@@ -145,6 +145,10 @@ const ImageEntry& ImageCache::get(const std::string& path, const std::string& su
     return entries_[key] = std::move(e);
 }
 
+bool ImageCache::has(const std::string& path, const std::string& suffix) {
+    return entries_.count(resourcePath(path).string() + "|" + suffix) > 0;
+}
+
 std::vector<std::string> ImageCache::candidates(const std::string& path, const std::string& suffix) {
     std::vector<std::string> files;
     int want = suffix.empty() ? 1 : std::max(1, suffix[1] - '0');

@@ -24,6 +24,8 @@ public:
     // The image at `path` ("images/foo.png") in the variant for `suffix` ("", "@2x", "@3x", "@4x"),
     // falling back to smaller variants; a missing image gives the placeholder (and one diagnostic).
     const ImageEntry& get(const std::string& path, const std::string& suffix);
+    // Whether the image at `path` for `suffix` is loaded (get() then reads nothing).
+    bool has(const std::string& path, const std::string& suffix);
     // Reads the images of these paths (at `suffix`) that are not loaded yet side by side, so that a
     // screen's first frame waits for its largest picture rather than for the sum of them all.
     void preload(const std::vector<std::string>& paths, const std::string& suffix);

@@ -56,9 +56,12 @@ int bakedPixelSize(double px) {
     return int(std::lround(px / 8)) * 8;
 }
 
+void unreadImages(DisplayObject& o, const std::string& suffix, std::vector<std::string>& out);
+
 class Walker {
 public:
-    Walker(const Display& d, DrawList& out, RenderStats& st) : display_(d), out_(out), stats_(st), suffix_(d.imageSuffix()) {}
+    Walker(const Display& d, DrawList& out, RenderStats& st, DisplayObject& root)
+        : display_(d), out_(out), stats_(st), suffix_(d.imageSuffix()), root_(root) {}
 
     void walk(DisplayObject& o, const Affine& parent, double parentAlpha, const ClipRect& clip) {
         if (!o.isVisible) return;
@@ -192,6 +195,7 @@ private:
         ++stats_.tessellated;
         c.mesh->clear();
         if (o.path().empty() || o.width() <= 0 || o.height() <= 0) { c.texture = nullptr; return; }
+        readAhead(o.path());
         const ImageEntry& e = ImageCache::instance().get(o.path(), suffix_);
         Color col{1, 1, 1, 1};
         c.texture = e.texture;
@@ -213,6 +217,7 @@ private:
         c.texture = nullptr;
         const SheetFrame* f = o.currentFrame();
         if (o.path().empty() || !f) return;
+        readAhead(o.path());
         const ImageEntry& e = ImageCache::instance().get(o.path(), suffix_);
         c.texture = e.texture;
         Bounds box = o.localBounds();
@@ -284,10 +289,22 @@ private:
         }
     }
 
+    // The first picture of the frame that is not read yet: read every such picture of the tree side
+    // by side, so that a new screen waits for its largest picture rather than for all of them in turn.
+    void readAhead(const std::string& path) {
+        if (readAhead_ || ImageCache::instance().has(path, suffix_)) return;
+        readAhead_ = true;
+        std::vector<std::string> unread;
+        unreadImages(root_, suffix_, unread);
+        if (unread.size() > 1) ImageCache::instance().preload(unread, suffix_);
+    }
+
     const Display& display_;
     DrawList& out_;
     RenderStats& stats_;
     std::string suffix_;
+    DisplayObject& root_;
+    bool readAhead_ = false;
 };
 
 // Paths of the shown images and sprites whose pictures are not read yet for this density.
@@ -324,11 +341,7 @@ void buildDrawList(DisplayObject& root, const Display& display, DrawList& out, R
     out.clear();
     out.width = int(std::lround(display.pixelWidth));
     out.height = int(std::lround(display.pixelHeight));
-    // A new screen's pictures are read side by side before the walk needs them one by one.
-    std::vector<std::string> unread;
-    unreadImages(root, display.imageSuffix(), unread);
-    if (unread.size() > 1) ImageCache::instance().preload(unread, display.imageSuffix());
-    Walker w(display, out, st);
+    Walker w(display, out, st, root);
     w.walk(root, deviceTransform(display), 1.0, ClipRect{0, 0, out.width, out.height});
 }
 
