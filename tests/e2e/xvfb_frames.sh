@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Frames the real window presents, counted by the app itself (SKELMIR_FRAME_COUNTER): none while the
 # main menu sits idle for five seconds after start, none while the VOR/NDB trainer sits idle (its
-# per-frame work changes nothing on screen), and one per display refresh (60 a second here) while the
-# aircraft is dragged around the map. Keeps a screenshot of the menu and of the trainer after the drag.
+# per-frame work changes nothing on screen), one per display refresh (60 a second here) while the
+# aircraft is dragged around the map, and new frames for a resized window, then none again. Keeps a
+# screenshot of the menu, of the trainer after the drag and of the resized trainer.
 #
 # Usage: xvfb_frames.sh SKELMIR_BINARY OUTPUT_DIR
 # Needs Xvfb, xdotool and ImageMagick's import; exits 77 (skipped) without them.
@@ -95,6 +96,18 @@ sleep 0.5
 import -window "$WINDOW" "$out/01-trainer-after-drag.png"
 # One per refresh: not more (frames are paced), and not much fewer (a loaded machine may miss a few).
 awk -v r="$rate" 'BEGIN { exit !(r >= 40 && r <= 63) }' || fail "dragging presented $rate frames a second, not one per refresh (60)"
+
+# A smaller window: drawn again at its new size (and once more when the screen is laid out for it).
+before=$(presented)
+xdotool windowsize "$WINDOW" 1000 800
+sleep 1.5
+resized=$(( $(presented) - before ))
+echo "xvfb_frames: resized window: $resized frames"
+[ "$resized" -ge 1 ] || fail "the resized window presented no frame"
+import -window "$WINDOW" "$out/02-trainer-resized.png"
+before=$(presented)
+sleep 2
+[ $(( $(presented) - before )) -eq 0 ] || fail "the resized trainer went on presenting frames while still"
 
 kill -0 "$APP_PID" 2> /dev/null || fail "the app ended during the run"
 echo "xvfb_frames: screenshots in $out"
