@@ -259,128 +259,127 @@ std::string SdlPlatform::keyName(SDL_Keycode key) {
     return name;
 }
 
-bool SdlPlatform::pumpEvents() { return waitEvents(0) >= 0; }
-
 double SdlPlatform::clockMs() const {
     return double(SDL_GetPerformanceCounter() - clockStart_) * 1000.0 / double(SDL_GetPerformanceFrequency());
 }
 
 int SdlPlatform::waitEvents(double timeoutMs) {
+    // Waits without taking the event; pumpEvents handles it with the rest.
+    bool any;
+    if (!(timeoutMs > 0)) any = SDL_PollEvent(nullptr);
+    else if (std::isinf(timeoutMs)) any = SDL_WaitEvent(nullptr);
+    else any = SDL_WaitEventTimeout(nullptr, int(std::ceil(std::min(timeoutMs, 1e6))));
+    if (!any) return quit_ ? -1 : 0;
+    // After a sleep the runtime's clock is as old as the last frame: bring it to now first.
+    if (runtime_) runtime_->setClock(clockMs());
+    long long before = eventsHandled_;
+    if (!pumpEvents()) return -1;
+    return int(std::min<long long>(eventsHandled_ - before, 1 << 30));
+}
+
+bool SdlPlatform::pumpEvents() {
     reapChildren();
+    SDL_Event e;
+    double ratioX = 1, ratioY = 1;
     if (window_) {
         int ww = 1, wh = 1;
         SDL_GetWindowSize(window_, &ww, &wh);
-        ratioX_ = double(pixelWidth()) / std::max(1, ww);
-        ratioY_ = double(pixelHeight()) / std::max(1, wh);
+        ratioX = double(pixelWidth()) / std::max(1, ww);
+        ratioY = double(pixelHeight()) / std::max(1, wh);
     }
-    SDL_Event e;
-    int handled = 0;
-    bool got;
-    if (!(timeoutMs > 0)) got = SDL_PollEvent(&e);
-    else if (std::isinf(timeoutMs)) got = SDL_WaitEvent(&e);
-    else got = SDL_WaitEventTimeout(&e, int(std::ceil(std::min(timeoutMs, 1e6))));
-    // After a sleep the runtime's clock is as old as the last frame: bring it to now first.
-    if (got && runtime_) runtime_->setClock(clockMs());
-    while (got) {
-        handleEvent(e);
-        ++handled;
-        got = SDL_PollEvent(&e);
-    }
-    return quit_ ? -1 : handled;
-}
-
-void SdlPlatform::handleEvent(const SDL_Event& e) {
-    double& ratioX = ratioX_;
-    double& ratioY = ratioY_;
-    switch (e.type) {
-        case SDL_QUIT:
-            if (runtime_) runtime_->injectSystem("applicationExit");
-            quit_ = true;
-            break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
-                shown_.reset();
-                updateDisplay();
-                int ww = 1, wh = 1;
-                SDL_GetWindowSize(window_, &ww, &wh);
-                ratioX = double(pixelWidth()) / std::max(1, ww);
-                ratioY = double(pixelHeight()) / std::max(1, wh);
-            } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                       e.window.event == SDL_WINDOWEVENT_RESTORED) {
-                // The window system may have dropped what the window showed.
-                shown_.reset();
-            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
-                int mx, my;
-                SDL_GetMouseState(&mx, &my);
+    while (SDL_PollEvent(&e)) {
+        ++eventsHandled_;
+        switch (e.type) {
+            case SDL_QUIT:
+                if (runtime_) runtime_->injectSystem("applicationExit");
+                quit_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+                    shown_.reset();
+                    updateDisplay();
+                    int ww = 1, wh = 1;
+                    SDL_GetWindowSize(window_, &ww, &wh);
+                    ratioX = double(pixelWidth()) / std::max(1, ww);
+                    ratioY = double(pixelHeight()) / std::max(1, wh);
+                } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                           e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    // The window system may have dropped what the window showed.
+                    shown_.reset();
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
+                    int mx, my;
+                    SDL_GetMouseState(&mx, &my);
+                    mouseDown_ = false;
+                    touch(engine::TouchPhase::Cancelled, 0, mx * ratioX, my * ratioY);
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                mouseDown_ = true;
+                touch(engine::TouchPhase::Began, 0, e.button.x * ratioX, e.button.y * ratioY);
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+                touch(engine::TouchPhase::Moved, 0, e.motion.x * ratioX, e.motion.y * ratioY);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
                 mouseDown_ = false;
-                touch(engine::TouchPhase::Cancelled, 0, mx * ratioX, my * ratioY);
+                touch(engine::TouchPhase::Ended, 0, e.button.x * ratioX, e.button.y * ratioY);
+                break;
+            case SDL_MOUSEWHEEL: {
+                if (e.wheel.which == SDL_TOUCH_MOUSEID || !runtime_) break;
+                double steps = e.wheel.preciseY;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+                if (steps == 0) break;
+                engine::Point c = runtime_->display().toContent(e.wheel.mouseX * ratioX, e.wheel.mouseY * ratioY);
+                runtime_->injectWheel(c.x, c.y, steps);
+                if (wheelHandler_) wheelHandler_(c.x, c.y, steps);
+                break;
             }
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            mouseDown_ = true;
-            touch(engine::TouchPhase::Began, 0, e.button.x * ratioX, e.button.y * ratioY);
-            break;
-        case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-            touch(engine::TouchPhase::Moved, 0, e.motion.x * ratioX, e.motion.y * ratioY);
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
-            mouseDown_ = false;
-            touch(engine::TouchPhase::Ended, 0, e.button.x * ratioX, e.button.y * ratioY);
-            break;
-        case SDL_MOUSEWHEEL: {
-            if (e.wheel.which == SDL_TOUCH_MOUSEID || !runtime_) break;
-            double steps = e.wheel.preciseY;
-            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
-            if (steps == 0) break;
-            engine::Point c = runtime_->display().toContent(e.wheel.mouseX * ratioX, e.wheel.mouseY * ratioY);
-            runtime_->injectWheel(c.x, c.y, steps);
-            if (wheelHandler_) wheelHandler_(c.x, c.y, steps);
-            break;
-        }
-        case SDL_FINGERDOWN: case SDL_FINGERMOTION: case SDL_FINGERUP: {
-            bool began = e.type == SDL_FINGERDOWN;
-            // With multi-touch off only the first finger counts.
-            if (began && !multitouch_ && !fingers_.empty()) break;
-            int id = fingerId(e.tfinger.fingerId, began);
-            if (id < 0) break;
-            double px = e.tfinger.x * pixelWidth(), py = e.tfinger.y * pixelHeight();
-            auto phase = began ? engine::TouchPhase::Began
-                         : e.type == SDL_FINGERUP ? engine::TouchPhase::Ended : engine::TouchPhase::Moved;
-            if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
-            touch(phase, id, px, py);
-            break;
-        }
-        case SDL_KEYDOWN: case SDL_KEYUP:
-            if (e.key.repeat || !runtime_) break;
-            runtime_->injectKey(keyName(e.key.keysym.sym), e.type == SDL_KEYDOWN ? engine::KeyPhase::Down : engine::KeyPhase::Up);
-            break;
-        case SDL_DISPLAYEVENT:
-            if (e.display.event == SDL_DISPLAYEVENT_ORIENTATION && runtime_) {
-                // In SDL's order: unknown, landscape, landscape flipped, portrait, portrait flipped.
-                const char* names[] = {"unknown", "landscapeRight", "landscapeLeft", "portrait", "portraitUpsideDown"};
-                int o = int(e.display.data1);
-                if (o >= 1 && o <= 4) runtime_->injectOrientation(names[o]);
+            case SDL_FINGERDOWN: case SDL_FINGERMOTION: case SDL_FINGERUP: {
+                bool began = e.type == SDL_FINGERDOWN;
+                // With multi-touch off only the first finger counts.
+                if (began && !multitouch_ && !fingers_.empty()) break;
+                int id = fingerId(e.tfinger.fingerId, began);
+                if (id < 0) break;
+                double px = e.tfinger.x * pixelWidth(), py = e.tfinger.y * pixelHeight();
+                auto phase = began ? engine::TouchPhase::Began
+                             : e.type == SDL_FINGERUP ? engine::TouchPhase::Ended : engine::TouchPhase::Moved;
+                if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
+                touch(phase, id, px, py);
+                break;
             }
-            break;
-        case SDL_RENDER_TARGETS_RESET:
-            shown_.reset();
-            break;
-        case SDL_RENDER_DEVICE_RESET:
-            // Every texture went with the device: upload them again.
-            shown_.reset();
-            if (backend_) backend_->forgetTextures();
-            break;
-        case SDL_APP_WILLENTERBACKGROUND:
-            if (runtime_) runtime_->injectSystem("applicationSuspend");
-            break;
-        case SDL_APP_DIDENTERFOREGROUND:
-            if (runtime_) runtime_->injectSystem("applicationResume");
-            break;
-        default: break;
+            case SDL_KEYDOWN: case SDL_KEYUP:
+                if (e.key.repeat || !runtime_) break;
+                runtime_->injectKey(keyName(e.key.keysym.sym), e.type == SDL_KEYDOWN ? engine::KeyPhase::Down : engine::KeyPhase::Up);
+                break;
+            case SDL_DISPLAYEVENT:
+                if (e.display.event == SDL_DISPLAYEVENT_ORIENTATION && runtime_) {
+                    // In SDL's order: unknown, landscape, landscape flipped, portrait, portrait flipped.
+                    const char* names[] = {"unknown", "landscapeRight", "landscapeLeft", "portrait", "portraitUpsideDown"};
+                    int o = int(e.display.data1);
+                    if (o >= 1 && o <= 4) runtime_->injectOrientation(names[o]);
+                }
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+                shown_.reset();
+                break;
+            case SDL_RENDER_DEVICE_RESET:
+                // Every texture went with the device: upload them again.
+                shown_.reset();
+                if (backend_) backend_->forgetTextures();
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                if (runtime_) runtime_->injectSystem("applicationSuspend");
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                if (runtime_) runtime_->injectSystem("applicationResume");
+                break;
+            default: break;
+        }
     }
+    return !quit_;
 }
 
 void SdlPlatform::pollSensor(double nowMs) {

@@ -92,7 +92,7 @@ private:
     void touch(engine::TouchPhase phase, int id, double px, double py);
     int fingerId(SDL_FingerID f, bool create);
     static std::string keyName(SDL_Keycode key);
-    void handleEvent(const SDL_Event& e);
+
     void reapChildren();
 
     Options opt_;
@@ -105,7 +105,7 @@ private:
     engine::render::DrawList list_;
     engine::render::FrameSignature shown_;  // what the window shows
     long long presented_ = 0;
-    double ratioX_ = 1, ratioY_ = 1;  // window pixels per window point
+    long long eventsHandled_ = 0;
     bool quit_ = false, multitouch_ = false, mouseDown_ = false;
     std::map<SDL_FingerID, int> fingers_;
     int nextFinger_ = 1;
