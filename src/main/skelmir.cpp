@@ -88,7 +88,9 @@ int main(int, char**) {
         double t = now();
         // Input that arrives between frames waits for the next one (a quarter millisecond early is on time).
         if (t < due - 0.25) continue;
-        lastFrame = t;
+        // Frames keep their cadence (a wait that ends a little late does not push the next one back);
+        // a frame more than an interval late starts the count again.
+        lastFrame = busy && t - due < interval ? due : t;
         pending = false;
         runtime.step(t);
         platform.pollSensor(t);
