@@ -1,6 +1,8 @@
 # make run   - install what is missing, build, start the app
 # make test  - the same set-up, then every test (normal build and AddressSanitizer + UBSan build)
-JOBS ?= $(shell nproc)
+# Compile jobs: one per core, but no more than free memory holds (a compiler takes about 300 MB).
+JOBS ?= $(shell n=$$(nproc); m=$$(awk '/^MemAvailable:/ { print int($$2 / 307200) }' /proc/meminfo 2> /dev/null); \
+	[ -n "$$m" ] && [ "$$m" -lt "$$n" ] && n=$$m; [ "$$n" -ge 1 ] 2> /dev/null || n=1; echo $$n)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
@@ -15,7 +17,9 @@ $(BUILD)/build.ninja: | deps
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only what the app needs (the skelmir target pulls in its asset tree), not the tests and benchmarks.
+run: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target skelmir
 	./$(BUILD)/skelmir
 
 test-normal: build

@@ -1,8 +1,10 @@
 // A frame of the VOR/NDB trainer while flying: the tick (move, both displays, both DME labels, the
 // contrail point, the viewport following) and the frame's draw list, with an hour's contrail
-// (216,000 points: 60 minutes at 60 frames a second) against none. The rendered variant also
-// rasterises the frame on the headless backend. The busiest frame adds what else the screen can have
-// going at once: the top menu bar open and a quick message always fading.
+// (216,000 points: 60 minutes at 60 frames a second) against none. The rendered variant also submits
+// the frame to SDL's software renderer and rasterises it, with one backend kept for the whole run as
+// a window keeps it (textures uploaded once). The ratio of the two rendered runs is what an hour of
+// flight adds to a frame. The busiest frame adds what else the screen can have going at once: the top
+// menu bar open and a quick message always fading.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "globals.h"
 #include "main.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "platform/sdl/SdlRenderBackend.h"
 #include "scenes/LateralNavScene.h"
 #include "UIComponents/ContrailLayer.h"
 #include "UIComponents/DisplayQuickMessage.h"
@@ -34,11 +37,13 @@ struct Trainer {
     std::shared_ptr<app::LateralNavScene> scene;
     engine::render::DrawList list;
     double now = 0;
-
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<platform::SdlRenderBackend> backend;
     bool busy = false;
     int frames = 0;
 
-    explicit Trainer(size_t contrailPoints, bool busiest = false) : busy(busiest) {
+    explicit Trainer(size_t contrailPoints, bool tightLoops = false, bool busiest = false) : busy(busiest) {
         runtime = std::make_unique<engine::Runtime>(&platform, engine::Display::letterbox(1500, 960));
         platform.setRuntime(runtime.get());
         app::settings() = engine::store::Table::object();
@@ -55,17 +60,71 @@ struct Trainer {
         scene->setDriverField("showContrail", contrailPoints > 0);
         scene->setDriverField("turnRate", 1);
         scene->setDriverField("isFlying", true);
-        prefill(contrailPoints);
+        if (tightLoops) prefillTightLoops(contrailPoints);
+        else prefill(contrailPoints);
         if (busy) {
             scene->showTopBar(true);
             runtime->advance(400);  // the bar's slide is over; the controls have faded in
             now = runtime->now();
         }
-        frame();  // the trail's first tessellation is not what a frame costs
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 1500, 960, 32, SDL_PIXELFORMAT_RGBA32);
+        if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
+        if (renderer) backend = std::make_unique<platform::SdlRenderBackend>(renderer, true);
+        frame(backend != nullptr);  // the trail's first tessellation and the uploads are not what a frame costs
     }
 
-    // An hour of meandering flight at about 120 kt: one point per frame, 0.084 units apart.
+    ~Trainer() {
+        backend.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+
+    // An hour flown as the trainer flies, at about 120 kt (one point per frame, 0.084 units apart):
+    // straight legs of 20 to 90 seconds and turns of 30 to 270 degrees at the turn buttons' rates
+    // (half to two and a half times standard rate, 3 degrees a second each), always turning back
+    // towards the middle before the map's edge.
     void prefill(size_t n) {
+        auto& map = *scene->parts()->mapArea;
+        const double w = map.bg->width(), h = map.bg->height();
+        const double step = 0.0844, perFrameStdRate = engine::toRadians(3.0) / 60;
+        double x = w / 2, y = h / 2, heading = 0;
+        uint32_t seed = 12345;
+        auto rnd = [&seed](int lo, int hi) {
+            seed = seed * 1664525u + 1013904223u;
+            return lo + int((seed >> 8) % uint32_t(hi - lo + 1));
+        };
+        size_t legLeft = 0, turnLeft = 0;
+        double turnPerFrame = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (turnLeft > 0) {
+                heading += turnPerFrame;
+                --turnLeft;
+            } else if (legLeft > 0) {
+                --legLeft;
+            } else {
+                // A new turn, then a new leg; near the edge the turn is at least towards the middle.
+                double rate = 0.5 * rnd(1, 5) * perFrameStdRate;
+                double toMiddle = std::atan2(w / 2 - x, -(h / 2 - y)) - heading;
+                toMiddle = std::remainder(toMiddle, 2 * engine::kPi);
+                bool nearEdge = x < 120 || y < 120 || x > w - 120 || y > h - 120;
+                double turn = nearEdge ? std::abs(toMiddle) : engine::toRadians(rnd(30, 270));
+                double sign = nearEdge ? (toMiddle < 0 ? -1 : 1) : (rnd(0, 1) ? 1 : -1);
+                turnPerFrame = sign * rate;
+                turnLeft = size_t(turn / rate);
+                legLeft = size_t(60 * rnd(20, 90));
+                if (nearEdge) legLeft = std::min<size_t>(legLeft, 60 * 30);
+            }
+            x += step * std::sin(heading);
+            y -= step * std::cos(heading);
+            x = std::clamp(x, 40.0, w - 40);
+            y = std::clamp(y, 40.0, h - 40);
+            map.contrail->addPoint(x, y);
+        }
+    }
+
+    // A stress case no pilot flies: the heading swings by up to 3 degrees a frame, so the hour is a
+    // tangle of loops a few units across, drawn over and over the same part of the map.
+    void prefillTightLoops(size_t n) {
         auto& map = *scene->parts()->mapArea;
         const double w = map.bg->width(), h = map.bg->height();
         double x = w / 2, y = h / 2, heading = 0;
@@ -90,13 +149,12 @@ struct Trainer {
         }
         now += kFrameMs;
         runtime->step(now);
-        if (rasterise) {
-            platform::Pixels px;
-            platform.render(*runtime, px);
-            benchmark::DoNotOptimize(px.rgba.data());
-        } else {
-            engine::render::buildDrawList(runtime->stage(), runtime->display(), list);
-            benchmark::DoNotOptimize(list.commands.data());
+        engine::render::buildDrawList(runtime->stage(), runtime->display(), list);
+        benchmark::DoNotOptimize(list.commands.data());
+        if (rasterise && backend) {
+            backend->render(list);
+            SDL_RenderFlush(renderer);
+            benchmark::DoNotOptimize(surface->pixels);
         }
     }
 
@@ -108,29 +166,33 @@ struct Trainer {
 };
 
 void run(benchmark::State& state, bool rasterise, bool busiest = false) {
-    Trainer t(size_t(state.range(0)), busiest);
+    Trainer t(size_t(state.range(0)), state.range(1) != 0, busiest);
     if (!t.scene || !t.scene->parts()) {
         state.SkipWithError("the trainer did not open");
         return;
     }
+    if (rasterise && !t.backend) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
     for (auto _ : state) t.frame(rasterise);
     state.counters["trailPoints"] = double(t.trailPoints());
-    if (!rasterise) state.counters["vertices"] = double(t.list.totalVertices());
+    state.counters["vertices"] = double(t.list.totalVertices());
 }
 
 }  // namespace
 
 static void BM_LateralNavFlyingFrame(benchmark::State& state) { run(state, false); }
-BENCHMARK(BM_LateralNavFlyingFrame)->ArgName("contrail")->Arg(0)->Arg(216000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LateralNavFlyingFrame)->ArgNames({"contrail", "tight"})->Args({0, 0})->Args({216000, 0})->Args({216000, 1})->Unit(benchmark::kMicrosecond);
 
 static void BM_LateralNavFlyingFrameRasterised(benchmark::State& state) { run(state, true); }
-BENCHMARK(BM_LateralNavFlyingFrameRasterised)->ArgName("contrail")->Arg(0)->Arg(216000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LateralNavFlyingFrameRasterised)->ArgNames({"contrail", "tight"})->Args({0, 0})->Args({216000, 0})->Args({216000, 1})->Unit(benchmark::kMillisecond);
 
 // Flying, turning, the contrail, a quick message fading and the top menu bar open.
 static void BM_LateralNavBusiestFrame(benchmark::State& state) { run(state, false, true); }
-BENCHMARK(BM_LateralNavBusiestFrame)->ArgName("contrail")->Arg(0)->Arg(216000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LateralNavBusiestFrame)->ArgNames({"contrail", "tight"})->Args({0, 0})->Args({216000, 0})->Unit(benchmark::kMicrosecond);
 
 static void BM_LateralNavBusiestFrameRasterised(benchmark::State& state) { run(state, true, true); }
-BENCHMARK(BM_LateralNavBusiestFrameRasterised)->ArgName("contrail")->Arg(0)->Arg(216000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LateralNavBusiestFrameRasterised)->ArgNames({"contrail", "tight"})->Args({0, 0})->Args({216000, 0})->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <unordered_set>
 
@@ -332,6 +333,19 @@ void Runtime::step(double timeMs) {
         return false;
     });
     impl_->stepping = false;
+}
+
+bool Runtime::wantsFrames() const {
+    for (const auto& l : impl_->frame)
+        if (l.alive()) return true;
+    return activeTransitions() > 0;
+}
+
+double Runtime::nextTimerDue() const {
+    double due = std::numeric_limits<double>::infinity();
+    for (const auto& [id, t] : impl_->timers)
+        if (!(t.owned && t.owner.expired())) due = std::min(due, t.next);
+    return due;
 }
 
 void Runtime::advance(double ms) {

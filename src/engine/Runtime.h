@@ -2,6 +2,7 @@
 // The runtime: the stage, the frame clock, input dispatch, listeners, transitions, timers, display
 // metrics and the screen manager. One runtime is current at a time (tests make a fresh one per case);
 // the free functions in engine:: act on the current runtime.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -65,6 +66,16 @@ public:
     void step(double timeMs);
     // Advances the clock by ms in frames of 1000/60 ms (for tests and the driver).
     void advance(double ms);
+    // Moves the clock on to timeMs without running a frame. A platform that sleeps between frames calls
+    // it before handing on input, so that events carry the time they happen at and what they start
+    // (a transition, a timer) starts then, not at the last frame before the sleep.
+    void setClock(double timeMs) { now_ = std::max(now_, timeMs); }
+    // Whether frames must run at the frame rate: an enterFrame listener or a transition is live.
+    // Otherwise nothing moves until input arrives or the next timer falls due, and a platform may
+    // sleep until then.
+    bool wantsFrames() const;
+    // When the earliest pending timer falls due (ms on the frame clock); infinity when none is pending.
+    double nextTimerDue() const;
 
     // --- input (content coordinates) ---
     void injectTouch(TouchPhase phase, int id, double x, double y);

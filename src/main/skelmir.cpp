@@ -1,39 +1,102 @@
 // The desktop app: the SDL window platform, a runtime letterboxed onto the window, the app's
-// start-up, then one frame per vsync: events, the frame tick, drawing.
+// start-up, then the frame loop. Frames run at the display's refresh while something moves (a
+// transition, a screen's per-frame work) or input arrives, and a frame is presented only when its
+// picture changed; otherwise the loop sleeps in the event wait until input or the next timer.
+//
+// SKELMIR_FRAME_COUNTER=FILE (a hook for tests and measurements) keeps in FILE the number of frames
+// presented and when the first one was (seconds since the epoch).
 #include <SDL.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "app/main.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/render/Renderer.h"
 #include "platform/sdl/SdlPlatform.h"
 
+namespace {
+
+class FrameCounterFile {
+public:
+    explicit FrameCounterFile(const char* path) {
+        if (path && *path) fd_ = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    }
+    ~FrameCounterFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    void update(long long presented) {
+        if (fd_ < 0 || presented == written_) return;
+        if (written_ == 0) first_ = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        written_ = presented;
+        // Fixed width, written in place: a reader never sees a half-empty file.
+        char line[96];
+        int n = std::snprintf(line, sizeof line, "presented %12lld firstPresentedAt %20.6f\n", presented, first_);
+        if (n > 0 && ::pwrite(fd_, line, size_t(n), 0) < 0) {}
+    }
+
+private:
+    int fd_ = -1;
+    long long written_ = 0;
+    double first_ = 0;
+};
+
+}  // namespace
+
 int main(int, char**) {
-    platform::SdlPlatform platform;
+    // Large blocks (decoded pictures, atlases, vertex buffers) get pages of their own, so that what a
+    // screen frees goes back to the system instead of staying in the heap.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    platform::SdlPlatform::Options options;
+    options.deferRenderer = true;
+    platform::SdlPlatform platform(options);
     if (!platform.ok()) {
         std::fprintf(stderr, "skelmir: %s\n", platform.failure().c_str());
         return 1;
     }
+    FrameCounterFile counter(std::getenv("SKELMIR_FRAME_COUNTER"));
     engine::Runtime runtime(&platform, platform.currentDisplay());
     platform.attach(&runtime);
     app::start(runtime);
     runtime.injectSystem("applicationStart");
-
-    const double frameMs = 1000.0 / 60.0;
-    const Uint64 freq = SDL_GetPerformanceFrequency();
-    const Uint64 start = SDL_GetPerformanceCounter();
-    auto now = [&] { return double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(freq); };
-    double lastFrame = now();
-    while (platform.pumpEvents()) {
-        double t = now();
-        runtime.step(t);
-        platform.renderFrame(t);
-        // Vsync paces the loop; where the screen refreshes faster or vsync is missing, hold 60 fps.
-        double spent = now() - lastFrame;
-        if (spent < frameMs - 0.5) SDL_Delay(Uint32(std::max(0.0, frameMs - spent - 0.25)));
-        lastFrame = now();
+    // The first screen's pictures are read while the graphics driver starts.
+    engine::render::startReadingImages(runtime.stage(), runtime.display());
+    if (!platform.openRenderer()) {
+        std::fprintf(stderr, "skelmir: %s\n", platform.failure().c_str());
+        return 1;
     }
+
+    // The frame clock counts from the first frame, as the runtime's clock does.
+    platform.restartClock();
+    auto now = [&] { return platform.clockMs(); };
+    double lastFrame = -1e9;
+    bool pending = true;  // input or a start since the last frame: a frame is due as soon as allowed
+    while (true) {
+        const double interval = platform.frameInterval();
+        bool busy = pending || runtime.wantsFrames();
+        double due = busy ? lastFrame + interval : std::min(runtime.nextTimerDue(), platform.nextSensorDue());
+        int events = platform.waitEvents(due - now());
+        if (events < 0) break;
+        if (events > 0) pending = true;
+        double t = now();
+        // Input that arrives between frames waits for the next one (a quarter millisecond early is on time).
+        if (t < due - 0.25) continue;
+        // Frames keep their cadence (a wait that ends a little late does not push the next one back);
+        // a frame more than an interval late starts the count again.
+        lastFrame = busy && t - due < interval ? due : t;
+        pending = false;
+        runtime.step(t);
+        platform.pollSensor(t);
+        platform.renderFrame(t);
+        counter.update(platform.presentedFrames());
+    }
+    if (platform.isSimulator()) engine::print("frames presented: " + std::to_string(platform.presentedFrames()));
     return 0;
 }

@@ -1,9 +1,47 @@
 #include "engine/render/DrawList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace engine::render {
+
+uint64_t nextMeshRevision() {
+    static std::atomic<uint64_t> counter{0};
+    return ++counter;
+}
+
+bool FrameSignature::Cmd::operator==(const Cmd& o) const {
+    const Transform2D &a = transform, &b = o.transform;
+    return mesh == o.mesh && revision == o.revision && a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d &&
+           a.tx == b.tx && a.ty == b.ty && alpha == o.alpha && texture == o.texture &&
+           textureVersion == o.textureVersion && clip == o.clip;
+}
+
+FrameSignature::Cmd FrameSignature::keyOf(const DrawCmd& c) {
+    return {c.mesh.get(), c.mesh ? c.mesh->revision : 0, c.transform, c.alpha,
+            c.texture ? c.texture->id : 0, c.texture ? c.texture->version : 0, c.clip};
+}
+
+bool FrameSignature::differs(const DrawList& list) const {
+    if (!valid_ || list.width != width_ || list.height != height_) return true;
+    const Color& c = list.clearColor;
+    if (c.r != clear_.r || c.g != clear_.g || c.b != clear_.b || c.a != clear_.a) return true;
+    if (list.commands.size() != cmds_.size()) return true;
+    for (size_t i = 0; i < cmds_.size(); ++i)
+        if (!(keyOf(list.commands[i]) == cmds_[i])) return true;
+    return false;
+}
+
+void FrameSignature::record(const DrawList& list) {
+    valid_ = true;
+    width_ = list.width;
+    height_ = list.height;
+    clear_ = list.clearColor;
+    cmds_.clear();
+    cmds_.reserve(list.commands.size());
+    for (const auto& c : list.commands) cmds_.push_back(keyOf(c));
+}
 
 ClipRect ClipRect::intersect(const ClipRect& o) const {
     int x0 = std::max(x, o.x), y0 = std::max(y, o.y);

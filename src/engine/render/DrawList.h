@@ -21,10 +21,18 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == 20, "Vertex must stay packed like SDL_Vertex");
 
+// A number that no mesh has had before (meshes are built on one thread, but the counter is safe anyway).
+uint64_t nextMeshRevision();
+
 struct Mesh {
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
-    void clear() { vertices.clear(); indices.clear(); }
+    // Changes with the contents and is never reused, by this mesh or another: a frame that names
+    // the same meshes at the same revisions draws the same triangles.
+    uint64_t revision = nextMeshRevision();
+    void clear() { vertices.clear(); indices.clear(); changed(); }
+    // Whoever edits the vectors in place says so.
+    void changed() { revision = nextMeshRevision(); }
 };
 using MeshPtr = std::shared_ptr<Mesh>;
 
@@ -57,7 +65,7 @@ struct DrawCmd {
 
 // Consecutive commands with the same texture and clip, submitted together.
 struct Batch {
-    const Texture* texture = nullptr;
+    Texture* texture = nullptr;
     ClipRect clip;
     size_t firstCmd = 0, numCmds = 0;
     size_t numVertices = 0, numIndices = 0;
@@ -73,6 +81,34 @@ public:
     void add(DrawCmd cmd) { commands.push_back(std::move(cmd)); }
     std::vector<Batch> batches() const;
     size_t totalVertices() const;
+};
+
+// What a frame showed, kept so that the next one can tell whether it would show anything else: the
+// meshes and their revisions, transforms, opacities, textures and their versions, clips, the target
+// size and the clear colour. A frame loop draws only when the list differs from the one last shown.
+class FrameSignature {
+public:
+    // True when drawing `list` would change the picture last recorded (always, when none was).
+    bool differs(const DrawList& list) const;
+    void record(const DrawList& list);
+    // Forgets the picture (the window lost its contents): the next frame is drawn whatever it shows.
+    void reset() { valid_ = false; cmds_.clear(); }
+
+private:
+    struct Cmd {
+        const void* mesh;
+        uint64_t revision;
+        Transform2D transform;
+        float alpha;
+        uint64_t texture, textureVersion;
+        ClipRect clip;
+        bool operator==(const Cmd& o) const;
+    };
+    static Cmd keyOf(const DrawCmd& c);
+    bool valid_ = false;
+    int width_ = 0, height_ = 0;
+    Color clear_;
+    std::vector<Cmd> cmds_;
 };
 
 // Transforms a command's vertices into device pixels (alpha applied) and appends them, with the

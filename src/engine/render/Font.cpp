@@ -247,8 +247,10 @@ std::shared_ptr<GlyphAtlas> FontLibrary::atlas(const std::string& font, int pixe
 
 GlyphAtlas::GlyphAtlas(std::vector<const FontFace*> faces, int pixelSize)
     : faces_(std::move(faces)), pixelSize_(pixelSize), texture_(std::make_shared<Texture>()) {
+    // Room for a few rows of glyphs to begin with; the atlas doubles when a screen needs more (a
+    // title's large size often shows only a handful of letters).
     int side = 64;
-    while (side < pixelSize * 6 && side < 1024) side *= 2;
+    while (side < pixelSize * 3 && side < 1024) side *= 2;
     texture_->width = texture_->height = side;
     texture_->rgba.assign(size_t(side) * side * 4, 0);
     // Smooth sampling helps turned text; glyphs snapped to whole pixels sample texel centres exactly.

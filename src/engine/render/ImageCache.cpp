@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <set>
+#include <thread>
 
 #include <stb_image.h>
 
@@ -26,7 +28,9 @@ ImageCache& ImageCache::instance() {
 }
 
 void ImageCache::clear() {
+    finishBackground();
     entries_.clear();
+    preloaded_.clear();
     sizes_.clear();
     twoTones_.clear();
 }
@@ -50,20 +54,52 @@ Point ImageCache::naturalSize(const std::string& path) {
     return size;
 }
 
-static TexturePtr decode(const std::string& file) {
+static bool decodeInto(const std::string& file, Texture& t, bool sizeKnown) {
     int w = 0, h = 0, n = 0;
     unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 4);
-    if (!px) return nullptr;
-    auto t = std::make_shared<Texture>();
-    t->width = w;
-    t->height = h;
-    t->rgba.assign(px, px + size_t(w) * h * 4);
-    t->label = file;
+    if (!px) return false;
+    // A file that changed size since it was first read cannot stand in for what was drawn.
+    bool ok = !sizeKnown || (w == t.width && h == t.height);
+    if (ok) {
+        t.width = w;
+        t.height = h;
+        t.rgba.assign(px, px + size_t(w) * h * 4);
+    }
     stbi_image_free(px);
+    return ok;
+}
+
+static TexturePtr decode(const std::string& file) {
+    auto t = std::make_shared<Texture>();
+    if (!decodeInto(file, *t, false)) return nullptr;
+    t->label = file;
+    t->reload = [file](Texture& again) {
+        if (decodeInto(file, again, true)) return true;
+        engine::print("images: cannot read " + file + " again");
+        return false;
+    };
     return t;
 }
 
+// Dark tones take the colour (bytes), light tones stay white, alpha is kept.
+static bool paintTwoTone(Texture& src, Texture& out, float dr, float dg, float db) {
+    bool wasReleased = !src.hasPixels();
+    if (!src.ensurePixels()) return false;
+    out.rgba.resize(src.rgba.size());
+    for (size_t i = 0; i + 3 < src.rgba.size(); i += 4) {
+        // Luminance 0 takes the colour, 1 stays white, linear between.
+        float l = (0.299f * src.rgba[i] + 0.587f * src.rgba[i + 1] + 0.114f * src.rgba[i + 2]) / 255.f;
+        out.rgba[i] = uint8_t(std::lround(dr + (255 - dr) * l));
+        out.rgba[i + 1] = uint8_t(std::lround(dg + (255 - dg) * l));
+        out.rgba[i + 2] = uint8_t(std::lround(db + (255 - db) * l));
+        out.rgba[i + 3] = src.rgba[i + 3];
+    }
+    if (wasReleased) src.releasePixels();
+    return true;
+}
+
 const ImageEntry& ImageCache::get(const std::string& path, const std::string& suffix) {
+    finishBackground();
     std::string key = resourcePath(path).string() + "|" + suffix;
     auto it = entries_.find(key);
     if (it != entries_.end()) return it->second;
@@ -72,14 +108,16 @@ const ImageEntry& ImageCache::get(const std::string& path, const std::string& su
     Point logical = naturalSize(path);
     e.logicalWidth = logical.x;
     e.logicalHeight = logical.y;
-    // Wanted variant first, then the smaller ones, then the larger ones.
-    std::vector<std::string> order;
-    int want = suffix.empty() ? 1 : std::max(1, suffix[1] - '0');
-    for (int k = want; k >= 1; --k) order.push_back(k == 1 ? "" : "@" + std::to_string(k) + "x");
-    for (int k = want + 1; k <= 4; ++k) order.push_back("@" + std::to_string(k) + "x");
-    for (const auto& s : order) {
-        std::string file = resourcePath(variantPath(path, s)).string();
-        if (TexturePtr t = decode(file)) { e.texture = t; break; }
+    for (const auto& file : candidates(path, suffix)) {
+        auto ready = preloaded_.find(file);
+        TexturePtr t;
+        if (ready != preloaded_.end()) {
+            t = std::move(ready->second);
+            preloaded_.erase(ready);
+        } else {
+            t = decode(file);
+        }
+        if (t) { e.texture = t; break; }
     }
     if (!e.texture) {
         engine::print("images: cannot load " + path + " (" + resourcePath(path).string() + "), drawing a placeholder");
@@ -107,6 +145,74 @@ const ImageEntry& ImageCache::get(const std::string& path, const std::string& su
     return entries_[key] = std::move(e);
 }
 
+bool ImageCache::has(const std::string& path, const std::string& suffix) {
+    return entries_.count(resourcePath(path).string() + "|" + suffix) > 0;
+}
+
+std::vector<std::string> ImageCache::candidates(const std::string& path, const std::string& suffix) {
+    std::vector<std::string> files;
+    int want = suffix.empty() ? 1 : std::max(1, suffix[1] - '0');
+    for (int k = want; k >= 1; --k) files.push_back(resourcePath(variantPath(path, k == 1 ? "" : "@" + std::to_string(k) + "x")).string());
+    for (int k = want + 1; k <= 4; ++k) files.push_back(resourcePath(variantPath(path, "@" + std::to_string(k) + "x")).string());
+    return files;
+}
+
+std::vector<std::string> ImageCache::unreadFiles(const std::vector<std::string>& paths, const std::string& suffix) {
+    // The first file of each chain that exists is the one get() will read.
+    std::vector<std::string> files;
+    std::set<std::string> seen;
+    for (const auto& path : paths) {
+        if (path.empty() || entries_.count(resourcePath(path).string() + "|" + suffix)) continue;
+        for (const auto& file : candidates(path, suffix)) {
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(file, ec)) continue;
+            if (!preloaded_.count(file) && seen.insert(file).second) files.push_back(file);
+            break;
+        }
+    }
+    return files;
+}
+
+// Decodes the files on up to one thread per core; a file that cannot be read gives null.
+static std::vector<TexturePtr> decodeAll(const std::vector<std::string>& files) {
+    std::vector<TexturePtr> decoded(files.size());
+    std::vector<std::thread> workers;
+    unsigned n = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), unsigned(files.size())));
+    for (unsigned w = 0; w < n; ++w)
+        workers.emplace_back([&, w] {
+            for (size_t i = w; i < files.size(); i += n) decoded[i] = decode(files[i]);
+        });
+    for (auto& t : workers) t.join();
+    return decoded;
+}
+
+void ImageCache::preload(const std::vector<std::string>& paths, const std::string& suffix) {
+    finishBackground();
+    std::vector<std::string> files = unreadFiles(paths, suffix);
+    if (files.size() < 2) return;  // nothing to gain over reading it when drawn
+    std::vector<TexturePtr> decoded = decodeAll(files);
+    for (size_t i = 0; i < files.size(); ++i)
+        if (decoded[i]) preloaded_[files[i]] = std::move(decoded[i]);
+}
+
+void ImageCache::preloadInBackground(const std::vector<std::string>& paths, const std::string& suffix) {
+    finishBackground();
+    backgroundFiles_ = unreadFiles(paths, suffix);
+    if (backgroundFiles_.empty()) return;
+    background_ = std::thread([this] { backgroundDecoded_ = decodeAll(backgroundFiles_); });
+}
+
+void ImageCache::finishBackground() {
+    if (!background_.joinable()) return;
+    background_.join();
+    for (size_t i = 0; i < backgroundFiles_.size() && i < backgroundDecoded_.size(); ++i)
+        if (backgroundDecoded_[i]) preloaded_[backgroundFiles_[i]] = std::move(backgroundDecoded_[i]);
+    backgroundFiles_.clear();
+    backgroundDecoded_.clear();
+}
+
+ImageCache::~ImageCache() { finishBackground(); }
+
 TexturePtr ImageCache::twoTone(const ImageEntry& entry, Color dark) {
     auto q = [](float v) { return uint32_t(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
     uint32_t packed = (q(dark.r) << 16) | (q(dark.g) << 8) | q(dark.b);
@@ -114,21 +220,14 @@ TexturePtr ImageCache::twoTone(const ImageEntry& entry, Color dark) {
     auto it = twoTones_.find(key);
     if (it != twoTones_.end()) return it->second;
     auto t = std::make_shared<Texture>();
-    const Texture& src = *entry.texture;
-    t->width = src.width;
-    t->height = src.height;
-    t->smooth = src.smooth;
-    t->label = src.label + " two-tone";
-    t->rgba.resize(src.rgba.size());
+    TexturePtr src = entry.texture;
+    t->width = src->width;
+    t->height = src->height;
+    t->smooth = src->smooth;
+    t->label = src->label + " two-tone";
     const float dr = q(dark.r), dg = q(dark.g), db = q(dark.b);
-    for (size_t i = 0; i + 3 < src.rgba.size(); i += 4) {
-        // Luminance 0 takes the colour, 1 stays white, linear between.
-        float l = (0.299f * src.rgba[i] + 0.587f * src.rgba[i + 1] + 0.114f * src.rgba[i + 2]) / 255.f;
-        t->rgba[i] = uint8_t(std::lround(dr + (255 - dr) * l));
-        t->rgba[i + 1] = uint8_t(std::lround(dg + (255 - dg) * l));
-        t->rgba[i + 2] = uint8_t(std::lround(db + (255 - db) * l));
-        t->rgba[i + 3] = src.rgba[i + 3];
-    }
+    paintTwoTone(*src, *t, dr, dg, db);
+    if (src->reload) t->reload = [src, dr, dg, db](Texture& again) { return paintTwoTone(*src, again, dr, dg, db); };
     return twoTones_[key] = t;
 }
 

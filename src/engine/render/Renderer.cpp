@@ -56,9 +56,12 @@ int bakedPixelSize(double px) {
     return int(std::lround(px / 8)) * 8;
 }
 
+void unreadImages(DisplayObject& o, const std::string& suffix, std::vector<std::string>& out);
+
 class Walker {
 public:
-    Walker(const Display& d, DrawList& out, RenderStats& st) : display_(d), out_(out), stats_(st), suffix_(d.imageSuffix()) {}
+    Walker(const Display& d, DrawList& out, RenderStats& st, DisplayObject& root)
+        : display_(d), out_(out), stats_(st), suffix_(d.imageSuffix()), root_(root) {}
 
     void walk(DisplayObject& o, const Affine& parent, double parentAlpha, const ClipRect& clip) {
         if (!o.isVisible) return;
@@ -173,10 +176,13 @@ private:
             c.scale = s;
             c.linePoints = 0;
             double fringe = 1.0 / s;
-            c.builder.begin(*c.mesh, o.strokeWidth(), o.strokeColor(), fringe, 0.1 * fringe);
+            // Dense points (a trail gets one per frame) are thinned to what a quarter of a device
+            // pixel can show, so the mesh follows the shape drawn rather than the number of points.
+            c.builder.begin(*c.mesh, o.strokeWidth(), o.strokeColor(), fringe, 0.25 * fringe);
             ++stats_.tessellated;
         } else if (pts.size() > c.linePoints) {
             ++stats_.extended;
+            c.mesh->changed();
         }
         for (size_t i = c.linePoints; i < pts.size(); ++i) c.builder.add(*c.mesh, pts[i]);
         c.linePoints = pts.size();
@@ -189,6 +195,7 @@ private:
         ++stats_.tessellated;
         c.mesh->clear();
         if (o.path().empty() || o.width() <= 0 || o.height() <= 0) { c.texture = nullptr; return; }
+        readAhead(o.path());
         const ImageEntry& e = ImageCache::instance().get(o.path(), suffix_);
         Color col{1, 1, 1, 1};
         c.texture = e.texture;
@@ -210,6 +217,7 @@ private:
         c.texture = nullptr;
         const SheetFrame* f = o.currentFrame();
         if (o.path().empty() || !f) return;
+        readAhead(o.path());
         const ImageEntry& e = ImageCache::instance().get(o.path(), suffix_);
         c.texture = e.texture;
         Bounds box = o.localBounds();
@@ -281,16 +289,49 @@ private:
         }
     }
 
+    // The first picture of the frame that is not read yet: read every such picture of the tree side
+    // by side, so that a new screen waits for its largest picture rather than for all of them in turn.
+    void readAhead(const std::string& path) {
+        if (readAhead_ || ImageCache::instance().has(path, suffix_)) return;
+        readAhead_ = true;
+        std::vector<std::string> unread;
+        unreadImages(root_, suffix_, unread);
+        if (unread.size() > 1) ImageCache::instance().preload(unread, suffix_);
+    }
+
     const Display& display_;
     DrawList& out_;
     RenderStats& stats_;
     std::string suffix_;
+    DisplayObject& root_;
+    bool readAhead_ = false;
 };
+
+// Paths of the shown images and sprites whose pictures are not read yet for this density.
+void unreadImages(DisplayObject& o, const std::string& suffix, std::vector<std::string>& out) {
+    if (!o.isVisible || o.alpha <= 0) return;
+    if (auto* g = dynamic_cast<Group*>(&o)) {
+        for (const auto& c : g->children()) if (c) unreadImages(*c, suffix, out);
+        return;
+    }
+    const std::string* path = nullptr;
+    if (o.type() == ObjType::Image) path = &static_cast<Image&>(o).path();
+    else if (o.type() == ObjType::Sprite) path = &static_cast<Sprite&>(o).path();
+    if (!path || path->empty()) return;
+    auto* c = static_cast<ObjCache*>(o.renderCache.get());
+    if (!c || !c->texture || c->suffix != suffix || c->version != o.version()) out.push_back(*path);
+}
 
 }  // namespace
 
 Affine deviceTransform(const Display& d) {
     return {d.pixelsPerUnit, 0, 0, d.pixelsPerUnit, -d.screenOriginX * d.pixelsPerUnit, -d.screenOriginY * d.pixelsPerUnit};
+}
+
+void startReadingImages(DisplayObject& root, const Display& display) {
+    std::vector<std::string> unread;
+    unreadImages(root, display.imageSuffix(), unread);
+    ImageCache::instance().preloadInBackground(unread, display.imageSuffix());
 }
 
 void buildDrawList(DisplayObject& root, const Display& display, DrawList& out, RenderStats* stats) {
@@ -300,7 +341,7 @@ void buildDrawList(DisplayObject& root, const Display& display, DrawList& out, R
     out.clear();
     out.width = int(std::lround(display.pixelWidth));
     out.height = int(std::lround(display.pixelHeight));
-    Walker w(display, out, st);
+    Walker w(display, out, st, root);
     w.walk(root, deviceTransform(display), 1.0, ClipRect{0, 0, out.width, out.height});
 }
 

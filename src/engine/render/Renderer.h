@@ -23,4 +23,8 @@ Affine deviceTransform(const Display& display);
 // Builds the frame of the tree below `root` (normally the stage) for the display.
 void buildDrawList(DisplayObject& root, const Display& display, DrawList& out, RenderStats* stats = nullptr);
 
+// Starts reading the pictures that the tree below `root` shows and that are not read yet, on threads
+// of their own (the next frame waits for them); for start-up, while the window's driver starts.
+void startReadingImages(DisplayObject& root, const Display& display);
+
 }  // namespace engine::render

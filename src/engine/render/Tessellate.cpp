@@ -277,6 +277,24 @@ void PolylineBuilder::emitTail(Mesh& m) {
     connect(m, outK0_, end);
 }
 
+void PolylineBuilder::startRun() {
+    // The run from k0 so far ends at k1; any later end must keep k1 within the tolerance too.
+    Point d = sub(k1_, k0_);
+    runLen_ = len(d);
+    runDir_ = mul(d, 1 / runLen_);
+    lo_ = -kPi;
+    hi_ = kPi;
+    narrow(runLen_, 0);
+}
+
+void PolylineBuilder::narrow(double dist, double angle) {
+    // A point within the tolerance of k0 is within it of every chord from k0.
+    if (dist <= tol_) return;
+    double half = std::asin(tol_ / dist);
+    lo_ = std::max(lo_, angle - half);
+    hi_ = std::min(hi_, angle + half);
+}
+
 void PolylineBuilder::add(Mesh& m, Point p) {
     ++added_;
     if (disabled_) return;
@@ -290,20 +308,26 @@ void PolylineBuilder::add(Mesh& m, Point p) {
         k1_ = p;
         Point d = sub(k1_, k0_);
         d = mul(d, 1 / len(d));
-        runDir_ = d;
         capRing(m, s, fringe_, k0_, d, mul(d, -1), outK0_);
         kept_ = 2;
+        startRun();
         emitTail(m);
         return;
     }
-    // Still on the straight run from k0: move the run's end instead of adding a joint.
+    // The run from k0 may end at p instead of k1 while every point it replaced stays within the
+    // tolerance of the chord k0-p: each such point allows a wedge of directions from k0, and p must
+    // lie in all of them (and further out, so that the run does not fold back on itself). One
+    // comparison per point, however long the run.
     if (tol_ > 0) {
         Point rel = sub(p, k0_);
-        double along = dot(rel, runDir_);
-        if (std::abs(cross(runDir_, rel)) <= tol_ && along > len(sub(k1_, k0_))) {
+        double dist = len(rel);
+        double angle = std::atan2(cross(runDir_, rel), dot(runDir_, rel));
+        if (dist > runLen_ && angle >= lo_ && angle <= hi_) {
             m.vertices.resize(tailV_);
             m.indices.resize(tailI_);
             k1_ = p;
+            runLen_ = dist;
+            narrow(dist, angle);
             emitTail(m);
             return;
         }
@@ -319,8 +343,8 @@ void PolylineBuilder::add(Mesh& m, Point p) {
     std::copy(out, out + 4, outK0_);
     k0_ = k1_;
     k1_ = p;
-    runDir_ = d1;
     ++kept_;
+    startRun();
     emitTail(m);
 }
 

@@ -26,8 +26,9 @@ std::vector<Point> circlePoints(double cx, double cy, double r, int segments);
 std::vector<Point> roundedRectPoints(const Bounds& box, double radius, int segmentsPerCorner);
 
 // An open polyline built point by point: each point costs the same however long the line already
-// is. Points within `mergeTolerance` (local units) of the straight run they continue replace the
-// run's end instead of adding a joint.
+// is. A point that lets the straight run from the last joint reach it while every point the run
+// passes stays within `mergeTolerance` (local units) of it moves the run's end instead of adding a
+// joint, so a dense line keeps the joints that its shape needs, not one per point.
 class PolylineBuilder {
 public:
     void begin(Mesh& m, double width, Color c, double fringe, double mergeTolerance);
@@ -38,11 +39,14 @@ public:
 private:
     struct Ring { uint32_t in[4]; uint32_t out[4]; };
     void emitTail(Mesh& m);
+    void startRun();
+    void narrow(double dist, double angle);
     double core_ = 0, outer_ = 0, fringe_ = 1, tol_ = 0;
     Vertex solid_, clear_;
     size_t added_ = 0, kept_ = 0;
     bool disabled_ = false;
     Point k0_, k1_, runDir_;
+    double runLen_ = 0, lo_ = 0, hi_ = 0;  // the run's length and the wedge of directions it may take (radians from runDir_)
     uint32_t outK0_[4] = {0, 0, 0, 0};
     size_t tailV_ = 0, tailI_ = 0;
 };

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "engine/Log.h"
 #include "engine/render/Renderer.h"
@@ -21,10 +22,14 @@ namespace platform {
 namespace fs = std::filesystem;
 
 SdlPlatform::SdlPlatform(Options options) : opt_(std::move(options)) {
+    clockStart_ = SDL_GetPerformanceCounter();
     // Mouse and fingers stay apart: the mouse is touch 0, fingers get their own ids.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Drawing in software goes straight to the window's own image: without this SDL would bring up
+    // an OpenGL driver just to copy that image to the screen.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     auto fail = [this](std::string why) {
         failure_ = std::move(why);
         engine::print("window: " + failure_);
@@ -69,23 +74,14 @@ SdlPlatform::SdlPlatform(Options options) : opt_(std::move(options)) {
         w = int(w * f);
         h = int(h * f);
     }
-    window_ = SDL_CreateWindow(opt_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // With the renderer deferred the window stays hidden until it can show a frame.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (opt_.deferRenderer ? SDL_WINDOW_HIDDEN : 0);
+    window_ = SDL_CreateWindow(opt_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
         fail(std::string("cannot open a window: ") + SDL_GetError());
         return;
     }
     SDL_SetWindowMinimumSize(window_, 375, 240);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) {
-        engine::print(std::string("window: no accelerated renderer (") + SDL_GetError() + "), drawing in software");
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!renderer_) {
-        fail(std::string("no renderer: ") + SDL_GetError());
-        return;
-    }
-    backend_ = std::make_unique<SdlRenderBackend>(renderer_);
 
     if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
         for (int i = 0; i < SDL_NumSensors(); ++i)
@@ -94,6 +90,27 @@ SdlPlatform::SdlPlatform(Options options) : opt_(std::move(options)) {
                 if (accel_) break;
             }
     }
+
+    if (!opt_.deferRenderer) openRenderer();
+}
+
+bool SdlPlatform::openRenderer() {
+    if (renderer_) return true;
+    if (!window_) return false;
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) {
+        engine::print(std::string("window: no accelerated renderer (") + SDL_GetError() + "), drawing in software");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) {
+        failure_ = std::string("no renderer: ") + SDL_GetError();
+        engine::print("window: " + failure_);
+        return false;
+    }
+    backend_ = std::make_unique<SdlRenderBackend>(renderer_, true);
+    SDL_ShowWindow(window_);
+    updateDisplay();
+    return true;
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -139,12 +156,14 @@ fs::path SdlPlatform::resourceDirectory() const { return engine::defaultResource
 int SdlPlatform::pixelWidth() const {
     int w = opt_.width, h = opt_.height;
     if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    else if (window_) SDL_GetWindowSizeInPixels(window_, &w, &h);
     return w;
 }
 
 int SdlPlatform::pixelHeight() const {
     int w = opt_.width, h = opt_.height;
     if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    else if (window_) SDL_GetWindowSizeInPixels(window_, &w, &h);
     return h;
 }
 
@@ -240,6 +259,24 @@ std::string SdlPlatform::keyName(SDL_Keycode key) {
     return name;
 }
 
+double SdlPlatform::clockMs() const {
+    return double(SDL_GetPerformanceCounter() - clockStart_) * 1000.0 / double(SDL_GetPerformanceFrequency());
+}
+
+int SdlPlatform::waitEvents(double timeoutMs) {
+    // Waits without taking the event; pumpEvents handles it with the rest.
+    bool any;
+    if (!(timeoutMs > 0)) any = SDL_PollEvent(nullptr);
+    else if (std::isinf(timeoutMs)) any = SDL_WaitEvent(nullptr);
+    else any = SDL_WaitEventTimeout(nullptr, int(std::ceil(std::min(timeoutMs, 1e6))));
+    if (!any) return quit_ ? -1 : 0;
+    // After a sleep the runtime's clock is as old as the last frame: bring it to now first.
+    if (runtime_) runtime_->setClock(clockMs());
+    long long before = eventsHandled_;
+    if (!pumpEvents()) return -1;
+    return int(std::min<long long>(eventsHandled_ - before, 1 << 30));
+}
+
 bool SdlPlatform::pumpEvents() {
     reapChildren();
     SDL_Event e;
@@ -251,6 +288,7 @@ bool SdlPlatform::pumpEvents() {
         ratioY = double(pixelHeight()) / std::max(1, wh);
     }
     while (SDL_PollEvent(&e)) {
+        ++eventsHandled_;
         switch (e.type) {
             case SDL_QUIT:
                 if (runtime_) runtime_->injectSystem("applicationExit");
@@ -258,11 +296,16 @@ bool SdlPlatform::pumpEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+                    shown_.reset();
                     updateDisplay();
                     int ww = 1, wh = 1;
                     SDL_GetWindowSize(window_, &ww, &wh);
                     ratioX = double(pixelWidth()) / std::max(1, ww);
                     ratioY = double(pixelHeight()) / std::max(1, wh);
+                } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                           e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    // The window system may have dropped what the window showed.
+                    shown_.reset();
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
                     int mx, my;
                     SDL_GetMouseState(&mx, &my);
@@ -316,6 +359,14 @@ bool SdlPlatform::pumpEvents() {
                     if (const char* name = orientationName(int(e.display.data1))) runtime_->injectOrientation(name);
                 }
                 break;
+            case SDL_RENDER_TARGETS_RESET:
+                shown_.reset();
+                break;
+            case SDL_RENDER_DEVICE_RESET:
+                // Every texture went with the device: upload them again.
+                shown_.reset();
+                if (backend_) backend_->forgetTextures();
+                break;
             case SDL_APP_WILLENTERBACKGROUND:
                 if (runtime_) runtime_->injectSystem("applicationSuspend");
                 break;
@@ -351,13 +402,29 @@ void SdlPlatform::pollSensor(double nowMs) {
     runtime_->injectAccelerometer(-v[0] / SDL_STANDARD_GRAVITY, -v[1] / SDL_STANDARD_GRAVITY, -v[2] / SDL_STANDARD_GRAVITY);
 }
 
-void SdlPlatform::renderFrame(double nowMs) {
-    if (!renderer_ || !runtime_) return;
-    pollSensor(nowMs);
+double SdlPlatform::frameInterval() const {
+    SDL_DisplayMode mode;
+    int index = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    double hz = 60;
+    if (SDL_GetCurrentDisplayMode(std::max(0, index), &mode) == 0 && mode.refresh_rate > 0) hz = std::min(60, mode.refresh_rate);
+    return 1000.0 / hz;
+}
+
+double SdlPlatform::nextSensorDue() const {
+    if (!accel_ || !runtime_) return std::numeric_limits<double>::infinity();
+    return lastAccelMs_ + 1000.0 / accelHz_;
+}
+
+bool SdlPlatform::renderFrame(double) {
+    if (!renderer_ || !runtime_) return false;
     updateDisplay();
     engine::render::buildDrawList(runtime_->stage(), runtime_->display(), list_);
+    if (!shown_.differs(list_)) return false;
     backend_->render(list_);
     SDL_RenderPresent(renderer_);
+    shown_.record(list_);
+    ++presented_;
+    return true;
 }
 
 bool SdlPlatform::captureScreen(Pixels& out) {
@@ -365,6 +432,8 @@ bool SdlPlatform::captureScreen(Pixels& out) {
     // Draw the current frame again into the back buffer and read it; the next frame replaces it.
     engine::render::buildDrawList(runtime_->stage(), runtime_->display(), list_);
     backend_->render(list_);
+    // The back buffer now holds this picture, not the one presented: the next frame is drawn.
+    shown_.reset();
     int w = pixelWidth(), h = pixelHeight();
     out.width = w;
     out.height = h;

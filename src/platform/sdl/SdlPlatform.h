@@ -1,7 +1,9 @@
 #pragma once
 // The desktop platform: a resizable, HiDPI-aware SDL window showing the letterboxed content area,
 // mouse and multi-touch input, keys, the accelerometer and orientation, SDL2_mixer sound, the system
-// browser and screenshots. The frame loop itself lives in the executable (pumpEvents, renderFrame).
+// browser and screenshots. The frame loop itself lives in the executable (waitEvents, renderFrame):
+// a frame is presented only when its picture differs from the one on screen, so a still screen
+// costs nothing but the wait for the next event.
 #include <SDL.h>
 
 #include <map>
@@ -23,12 +25,17 @@ public:
         int width = 1500, height = 960;  // window size in screen points
         std::string title = "Skelmir";
         bool fitToScreen = true;  // shrink the window, keeping its shape, where the screen is smaller
+        // Make the window (hidden) now and its renderer in openRenderer(), so that start-up work can
+        // go on while the graphics driver starts.
+        bool deferRenderer = false;
     };
     explicit SdlPlatform(Options options);
     SdlPlatform() : SdlPlatform(Options{}) {}
     ~SdlPlatform() override;
     // False when no window could be made (the reason was printed).
-    bool ok() const { return renderer_ != nullptr; }
+    bool ok() const { return renderer_ != nullptr || (window_ != nullptr && opt_.deferRenderer); }
+    // Makes the renderer (once) and shows the window; false when no renderer could be made.
+    bool openRenderer();
     // Why no window could be made (empty when ok): start-up reports it even where diagnostics are off.
     const std::string& failure() const { return failure_; }
 
@@ -60,8 +67,23 @@ public:
     engine::Display currentDisplay() const;
     // Handles pending events (input goes to the runtime); false once the app should end.
     bool pumpEvents();
-    // Feeds the accelerometer at the rate set, then draws the stage and presents (waits for vsync).
-    void renderFrame(double nowMs);
+    // Milliseconds since the frame clock was started (when the window opened, or restartClock).
+    double clockMs() const;
+    void restartClock() { clockStart_ = SDL_GetPerformanceCounter(); }
+    // Sleeps until an event arrives or timeoutMs have passed (infinity: until an event), then handles
+    // every pending event. Gives the number of events handled, or -1 once the app should end.
+    int waitEvents(double timeoutMs);
+    // Time between frames: the display's refresh, held to at most 60 a second.
+    double frameInterval() const;
+    // When the accelerometer is next to be read (ms on the frame clock); infinity without a sensor.
+    double nextSensorDue() const;
+    // Feeds the accelerometer at the rate set.
+    void pollSensor(double nowMs);
+    // Builds the stage's draw list; draws and presents it (waiting for vsync) only when the picture
+    // differs from the one last presented, or the window needs its contents again. True when presented.
+    bool renderFrame(double nowMs);
+    // Frames presented since the window opened.
+    long long presentedFrames() const { return presented_; }
     bool quitRequested() const { return quit_; }
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
@@ -72,7 +94,6 @@ private:
     int fingerId(SDL_FingerID f, bool create);
     static std::string keyName(SDL_Keycode key);
     static const char* orientationName(int sdlOrientation);
-    void pollSensor(double nowMs);
     void reapChildren();
 
     Options opt_;
@@ -83,6 +104,9 @@ private:
     std::unique_ptr<SdlAudio> audio_;
     engine::Runtime* runtime_ = nullptr;
     engine::render::DrawList list_;
+    engine::render::FrameSignature shown_;  // what the window shows
+    long long presented_ = 0;
+    long long eventsHandled_ = 0;
     bool quit_ = false, multitouch_ = false, mouseDown_ = false;
     std::map<SDL_FingerID, int> fingers_;
     int nextFinger_ = 1;
@@ -92,6 +116,7 @@ private:
     float accelValues_[3] = {0, 0, 0};
     bool haveAccel_ = false;
     std::vector<int> children_;
+    uint64_t clockStart_ = 0;
 };
 
 }  // namespace platform

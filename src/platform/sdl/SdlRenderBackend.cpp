@@ -62,7 +62,8 @@ void splitTriangle(std::vector<Vertex>& verts, std::vector<int>& out, int i0, in
 
 }  // namespace
 
-SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : renderer_(renderer) {
+SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, bool releasePixels)
+    : renderer_(renderer), releasePixels_(releasePixels) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0) roundVertices_ = true;
 }
@@ -71,11 +72,21 @@ SdlRenderBackend::~SdlRenderBackend() {
     for (auto& [id, e] : textures_) if (e.texture) SDL_DestroyTexture(e.texture);
 }
 
-SDL_Texture* SdlRenderBackend::textureFor(const engine::render::Texture& t) {
-    if (t.width <= 0 || t.height <= 0 || t.rgba.size() < size_t(t.width) * t.height * 4) return nullptr;
+void SdlRenderBackend::forgetTextures() {
+    for (auto& [id, e] : textures_) if (e.texture) SDL_DestroyTexture(e.texture);
+    textures_.clear();
+}
+
+SDL_Texture* SdlRenderBackend::textureFor(engine::render::Texture& t) {
+    if (t.width <= 0 || t.height <= 0) return nullptr;
+    auto found = textures_.find(t.id);
+    if (found != textures_.end() && found->second.texture && found->second.version == t.version) {
+        found->second.lastFrame = frame_;
+        return found->second.texture;
+    }
+    if (!t.ensurePixels()) return nullptr;
     Entry& e = textures_[t.id];
     e.lastFrame = frame_;
-    if (e.texture && e.version == t.version) return e.texture;
     if (e.texture && (e.width != t.width || e.height != t.height)) {
         SDL_DestroyTexture(e.texture);
         e.texture = nullptr;
@@ -94,6 +105,7 @@ SDL_Texture* SdlRenderBackend::textureFor(const engine::render::Texture& t) {
     }
     SDL_UpdateTexture(e.texture, nullptr, t.rgba.data(), t.width * 4);
     e.version = t.version;
+    if (releasePixels_) t.releasePixels();
     return e.texture;
 }
 

@@ -17,7 +17,9 @@ namespace platform {
 
 class SdlRenderBackend {
 public:
-    explicit SdlRenderBackend(SDL_Renderer* renderer);
+    // With releasePixels, the pixels of textures that can be reloaded are let go once uploaded (the
+    // renderer keeps its own copy; a window needs no second one).
+    explicit SdlRenderBackend(SDL_Renderer* renderer, bool releasePixels = false);
     ~SdlRenderBackend();
     SdlRenderBackend(const SdlRenderBackend&) = delete;
     SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
@@ -26,9 +28,11 @@ public:
     // The renderer's clip rectangle and blend mode are restored afterwards.
     void render(const engine::render::DrawList& list);
     size_t textureCount() const { return textures_.size(); }
+    // Drops every uploaded texture (the renderer lost them); they are uploaded again when drawn.
+    void forgetTextures();
 
 private:
-    SDL_Texture* textureFor(const engine::render::Texture& t);
+    SDL_Texture* textureFor(engine::render::Texture& t);
     struct Entry {
         SDL_Texture* texture = nullptr;
         uint64_t version = 0;
@@ -40,6 +44,7 @@ private:
     std::vector<engine::render::Vertex> vertices_;
     std::vector<int> indices_;
     uint64_t frame_ = 0;
+    bool releasePixels_ = false;
     // SDL's software renderer truncates vertex positions to whole pixels; half a pixel added first
     // makes that rounding, so edges land within half a pixel of where they belong.
     bool roundVertices_ = false;

@@ -1,0 +1,78 @@
+// Which frames of the app's screens would be drawn: a still main menu and a still trainer draw
+// nothing however long they run, a running stopwatch draws once a second, a flying trainer every
+// frame. Frames run at 60 a second and each is drawn only when it differs from the one shown.
+#include <gtest/gtest.h>
+
+#include "TestApp.h"
+#include "UIComponents/TimerWatch.h"
+#include "engine/render/Renderer.h"
+#include "scenes/LateralNavScene.h"
+
+using testing_support::TestApp;
+
+namespace {
+
+class DrawOnDemand : public ::testing::Test {
+protected:
+    TestApp app;
+    engine::render::DrawList list;
+    engine::render::FrameSignature shown;
+
+    void SetUp() override {
+        app.startApp();
+        app.wait(1000);
+        run(1.0 / 60);  // the screen as it first appears
+    }
+    // Runs the given time in frames; gives how many of them differ from the frame shown before.
+    int run(double seconds) {
+        int drawn = 0;
+        for (int i = 0; i < int(seconds * 60 + 0.5); ++i) {
+            app.runtime().advance(1000.0 / 60);
+            engine::render::buildDrawList(app.stage(), app.runtime().display(), list);
+            if (shown.differs(list)) {
+                ++drawn;
+                shown.record(list);
+            }
+        }
+        return drawn;
+    }
+    std::shared_ptr<app::LateralNavScene> openTrainer() {
+        app.runtime().scenes().gotoScene("scenes.LateralNavScene");
+        app.wait(1000);
+        return std::dynamic_pointer_cast<app::LateralNavScene>(app.runtime().scenes().sceneObject("scenes.LateralNavScene"));
+    }
+};
+
+TEST_F(DrawOnDemand, StillMenuDrawsNothingAndNeedsNoFrames) {
+    EXPECT_FALSE(app.runtime().wantsFrames());
+    EXPECT_EQ(run(10), 0);
+}
+
+TEST_F(DrawOnDemand, StillTrainerDrawsNothingThoughItsFrameWorkRuns) {
+    auto trainer = openTrainer();
+    ASSERT_TRUE(trainer && trainer->parts());
+    run(0.5);
+    EXPECT_TRUE(app.runtime().wantsFrames());
+    EXPECT_EQ(run(10), 0);
+}
+
+TEST_F(DrawOnDemand, FlyingTrainerDrawsEveryFrame) {
+    auto trainer = openTrainer();
+    ASSERT_TRUE(trainer && trainer->parts());
+    ASSERT_TRUE(trainer->setDriverField("isFlying", true));
+    EXPECT_EQ(run(2), 120);
+}
+
+TEST_F(DrawOnDemand, RunningStopwatchDrawsOnceASecond) {
+    auto watch = app::TimerWatch::create();
+    watch->x = 375;
+    watch->y = 30;
+    app.stage().insert(watch);
+    run(0.1);
+    watch->start();
+    int drawn = run(10);
+    EXPECT_GE(drawn, 10);
+    EXPECT_LE(drawn, 11);  // the start itself changes the icon's tint
+}
+
+}  // namespace

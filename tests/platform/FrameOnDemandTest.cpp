@@ -1,0 +1,337 @@
+// Drawing on demand: a frame differs from the last one shown exactly when something visible changed;
+// the runtime says when frames must run and when the next timer falls due; dense polylines are drawn
+// with few joints and the same picture, extended point by point as when built at once; and a window
+// backend lets uploaded image pixels go and reads them again when it needs them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <unistd.h>
+
+#include "TestApp.h"
+#include "engine/render/ImageCache.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Tessellate.h"
+#include "platform/Platform.h"
+#include "platform/sdl/SdlRenderBackend.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+using testing_support::TestApp;
+
+namespace {
+
+// A screen in small: a panel with a label and a marker, a trail, a clipped box and a hidden group.
+struct MiniScreen {
+    TestApp app;
+    GroupPtr panel;
+    std::shared_ptr<RectShape> marker;
+    TextPtr label;
+    LinePtr trail;
+    ContainerPtr box;
+    GroupPtr hidden;
+    std::shared_ptr<Circle> hiddenDot;
+    render::DrawList list;
+    render::FrameSignature shown;
+
+    MiniScreen() {
+        Group& stage = app.stage();
+        panel = newGroup(&stage);
+        panel->x = 100;
+        newRect(panel.get(), 0, 0, 200, 100)->setFillColor({0.2f, 0.2f, 0.3f, 1});
+        marker = newRect(panel.get(), 20, 20, 10, 10);
+        label = newText(panel.get(), "HDG 090", 60, 50, "system", 14);
+        trail = newLine(&stage, {{300, 300}, {310, 305}});
+        trail->setStrokeWidth(3);
+        box = newContainer(&stage, 100, 60);
+        box->x = 600;
+        box->y = 100;
+        newCircle(box.get(), 0, 0, 50);
+        hidden = newGroup(&stage);
+        hidden->isVisible = false;
+        hiddenDot = newCircle(hidden.get(), 400, 400, 5);
+    }
+    // Builds the frame and tells whether it would change what was shown; then shows it.
+    bool frameDiffers() {
+        render::buildDrawList(app.stage(), app.runtime().display(), list);
+        bool d = shown.differs(list);
+        shown.record(list);
+        return d;
+    }
+};
+
+}  // namespace
+
+TEST(FrameSignature, DiffersExactlyWhenSomethingVisibleChanged) {
+    struct Case {
+        const char* what;
+        std::function<void(MiniScreen&)> change;
+        bool differs;
+    };
+    const Case cases[] = {
+        {"nothing", [](MiniScreen&) {}, false},
+        {"a field set to the value it has", [](MiniScreen& s) { s.marker->x = 20; s.panel->alpha = 1; }, false},
+        {"a text set to the text it shows", [](MiniScreen& s) { s.label->setText("HDG 090"); }, false},
+        {"a change inside a hidden group", [](MiniScreen& s) { s.hiddenDot->x += 30; s.hiddenDot->setFillColor({1, 0, 0, 1}); }, false},
+        {"an object moved", [](MiniScreen& s) { s.marker->x += 0.5; }, true},
+        {"a group turned", [](MiniScreen& s) { s.panel->rotation = 3; }, true},
+        {"a group faded", [](MiniScreen& s) { s.panel->alpha = 0.5; }, true},
+        {"an object hidden", [](MiniScreen& s) { s.marker->isVisible = false; }, true},
+        {"a hidden group shown", [](MiniScreen& s) { s.hidden->isVisible = true; }, true},
+        {"a new text", [](MiniScreen& s) { s.label->setText("HDG 091"); }, true},
+        {"a new colour", [](MiniScreen& s) { s.marker->setFillColor({1, 0, 0, 1}); }, true},
+        {"a trail that grew", [](MiniScreen& s) { s.trail->append(320, 300); }, true},
+        {"stacking order", [](MiniScreen& s) { s.panel->toFront(s.marker.get()); s.panel->toBack(s.marker.get()); }, true},
+        {"a clip resized", [](MiniScreen& s) { s.box->clipWidth = 80; }, true},
+        {"an object added", [](MiniScreen& s) { newRect(&s.app.stage(), 10, 10, 5, 5); }, true},
+        {"an object removed", [](MiniScreen& s) { s.marker->removeSelf(); }, true},
+        {"the window resized", [](MiniScreen& s) { s.app.runtime().setDisplay(Display::letterbox(1200, 960)); }, true},
+    };
+    for (const Case& c : cases) {
+        MiniScreen s;
+        EXPECT_TRUE(s.frameDiffers()) << "the first frame is always drawn";
+        EXPECT_FALSE(s.frameDiffers()) << "a frame like the last one";
+        c.change(s);
+        EXPECT_EQ(s.frameDiffers(), c.differs) << c.what;
+        EXPECT_FALSE(s.frameDiffers()) << c.what << ", then nothing more";
+    }
+}
+
+TEST(FrameSignature, ForgottenPictureIsDrawnAgain) {
+    MiniScreen s;
+    s.frameDiffers();
+    s.shown.reset();
+    EXPECT_TRUE(s.frameDiffers());
+}
+
+TEST(FrameSchedule, RuntimeSaysWhenFramesMustRunAndWhenTheNextTimerIsDue) {
+    TestApp app;
+    Runtime& rt = app.runtime();
+    EXPECT_FALSE(rt.wantsFrames());
+    EXPECT_TRUE(std::isinf(rt.nextTimerDue()));
+
+    // A timer: no frames needed until it is due.
+    app.wait(100);
+    auto fired = std::make_shared<int>(0);
+    TimerHandle t = rt.performWithDelay(500, [fired] { ++*fired; });
+    EXPECT_FALSE(rt.wantsFrames());
+    EXPECT_NEAR(rt.nextTimerDue(), rt.now() + 500, 1e-9);
+    rt.step(rt.nextTimerDue());
+    EXPECT_EQ(*fired, 1);
+    EXPECT_TRUE(std::isinf(rt.nextTimerDue()));
+    (void)t;
+
+    // A transition wants frames until it is over.
+    auto dot = newCircle(&app.stage(), 10, 10, 5);
+    TransitionParams slide;
+    slide.time = 200;
+    slide.x = 100;
+    rt.to(dot, slide);
+    EXPECT_TRUE(rt.wantsFrames());
+    app.wait(250);
+    EXPECT_FALSE(rt.wantsFrames());
+
+    // A per-frame listener wants frames while its owner lives.
+    auto owner = std::make_shared<int>(0);
+    rt.addEnterFrameListener([](const FrameEvent&) {}, owner);
+    EXPECT_TRUE(rt.wantsFrames());
+    owner.reset();
+    EXPECT_FALSE(rt.wantsFrames());
+
+    // Input handled after a sleep starts what it starts at the time it happens.
+    rt.setClock(rt.now() + 5000);
+    double at = rt.now();
+    slide.time = 1000;
+    slide.x = 200;
+    rt.to(dot, slide);
+    rt.step(at + 500);
+    EXPECT_NEAR(dot->x, 150, 1e-6) << "halfway after half the time, not finished at once";
+}
+
+namespace {
+
+// A turn flown as the trainer flies it: one point per frame a tenth of a unit apart.
+std::vector<Point> denseTurn(size_t n, double radius) {
+    std::vector<Point> pts;
+    for (size_t i = 0; i < n; ++i) {
+        double a = double(i) * 0.0844 / radius;
+        pts.push_back({375 + radius * std::sin(a), 240 - radius * std::cos(a)});
+    }
+    return pts;
+}
+
+render::Mesh buildPolyline(const std::vector<Point>& pts, double fringe, double tolerance) {
+    render::Mesh m;
+    render::PolylineBuilder b;
+    b.begin(m, 5, {0.9f, 0.9f, 1, 0.55f}, fringe, tolerance);
+    for (Point p : pts) b.add(m, p);
+    return m;
+}
+
+// How much of the stroke's full opacity the mesh gives at q (0 outside every triangle).
+double coverage(const render::Mesh& m, Point q, uint8_t solidAlpha) {
+    double best = 0;
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        const render::Vertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &c = m.vertices[m.indices[i + 2]];
+        double d = (b.y - c.y) * (a.x - c.x) + (c.x - b.x) * (a.y - c.y);
+        if (std::abs(d) < 1e-12) continue;
+        double l1 = ((b.y - c.y) * (q.x - c.x) + (c.x - b.x) * (q.y - c.y)) / d;
+        double l2 = ((c.y - a.y) * (q.x - c.x) + (a.x - c.x) * (q.y - c.y)) / d;
+        double l3 = 1 - l1 - l2;
+        if (l1 < -1e-9 || l2 < -1e-9 || l3 < -1e-9) continue;
+        best = std::max(best, (l1 * a.a + l2 * b.a + l3 * c.a) / solidAlpha);
+    }
+    return best;
+}
+
+}  // namespace
+
+TEST(DensePolyline, KeepsTheJointsItsShapeNeedsAndStaysWithinAQuarterPixel) {
+    const double ppu = 2, fringe = 1 / ppu, tol = 0.25 * fringe, width = 5;
+    for (double radius : {40.0, 100.0}) {
+        // Five sixths of a circle at one point per frame (no part drawn twice).
+        std::vector<Point> pts = denseTurn(size_t(radius * 5.2 / 0.0844), radius);
+        render::Mesh every = buildPolyline(pts, fringe, 0);
+        render::Mesh thin = buildPolyline(pts, fringe, tol);
+        EXPECT_LT(thin.vertices.size() * 20, every.vertices.size()) << "radius " << radius;
+        uint8_t solid = 0;
+        for (const auto& v : every.vertices) solid = std::max(solid, v.a);
+        // Across the true track at every tenth point: solid out to the edge less the fringe and the
+        // tolerance, nothing (less than one level of opacity) beyond the fringe and the tolerance.
+        for (size_t i = 40; i + 40 < pts.size(); i += 10) {
+            const Point c{375, 240};
+            double nx = (pts[i].x - c.x) / radius, ny = (pts[i].y - c.y) / radius;
+            for (double side : {-1.0, 1.0}) {
+                double in = (width - fringe) / 2 - tol - 1e-3, out = (width + fringe) / 2 + tol + 1e-3;
+                Point inner{pts[i].x + side * nx * in, pts[i].y + side * ny * in};
+                Point outer{pts[i].x + side * nx * out, pts[i].y + side * ny * out};
+                EXPECT_GE(coverage(thin, inner, solid), 0.99) << "radius " << radius << " point " << i;
+                EXPECT_LT(coverage(thin, outer, solid), 0.01) << "radius " << radius << " point " << i;
+            }
+        }
+    }
+}
+TEST(DensePolyline, GrowingPointByPointGivesTheMeshBuiltAtOnce) {
+    TestApp app;
+    std::vector<Point> pts = denseTurn(2000, 40);
+    // A straight stretch, a reversal and a repeated point among the turns.
+    for (int i = 1; i <= 200; ++i) pts.push_back({pts.back().x + 0.0844, pts.back().y});
+    for (int i = 1; i <= 50; ++i) pts.push_back({pts.back().x - 0.0844, pts.back().y});
+    pts.push_back(pts.back());
+    auto grown = newLine(&app.stage(), {pts[0], pts[1]});
+    render::DrawList list;
+    for (size_t i = 2; i < pts.size(); ++i) {
+        grown->append(pts[i]);
+        if (i % 7 == 0) render::buildDrawList(app.stage(), app.runtime().display(), list);
+    }
+    render::buildDrawList(app.stage(), app.runtime().display(), list);
+    ASSERT_EQ(list.commands.size(), 1u);
+    const render::Mesh grownMesh = *list.commands[0].mesh;
+
+    grown->removeSelf();
+    newLine(&app.stage(), pts);
+    render::buildDrawList(app.stage(), app.runtime().display(), list);
+    ASSERT_EQ(list.commands.size(), 1u);
+    const render::Mesh& once = *list.commands[0].mesh;
+    ASSERT_EQ(grownMesh.vertices.size(), once.vertices.size());
+    ASSERT_EQ(grownMesh.indices, once.indices);
+    for (size_t i = 0; i < once.vertices.size(); ++i) {
+        EXPECT_FLOAT_EQ(grownMesh.vertices[i].x, once.vertices[i].x) << i;
+        EXPECT_FLOAT_EQ(grownMesh.vertices[i].y, once.vertices[i].y) << i;
+    }
+}
+
+TEST(WindowBackend, LetsUploadedImagePixelsGoAndReadsThemAgain) {
+    TestApp app;
+    fs::path dir = fs::temp_directory_path() / ("skelmir-frames-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    platform::Pixels src;
+    src.width = 8;
+    src.height = 4;
+    for (int i = 0; i < 32; ++i) src.rgba.insert(src.rgba.end(), {uint8_t(i % 8 < 4 ? 255 : 0), 0, uint8_t(i % 8 < 4 ? 0 : 255), 255});
+    ASSERT_TRUE(platform::writePNG(dir / "halves.png", src));
+    render::ImageCache::instance().clear();
+    auto img = newImage(&app.stage(), (dir / "halves.png").string(), 80, 40);
+    img->x = 200;
+    img->y = 100;
+    auto toned = newImage(&app.stage(), (dir / "halves.png").string(), 80, 40);
+    toned->x = 400;
+    toned->y = 100;
+    toned->setTwoTone({0, 0.5f, 0, 1});
+
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1500, 960, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    auto pixelAt = [&](double cx, double cy) {
+        Point p = app.runtime().display().toPixels(cx, cy);
+        const uint8_t* q = static_cast<uint8_t*>(surface->pixels) + int(p.y) * surface->pitch + int(p.x) * 4;
+        return std::array<int, 3>{q[0], q[1], q[2]};
+    };
+    {
+        platform::SdlRenderBackend backend(renderer, true);
+        render::DrawList list;
+        render::buildDrawList(app.stage(), app.runtime().display(), list);
+        backend.render(list);
+        const auto& entry = render::ImageCache::instance().get((dir / "halves.png").string(), "@2x");
+        EXPECT_FALSE(entry.texture->hasPixels()) << "the renderer holds the only copy";
+        EXPECT_EQ(pixelAt(180, 100), (std::array<int, 3>{255, 0, 0}));
+        EXPECT_EQ(pixelAt(220, 100), (std::array<int, 3>{0, 0, 255}));
+        auto toneLeft = pixelAt(380, 100);
+
+        // The renderer lost its textures: the next frame reads the file again and looks the same.
+        backend.forgetTextures();
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        backend.render(list);
+        EXPECT_EQ(pixelAt(180, 100), (std::array<int, 3>{255, 0, 0}));
+        EXPECT_EQ(pixelAt(220, 100), (std::array<int, 3>{0, 0, 255}));
+        EXPECT_EQ(pixelAt(380, 100), toneLeft);
+    }
+    // A backend that keeps nothing of its own (screenshots) still gets the pixels.
+    platform::Pixels shot;
+    ASSERT_TRUE(platform::renderRuntimeToPixels(app.runtime(), shot));
+    const uint8_t* p = &shot.rgba[(size_t(200) * 1500 + 360) * 4];
+    EXPECT_EQ(p[0], 255);
+    EXPECT_EQ(p[2], 0);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    render::ImageCache::instance().clear();
+    fs::remove_all(dir);
+}
+
+TEST(ReadAhead, PicturesReadInTheBackgroundAreTheOnesDrawn) {
+    TestApp app;
+    fs::path dir = fs::temp_directory_path() / ("skelmir-readahead-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto solid = [&](const char* name, uint8_t r, uint8_t g, uint8_t b) {
+        platform::Pixels px;
+        px.width = px.height = 4;
+        for (int i = 0; i < 16; ++i) px.rgba.insert(px.rgba.end(), {r, g, b, 255});
+        EXPECT_TRUE(platform::writePNG(dir / name, px));
+        return (dir / name).string();
+    };
+    std::string red = solid("red.png", 255, 0, 0), blue = solid("blue.png", 0, 0, 255);
+    render::ImageCache::instance().clear();
+    const char* missing = "images/noSuchPicture.png";
+    std::pair<std::string, double> shown[] = {{red, 100}, {blue, 200}, {missing, 300}};
+    for (auto& [path, x] : shown) {
+        auto img = newImage(&app.stage(), path, 40, 40);
+        img->x = x;
+        img->y = 100;
+    }
+    render::startReadingImages(app.stage(), app.runtime().display());
+    platform::Pixels frame;
+    ASSERT_TRUE(platform::renderRuntimeToPixels(app.runtime(), frame));
+    auto at = [&](double cx, double cy) {
+        Point p = app.runtime().display().toPixels(cx, cy);
+        const uint8_t* q = &frame.rgba[(size_t(p.y) * frame.width + size_t(p.x)) * 4];
+        return std::array<int, 3>{q[0], q[1], q[2]};
+    };
+    EXPECT_EQ(at(100, 100), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(at(200, 100), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(at(300, 100), (std::array<int, 3>{255, 0, 255})) << "a missing picture still shows the placeholder";
+    render::ImageCache::instance().clear();
+    fs::remove_all(dir);
+}
