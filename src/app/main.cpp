@@ -9,7 +9,7 @@
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "globals.h"
-#include "platform/Platform.h"
+#include "engine/Platform.h"
 #include "scenes/Scenes.h"
 #include "screenshot.h"
 

@@ -11,7 +11,7 @@
 #include "TestApp.h"
 #include "engine/render/ImageCache.h"
 #include "engine/render/Renderer.h"
-#include "platform/Platform.h"
+#include "engine/Platform.h"
 
 namespace fs = std::filesystem;
 using namespace engine;

@@ -6,7 +6,7 @@
 #include "globals.h"
 #include "libs/sounds.h"
 #include "main.h"
-#include "platform/Platform.h"
+#include "engine/Platform.h"
 
 namespace testing_support {
 

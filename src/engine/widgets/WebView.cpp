@@ -10,7 +10,7 @@
 #include <litehtml/litehtml.h>
 
 #include "engine/Log.h"
-#include "platform/Platform.h"
+#include "engine/Platform.h"
 
 namespace engine::widgets {
 

@@ -11,7 +11,7 @@
 
 #include "engine/Runtime.h"
 #include "engine/render/DrawList.h"
-#include "platform/Platform.h"
+#include "engine/Platform.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderBackend.h"
 

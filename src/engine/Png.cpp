@@ -5,7 +5,7 @@
 #include <stb_image_write.h>
 
 #include "engine/Log.h"
-#include "platform/Platform.h"
+#include "engine/Platform.h"
 
 namespace platform {
 
