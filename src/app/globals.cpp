@@ -13,7 +13,8 @@ engine::store::Table& settings() {
     return table;
 }
 
-void setDefaultSettings() {
+// The twelve defaults, into the table only.
+static void setDefaultValues() {
     auto& s = settings();
     if (!s.is_object()) s = engine::store::Table::object();
     s["soundOn"] = true;
@@ -28,13 +29,25 @@ void setDefaultSettings() {
     s["VOR2SectorsVisibile"] = false;
     s["nav1OBS"] = 0;
     s["nav2OBS"] = 90;
-    engine::store::save(s, kSettingsFile);
+}
+
+void setDefaultSettings() {
+    setDefaultValues();
+    engine::store::save(settings(), kSettingsFile);
 }
 
 void loadSettings() {
-    auto loaded = engine::store::load(kSettingsFile);
+    engine::store::removeStaleTemporaries(kSettingsFile);
+    engine::store::LoadStatus status{};
+    auto loaded = engine::store::load(kSettingsFile, &status);
     if (loaded) {
         settings() = std::move(*loaded);
+    } else if (status == engine::store::LoadStatus::Unreadable) {
+        // The file is there but we cannot read it: run on the defaults without writing them over it.
+        engine::print("settings: " + std::string(kSettingsFile) +
+                      " cannot be read; the defaults are used and the file is left as it is");
+        settings() = engine::store::Table::object();
+        setDefaultValues();
     } else {
         settings() = engine::store::Table::object();
         setDefaultSettings();

@@ -1,6 +1,10 @@
 // Start-up, the settings file and the sound switch as a user meets them across runs of the app.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -104,6 +108,44 @@ TEST(Startup, UnreadableFilesGiveDefaultsAndAreKeptAside) {
         }
         fs::remove_all(docs);
     }
+}
+
+TEST(Startup, AFileThatCannotBeReadIsNeverWrittenOver) {
+    // A settings file we may not read: the app runs on the defaults and leaves the file alone; a
+    // later save keeps the user's bytes aside instead of replacing them. Root reads any file, so the
+    // run happens in a child that gives up root.
+    fs::path docs = fs::temp_directory_path() / ("skelmir-noread-" + std::to_string(::getpid()));
+    fs::remove_all(docs);
+    fs::create_directories(docs);
+    ::chmod(docs.c_str(), 0777);
+    const std::string mine = R"({"soundOn": false, "HDG": 123})";
+    writeFile(docs / "userSettings.json", mine);
+    ::chmod((docs / "userSettings.json").c_str(), 0);
+    std::fflush(nullptr);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+        int failed = 0;
+        {
+            TestApp t(withDocuments(docs));
+            t.startApp();
+            if (t.runtime().scenes().currentName() != "scenes.MainMenuScene") failed |= 1;
+            if (!app::sounds::isSoundOn || app::settingNumber("nav2OBS", 0) != 90) failed |= 2;  // defaults
+            if (!printed(t, "userSettings.json")) failed |= 4;
+            app::settings()["HDG"] = 45;
+            app::saveSettings();
+        }
+        ::_exit(failed);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no menu, 2: not the defaults, 4: no diagnostic, 10: setuid";
+    // The user's bytes survive beside the file that the later save wrote.
+    EXPECT_EQ(readFile(docs / "userSettings.json.bad"), mine);
+    EXPECT_EQ(nlohmann::json::parse(readFile(docs / "userSettings.json"))["HDG"], 45);
+    fs::remove_all(docs);
 }
 
 TEST(Startup, MembersOfTheWrongTypeFallBackAndUnknownMembersSurvive) {
