@@ -65,7 +65,8 @@ void loadSettings() {
 }
 
 void saveSettings() {
-    if (!settings().is_object() || settings().empty()) {
+    // Only when no table is held; an empty table is the user's table and is written as it is.
+    if (!settings().is_object()) {
         setDefaultSettings();
         return;
     }

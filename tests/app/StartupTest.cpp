@@ -148,6 +148,23 @@ TEST(Startup, AFileThatCannotBeReadIsNeverWrittenOver) {
     fs::remove_all(docs);
 }
 
+TEST(Startup, AnEmptyTableIsSavedAsItIs) {
+    // "{}" is a table without members: every reader uses its fallback, and a save does not fill in
+    // the defaults behind the user's back.
+    fs::path docs = fs::temp_directory_path() / ("skelmir-empty-" + std::to_string(::getpid()));
+    fs::remove_all(docs);
+    fs::create_directories(docs);
+    writeFile(docs / "userSettings.json", "{}");
+    {
+        TestApp t(withDocuments(docs));
+        t.startApp();
+        EXPECT_EQ(app::settingNumber("nav2OBS", 0), 0);
+        app::saveSettings();
+        EXPECT_EQ(settingsOnDisk(t), nlohmann::json::object());
+    }
+    fs::remove_all(docs);
+}
+
 TEST(Startup, MembersOfTheWrongTypeFallBackAndUnknownMembersSurvive) {
     fs::path docs = fs::temp_directory_path() / ("skelmir-types-" + std::to_string(::getpid()));
     fs::remove_all(docs);
