@@ -83,6 +83,11 @@ void start(engine::Runtime& runtime) {
     runtime.setAccelerometerInterval(60);
     config::panelIsCompactView = true;
 
+    // Closing the window, or the system suspending or ending the app, must not lose what the user set
+    // up on the current screen: it writes what it would write when left.
+    runtime.addSystemListener([&runtime](const engine::SystemEvent& e) {
+        if (e.type == "applicationSuspend" || e.type == "applicationExit") runtime.scenes().saveCurrentState();
+    });
     if (p && p->platformName() == "android") {
         runtime.addSystemListener([&runtime](const engine::SystemEvent& e) {
             if (e.type == "applicationExit" && runtime.platform()) runtime.platform()->requestExit();

@@ -25,6 +25,11 @@ Scene* SceneManager::currentScene() const {
     return it == scenes_.end() ? nullptr : it->second.get();
 }
 
+void SceneManager::saveCurrentState() {
+    Scene* scene = currentScene();
+    if (scene && scene->view()) scene->saveState();
+}
+
 std::shared_ptr<Scene> SceneManager::sceneObject(const std::string& name) {
     auto it = scenes_.find(name);
     if (it != scenes_.end()) return it->second;

@@ -685,3 +685,21 @@ TEST_F(LateralNavTest, FollowsOnlyTheLandscapeOrientations) {
 }
 
 }  // namespace
+
+TEST_F(LateralNavTest, SuspendAndExitWriteTheSetUpWithoutLeaving) {
+    // Closing the window (or the system suspending or ending the app) while the trainer is open.
+    start();
+    enter();
+    for (const char* event : {"applicationSuspend", "applicationExit"}) {
+        const engine::Point from = contentOf(*parts().airplane->topDownSprite), before = plane();
+        t.drag(from.x, from.y, from.x - 40, from.y + 30, 200, 1);
+        const engine::Point at = plane();
+        ASSERT_GT(std::hypot(at.x - before.x, at.y - before.y), 10) << "the drag moved the aircraft";
+        t.runtime().injectSystem(event);
+        const nlohmann::json f = fileSettings();
+        ASSERT_TRUE(f.is_object()) << event;
+        EXPECT_NEAR(f.value("airplaneX", -1.0), at.x, 1e-9) << event;
+        EXPECT_NEAR(f.value("airplaneY", -1.0), at.y, 1e-9) << event;
+        EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.LateralNavScene") << event;
+    }
+}

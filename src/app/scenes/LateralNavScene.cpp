@@ -243,11 +243,15 @@ void LateralNavScene::show(engine::ScenePhase phase) {
 void LateralNavScene::hide(engine::ScenePhase phase) {
     if (phase == engine::ScenePhase::Will) {
         keys_.stop();
-        writeSettings();
-        saveSettings();
+        saveState();
     } else {
         stopListening();
     }
+}
+
+void LateralNavScene::saveState() {
+    writeSettings();
+    saveSettings();
 }
 
 void LateralNavScene::destroy() {

@@ -319,6 +319,10 @@ bool SdlPlatform::pumpEvents() {
                     if (o >= 1 && o <= 4) runtime_->injectOrientation(names[o]);
                 }
                 break;
+            case SDL_APP_TERMINATING:  // the system ends the app without a quit event
+                if (runtime_) runtime_->injectSystem("applicationExit");
+                quit_ = true;
+                break;
             case SDL_APP_WILLENTERBACKGROUND:
                 if (runtime_) runtime_->injectSystem("applicationSuspend");
                 break;
