@@ -43,6 +43,9 @@ public:
         std::string osVersion = "1.0";
         std::filesystem::path documents;  // empty: a fresh temporary folder
         int pixelWidth = 1500, pixelHeight = 960;
+        // Keep every entry for log() (tests look back over the whole run); otherwise takeLog drops
+        // what it gives, so that a long driver session does not grow without end.
+        bool keepLogHistory = false;
     };
     explicit HeadlessPlatform(Options options);
     HeadlessPlatform() : HeadlessPlatform(Options{}) {}
@@ -76,6 +79,7 @@ public:
     void record(const std::string& kind, const std::string& text) { log_.push_back({kind, text}); }
     // Entries since the last call.
     std::vector<LogEntry> takeLog();
+    // What is held: the whole run with keepLogHistory, else what takeLog has not given yet.
     const std::vector<LogEntry>& log() const { return log_; }
 
     bool exitRequested = false;
