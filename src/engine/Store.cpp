@@ -278,6 +278,51 @@ bool save(const Table& table, const std::string& fileName) {
     return true;
 }
 
+namespace {
+
+enum class Read { Ok, Absent, Unreadable, TooLarge };
+
+// A file's text, if it is a regular file of a size a table can have (a device or a pipe could block
+// or never end).
+Read readChecked(const fs::path& file, std::string& text, std::string& reason) {
+    std::error_code ec;
+    auto st = fs::status(file, ec);
+    if (st.type() == fs::file_type::not_found) return Read::Absent;
+    if (ec) {  // e.g. a folder on the way that we may not enter
+        reason = ec.message();
+        return Read::Unreadable;
+    }
+    if (!fs::is_regular_file(st)) {
+        reason = "it is not a file";
+        return Read::Unreadable;
+    }
+    auto size = fs::file_size(file, ec);
+    if (ec) {
+        reason = ec.message();
+        return Read::Unreadable;
+    }
+    if (size > kMaxFileSize) {
+        reason = "it is " + std::to_string(size) + " bytes, far too large to be a table";
+        return Read::TooLarge;
+    }
+    if (!readWhole(file, text, reason)) return Read::Unreadable;
+    if (text.size() > kMaxFileSize) {
+        reason = "it is far too large to be a table";
+        return Read::TooLarge;
+    }
+    return Read::Ok;
+}
+
+}  // namespace
+
+std::optional<std::string> readText(const fs::path& file, std::string* reason) {
+    std::string text, why;
+    Read r = readChecked(file, text, why);
+    if (reason) *reason = why;
+    if (r != Read::Ok) return std::nullopt;
+    return text;
+}
+
 std::optional<Table> load(const std::string& fileName, LoadStatus* status) {
     auto give = [&](LoadStatus st, std::optional<Table> t = std::nullopt) {
         if (status) *status = st;
@@ -285,27 +330,16 @@ std::optional<Table> load(const std::string& fileName, LoadStatus* status) {
     };
     if (fileName.empty()) return give(LoadStatus::Absent);
     fs::path file = directory() / fileName;
-    auto unreadable = [&](const std::string& why) {
-        print("store: cannot read " + file.string() + ": " + why + "; it is left as it is");
-        unreadableFiles().insert(file);
-        return give(LoadStatus::Unreadable);
-    };
-    std::error_code ec;
-    auto st = fs::status(file, ec);
-    if (st.type() == fs::file_type::not_found) return give(LoadStatus::Absent);  // first run
-    if (ec) return unreadable(ec.message());  // e.g. a folder on the way that we may not enter
-    if (!fs::is_regular_file(st)) return unreadable("it is not a file");
-    auto size = fs::file_size(file, ec);
-    if (ec) return unreadable(ec.message());
-    std::string reason;
+    std::string text, reason;
     std::optional<Table> table;
-    if (size > kMaxFileSize) {
-        reason = "it is " + std::to_string(size) + " bytes, far too large to be a table";
-    } else {
-        std::string text;
-        if (!readWhole(file, text, reason)) return unreadable(reason);
-        if (text.size() > kMaxFileSize) reason = "it is far too large to be a table";
-        else table = parse(text, &reason);
+    switch (readChecked(file, text, reason)) {
+        case Read::Absent: return give(LoadStatus::Absent);  // first run
+        case Read::Unreadable:
+            print("store: cannot read " + file.string() + ": " + reason + "; it is left as it is");
+            unreadableFiles().insert(file);
+            return give(LoadStatus::Unreadable);
+        case Read::TooLarge: break;
+        case Read::Ok: table = parse(text, &reason); break;
     }
     if (table) {
         unreadableFiles().erase(file);

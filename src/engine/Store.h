@@ -26,6 +26,10 @@ void setDirectory(const std::filesystem::path& dir);
 std::filesystem::path directory();
 bool save(const Table& table, const std::string& fileName);
 std::optional<Table> load(const std::string& fileName, LoadStatus* status = nullptr);
+// A stored file's text, read with the checks load makes: a regular file (never a device or a pipe,
+// which could block or never end) of a size a table can have. Nothing when there is no such file
+// (reason left empty) or it cannot be read (reason says why). Reading leaves the file as it is.
+std::optional<std::string> readText(const std::filesystem::path& file, std::string* reason = nullptr);
 // Parses text as a table, in time linear in its length and keeping the members' order; nothing when
 // it is not a JSON object (reason filled in).
 std::optional<Table> parse(const std::string& text, std::string* reason = nullptr);
