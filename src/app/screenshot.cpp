@@ -33,7 +33,7 @@ void takeScreenshot(engine::Runtime& runtime) {
         if (platform::writePNG(path, *pixels))
             engine::print("screenshot saved: " + path.string());
         else
-            engine::print("screenshot: cannot write " + path.string());
+            engine::print("screenshot failed: nothing was saved");
     });
 }
 

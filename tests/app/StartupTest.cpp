@@ -1,6 +1,8 @@
 // Start-up, the settings file and the sound switch as a user meets them across runs of the app.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -300,6 +302,31 @@ TEST(Screenshot, TheKeyActsOnReleaseAndSavesAfterATenthOfASecond) {
         if (e.path().extension() != ".png") continue;
         EXPECT_EQ(e.path().filename().string().rfind("1500x960_", 0), 0u) << e.path();
     }
+}
+
+TEST(Screenshot, AFullDiskIsReportedAndLeavesNoFile) {
+    TestApp t;
+    t.startApp();
+    t.platform().takeLog();
+    // Files may grow to 4 KB only, far less than a screenshot: the write fails half-way.
+    struct rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    t.key("s");
+    t.wait(200);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, oldHandler);
+    bool failed = false;
+    for (const auto& e : t.platform().takeLog()) {
+        EXPECT_EQ(e.text.find("screenshot saved"), std::string::npos) << e.text;
+        failed |= e.kind == "print" && e.text.find("screenshot: cannot write") != std::string::npos;
+    }
+    EXPECT_TRUE(failed) << "the failure is reported";
+    for (const auto& e : fs::directory_iterator(t.platform().documentsDirectory()))
+        EXPECT_NE(e.path().extension(), ".png") << "a partial file is left: " << e.path();
 }
 
 TEST(Relayout, AResizedWindowRebuildsTheCurrentScreenForTheNewVisibleArea) {
