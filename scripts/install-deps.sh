@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libsdl2-dev libsdl2-mixer-dev libstb-dev
       nlohmann-json3-dev liblitehtml-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
-      fonts-dejavu-core fonts-dseg librsvg2-bin xvfb xdotool xauth imagemagick python3)
+      fonts-dejavu-core fonts-dseg librsvg2-bin xvfb xdotool xauth imagemagick python3 xdg-utils)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

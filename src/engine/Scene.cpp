@@ -134,9 +134,11 @@ bool SceneManager::reloadCurrent() {
     view->name = current_;
     layer_.insert(index >= 0 ? size_t(index) : layer_.numChildren(), view);
     scene->view_ = view;
+    reloading_ = true;
     scene->create(*view, nlohmann::json());
     scene->show(ScenePhase::Will);
     scene->show(ScenePhase::Did);
+    reloading_ = false;
     return true;
 }
 

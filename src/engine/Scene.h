@@ -80,6 +80,9 @@ public:
     // The screen object for a name (made on first use); null for an unknown name.
     std::shared_ptr<Scene> sceneObject(const std::string& name);
     bool isChanging() const { return changing_; }
+    // True while reloadCurrent builds the current screen again. A rebuild only lays the screen out
+    // anew: it must not repeat what an entry does once (open the browser, play a sound).
+    bool isReloading() const { return reloading_; }
     // Asks the current screen, when its view is up, to write its state (Scene::saveState).
     void saveCurrentState();
 
@@ -105,6 +108,7 @@ private:
     std::map<std::string, nlohmann::json> vars_;
     std::string current_, previous_;
     bool changing_ = false;
+    bool reloading_ = false;
     bool removeOnChange_ = true;
 };
 

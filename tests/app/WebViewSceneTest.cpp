@@ -126,3 +126,39 @@ TEST(WebPage, CloseMarkSlidesDownToTheSettingsWhoseBackStillLeadsToTheMenu) {
     settle(t);
     EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.MainMenuScene");
 }
+
+TEST(WebPage, WithoutABrowserThePageSaysItCouldNotBeOpened) {
+    TestApp t;
+    t.startApp();
+    t.platform().browserAvailable = false;
+    open(t, {{"title", "Contact"}, {"url", "https://www.example.com/contact"}});
+    ASSERT_NE(webView(t), nullptr);
+    EXPECT_FALSE(webView(t)->openedInBrowser());
+    EXPECT_EQ(webView(t)->message().find("opened in your web browser"), std::string::npos) << webView(t)->message();
+    EXPECT_NE(webView(t)->message().find("could not be opened"), std::string::npos) << webView(t)->message();
+    // Laid out again after a turn, it still tells the truth.
+    t.runtime().injectOrientation("landscapeRight");
+    t.wait(20);
+    EXPECT_NE(webView(t)->message().find("could not be opened"), std::string::npos) << webView(t)->message();
+}
+
+TEST(WebPage, ResizingTheWindowNeverOpensTheBrowserAgain) {
+    TestApp t;
+    t.startApp();
+    open(t, {{"title", "Contact"}, {"url", "https://www.example.com/contact"}});
+    ASSERT_EQ(count(t, "url"), 1);
+    for (int w : {2000, 1700, 2400}) {
+        t.runtime().setDisplay(engine::Display::letterbox(w, 960));
+        t.runtime().injectSystem("displayResized");
+        t.wait(400);  // the rebuild waits for the window to settle
+    }
+    ASSERT_NE(webView(t), nullptr);
+    EXPECT_EQ(webView(t)->url(), "https://www.example.com/contact");
+    EXPECT_NE(webView(t)->message().find("opened in your web browser"), std::string::npos);
+    EXPECT_EQ(count(t, "url"), 1) << "a rebuild repeated the entry's side effect";
+    // A new entry is a new request and opens it again.
+    t.runtime().scenes().gotoScene("scenes.MainMenuScene");
+    settle(t);
+    open(t, {{"title", "Contact"}, {"url", "https://www.example.com/contact"}});
+    EXPECT_EQ(count(t, "url"), 2);
+}

@@ -201,8 +201,8 @@ TEST_F(SdlPlatformTest, CaptureGivesTheFrameAtTheWindowsPixelSize) {
 }
 
 TEST_F(SdlPlatformTest, OpenURLRefusesAddressesThatLookLikeOptions) {
-    platform_->openURL("--help");
-    platform_->openURL("http://example.com/\nrm");
+    EXPECT_FALSE(platform_->openURL("--help"));
+    EXPECT_FALSE(platform_->openURL("http://example.com/\nrm"));
     EXPECT_TRUE(printedSomething("refusing"));
 }
 

@@ -467,14 +467,16 @@ void WebView::setTransparent(bool on) {
     backdrop_->setFillColor(on ? Color::rgb(1, 1, 1, 0) : Color::rgb(1, 1, 1));
 }
 
-void WebView::openExternal(const std::string& url) {
+bool WebView::openExternal(const std::string& url) {
     std::string scheme = schemeOf(url);
     // Only web, mail and phone addresses go to the system: anything else could start a program.
     if (scheme != "http" && scheme != "https" && scheme != "mailto" && scheme != "tel") {
         print("webView: not opening " + url);
-        return;
+        return false;
     }
-    if (Runtime::hasCurrent() && rt().platform()) rt().platform()->openURL(url);
+    if (Runtime::hasCurrent() && rt().platform() && rt().platform()->openURL(url)) return true;
+    print("webView: no web browser could be started for " + url);
+    return false;
 }
 
 void WebView::request(const std::string& rawUrl, WebRequestOptions options) {
@@ -483,6 +485,7 @@ void WebView::request(const std::string& rawUrl, WebRequestOptions options) {
     lastOptions_ = options;
     pageTitle_.clear();
     message_.clear();
+    openedInBrowser_ = false;
     scrollY_ = 0;
     pendingAnchor_.clear();
     std::string url = trim(rawUrl);
@@ -496,8 +499,11 @@ void WebView::request(const std::string& rawUrl, WebRequestOptions options) {
     if (scheme == "http" || scheme == "https") {
         status_ = WebViewStatus::Remote;
         pageTitle_ = options.title.empty() ? hostOf(url) : options.title;
-        if (options.openRemoteInBrowser) openExternal(url);
-        showMessage(pageTitle_, "The page opened in your web browser.", url);
+        openedInBrowser_ = options.openRemoteInBrowser ? openExternal(url) : options.remoteOpened;
+        showMessage(pageTitle_,
+                    openedInBrowser_ ? "The page opened in your web browser."
+                                     : "The page could not be opened: no web browser could be started.",
+                    url);
         return;
     }
     if (!scheme.empty()) {

@@ -59,7 +59,11 @@ public:
     int pixelWidth() const override { return opt_.pixelWidth; }
     int pixelHeight() const override { return opt_.pixelHeight; }
 
-    void openURL(const std::string& url) override { record("url", url); }
+    bool openURL(const std::string& url) override {
+        if (!browserAvailable) return false;
+        record("url", url);
+        return true;
+    }
     void requestExit() override { exitRequested = true; record("exit", ""); }
     void setMultitouch(bool on) override { multitouch = on; }
     void setStatusBarHidden(bool hidden) override { statusBarHidden = hidden; }
@@ -83,6 +87,7 @@ public:
     const std::vector<LogEntry>& log() const { return log_; }
 
     bool exitRequested = false;
+    bool browserAvailable = true;  // false: openURL fails, as without xdg-open
     bool multitouch = false, statusBarHidden = false, idleTimer = true;
     std::string systemUiMode, audioMixMode, widgetTheme;
     double accelerometerHz = 0;

@@ -160,23 +160,24 @@ void SdlPlatform::setIdleTimer(bool on) {
 
 void SdlPlatform::setAccelerometerInterval(double hz) { accelHz_ = std::clamp(hz, 1.0, 100.0); }
 
-void SdlPlatform::openURL(const std::string& url) {
+bool SdlPlatform::openURL(const std::string& url) {
     // The address goes to xdg-open as one argument, never through a shell; an address that looks
     // like an option or carries control characters is refused.
     bool bad = url.empty() || url[0] == '-' ||
                std::any_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
     if (bad) {
         engine::print("openURL: refusing \"" + url + "\"");
-        return;
+        return false;
     }
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ);
     if (rc != 0) {
         engine::print("openURL: cannot start xdg-open: " + std::string(std::strerror(rc)));
-        return;
+        return false;
     }
     children_.push_back(pid);
+    return true;
 }
 
 void SdlPlatform::reapChildren() {

@@ -40,7 +40,7 @@ public:
     int pixelWidth() const override;
     int pixelHeight() const override;
 
-    void openURL(const std::string& url) override;
+    bool openURL(const std::string& url) override;
     void requestExit() override { quit_ = true; }
     void setMultitouch(bool on) override { multitouch_ = on; }
     void setStatusBarHidden(bool) override {}
