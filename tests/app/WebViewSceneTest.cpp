@@ -2,6 +2,8 @@
 // the device, and the close mark.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "ShellTestHelpers.h"
 #include "engine/Runtime.h"
 #include "engine/widgets/WebView.h"
@@ -161,4 +163,31 @@ TEST(WebPage, ResizingTheWindowNeverOpensTheBrowserAgain) {
     settle(t);
     open(t, {{"title", "Contact"}, {"url", "https://www.example.com/contact"}});
     EXPECT_EQ(count(t, "url"), 2);
+}
+
+TEST(WebPage, ThePageReachesTheScreensEdgesAtAnyScale) {
+    // At scales that put the view's edges inside a pixel, the last row and column show the page as
+    // the pixels just inside do, not a seam of what lies beneath. The message page is plain below
+    // its two lines.
+    struct Case { int w, h; } cases[] = {{2400, 1080}, {2048, 1536}, {1500, 960}, {1366, 768}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        platform::HeadlessPlatform::Options o;
+        o.pixelWidth = c.w;
+        o.pixelHeight = c.h;
+        TestApp t(o);
+        t.startApp();
+        open(t, {{"title", "Empty"}, {"url", ""}});
+        platform::Pixels px;
+        ASSERT_TRUE(t.platform().render(t.runtime(), px));
+        auto rgb = [&](int x, int y) {
+            const uint8_t* p = &px.rgba[(size_t(y) * px.width + x) * 4];
+            return std::array<int, 3>{p[0], p[1], p[2]};
+        };
+        int seams = 0;
+        for (int x = 8; x < px.width - 8; x += 7) seams += rgb(x, px.height - 1) != rgb(x, px.height - 4);
+        for (int y = px.height / 2; y < px.height; y += 7)
+            seams += (rgb(px.width - 1, y) != rgb(px.width - 4, y)) + (rgb(0, y) != rgb(3, y));
+        EXPECT_EQ(seams, 0);
+    }
 }

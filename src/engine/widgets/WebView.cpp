@@ -14,6 +14,12 @@
 
 namespace engine::widgets {
 
+namespace {
+// How far the backdrop and edge-to-edge backgrounds reach past the view (cut by its clip, which is
+// rounded outward to whole device pixels): more than the one-pixel soft edge of a shape.
+constexpr double kEdgeBleed = 2;
+}  // namespace
+
 const char* statusName(WebViewStatus s) {
     switch (s) {
         case WebViewStatus::Empty: return "empty";
@@ -283,7 +289,17 @@ public:
                 r->anchorX = r->anchorY = 0;
                 r->setFillColor(toColor(bg.color));
             } else {
-                addRect(b.x, b.y, b.width, b.height, toColor(bg.color));
+                // A background that reaches an edge of the view bleeds past it, so that its soft
+                // edge falls outside the clip instead of leaving a light seam in the last pixels.
+                double x0 = b.x, y0 = b.y, x1 = b.x + b.width, y1 = b.y + b.height;
+                const double right = std::ceil(view_.clipWidth);
+                if (x0 <= 0) x0 -= kEdgeBleed;
+                if (y0 <= 0) y0 -= kEdgeBleed;
+                if (x1 >= right) x1 += kEdgeBleed;
+                // One that reaches the end of a page shorter than the view goes on to the view's
+                // bottom, as a browser paints the page's background over its whole window.
+                if (y1 >= view_.docHeight_ - 0.5) y1 = std::max(y1, view_.clipHeight) + kEdgeBleed;
+                addRect(x0, y0, x1 - x0, y1 - y0, toColor(bg.color));
             }
         }
         if (!bg.image.empty() && bg.image_size.width > 0 && bg.image_size.height > 0) {
@@ -377,7 +393,7 @@ WebView::WebView(double width, double height) : painter_(std::make_unique<HtmlPa
     anchorX = anchorY = 0;
     clipWidth = width;
     clipHeight = height;
-    backdrop_ = newRect(this, 0, 0, width, height);
+    backdrop_ = newRect(this, -kEdgeBleed, -kEdgeBleed, width + 2 * kEdgeBleed, height + 2 * kEdgeBleed);
     backdrop_->name = "webViewBackground";
     backdrop_->anchorX = backdrop_->anchorY = 0;
     backdrop_->setFillColor(Color::rgb(1, 1, 1));
@@ -564,7 +580,7 @@ void WebView::reload() {
 void WebView::resize(double width, double height) {
     clipWidth = width;
     clipHeight = height;
-    backdrop_->setSize(width, height);
+    backdrop_->setSize(width + 2 * kEdgeBleed, height + 2 * kEdgeBleed);
     touchVersion();
     double keep = scrollY_;
     layoutAndDraw();
@@ -599,7 +615,8 @@ void WebView::layoutAndDraw() {
     auto doc = litehtml::document::createFromUTF8(html_.c_str(), painter_.get(), &htmlContext());
     docHeight_ = 0;
     if (doc) {
-        int w = std::max(1, int(std::floor(clipWidth)));
+        // Whole CSS pixels, rounded up: the page covers the view to its last device pixel.
+        int w = std::max(1, int(std::ceil(clipWidth)));
         doc->render(w);
         docHeight_ = doc->height();
         painter_->target = page_.get();
