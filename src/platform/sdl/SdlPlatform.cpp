@@ -29,12 +29,18 @@ SdlPlatform::SdlPlatform(Options options) : opt_(std::move(options)) {
         failure_ = std::move(why);
         engine::print("window: " + failure_);
     };
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    // Only an X display named: the Wayland driver has nothing to connect to, and trying it makes
+    // libwayland print a line about XDG_RUNTIME_DIR at every attempt, burying our own message.
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    const char* named = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool onlyX11 = (!chosen || !*chosen) && named && *named && !(wayland && *wayland);
+    if (onlyX11) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_Init(SDL_INIT_EVENTS) != 0 || (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 && !onlyX11)) {
         fail(std::string("SDL cannot start: ") + SDL_GetError());
         return;
     }
     // Without a display SDL falls back to drawing off screen, where nobody would see the app.
-    const char* chosen = std::getenv("SDL_VIDEODRIVER");
     auto offScreen = [] {
         const char* driver = SDL_GetCurrentVideoDriver();
         return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
@@ -47,7 +53,7 @@ SdlPlatform::SdlPlatform(Options options) : opt_(std::move(options)) {
             for (int i = 0; i < 20 && offScreen(); ++i) {
                 SDL_VideoQuit();
                 SDL_Delay(100);
-                if (SDL_VideoInit("x11") != 0) SDL_VideoInit(nullptr);
+                if (SDL_VideoInit("x11") != 0 && !onlyX11) SDL_VideoInit(nullptr);
             }
             if (offScreen()) {
                 fail(std::string("the display ") + x11 + " does not answer");
