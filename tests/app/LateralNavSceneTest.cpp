@@ -101,6 +101,13 @@ struct GeometryCase {
     int pixelWidth, pixelHeight;
 };
 
+// "desktop_panelRight_1500x960": readable, and the same in every build.
+std::string caseName(const GeometryCase& c) {
+    return std::string(c.platformName) + (c.panelOnRight ? "_panelRight_" : "_panelLeft_") +
+           std::to_string(c.pixelWidth) + "x" + std::to_string(c.pixelHeight);
+}
+void PrintTo(const GeometryCase& c, std::ostream* os) { *os << caseName(c); }
+
 class LateralNavGeometry : public ::testing::TestWithParam<GeometryCase> {};
 
 TEST_P(LateralNavGeometry, PanelAtItsSideMapWindowTheRestMapScaledByPlatform) {
@@ -160,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, LateralNavGeometry,
                                            GeometryCase{"desktop", false, 1500, 960},
                                            GeometryCase{"ios", true, 1500, 960},
                                            GeometryCase{"android", false, 1600, 900},   // wider: side margins
-                                           GeometryCase{"desktop", true, 1200, 900}));  // taller: top margins
+                                           GeometryCase{"desktop", true, 1200, 900}),  // taller: top margins
+                         [](const auto& info) { return caseName(info.param); });
 
 TEST_F(LateralNavTest, MapAtMinimumZoomJustFillsTheWindowHeight) {
     start();
