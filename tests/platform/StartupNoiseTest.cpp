@@ -45,7 +45,11 @@ TEST(StartupNoise, ADisplayThatDoesNotAnswerGivesOnlyOurMessage) {
     std::string err = slurp(out);
     fs::remove(out);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-    EXPECT_EQ(err, "skelmir: the display :" + std::to_string(n) + " does not answer\n");
+    // Our message (a development build also prints the diagnostic behind it), and nothing else.
+    const std::string ours = "the display :" + std::to_string(n) + " does not answer";
+    EXPECT_NE(err.find("skelmir: " + ours + "\n"), std::string::npos) << err;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);) EXPECT_NE(line.find(ours), std::string::npos) << line;
 }
 
 TEST(StartupNoise, NoSoundCardPrintsNothingFromALSA) {
