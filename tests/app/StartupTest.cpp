@@ -150,6 +150,25 @@ TEST(Startup, AFileThatCannotBeReadIsNeverWrittenOver) {
     fs::remove_all(docs);
 }
 
+TEST(Startup, StartUpRemovesTheTemporariesOfSavesThatWereKilled) {
+    fs::path docs = fs::temp_directory_path() / ("skelmir-tmps-" + std::to_string(::getpid()));
+    fs::remove_all(docs);
+    fs::create_directories(docs);
+    pid_t dead = ::fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0) ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    for (int i = 0; i < 3; ++i) writeFile(docs / ("userSettings.json.tmp-" + std::to_string(dead + i * 1000000)), "{");
+    {
+        TestApp t(withDocuments(docs));
+        t.startApp();
+        for (const auto& e : fs::directory_iterator(docs))
+            EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+        EXPECT_EQ(settingsOnDisk(t).size(), 12u);
+    }
+    fs::remove_all(docs);
+}
+
 TEST(Startup, AnEmptyTableIsSavedAsItIs) {
     // "{}" is a table without members: every reader uses its fallback, and a save does not fill in
     // the defaults behind the user's back.
