@@ -5,18 +5,19 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: help deps build run test test-normal test-asan bench fuzz clean
+.PHONY: help deps build run test test-normal test-asan bench fuzz help-slides clean
 .DEFAULT_GOAL := help
 
 help:
 	@echo "Skelmir - make targets:"
-	@echo "  make run     install what is missing, build, start the app"
-	@echo "  make test    build and run every test: normal build, then the sanitizer build, then a summary"
-	@echo "  make build   install what is missing and build (into $(BUILD)/)"
-	@echo "  make bench   build and run the benchmarks"
-	@echo "  make fuzz    build and run the settings fuzzer (RUNS=N runs, default 1000000)"
-	@echo "  make deps    install the Debian packages the build needs"
-	@echo "  make clean   remove the build folders"
+	@echo "  make run          install what is missing, build, start the app"
+	@echo "  make test         build and run every test: normal build, then the sanitizer build, then a summary"
+	@echo "  make build        install what is missing and build (into $(BUILD)/)"
+	@echo "  make bench        build and run the benchmarks"
+	@echo "  make fuzz         build and run the settings fuzzer (RUNS=N runs, default 1000000)"
+	@echo "  make help-slides  redraw the help slides from the app's own screens"
+	@echo "  make deps         install the Debian packages the build needs"
+	@echo "  make clean        remove the build folders"
 
 deps:
 	@bash scripts/install-deps.sh
@@ -49,6 +50,10 @@ fuzz: deps
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_settings
 	mkdir -p build-fuzz/corpus && cp fuzz/corpus/* build-fuzz/corpus/
 	./build-fuzz/fuzz/fuzz_settings -runs=$${RUNS:-1000000} build-fuzz/corpus
+
+# Redraws assets/content/helpImages/SkelmirHelp1..7.jpg from the app's own screens.
+help-slides: build
+	bash tools/helpslides/make_slides.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
