@@ -1,7 +1,6 @@
 // The driver's `settings` command on settings files that are not plain files: it must answer with an
 // error at once, like the app's own loader, never block on a pipe or read a device without end.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,7 +30,8 @@ TEST(DriverSettings, SpecialFilesGiveAnErrorAndAreLeftAlone) {
         const auto type = fs::symlink_status(file).type();
         // `timeout` turns a driver that blocks into a failure instead of a hung test.
         std::string cmd = "printf 'settings\\nscene\\nquit\\n' | timeout 20 '" + std::string(SKELMIR_DRIVER) +
-                          "' --documents '" + docs.string() + "' > '" + (docs.string() + ".out") + "' 2>/dev/null";
+                          "' --documents '" + docs.string() + "' > '" + (docs.string() + ".out") +
+                          "' 2>/dev/null";
         int status = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << c.what;
         EXPECT_EQ(WEXITSTATUS(status), 0) << c.what << ": the driver did not end normally";
@@ -39,7 +39,8 @@ TEST(DriverSettings, SpecialFilesGiveAnErrorAndAreLeftAlone) {
         std::string settings, scene;
         std::getline(out, settings);
         std::getline(out, scene);
-        EXPECT_EQ(settings.rfind("error: the settings file cannot be read", 0), 0u) << c.what << ": " << settings;
+        EXPECT_EQ(settings.rfind("error: the settings file cannot be read", 0), 0u)
+            << c.what << ": " << settings;
         EXPECT_EQ(scene, "\"scenes.MainMenuScene\"") << c.what;
         EXPECT_EQ(fs::symlink_status(file).type(), type) << c.what << ": the file was replaced";
         fs::remove_all(docs);

@@ -1,8 +1,7 @@
 // What a newcomer reads when the window or the sound cannot start: our one diagnostic, not pages
 // of messages from the libraries beneath.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,7 +26,8 @@ std::string slurp(const fs::path& p) {
 // A display number with no X server behind it.
 int freeDisplay() {
     for (int n = 97; n > 50; --n)
-        if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+        if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
+            !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
             return n;
     return -1;
 }
@@ -39,8 +39,10 @@ TEST(StartupNoise, ADisplayThatDoesNotAnswerGivesOnlyOurMessage) {
     if (n < 0) GTEST_SKIP() << "no free display number";
     fs::path out = fs::temp_directory_path() / ("skelmir-noise-" + std::to_string(::getpid()));
     // (Leaks of the display libraries on this early exit are not what this test is about.)
-    std::string cmd = "env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 DISPLAY=:" + std::to_string(n) +
-                      " timeout 30 '" + std::string(SKELMIR_APP) + "' > /dev/null 2> '" + out.string() + "'";
+    std::string cmd =
+        "env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 DISPLAY=:" +
+        std::to_string(n) + " timeout 30 '" + std::string(SKELMIR_APP) + "' > /dev/null 2> '" + out.string() +
+        "'";
     int status = std::system(cmd.c_str());
     std::string err = slurp(out);
     fs::remove(out);
@@ -64,15 +66,15 @@ TEST(StartupNoise, NoSoundCardPrintsNothingFromALSA) {
     int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(fd, 2);
     ::close(fd);
-    {
-        platform::SdlAudio audio(fs::temp_directory_path());
-    }
+    { platform::SdlAudio audio(fs::temp_directory_path()); }
     std::fflush(stderr);
     ::dup2(keep, 2);
     ::close(keep);
     ::unsetenv("ALSA_CARD");
-    if (oldDriver) ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else ::unsetenv("SDL_AUDIODRIVER");
+    if (oldDriver)
+        ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        ::unsetenv("SDL_AUDIODRIVER");
     std::string err = slurp(out);
     fs::remove(out);
     EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;

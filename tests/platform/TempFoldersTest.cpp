@@ -1,6 +1,5 @@
 // Tests clean up after themselves: a run leaves no folders in the temporary directory.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
