@@ -1,12 +1,25 @@
 # make run   - install what is missing, build, start the app
 # make test  - the same set-up, then every test (normal build and AddressSanitizer + UBSan build)
+# make       - lists the targets
 # Compile jobs: one per core, but no more than free memory holds (a compiler takes about 300 MB).
 JOBS ?= $(shell n=$$(nproc); m=$$(awk '/^MemAvailable:/ { print int($$2 / 307200) }' /proc/meminfo 2> /dev/null); \
 	[ -n "$$m" ] && [ "$$m" -lt "$$n" ] && n=$$m; [ "$$n" -ge 1 ] 2> /dev/null || n=1; echo $$n)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: deps build run test test-normal test-asan bench fuzz help-slides clean
+.PHONY: help deps build run test test-normal test-asan bench fuzz help-slides clean
+.DEFAULT_GOAL := help
+
+help:
+	@echo "Skelmir - make targets:"
+	@echo "  make run          install what is missing, build, start the app"
+	@echo "  make test         build and run every test: normal build, then the sanitizer build, then a summary"
+	@echo "  make build        install what is missing and build (into $(BUILD)/)"
+	@echo "  make bench        build and run the benchmarks"
+	@echo "  make fuzz         build and run the settings fuzzer (RUNS=N runs, default 1000000)"
+	@echo "  make help-slides  redraw the help slides from the app's own screens"
+	@echo "  make deps         install the Debian packages the build needs"
+	@echo "  make clean        remove the build folders"
 
 deps:
 	@bash scripts/install-deps.sh
@@ -30,7 +43,8 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-test: test-normal test-asan
+test: deps
+	@MAKE="$(MAKE)" bash scripts/test-all.sh
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -1,5 +1,6 @@
 #include "globals.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -13,7 +14,8 @@ engine::store::Table& settings() {
     return table;
 }
 
-void setDefaultSettings() {
+// The twelve defaults, into the table only.
+static void setDefaultValues() {
     auto& s = settings();
     if (!s.is_object()) s = engine::store::Table::object();
     s["soundOn"] = true;
@@ -28,13 +30,25 @@ void setDefaultSettings() {
     s["VOR2SectorsVisibile"] = false;
     s["nav1OBS"] = 0;
     s["nav2OBS"] = 90;
-    engine::store::save(s, kSettingsFile);
+}
+
+void setDefaultSettings() {
+    setDefaultValues();
+    engine::store::save(settings(), kSettingsFile);
 }
 
 void loadSettings() {
-    auto loaded = engine::store::load(kSettingsFile);
+    engine::store::removeStaleTemporaries(kSettingsFile);
+    engine::store::LoadStatus status{};
+    auto loaded = engine::store::load(kSettingsFile, &status);
     if (loaded) {
         settings() = std::move(*loaded);
+    } else if (status == engine::store::LoadStatus::Unreadable) {
+        // The file is there but we cannot read it: run on the defaults without writing them over it.
+        engine::print("settings: " + std::string(kSettingsFile) +
+                      " cannot be read; the defaults are used and the file is left as it is");
+        settings() = engine::store::Table::object();
+        setDefaultValues();
     } else {
         settings() = engine::store::Table::object();
         setDefaultSettings();
@@ -51,7 +65,8 @@ void loadSettings() {
 }
 
 void saveSettings() {
-    if (!settings().is_object() || settings().empty()) {
+    // Only when no table is held; an empty table is the user's table and is written as it is.
+    if (!settings().is_object()) {
         setDefaultSettings();
         return;
     }
@@ -124,19 +139,30 @@ bool withinRange(double angle, double from, double to) {
 
 std::string formatNumber(double value) {
     if (!std::isfinite(value)) return "0";
-    if (value == std::floor(value) && std::fabs(value) < 1e15) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.0f", value == 0 ? 0.0 : value);
-        return buf;
+    // Below ten million a double still resolves nine decimals: round to them first, which hides the
+    // binary noise of sums (0.1 + 0.2) and keeps every rounding the app asks for.
+    if (std::fabs(value) < 1e7) value = std::round(value * 1e9) / 1e9;
+    if (value == 0) return "0";  // no "-0"
+    // The shortest digits that read back as the same double, then written out without an exponent
+    // (fixed notation of the library would print every binary digit of a large value instead).
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    std::string sci(buf, res.ptr);  // "-8.8411917e+06"
+    size_t e = sci.find('e');
+    int exponent = std::stoi(sci.substr(e + 1));
+    std::string out = sci[0] == '-' ? "-" : "";
+    std::string digits;
+    for (char c : sci.substr(0, e))
+        if (c >= '0' && c <= '9') digits += c;
+    int point = exponent + 1;  // digits before the decimal point
+    if (point <= 0) {
+        out += "0." + std::string(size_t(-point), '0') + digits;
+    } else if (size_t(point) >= digits.size()) {
+        out += digits + std::string(size_t(point) - digits.size(), '0');
+    } else {
+        out += digits.substr(0, size_t(point)) + "." + digits.substr(size_t(point));
     }
-    // Nine decimals hide binary noise (12.300000000000001) and keep every rounding the app does.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.9f", value);
-    std::string s = buf;
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    if (s == "-0") s = "0";
-    return s;
+    return out;
 }
 
 void setRefPoint(engine::DisplayObject* object, const std::string& pointName) {

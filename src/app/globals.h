@@ -32,7 +32,8 @@ std::string format3DigitDegrees(double degrees);
 double setToWithinLimits(double value, double lower, double upper);
 bool withinRange(double angle, double from, double to);
 
-// Numbers in their shortest printed form: 12 (not 12.0), 12.5, -1.
+// Numbers in their shortest printed form: 12 (not 12.0), 12.5, -1; the shortest text that reads back
+// as the same double (after rounding to nine decimals), never with an exponent.
 std::string formatNumber(double value);
 
 // Display helpers.

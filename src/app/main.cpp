@@ -9,7 +9,7 @@
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "globals.h"
-#include "platform/Platform.h"
+#include "engine/Platform.h"
 #include "random.h"
 #include "scenes/Scenes.h"
 #include "screenshot.h"
@@ -84,6 +84,11 @@ void start(engine::Runtime& runtime) {
     runtime.setAccelerometerInterval(60);
     config::panelIsCompactView = true;
 
+    // Closing the window, or the system suspending or ending the app, must not lose what the user set
+    // up on the current screen: it writes what it would write when left.
+    runtime.addSystemListener([&runtime](const engine::SystemEvent& e) {
+        if (e.type == "applicationSuspend" || e.type == "applicationExit") runtime.scenes().saveCurrentState();
+    });
     if (p && p->platformName() == "android") {
         runtime.addSystemListener([&runtime](const engine::SystemEvent& e) {
             if (e.type == "applicationExit" && runtime.platform()) runtime.platform()->requestExit();

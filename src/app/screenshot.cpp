@@ -4,7 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
-#include "platform/Platform.h"
+#include "engine/Platform.h"
 
 namespace app {
 
@@ -33,7 +33,7 @@ void takeScreenshot(engine::Runtime& runtime) {
         if (platform::writePNG(path, *pixels))
             engine::print("screenshot saved: " + path.string());
         else
-            engine::print("screenshot: cannot write " + path.string());
+            engine::print("screenshot failed: nothing was saved");
     });
 }
 

@@ -8,7 +8,7 @@
 
 #include "engine/Log.h"
 #include "engine/Scene.h"
-#include "platform/Platform.h"
+#include "engine/Platform.h"
 
 namespace engine {
 

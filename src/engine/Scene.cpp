@@ -25,6 +25,11 @@ Scene* SceneManager::currentScene() const {
     return it == scenes_.end() ? nullptr : it->second.get();
 }
 
+void SceneManager::saveCurrentState() {
+    Scene* scene = currentScene();
+    if (scene && scene->view()) scene->saveState();
+}
+
 std::shared_ptr<Scene> SceneManager::sceneObject(const std::string& name) {
     auto it = scenes_.find(name);
     if (it != scenes_.end()) return it->second;
@@ -129,9 +134,11 @@ bool SceneManager::reloadCurrent() {
     view->name = current_;
     layer_.insert(index >= 0 ? size_t(index) : layer_.numChildren(), view);
     scene->view_ = view;
+    reloading_ = true;
     scene->create(*view, nlohmann::json());
     scene->show(ScenePhase::Will);
     scene->show(ScenePhase::Did);
+    reloading_ = false;
     return true;
 }
 

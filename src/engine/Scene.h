@@ -25,6 +25,12 @@ public:
     virtual void show(ScenePhase phase) { (void)phase; }
     virtual void hide(ScenePhase phase) { (void)phase; }
     virtual void destroy() {}
+    // Writes what the screen writes when it is left (a trainer's set-up, its switches), while it
+    // stays on. The screen manager calls it for the current screen when the app is suspended or
+    // ends (the window closed, the system ending the app), which would otherwise lose what the user
+    // set since the screen was opened. A screen that writes settings in hide(Will) should override
+    // this and let hide call it too. Nothing by default.
+    virtual void saveState() {}
     // The automation driver's `set NAME VALUE` for a screen's own fields; false when unknown.
     virtual bool setDriverField(const std::string& name, const nlohmann::json& value) {
         (void)name; (void)value;
@@ -74,6 +80,11 @@ public:
     // The screen object for a name (made on first use); null for an unknown name.
     std::shared_ptr<Scene> sceneObject(const std::string& name);
     bool isChanging() const { return changing_; }
+    // True while reloadCurrent builds the current screen again. A rebuild only lays the screen out
+    // anew: it must not repeat what an entry does once (open the browser, play a sound).
+    bool isReloading() const { return reloading_; }
+    // Asks the current screen, when its view is up, to write its state (Scene::saveState).
+    void saveCurrentState();
 
     // Screen variables outliving any one screen.
     void setVariable(const std::string& key, nlohmann::json value) { vars_[key] = std::move(value); }
@@ -97,6 +108,7 @@ private:
     std::map<std::string, nlohmann::json> vars_;
     std::string current_, previous_;
     bool changing_ = false;
+    bool reloading_ = false;
     bool removeOnChange_ = true;
 };
 

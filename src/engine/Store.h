@@ -1,7 +1,10 @@
 #pragma once
 // JSON table store in the documents directory. Saving is atomic (temporary file, flush, rename), so an
 // interrupted save leaves either the old or the new file whole. Loading gives nothing when there is no
-// file or it is not a readable JSON object; an unreadable file is kept beside as NAME.bad.
+// file, when it cannot be read, or when it is not a JSON object. A file that reads but does not parse is
+// kept beside as NAME.bad; a file that cannot be read at all (no permission, an I/O error) is left
+// where it is, and the next save of that name keeps it aside before it writes, so no bytes of the
+// user's are ever written over.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,11 +15,26 @@ namespace engine::store {
 
 using Table = nlohmann::ordered_json;
 
+enum class LoadStatus {
+    Loaded,
+    Absent,      // there is no such file: a first run
+    Unreadable,  // it exists but cannot be read; it is left untouched
+    KeptAside,   // it was read but is not a table; it now lies beside as NAME.bad
+};
+
 void setDirectory(const std::filesystem::path& dir);
 std::filesystem::path directory();
 bool save(const Table& table, const std::string& fileName);
-std::optional<Table> load(const std::string& fileName);
-// Parses text as a table; nothing when it is not a JSON object (reason filled in).
+std::optional<Table> load(const std::string& fileName, LoadStatus* status = nullptr);
+// A stored file's text, read with the checks load makes: a regular file (never a device or a pipe,
+// which could block or never end) of a size a table can have. Nothing when there is no such file
+// (reason left empty) or it cannot be read (reason says why). Reading leaves the file as it is.
+std::optional<std::string> readText(const std::filesystem::path& file, std::string* reason = nullptr);
+// Parses text as a table, in time linear in its length and keeping the members' order; nothing when
+// it is not a JSON object (reason filled in).
 std::optional<Table> parse(const std::string& text, std::string* reason = nullptr);
+// Removes the NAME.tmp-PID files that processes killed during a save left behind. A file whose
+// process still runs may be a save in progress and is kept. Gives how many were removed.
+int removeStaleTemporaries(const std::string& fileName);
 
 }  // namespace engine::store

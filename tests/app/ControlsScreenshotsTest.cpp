@@ -15,7 +15,7 @@
 #include "UIComponents/SpeedControlSlider.h"
 #include "UIComponents/WindControlPanel.h"
 #include "globals.h"
-#include "platform/Platform.h"
+#include "engine/Platform.h"
 
 namespace {
 

@@ -474,6 +474,7 @@ struct EndCase {
     const char* when;
     bool answered;
 };
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.when; }
 
 class FindCorrectAircraftEnd : public FindCorrectAircraftTest,
                                public ::testing::WithParamInterface<EndCase> {};

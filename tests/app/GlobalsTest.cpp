@@ -1,6 +1,9 @@
 // Angle, number and display helpers shared by every instrument and label.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #include "engine/DisplayObject.h"
 #include "globals.h"
 
@@ -35,6 +38,26 @@ TEST(Globals, FormatNumberUsesTheShortestForm) {
     EXPECT_EQ(formatNumber(-1), "-1");
     EXPECT_EQ(formatNumber(0.1 + 0.2), "0.3");
     EXPECT_EQ(formatNumber(-0.0), "0");
+    // Large values: the shortest text that reads back as the same double, whole or rounded.
+    struct Case { double v; const char* printed; } cases[] = {
+        {roundAndTrunc(8841191.7, 1), "8841191.7"},
+        {roundAndTrunc(123456789.25, 1), "123456789.3"},
+        {1e15 + 0.5, "1000000000000000.5"},
+        {-2.5e20, "-250000000000000000000"},
+        {1e60, "1000000000000000000000000000000000000000000000000000000000000"},
+        {1.7976931348623157e308, nullptr},
+        {1e-12, "0"},
+        {0.000123, "0.000123"},
+    };
+    for (auto c : cases) {
+        std::string text = formatNumber(c.v);
+        if (c.printed) {
+            EXPECT_EQ(text, c.printed) << c.v;
+        }
+        if (std::fabs(c.v) >= 1) {
+            EXPECT_EQ(std::strtod(text.c_str(), nullptr), c.v) << text;
+        }
+    }
 }
 
 TEST(Globals, CalcBRGToGivesTheCompassDirectionAfterAddingNinety) {

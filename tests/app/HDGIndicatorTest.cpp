@@ -42,6 +42,18 @@ TEST_F(HDGIndicatorTest, DraggingTheCardTurnsItWithTheFinger) {
     }
 }
 
+TEST_F(HDGIndicatorTest, OnlyTheRoundCardTurnsNotTheCornersOfItsImage) {
+    // 140 from the centre at 40 degrees lies inside the card's square image but off the round card.
+    hdg->setHDG(100);
+    calls = 0;
+    turnFinger(c, 140, 39.5, 30);  // 90 across and 107 up
+    EXPECT_DOUBLE_EQ(hdg->HDG, 100);
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(hdg->dragInProsses);
+    turnFinger(c, 105, 40, 30);  // just inside the rim
+    EXPECT_DOUBLE_EQ(hdg->HDG, 70);
+}
+
 TEST_F(HDGIndicatorTest, AFullTurnOfTheFingerGivesTheHeadingBack) {
     hdg->setHDG(123.5);
     down(compassPoint(c, 0, 80));

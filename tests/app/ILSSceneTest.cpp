@@ -52,6 +52,13 @@ struct GeometryCase {
     int pixelWidth, pixelHeight;
 };
 
+// "panelRight_1500x960": readable, and the same in every build.
+std::string caseName(const GeometryCase& c) {
+    return std::string(c.panelOnRight ? "panelRight_" : "panelLeft_") + std::to_string(c.pixelWidth) + "x" +
+           std::to_string(c.pixelHeight);
+}
+void PrintTo(const GeometryCase& c, std::ostream* os) { *os << caseName(c); }
+
 class ILSGeometry : public ::testing::TestWithParam<GeometryCase> {};
 
 TEST_P(ILSGeometry, PlanAboveProfileInTheMapWindowPanelAtItsSide) {
@@ -114,7 +121,8 @@ TEST_P(ILSGeometry, PlanAboveProfileInTheMapWindowPanelAtItsSide) {
 INSTANTIATE_TEST_SUITE_P(Screens, ILSGeometry,
                          ::testing::Values(GeometryCase{true, 1500, 960}, GeometryCase{false, 1500, 960},
                                            GeometryCase{true, 1600, 900},     // wider: side margins
-                                           GeometryCase{false, 1200, 900}));  // taller: top margins
+                                           GeometryCase{false, 1200, 900}),  // taller: top margins
+                         [](const auto& info) { return caseName(info.param); });
 
 TEST(ILSScene, NeedleDragOnTheIndicatorSetsTheVerticalSpeedThatIsFlown) {
     TestApp t;

@@ -123,7 +123,11 @@ TEST(InfoLabelsPanelTest, FlightStatsFadeAndTheWindBoxOpensThePanelOnlyWhenShown
     EXPECT_EQ(windTaps, 1);
 
     p->showFlightStats(false, true, true);  // fly mode off: everything but the distances fades out
-    app.wait(350);
+    app.wait(50);
+    ASSERT_TRUE(p->windBox->isVisible);  // still fading out: a tap on it does nothing
+    app.tap(box.x, box.y);
+    EXPECT_EQ(windTaps, 1);
+    app.wait(300);
     for (auto& t : {p->TASCaption, p->TASValue, p->GSCaption, p->GSValue, p->windCaption})
         EXPECT_FALSE(t->isVisible) << t->name;
     EXPECT_FALSE(p->windBox->isVisible);

@@ -127,6 +127,13 @@ struct GeometryCase {
     int pixelWidth, pixelHeight;
 };
 
+// "desktop_panelRight_1500x960": readable, and the same in every build.
+std::string caseName(const GeometryCase& c) {
+    return std::string(c.platformName) + (c.panelOnRight ? "_panelRight_" : "_panelLeft_") +
+           std::to_string(c.pixelWidth) + "x" + std::to_string(c.pixelHeight);
+}
+void PrintTo(const GeometryCase& c, std::ostream* os) { *os << caseName(c); }
+
 class LateralNavGeometry : public ::testing::TestWithParam<GeometryCase> {};
 
 TEST_P(LateralNavGeometry, PanelAtItsSideMapWindowTheRestMapScaledByPlatform) {
@@ -199,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, LateralNavGeometry,
                                            GeometryCase{"desktop", false, 1500, 960},
                                            GeometryCase{"ios", true, 1500, 960},
                                            GeometryCase{"android", false, 1600, 900},   // wider: side margins
-                                           GeometryCase{"desktop", true, 1200, 900}));  // taller: top margins
+                                           GeometryCase{"desktop", true, 1200, 900}),  // taller: top margins
+                         [](const auto& info) { return caseName(info.param); });
 
 TEST_F(LateralNavTest, MapAtMinimumZoomJustFillsTheWindowHeight) {
     start();
@@ -980,3 +988,21 @@ TEST_F(LateralNavTest, FollowsOnlyTheLandscapeOrientations) {
 }
 
 }  // namespace
+
+TEST_F(LateralNavTest, SuspendAndExitWriteTheSetUpWithoutLeaving) {
+    // Closing the window (or the system suspending or ending the app) while the trainer is open.
+    start();
+    enter();
+    for (const char* event : {"applicationSuspend", "applicationExit"}) {
+        const engine::Point from = contentOf(*parts().airplane->topDownSprite), before = plane();
+        t.drag(from.x, from.y, from.x - 40, from.y + 30, 200, 1);
+        const engine::Point at = plane();
+        ASSERT_GT(std::hypot(at.x - before.x, at.y - before.y), 10) << "the drag moved the aircraft";
+        t.runtime().injectSystem(event);
+        const nlohmann::json f = fileSettings();
+        ASSERT_TRUE(f.is_object()) << event;
+        EXPECT_NEAR(f.value("airplaneX", -1.0), at.x, 1e-9) << event;
+        EXPECT_NEAR(f.value("airplaneY", -1.0), at.y, 1e-9) << event;
+        EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.LateralNavScene") << event;
+    }
+}

@@ -92,6 +92,41 @@ TEST(MainMenu, PressingTwoButtonsDuringTheSlideOpensOnlyTheFirst) {
     EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.DMEScene");
 }
 
+TEST(MainMenu, AReleaseOnANeighbourOrBeyondTheSlopOpensNothing) {
+    // The buttons are closer together than a press may slide off one: a release on the next button
+    // is not a release on the pressed one.
+    struct Case { const char* what; double dy; } cases[] = {
+        {"on the button below, just past the gap", 1},
+        {"far below the pressed button", 40},
+    };
+    for (const auto& c : cases) {
+        TestApp t;
+        t.startApp();
+        engine::Bounds pressed = find(t, "lateralNavBtn")->contentBounds();
+        engine::Bounds below = find(t, "ILSBtn")->contentBounds();
+        ASSERT_LT(below.yMin - pressed.yMax, 12) << "the gap between the buttons";
+        double x = (pressed.xMin + pressed.xMax) / 2;
+        double y = std::max(below.yMin, pressed.yMax) + c.dy;
+        t.touch(engine::TouchPhase::Began, 0, x, (pressed.yMin + pressed.yMax) / 2);
+        t.wait(16);
+        t.touch(engine::TouchPhase::Moved, 0, x, y);
+        t.wait(16);
+        t.touch(engine::TouchPhase::Ended, 0, x, y);
+        settle(t);
+        EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.MainMenuScene") << c.what;
+    }
+    // Within the slop beside the button, where no other button lies, a release still counts.
+    TestApp t;
+    t.startApp();
+    engine::Bounds b = find(t, "lateralNavBtn")->contentBounds();
+    double y = (b.yMin + b.yMax) / 2;
+    t.touch(engine::TouchPhase::Began, 0, b.xMax - 5, y);
+    t.wait(16);
+    t.touch(engine::TouchPhase::Ended, 0, b.xMax + 8, y);
+    settle(t);
+    EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.LateralNavScene");
+}
+
 TEST(MainMenu, BackFromATrainerSlidesItAwayToTheRight) {
     TestApp t;
     t.startApp();

@@ -255,6 +255,19 @@ TEST_F(NavDisplayTest, CardDragFollowsTheFingerOnVORAndADFAndTheArrowOnHSI) {
     EXPECT_EQ(d->getType(), "RMI");
 }
 
+TEST_F(NavDisplayTest, OnlyTheRoundCardTurnsTheOBSNotTheCornersOfItsImage) {
+    auto d = makeDisplay(1);
+    for (const char* face : {"VOR", "HSI"}) {
+        SCOPED_TRACE(face);
+        d->setType(face);
+        d->setOBS(30);
+        turnFinger(centre(*d), 150, 314.5, 30);  // the top-left corner of the square card image
+        EXPECT_EQ(d->OBS, 30);
+        turnFinger(centre(*d), 100, 320, 10);  // on the card
+        EXPECT_NE(d->OBS, 30);
+    }
+}
+
 TEST_F(NavDisplayTest, FacesCycleByDoubleTapAndBySwitchIcon) {
     auto d = makeDisplay(1);
     engine::Point c = centre(*d);

@@ -1,6 +1,12 @@
 // Start-up, the settings file and the sound switch as a user meets them across runs of the app.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -104,6 +110,80 @@ TEST(Startup, UnreadableFilesGiveDefaultsAndAreKeptAside) {
         }
         fs::remove_all(docs);
     }
+}
+
+TEST(Startup, AFileThatCannotBeReadIsNeverWrittenOver) {
+    // A settings file we may not read: the app runs on the defaults and leaves the file alone; a
+    // later save keeps the user's bytes aside instead of replacing them. Root reads any file, so the
+    // run happens in a child that gives up root.
+    fs::path docs = fs::temp_directory_path() / ("skelmir-noread-" + std::to_string(::getpid()));
+    fs::remove_all(docs);
+    fs::create_directories(docs);
+    ::chmod(docs.c_str(), 0777);
+    const std::string mine = R"({"soundOn": false, "HDG": 123})";
+    writeFile(docs / "userSettings.json", mine);
+    ::chmod((docs / "userSettings.json").c_str(), 0);
+    std::fflush(nullptr);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+        int failed = 0;
+        {
+            TestApp t(withDocuments(docs));
+            t.startApp();
+            if (t.runtime().scenes().currentName() != "scenes.MainMenuScene") failed |= 1;
+            if (!app::sounds::isSoundOn || app::settingNumber("nav2OBS", 0) != 90) failed |= 2;  // defaults
+            if (!printed(t, "userSettings.json")) failed |= 4;
+            app::settings()["HDG"] = 45;
+            app::saveSettings();
+        }
+        ::_exit(failed);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no menu, 2: not the defaults, 4: no diagnostic, 10: setuid";
+    // The user's bytes survive beside the file that the later save wrote.
+    EXPECT_EQ(readFile(docs / "userSettings.json.bad"), mine);
+    EXPECT_EQ(nlohmann::json::parse(readFile(docs / "userSettings.json"))["HDG"], 45);
+    fs::remove_all(docs);
+}
+
+TEST(Startup, StartUpRemovesTheTemporariesOfSavesThatWereKilled) {
+    fs::path docs = fs::temp_directory_path() / ("skelmir-tmps-" + std::to_string(::getpid()));
+    fs::remove_all(docs);
+    fs::create_directories(docs);
+    pid_t dead = ::fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0) ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    for (int i = 0; i < 3; ++i) writeFile(docs / ("userSettings.json.tmp-" + std::to_string(dead + i * 1000000)), "{");
+    {
+        TestApp t(withDocuments(docs));
+        t.startApp();
+        for (const auto& e : fs::directory_iterator(docs))
+            EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+        EXPECT_EQ(settingsOnDisk(t).size(), 12u);
+    }
+    fs::remove_all(docs);
+}
+
+TEST(Startup, AnEmptyTableIsSavedAsItIs) {
+    // "{}" is a table without members: every reader uses its fallback, and a save does not fill in
+    // the defaults behind the user's back.
+    fs::path docs = fs::temp_directory_path() / ("skelmir-empty-" + std::to_string(::getpid()));
+    fs::remove_all(docs);
+    fs::create_directories(docs);
+    writeFile(docs / "userSettings.json", "{}");
+    {
+        TestApp t(withDocuments(docs));
+        t.startApp();
+        EXPECT_EQ(app::settingNumber("nav2OBS", 0), 0);
+        app::saveSettings();
+        EXPECT_EQ(settingsOnDisk(t), nlohmann::json::object());
+    }
+    fs::remove_all(docs);
 }
 
 TEST(Startup, MembersOfTheWrongTypeFallBackAndUnknownMembersSurvive) {
@@ -241,6 +321,31 @@ TEST(Screenshot, TheKeyActsOnReleaseAndSavesAfterATenthOfASecond) {
         if (e.path().extension() != ".png") continue;
         EXPECT_EQ(e.path().filename().string().rfind("1500x960_", 0), 0u) << e.path();
     }
+}
+
+TEST(Screenshot, AFullDiskIsReportedAndLeavesNoFile) {
+    TestApp t;
+    t.startApp();
+    t.platform().takeLog();
+    // Files may grow to 4 KB only, far less than a screenshot: the write fails half-way.
+    struct rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    t.key("s");
+    t.wait(200);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, oldHandler);
+    bool failed = false;
+    for (const auto& e : t.platform().takeLog()) {
+        EXPECT_EQ(e.text.find("screenshot saved"), std::string::npos) << e.text;
+        failed |= e.kind == "print" && e.text.find("screenshot: cannot write") != std::string::npos;
+    }
+    EXPECT_TRUE(failed) << "the failure is reported";
+    for (const auto& e : fs::directory_iterator(t.platform().documentsDirectory()))
+        EXPECT_NE(e.path().extension(), ".png") << "a partial file is left: " << e.path();
 }
 
 TEST(Relayout, AResizedWindowRebuildsTheCurrentScreenForTheNewVisibleArea) {

@@ -113,6 +113,32 @@ TEST_F(ViewportTest, APinchZoomsAboutTheWindowCentreAndOneFingerPansAfterIt) {
     up(325, 240, 1);
 }
 
+TEST_F(ViewportTest, AFingerThatBeganOutsideIsNotCountedWhenItCrossesTheMap) {
+    vp->scaleTo(0.7);
+    vp->centerCanvasAtPoint(500, 400);
+    down(300, 200, 1);
+    // A second finger starts left of the window (on the panel), crosses the map and ends outside.
+    down(100, 240, 2);
+    move(300, 240, 2);
+    move(450, 260, 2);
+    move(650, 260, 2);
+    up(650, 260, 2);
+    up(300, 200, 1);
+    // From now on a single finger pans one-to-one and never pinches.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const engine::Point grabbed = mapPointAt(300, 200);
+        down(300, 200, 3);
+        move(340, 170, 3);
+        move(360, 150, 3);
+        EXPECT_DOUBLE_EQ(vp->zoom(), 0.7);
+        const engine::Point under = mapPointAt(360, 150);
+        EXPECT_NEAR(under.x, grabbed.x, 1e-9);
+        EXPECT_NEAR(under.y, grabbed.y, 1e-9);
+        up(360, 150, 3);
+    }
+}
+
 TEST_F(ViewportTest, DraggedCanvasFollowsTheFingerAndStopsAtTheEdges) {
     for (double zoom : {1.0, 0.5}) {
         SCOPED_TRACE(testing::Message() << "zoom " << zoom);

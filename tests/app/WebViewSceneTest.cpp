@@ -2,6 +2,8 @@
 // the device, and the close mark.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "ShellTestHelpers.h"
 #include "engine/Runtime.h"
 #include "engine/widgets/WebView.h"
@@ -125,4 +127,67 @@ TEST(WebPage, CloseMarkSlidesDownToTheSettingsWhoseBackStillLeadsToTheMenu) {
     shell_test::tapOn(t, "closeBtn");
     settle(t);
     EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.MainMenuScene");
+}
+
+TEST(WebPage, WithoutABrowserThePageSaysItCouldNotBeOpened) {
+    TestApp t;
+    t.startApp();
+    t.platform().browserAvailable = false;
+    open(t, {{"title", "Contact"}, {"url", "https://www.example.com/contact"}});
+    ASSERT_NE(webView(t), nullptr);
+    EXPECT_FALSE(webView(t)->openedInBrowser());
+    EXPECT_EQ(webView(t)->message().find("opened in your web browser"), std::string::npos) << webView(t)->message();
+    EXPECT_NE(webView(t)->message().find("could not be opened"), std::string::npos) << webView(t)->message();
+    // Laid out again after a turn, it still tells the truth.
+    t.runtime().injectOrientation("landscapeRight");
+    t.wait(20);
+    EXPECT_NE(webView(t)->message().find("could not be opened"), std::string::npos) << webView(t)->message();
+}
+
+TEST(WebPage, ResizingTheWindowNeverOpensTheBrowserAgain) {
+    TestApp t;
+    t.startApp();
+    open(t, {{"title", "Contact"}, {"url", "https://www.example.com/contact"}});
+    ASSERT_EQ(count(t, "url"), 1);
+    for (int w : {2000, 1700, 2400}) {
+        t.runtime().setDisplay(engine::Display::letterbox(w, 960));
+        t.runtime().injectSystem("displayResized");
+        t.wait(400);  // the rebuild waits for the window to settle
+    }
+    ASSERT_NE(webView(t), nullptr);
+    EXPECT_EQ(webView(t)->url(), "https://www.example.com/contact");
+    EXPECT_NE(webView(t)->message().find("opened in your web browser"), std::string::npos);
+    EXPECT_EQ(count(t, "url"), 1) << "a rebuild repeated the entry's side effect";
+    // A new entry is a new request and opens it again.
+    t.runtime().scenes().gotoScene("scenes.MainMenuScene");
+    settle(t);
+    open(t, {{"title", "Contact"}, {"url", "https://www.example.com/contact"}});
+    EXPECT_EQ(count(t, "url"), 2);
+}
+
+TEST(WebPage, ThePageReachesTheScreensEdgesAtAnyScale) {
+    // At scales that put the view's edges inside a pixel, the last row and column show the page as
+    // the pixels just inside do, not a seam of what lies beneath. The message page is plain below
+    // its two lines.
+    struct Case { int w, h; } cases[] = {{2400, 1080}, {2048, 1536}, {1500, 960}, {1366, 768}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        platform::HeadlessPlatform::Options o;
+        o.pixelWidth = c.w;
+        o.pixelHeight = c.h;
+        TestApp t(o);
+        t.startApp();
+        open(t, {{"title", "Empty"}, {"url", ""}});
+        platform::Pixels px;
+        ASSERT_TRUE(t.platform().render(t.runtime(), px));
+        auto rgb = [&](int x, int y) {
+            const uint8_t* p = &px.rgba[(size_t(y) * px.width + x) * 4];
+            return std::array<int, 3>{p[0], p[1], p[2]};
+        };
+        int seams = 0;
+        for (int x = 8; x < px.width - 8; x += 7) seams += rgb(x, px.height - 1) != rgb(x, px.height - 4);
+        for (int y = px.height / 2; y < px.height; y += 7)
+            seams += (rgb(px.width - 1, y) != rgb(px.width - 4, y)) + (rgb(0, y) != rgb(3, y));
+        EXPECT_EQ(seams, 0);
+    }
 }

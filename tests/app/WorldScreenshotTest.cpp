@@ -10,7 +10,7 @@
 #include "UIComponents/Airplane.h"
 #include "UIComponents/Navstation.h"
 #include "WorldFixture.h"
-#include "platform/Platform.h"
+#include "engine/Platform.h"
 
 namespace {
 

@@ -178,3 +178,53 @@ TEST_F(StoreTest, DiskFullInTheMiddleOfASaveKeepsTheOldFile) {
     for (auto& e : fs::directory_iterator(dir / "docs")) files += e.is_regular_file();
     EXPECT_EQ(files, 1);  // no half-written temporary left behind
 }
+
+TEST_F(StoreTest, ParsingGivesWhatTheLibraryParserGives) {
+    // The store builds tables with its own linear-time builder; it must agree with the library on
+    // order, repeated keys (first place, last value), nesting and number forms.
+    const char* texts[] = {
+        R"({"b": 1, "a": 2, "b": 3})",
+        R"({"x": {"k": 1, "j": [true, null, {"z": 1, "y": 2, "z": 3}]}, "w": -0.0, "v": 18446744073709551615})",
+        R"({"s": "\u00fc\n", "e": {}, "f": [], "n": -5, "d": 1e300})",
+        R"({})",
+    };
+    for (const char* text : texts) {
+        auto got = engine::store::parse(text);
+        ASSERT_TRUE(got) << text;
+        EXPECT_EQ(got->dump(), Table::parse(text).dump()) << text;
+    }
+    // A large object keeps the order of its members.
+    std::string big = "{";
+    for (int i = 0; i < 20000; ++i) big += (i ? ",\"k" : "\"k") + std::to_string(19999 - i) + "\":" + std::to_string(i);
+    big += "}";
+    auto t = engine::store::parse(big);
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->size(), 20000u);
+    EXPECT_EQ(t->begin().key(), "k19999");
+    EXPECT_EQ((*t)["k0"], 19999);
+    for (const char* bad : {R"({"a": 1} x)", R"({"a": })", R"({"a": 1e999})"}) {
+        std::string reason;
+        EXPECT_FALSE(engine::store::parse(bad, &reason)) << bad;
+        EXPECT_NE(reason.find("not valid JSON"), std::string::npos) << bad << ": " << reason;
+    }
+}
+
+TEST_F(StoreTest, TemporariesOfKilledSavesAreRemovedButNotThoseOfARunningSave) {
+    // A process that has ended gives a pid that no process has for a while.
+    pid_t dead = ::fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0) ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const std::string d = std::to_string(dead);
+    const std::string live = std::to_string(::getppid());
+    const std::string own = std::to_string(::getpid());
+    for (const std::string& n : {"userSettings.json.tmp-" + d, "userSettings.json.tmp-" + live,
+                                 "userSettings.json.tmp-" + own, std::string("userSettings.json.tmp-notapid"),
+                                 "other.json.tmp-" + d, std::string("userSettings.json")})
+        writeRaw(n, "{}");
+    EXPECT_EQ(engine::store::removeStaleTemporaries("userSettings.json"), 1);
+    EXPECT_FALSE(fs::exists(dir / "docs" / ("userSettings.json.tmp-" + d)));
+    for (const std::string& n : {"userSettings.json.tmp-" + live, "userSettings.json.tmp-" + own,
+                                 std::string("userSettings.json.tmp-notapid"), "other.json.tmp-" + d, std::string("userSettings.json")})
+        EXPECT_TRUE(fs::exists(dir / "docs" / n)) << n;
+}

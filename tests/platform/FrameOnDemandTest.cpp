@@ -13,7 +13,7 @@
 #include "engine/render/ImageCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Tessellate.h"
-#include "platform/Platform.h"
+#include "engine/Platform.h"
 #include "platform/sdl/SdlRenderBackend.h"
 
 namespace fs = std::filesystem;

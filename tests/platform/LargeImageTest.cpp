@@ -4,7 +4,7 @@
 
 #include "TestApp.h"
 #include "engine/DisplayObject.h"
-#include "platform/Platform.h"
+#include "engine/Platform.h"
 
 TEST(LargeImage, ATurnedImageFillingTheWindowRendersWhole) {
     platform::HeadlessPlatform::Options o;

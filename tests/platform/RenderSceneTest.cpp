@@ -11,7 +11,7 @@
 #include "TestApp.h"
 #include "engine/render/ImageCache.h"
 #include "engine/render/Renderer.h"
-#include "platform/Platform.h"
+#include "engine/Platform.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -23,8 +23,17 @@ struct Rgb { double r, g, b; };
 
 // A small RGBA picture written to a temporary folder, for image tests.
 std::string writeImage(const std::string& name, int w, int h, const std::function<Rgb(int, int)>& f) {
-    // One folder per process: the test runs in parallel at several densities.
-    fs::path dir = fs::temp_directory_path() / ("skelmir-render-test-" + std::to_string(::getpid()));
+    // One folder per process (the test runs in parallel at several densities), removed when the
+    // process ends.
+    struct Folder {
+        fs::path path = fs::temp_directory_path() / ("skelmir-render-test-" + std::to_string(::getpid()));
+        ~Folder() {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    };
+    static Folder folder;
+    const fs::path& dir = folder.path;
     fs::create_directories(dir);
     platform::Pixels px;
     px.width = w;

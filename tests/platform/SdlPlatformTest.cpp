@@ -201,8 +201,8 @@ TEST_F(SdlPlatformTest, CaptureGivesTheFrameAtTheWindowsPixelSize) {
 }
 
 TEST_F(SdlPlatformTest, OpenURLRefusesAddressesThatLookLikeOptions) {
-    platform_->openURL("--help");
-    platform_->openURL("http://example.com/\nrm");
+    EXPECT_FALSE(platform_->openURL("--help"));
+    EXPECT_FALSE(platform_->openURL("http://example.com/\nrm"));
     EXPECT_TRUE(printedSomething("refusing"));
 }
 
@@ -229,6 +229,13 @@ TEST_F(SdlPlatformTest, SoundFallsBackToTheDummyDriverAndReportsMissingFiles) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     fs::path dir = fs::temp_directory_path() / ("skelmir-audio-test-" + std::to_string(::getpid()));
     fs::create_directories(dir);
+    struct RemoveAtEnd {
+        fs::path p;
+        ~RemoveAtEnd() {
+            std::error_code ec;
+            fs::remove_all(p, ec);
+        }
+    } removeAtEnd{dir};
     writeWav(dir / "beep.wav");
     platform::SdlAudio audio(dir);
     EXPECT_TRUE(audio.isOpen());

@@ -6,12 +6,19 @@
 #include "globals.h"
 #include "libs/sounds.h"
 #include "main.h"
-#include "platform/Platform.h"
+#include "engine/Platform.h"
 
 namespace testing_support {
 
+namespace {
+platform::HeadlessPlatform::Options keepingHistory(platform::HeadlessPlatform::Options o) {
+    o.keepLogHistory = true;  // tests look back over the whole run with log()
+    return o;
+}
+}  // namespace
+
 TestApp::TestApp(platform::HeadlessPlatform::Options options)
-    : platform_(std::make_unique<platform::HeadlessPlatform>(std::move(options))) {
+    : platform_(std::make_unique<platform::HeadlessPlatform>(keepingHistory(std::move(options)))) {
     runtime_ = std::make_unique<engine::Runtime>(
         platform_.get(), engine::Display::letterbox(platform_->pixelWidth(), platform_->pixelHeight()));
     platform_->setRuntime(runtime_.get());

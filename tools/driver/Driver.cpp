@@ -176,13 +176,10 @@ std::string Driver::execute(const std::string& line, bool& quit) {
     }
     if (cmd == "settings") {
         if (!need(1)) return "error: settings takes no arguments";
-        auto path = platform_->documentsDirectory() / "userSettings.json";
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return "null";
-        std::stringstream ss;
-        ss << in.rdbuf();
         std::string reason;
-        auto t = engine::store::parse(ss.str(), &reason);
+        auto text = engine::store::readText(platform_->documentsDirectory() / "userSettings.json", &reason);
+        if (!text) return reason.empty() ? "null" : "error: the settings file cannot be read (" + reason + ")";
+        auto t = engine::store::parse(*text, &reason);
         if (!t) return "error: the settings file is not a JSON object (" + reason + ")";
         return t->dump();
     }

@@ -70,6 +70,7 @@ bool HDGIndicator::onCardTouch(const engine::TouchEvent& e) {
     switch (e.phase) {
         case engine::TouchPhase::Began:
             if (drag_.active && drag_.touchId != e.id) return true;  // one finger at a time
+            if (!instrument::onRoundFace(*compassCard, {e.x, e.y})) return false;
             engine::rt().setFocus(compassCard.get(), e.id);
             drag_ = {true, e.id, HDG, angle};
             dragInProsses = true;

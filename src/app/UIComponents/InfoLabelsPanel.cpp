@@ -125,10 +125,12 @@ void InfoLabelsPanel::build() {
     nav2Caption->isVisible = options_.showNav2;
     nav2Value->isVisible = options_.showNav2;
 
+    windBoxShown_ = windBox->isVisible;
     std::weak_ptr<InfoLabelsPanel> weak = sharedAs<InfoLabelsPanel>();
     windBox->addTapListener([weak](const engine::TapEvent& e) {
         auto self = weak.lock();
-        if (!self || !self->options_.onWindLabelTap) return false;
+        // A box that is fading out is already hidden as far as the user is concerned.
+        if (!self || !self->windBoxShown_ || !self->options_.onWindLabelTap) return false;
         auto callback = self->options_.onWindLabelTap;  // the callback may discard the panel
         return callback(e);
     });
@@ -175,6 +177,7 @@ void InfoLabelsPanel::showFlightStats(bool show, bool animated, bool windShown) 
     const bool wind = show && windShown;
     fade(windCaption, wind, animated);
     fade(windBox, wind, animated);
+    windBoxShown_ = wind;
 }
 
 }  // namespace app

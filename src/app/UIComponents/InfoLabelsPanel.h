@@ -87,6 +87,7 @@ private:
     std::shared_ptr<engine::Text> newReadout(const std::string& text, const std::string& objName, bool isValue);
 
     Options options_;
+    bool windBoxShown_ = false;  // false from the moment a fade-out starts
 };
 
 }  // namespace app

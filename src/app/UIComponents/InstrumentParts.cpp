@@ -42,6 +42,11 @@ double touchAngle(engine::Point centre, engine::Point point) {
     return fix360(std::floor(screenAngle(centre, point)) + 90);
 }
 
+bool onRoundFace(const engine::DisplayObject& obj, engine::Point content, double radius) {
+    engine::Point p = obj.contentToLocal(content.x, content.y);
+    return std::hypot(p.x, p.y) <= radius;
+}
+
 double wrapDelta(double delta) {
     if (delta < -180) return delta + 360;
     if (delta > 180) return delta - 360;

@@ -33,5 +33,8 @@ double wrapDelta(double delta);
 
 // Centre of an object's own origin in content coordinates.
 engine::Point contentOrigin(const engine::DisplayObject& obj);
+// Whether a content point lies on the round face of radius (in the object's own units) about the
+// object's origin: the corners of a card's square image are not the card.
+bool onRoundFace(const engine::DisplayObject& obj, engine::Point content, double radius = kCardRim);
 
 }  // namespace app::instrument

@@ -410,6 +410,9 @@ bool NavDisplay::dragOBS(const engine::TouchEvent& e) {
         return true;
     }
     if (e.phase == engine::TouchPhase::Began && onKnob) knobTouchTurned_ = false;
+    // The card is round: a touch on the corners of its square image is not on it.
+    if (e.phase == engine::TouchPhase::Began && !onKnob && !instrument::onRoundFace(*cardGroup, {e.x, e.y}))
+        return false;
     if (face == "RMI") return true;  // nothing to turn on the RMI
 
     // Knob turns about the knob's centre, the card about the instrument's.

@@ -181,6 +181,9 @@ bool Viewport::onCanvasTouch(const engine::TouchEvent& e) {
 
 bool Viewport::onZoomLayerTouch(const engine::TouchEvent& e) {
     auto& rt = engine::Runtime::current();
+    // A finger that began elsewhere (on the panel) and slides over the map is not one of ours: its
+    // end may never come here, and counting it would turn every later single finger into a pinch.
+    if (e.phase != engine::TouchPhase::Began && !knownTouches_.count(e.id)) return false;
     switch (e.phase) {
         case engine::TouchPhase::Began:
             rt.setFocus(zoomLayer.get(), e.id);

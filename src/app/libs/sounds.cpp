@@ -4,7 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
-#include "platform/Platform.h"
+#include "engine/Platform.h"
 
 namespace app::sounds {
 

@@ -20,7 +20,7 @@
 #include "UIComponents/buttons/TopBarMenuButton.h"
 #include "engine/Log.h"
 #include "globals.h"
-#include "platform/Platform.h"
+#include "engine/Platform.h"
 #include "quizzes/FindCorrectAircraft.h"
 #include "scenes/Scenes.h"
 

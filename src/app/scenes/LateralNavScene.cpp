@@ -4,7 +4,7 @@
 
 #include "engine/Log.h"
 #include "globals.h"
-#include "platform/Platform.h"
+#include "engine/Platform.h"
 #include "scenes/Scenes.h"
 #include "UIComponents/Airplane.h"
 #include "UIComponents/DisplayQuickMessage.h"
@@ -389,14 +389,18 @@ void LateralNavScene::hide(engine::ScenePhase phase) {
         keys_.stop();
         if (desktopKeyListener_ && engine::Runtime::hasCurrent()) engine::rt().removeListener(desktopKeyListener_);
         desktopKeyListener_ = 0;
-        writeSettings();
-        saveSettings();
+        saveState();
         // A test left running would hold on to this view; the next entry starts without one.
         endTest();
     } else {
         stopListening();
         if (parts_) parts_->stopwatch->stop();
     }
+}
+
+void LateralNavScene::saveState() {
+    writeSettings();
+    saveSettings();
 }
 
 void LateralNavScene::destroy() {

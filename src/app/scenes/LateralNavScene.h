@@ -131,6 +131,7 @@ public:
     void create(engine::Group& view, const nlohmann::json& params) override;
     void show(engine::ScenePhase phase) override;
     void hide(engine::ScenePhase phase) override;
+    void saveState() override;
     void destroy() override;
     // trueAirspeed, wind, applyWind, showContrail, isFlying, turnRate and HDG for the automation
     // driver (groundSpeed is derived and refused); a bad value is refused with a diagnostic. The three

@@ -5,7 +5,7 @@
 #include "config.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
-#include "platform/Platform.h"
+#include "engine/Platform.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 

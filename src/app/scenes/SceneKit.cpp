@@ -1,7 +1,7 @@
 #include "scenes/SceneKit.h"
 
 #include "engine/Log.h"
-#include "platform/Platform.h"
+#include "engine/Platform.h"
 
 namespace app {
 

@@ -6,7 +6,7 @@
 #include "engine/Runtime.h"
 #include "globals.h"
 #include "libs/sounds.h"
-#include "platform/Platform.h"
+#include "engine/Platform.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 

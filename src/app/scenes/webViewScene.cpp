@@ -27,7 +27,8 @@ public:
             title_ = textParam(params, "title");
             url_ = textParam(params, "url");
         }
-        build(view, true);
+        // A rebuild after a resize is not a new entry: the browser is not opened again.
+        build(view, !engine::rt().scenes().isReloading());
     }
 
     void show(engine::ScenePhase phase) override {
@@ -102,10 +103,13 @@ private:
         o.title = title_;
         // A remote page went to the browser on entry; a new size only lays out the view again.
         o.openRemoteInBrowser = firstLoad;
+        o.remoteOpened = opened_;
         web->request(url_, o);
+        if (firstLoad) opened_ = web->openedInBrowser();
     }
 
     std::string title_, url_;
+    bool opened_ = false;  // whether the entry's remote address reached the browser
     std::shared_ptr<int> token_;
     engine::ListenerId orientationListener_ = 0;
 };

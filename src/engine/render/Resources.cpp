@@ -1,7 +1,7 @@
 #include "engine/render/Resources.h"
 
 #include "engine/Runtime.h"
-#include "platform/Platform.h"
+#include "engine/Platform.h"
 
 namespace fs = std::filesystem;
 

@@ -75,9 +75,39 @@ void PushButton::setEnabled(bool on) {
     applyLook();
 }
 
+bool PushButton::coversPoint(double cx, double cy) const {
+    Point p = contentToLocal(cx, cy);
+    return std::fabs(p.x) <= opt_.width / 2 && std::fabs(p.y) <= opt_.height / 2;
+}
+
+namespace {
+
+// Another shown, enabled button whose own face lies under the point.
+bool otherButtonAt(const DisplayObject& root, const PushButton* self, double cx, double cy) {
+    auto* group = dynamic_cast<const Group*>(&root);
+    if (!group || !root.isVisible || root.alpha <= 0) return false;
+    for (const auto& child : group->children()) {
+        auto* button = dynamic_cast<const PushButton*>(child.get());
+        if (button && button != self) {
+            if (button->isEnabled() && button->effectiveVisible() && button->coversPoint(cx, cy)) return true;
+            continue;
+        }
+        if (otherButtonAt(*child, self, cx, cy)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool PushButton::within(double cx, double cy) const {
     Point p = contentToLocal(cx, cy);
-    return std::fabs(p.x) <= opt_.width / 2 + kTouchSlop && std::fabs(p.y) <= opt_.height / 2 + kTouchSlop;
+    if (std::fabs(p.x) > opt_.width / 2 + kTouchSlop || std::fabs(p.y) > opt_.height / 2 + kTouchSlop) return false;
+    if (coversPoint(cx, cy)) return true;
+    // In the slop around the edge: not where it already lies over a neighbouring button (buttons in
+    // a column are closer together than the slop is wide).
+    const DisplayObject* root = this;
+    while (root->parent()) root = root->parent();
+    return !otherButtonAt(*root, this, cx, cy);
 }
 
 void PushButton::applyLook() {

@@ -57,6 +57,8 @@ public:
     void setEnabled(bool on);
     bool isEnabled() const { return enabled_; }
     bool isPressed() const { return pressed_; }
+    // Whether a content point lies on the button's face (without the slop a press may slide by).
+    bool coversPoint(double cx, double cy) const;
 
     double width() const override { return opt_.width; }
     double height() const override { return opt_.height; }

@@ -10,9 +10,15 @@
 #include <litehtml/litehtml.h>
 
 #include "engine/Log.h"
-#include "platform/Platform.h"
+#include "engine/Platform.h"
 
 namespace engine::widgets {
+
+namespace {
+// How far the backdrop and edge-to-edge backgrounds reach past the view (cut by its clip, which is
+// rounded outward to whole device pixels): more than the one-pixel soft edge of a shape.
+constexpr double kEdgeBleed = 2;
+}  // namespace
 
 const char* statusName(WebViewStatus s) {
     switch (s) {
@@ -283,7 +289,17 @@ public:
                 r->anchorX = r->anchorY = 0;
                 r->setFillColor(toColor(bg.color));
             } else {
-                addRect(b.x, b.y, b.width, b.height, toColor(bg.color));
+                // A background that reaches an edge of the view bleeds past it, so that its soft
+                // edge falls outside the clip instead of leaving a light seam in the last pixels.
+                double x0 = b.x, y0 = b.y, x1 = b.x + b.width, y1 = b.y + b.height;
+                const double right = std::ceil(view_.clipWidth);
+                if (x0 <= 0) x0 -= kEdgeBleed;
+                if (y0 <= 0) y0 -= kEdgeBleed;
+                if (x1 >= right) x1 += kEdgeBleed;
+                // One that reaches the end of a page shorter than the view goes on to the view's
+                // bottom, as a browser paints the page's background over its whole window.
+                if (y1 >= view_.docHeight_ - 0.5) y1 = std::max(y1, view_.clipHeight) + kEdgeBleed;
+                addRect(x0, y0, x1 - x0, y1 - y0, toColor(bg.color));
             }
         }
         if (!bg.image.empty() && bg.image_size.width > 0 && bg.image_size.height > 0) {
@@ -377,7 +393,7 @@ WebView::WebView(double width, double height) : painter_(std::make_unique<HtmlPa
     anchorX = anchorY = 0;
     clipWidth = width;
     clipHeight = height;
-    backdrop_ = newRect(this, 0, 0, width, height);
+    backdrop_ = newRect(this, -kEdgeBleed, -kEdgeBleed, width + 2 * kEdgeBleed, height + 2 * kEdgeBleed);
     backdrop_->name = "webViewBackground";
     backdrop_->anchorX = backdrop_->anchorY = 0;
     backdrop_->setFillColor(Color::rgb(1, 1, 1));
@@ -467,14 +483,16 @@ void WebView::setTransparent(bool on) {
     backdrop_->setFillColor(on ? Color::rgb(1, 1, 1, 0) : Color::rgb(1, 1, 1));
 }
 
-void WebView::openExternal(const std::string& url) {
+bool WebView::openExternal(const std::string& url) {
     std::string scheme = schemeOf(url);
     // Only web, mail and phone addresses go to the system: anything else could start a program.
     if (scheme != "http" && scheme != "https" && scheme != "mailto" && scheme != "tel") {
         print("webView: not opening " + url);
-        return;
+        return false;
     }
-    if (Runtime::hasCurrent() && rt().platform()) rt().platform()->openURL(url);
+    if (Runtime::hasCurrent() && rt().platform() && rt().platform()->openURL(url)) return true;
+    print("webView: no web browser could be started for " + url);
+    return false;
 }
 
 void WebView::request(const std::string& rawUrl, WebRequestOptions options) {
@@ -483,6 +501,7 @@ void WebView::request(const std::string& rawUrl, WebRequestOptions options) {
     lastOptions_ = options;
     pageTitle_.clear();
     message_.clear();
+    openedInBrowser_ = false;
     scrollY_ = 0;
     pendingAnchor_.clear();
     std::string url = trim(rawUrl);
@@ -496,8 +515,11 @@ void WebView::request(const std::string& rawUrl, WebRequestOptions options) {
     if (scheme == "http" || scheme == "https") {
         status_ = WebViewStatus::Remote;
         pageTitle_ = options.title.empty() ? hostOf(url) : options.title;
-        if (options.openRemoteInBrowser) openExternal(url);
-        showMessage(pageTitle_, "The page opened in your web browser.", url);
+        openedInBrowser_ = options.openRemoteInBrowser ? openExternal(url) : options.remoteOpened;
+        showMessage(pageTitle_,
+                    openedInBrowser_ ? "The page opened in your web browser."
+                                     : "The page could not be opened: no web browser could be started.",
+                    url);
         return;
     }
     if (!scheme.empty()) {
@@ -558,7 +580,7 @@ void WebView::reload() {
 void WebView::resize(double width, double height) {
     clipWidth = width;
     clipHeight = height;
-    backdrop_->setSize(width, height);
+    backdrop_->setSize(width + 2 * kEdgeBleed, height + 2 * kEdgeBleed);
     touchVersion();
     double keep = scrollY_;
     layoutAndDraw();
@@ -593,7 +615,8 @@ void WebView::layoutAndDraw() {
     auto doc = litehtml::document::createFromUTF8(html_.c_str(), painter_.get(), &htmlContext());
     docHeight_ = 0;
     if (doc) {
-        int w = std::max(1, int(std::floor(clipWidth)));
+        // Whole CSS pixels, rounded up: the page covers the view to its last device pixel.
+        int w = std::max(1, int(std::ceil(clipWidth)));
         doc->render(w);
         docHeight_ = doc->height();
         painter_->target = page_.get();

@@ -30,6 +30,9 @@ struct WebRequestOptions {
     // False when the same address is only being laid out again (a new size): the browser is not
     // opened a second time.
     bool openRemoteInBrowser = true;
+    // With openRemoteInBrowser false: whether the earlier request did open the browser, so that the
+    // view laid out again tells the same.
+    bool remoteOpened = true;
 };
 
 class WebView : public Container {
@@ -54,6 +57,8 @@ public:
     const std::string& pageTitle() const { return pageTitle_; }
     // Plain text of the message shown for an empty, remote or unloadable address.
     const std::string& message() const { return message_; }
+    // For a remote address: whether it was handed to the system browser.
+    bool openedInBrowser() const { return openedInBrowser_; }
 
     double viewWidth() const { return clipWidth; }
     double viewHeight() const { return clipHeight; }
@@ -90,10 +95,11 @@ private:
     void layoutAndDraw();
     void updateScrollIndicator(bool flash);
     void scrollToAnchor(const std::string& anchor);
-    void openExternal(const std::string& url);
+    bool openExternal(const std::string& url);
 
     std::unique_ptr<HtmlPainter> painter_;  // declared before the document: it must outlive it
     std::shared_ptr<void> doc_;             // litehtml::document
+    bool openedInBrowser_ = false;
     std::shared_ptr<RectShape> backdrop_;
     GroupPtr page_;
     std::shared_ptr<RoundedRect> indicator_;

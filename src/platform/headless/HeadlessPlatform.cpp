@@ -77,7 +77,12 @@ fs::path HeadlessPlatform::resourceDirectory() const {
 }
 
 std::vector<LogEntry> HeadlessPlatform::takeLog() {
-    std::vector<LogEntry> out(log_.begin() + long(logRead_), log_.end());
+    std::vector<LogEntry> out;
+    if (!opt_.keepLogHistory) {
+        out.swap(log_);  // the read entries go, and their memory with them
+        return out;
+    }
+    out.assign(log_.begin() + long(logRead_), log_.end());
     logRead_ = log_.size();
     return out;
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "engine/Platform.h"
 
 namespace engine { class Runtime; }
 
@@ -43,6 +43,9 @@ public:
         std::string osVersion = "1.0";
         std::filesystem::path documents;  // empty: a fresh temporary folder
         int pixelWidth = 1500, pixelHeight = 960;
+        // Keep every entry for log() (tests look back over the whole run); otherwise takeLog drops
+        // what it gives, so that a long driver session does not grow without end.
+        bool keepLogHistory = false;
     };
     explicit HeadlessPlatform(Options options);
     HeadlessPlatform() : HeadlessPlatform(Options{}) {}
@@ -56,7 +59,11 @@ public:
     int pixelWidth() const override { return opt_.pixelWidth; }
     int pixelHeight() const override { return opt_.pixelHeight; }
 
-    void openURL(const std::string& url) override { record("url", url); }
+    bool openURL(const std::string& url) override {
+        if (!browserAvailable) return false;
+        record("url", url);
+        return true;
+    }
     void requestExit() override { exitRequested = true; record("exit", ""); }
     void setMultitouch(bool on) override { multitouch = on; }
     void setStatusBarHidden(bool hidden) override { statusBarHidden = hidden; }
@@ -77,9 +84,11 @@ public:
     void record(const std::string& kind, const std::string& text) { log_.push_back({kind, text}); }
     // Entries since the last call.
     std::vector<LogEntry> takeLog();
+    // What is held: the whole run with keepLogHistory, else what takeLog has not given yet.
     const std::vector<LogEntry>& log() const { return log_; }
 
     bool exitRequested = false;
+    bool browserAvailable = true;  // false: openURL fails, as without xdg-open
     bool multitouch = false, statusBarHidden = false, idleTimer = true;
     std::string systemUiMode, audioMixMode, widgetTheme;
     double accelerometerHz = 0;

@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlAudio.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,9 +16,27 @@ namespace {
 constexpr int kChannels = 16;
 // Our channels count from 1 (0 = any); the mixer's from 0 (-1 = any / all).
 int mixChannel(int channel) { return channel <= 0 ? -1 : channel - 1; }
+
+// ALSA prints a dozen lines of its own to stderr when there is no sound card, before SDL falls back
+// and we say so in one line. SDL loads libasound at run time; we reach the same library the same
+// way and give it an error handler that prints nothing.
+void silentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return;  // no ALSA: nothing to silence
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"));
+    if (set) set(&silentAlsaError);
+    // Kept loaded: the handler must stay in place for as long as SDL may use the library.
+}
 }  // namespace
 
 SdlAudio::SdlAudio(std::filesystem::path resources) : resources_(std::move(resources)) {
+    silenceAlsa();
     auto tryOpen = [] {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "engine/Platform.h"
 
 struct Mix_Chunk;
 

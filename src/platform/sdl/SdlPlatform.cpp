@@ -34,12 +34,18 @@ SdlPlatform::SdlPlatform(Options options) : opt_(std::move(options)) {
         failure_ = std::move(why);
         engine::print("window: " + failure_);
     };
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    // Only an X display named: the Wayland driver has nothing to connect to, and trying it makes
+    // libwayland print a line about XDG_RUNTIME_DIR at every attempt, burying our own message.
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    const char* named = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool onlyX11 = (!chosen || !*chosen) && named && *named && !(wayland && *wayland);
+    if (onlyX11) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_Init(SDL_INIT_EVENTS) != 0 || (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 && !onlyX11)) {
         fail(std::string("SDL cannot start: ") + SDL_GetError());
         return;
     }
     // Without a display SDL falls back to drawing off screen, where nobody would see the app.
-    const char* chosen = std::getenv("SDL_VIDEODRIVER");
     auto offScreen = [] {
         const char* driver = SDL_GetCurrentVideoDriver();
         return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
@@ -52,7 +58,7 @@ SdlPlatform::SdlPlatform(Options options) : opt_(std::move(options)) {
             for (int i = 0; i < 20 && offScreen(); ++i) {
                 SDL_VideoQuit();
                 SDL_Delay(100);
-                if (SDL_VideoInit("x11") != 0) SDL_VideoInit(nullptr);
+                if (SDL_VideoInit("x11") != 0 && !onlyX11) SDL_VideoInit(nullptr);
             }
             if (offScreen()) {
                 fail(std::string("the display ") + x11 + " does not answer");
@@ -179,23 +185,24 @@ void SdlPlatform::setIdleTimer(bool on) {
 
 void SdlPlatform::setAccelerometerInterval(double hz) { accelHz_ = std::clamp(hz, 1.0, 100.0); }
 
-void SdlPlatform::openURL(const std::string& url) {
+bool SdlPlatform::openURL(const std::string& url) {
     // The address goes to xdg-open as one argument, never through a shell; an address that looks
     // like an option or carries control characters is refused.
     bool bad = url.empty() || url[0] == '-' ||
                std::any_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
     if (bad) {
         engine::print("openURL: refusing \"" + url + "\"");
-        return;
+        return false;
     }
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ);
     if (rc != 0) {
         engine::print("openURL: cannot start xdg-open: " + std::string(std::strerror(rc)));
-        return;
+        return false;
     }
     children_.push_back(pid);
+    return true;
 }
 
 void SdlPlatform::reapChildren() {
@@ -366,6 +373,10 @@ bool SdlPlatform::pumpEvents() {
                 // Every texture went with the device: upload them again.
                 shown_.reset();
                 if (backend_) backend_->forgetTextures();
+                break;
+            case SDL_APP_TERMINATING:  // the system ends the app without a quit event
+                if (runtime_) runtime_->injectSystem("applicationExit");
+                quit_ = true;
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
                 if (runtime_) runtime_->injectSystem("applicationSuspend");

@@ -13,7 +13,7 @@
 
 #include "engine/Runtime.h"
 #include "engine/render/DrawList.h"
-#include "platform/Platform.h"
+#include "engine/Platform.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderBackend.h"
 
@@ -47,7 +47,7 @@ public:
     int pixelWidth() const override;
     int pixelHeight() const override;
 
-    void openURL(const std::string& url) override;
+    bool openURL(const std::string& url) override;
     void requestExit() override { quit_ = true; }
     void setMultitouch(bool on) override { multitouch_ = on; }
     void setStatusBarHidden(bool) override {}

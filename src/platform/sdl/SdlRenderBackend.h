@@ -9,7 +9,7 @@
 #include <SDL.h>
 
 #include "engine/render/DrawList.h"
-#include "platform/Platform.h"
+#include "engine/Platform.h"
 
 namespace engine { class Runtime; }
 

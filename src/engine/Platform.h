@@ -48,7 +48,9 @@ public:
     virtual int pixelWidth() const = 0;
     virtual int pixelHeight() const = 0;
 
-    virtual void openURL(const std::string& url) = 0;
+    // Hands an address to the system browser. False when it was refused or no browser could be
+    // started, so that the caller can say so instead of claiming that the page opened.
+    virtual bool openURL(const std::string& url) = 0;
     virtual void requestExit() = 0;
 
     // System UI and behaviour; each may do nothing where it has no meaning.
