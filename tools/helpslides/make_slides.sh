@@ -5,7 +5,8 @@
 #
 # 1. Every shots/NAME.drv runs in skelmir-driver (with shots/NAME.json as its settings file when there
 #    is one); its screenshot lands in BUILD_DIR/helpslides/shots/NAME.png and its answers (the dumps
-#    of the objects that the slides point at) in NAME.out.
+#    of the objects that the slides point at) in NAME.out. A line "#args ARGS" in a script passes ARGS
+#    to the driver (e.g. "#args --seed 7", so that a test asks the same question on every run).
 # 2. skelmir-helpslides draws the callouts and captions over those screenshots and writes
 #    assets/content/helpImages/SkelmirHelp1.jpg ... SkelmirHelp7.jpg, which the build copies into the
 #    asset tree.
@@ -26,7 +27,8 @@ for drv in "$here"/shots/*.drv; do
     docs="$(mktemp -d)"
     if [[ -f "$here/shots/$name.json" ]]; then cp "$here/shots/$name.json" "$docs/userSettings.json"; fi
     sed "s|@OUT@|$shots|g" "$drv" > "$docs/script.drv"
-    "$build/skelmir-driver" --documents "$docs" --script "$docs/script.drv" > "$shots/$name.out"
+    read -r -a extra <<< "$(sed -n 's/^#args //p' "$drv" | tr '\n' ' ')"
+    "$build/skelmir-driver" --documents "$docs" "${extra[@]}" --script "$docs/script.drv" > "$shots/$name.out"
     rm -rf "$docs"
     if grep -q '^error:' "$shots/$name.out"; then
         echo "make_slides: $name: $(grep '^error:' "$shots/$name.out" | head -1)" >&2
