@@ -470,8 +470,8 @@ void slideWindAndTest(engine::Group* g) {
         crossed = crossed || (p.value("name", "") == "phantom2" && p.value("tapped", false));
     expect(t, crossed, "phantom2 was picked");
 
-    const double s = 0.34, top = 44;
-    Inset map = placeShot(g, wname, 0, 0, 510, 480, 16, top, s);  // 173 x 163
+    const double s = 0.33, top = 44;
+    Inset map = placeShot(g, wname, 0, 0, 510, 480, 16, top, s);  // 168 x 158
     Point plane = map.at(ref(wname, "topDownSprite"));
     badge(g, plane + Point{-18, -4}, "1");
     // Which way the air moves: from the wind direction towards its reciprocal.
@@ -502,7 +502,7 @@ void slideWindAndTest(engine::Group* g) {
 
     // The test.
     const double top2 = top + map.h + 8;
-    Inset ts = placeShot(g, t, 0, 0, 750, 480, 16, top2, s);  // 255 x 163
+    Inset ts = placeShot(g, t, 0, 0, 750, 480, 16, top2, s);  // 248 x 158
     const json& tb = object(t, "testBtn");
     Point tc = ts.at(boxCentre(t, "testBtn"));
     badge(g, {tc.x + tb.value("width", 0.0) * s / 2 + 8, tc.y}, "4");

@@ -37,3 +37,5 @@ for drv in "$here"/shots/*.drv; do
     echo "shot $name"
 done
 "$build/skelmir-helpslides" "$shots" "$out"
+# Copy the new pictures into the build's asset tree too, so the app in this build shows them at once.
+cmake --build "$build" --target skelmir_assets > /dev/null
