@@ -160,7 +160,8 @@ Inset placeShot(engine::Group* g, const std::string& name, double x0, double y0,
 }
 
 void title(engine::Group* g, int n, const std::string& t) {
-    auto band = engine::newRect(g, 0, 0, kSlideW, 34);
+    // Past the slide's left, top and right edges, so that no half-covered edge pixel shows paler.
+    auto band = engine::newRect(g, -4, -4, kSlideW + 8, 38);
     band->anchorX = band->anchorY = 0;
     band->setFillColor(kBand);
     text(g, std::to_string(n), 14, 6, 20, kAccent, "systemBold");
