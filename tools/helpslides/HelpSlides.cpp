@@ -65,6 +65,11 @@ const Color kBand = Color::rgb(0.10, 0.19, 0.36);
 
 // --- screenshots and the dumps that came with them ---
 
+// A shot whose taps missed (a control moved) shows the wrong screen: stop rather than draw on it.
+void expect(const std::string& shotName, bool ok, const std::string& what) {
+    if (!ok) fail("shot " + shotName + ": expected " + what + "; did a tap miss its control?");
+}
+
 struct Shot {
     std::string png;
     std::vector<json> dumps;
@@ -155,7 +160,8 @@ Inset placeShot(engine::Group* g, const std::string& name, double x0, double y0,
 }
 
 void title(engine::Group* g, int n, const std::string& t) {
-    auto band = engine::newRect(g, 0, 0, kSlideW, 34);
+    // Past the slide's left, top and right edges, so that no half-covered edge pixel shows paler.
+    auto band = engine::newRect(g, -4, -4, kSlideW + 8, 38);
     band->anchorX = band->anchorY = 0;
     band->setFillColor(kBand);
     text(g, std::to_string(n), 14, 6, 20, kAccent, "systemBold");
@@ -234,7 +240,7 @@ void slideTopBar(engine::Group* g) {
         badge(g, {c.x + o.value("width", 0.0) * bar.s / 2 - 2, c.y - o.value("height", 0.0) * bar.s / 2 + 1}, b.n);
     }
     badge(g, bar.at(ref(open, "AirplaneShowHideButton")) + Point{-28, 0}, "9");
-    badge(g, bar.at(ref(open, "TimerWatch")) + Point{56, 0}, "10");
+    badge(g, bar.at(ref(open, "TimerWatch")) + Point{60, 0}, "10");
 
     // The closed bar: only the drop-down mark and the tool row show.
     Inset tools = placeShot(g, closed, 0, 0, 250, 66, 20, 174, 0.8);
@@ -258,54 +264,26 @@ void slideTopBar(engine::Group* g) {
          "Buttons 5, 6 and 7 show the state their feature is in now; a tap switches it and a short message confirms.", 11, kInk);
 }
 
-// Throttle and turn buttons, drawn from the app's own artwork where the trainer puts them (their
-// screen units; the inset scales them).
-void drawFlightControls(engine::Group* g, const Inset& in, Point sliderCentre, double airspeed, int litSide) {
-    const double s = in.s;
-    Point c = in.at(sliderCentre);
-    auto track = engine::newImage(g, "images/throttleTrack.png", 18 * s, 242 * s);
-    track->x = c.x;
-    track->y = c.y;
-    track->alpha = 0.5;
-    // The Rev marks at the height of 0 kt, under the head.
-    for (auto [t, dx] : {std::pair{"Rev-", -35.0}, std::pair{"-Rev", 35.0}}) {
-        auto rev = engine::newText(g, t, c.x + dx * s, c.y + 44.6 * s, "system", 20 * s);
-        rev->setColor(Color::rgb(0, 0, 0));
-    }
-    double f = (airspeed + 300) / 950;
-    auto head = engine::newImage(g, "images/throttleHead.png", 112 * s, 44 * s);
-    head->x = c.x;
-    head->y = c.y + 242 * (0.5 - f) * s;
-    // Turn buttons just below the throttle, one of them lit at x1.
-    Point p = in.at({sliderCentre.x, sliderCentre.y + 121 + 48});
-    auto title = engine::newText(g, "Standard Rate", p.x, p.y - 19 * s, "system", 16 * s);
-    title->setColor(Color::rgb(0.45, 0.45, 0.45));
-    for (int side : {-1, 1}) {
-        auto a = engine::newImage(g, "images/rightSTDArrow.png", 50.4 * s, 22.4 * s);
-        a->x = p.x + side * 28 * s;
-        a->y = p.y;
-        a->xScale = side;
-        a->setFillColor(side == litSide ? Color::rgb(0, 0.45, 0) : Color::rgb(0.55, 0.55, 0.55));
-    }
-    auto rate = engine::newText(g, "x1", p.x + litSide * 28 * s, p.y + 16 * s, "system", 12 * s);
-    rate->setColor(Color::rgb(0, 0.4, 0));
-    auto cancel = engine::newText(g, "\xC3\x97", p.x, p.y + 19 * s + 6 * s, "system", 40 * s);
-    cancel->setColor(Color::rgb(0.6, 0, 0));
-}
-
-// 2: flying.
+// 2: flying, with the trainer's own throttle and turn buttons as the shot left them: the bar open
+// on "Stop!", a rate-one turn to the left set with the left arrow.
 void slideFlying(engine::Group* g) {
     title(g, 2, "Flying");
     const std::string f = "flying";
+    const json& scene = state(f, "LateralNavScene");
+    expect(f, scene.value("isFlying", false), "the aircraft flies");
+    expect(f, state(f, "flyBtn").value("label", "") == "Stop!", "the fly button reads Stop!");
+    expect(f, scene.value("turnRate", 0.0) == -1, "a rate-one turn to the left is set");
+    expect(f, object(f, "StdRateLabel", "left").value("text", "") == "x1", "the left arrow reads x1");
     Inset in = placeShot(g, f, 0, 0, 750, 480, 16, 44, 0.6);  // 450 x 288
-    // Where the trainer puts the throttle: near the lower right corner of the map window.
-    Point slider{440, 212};
-    drawFlightControls(g, in, slider, 120, -1);  // the shot flew a rate-one turn to the left
-    badge(g, in.at({440 + 30, 212 - 132}), "2");
-    badge(g, in.at({440 + 66, 212 + 121 + 48}), "3");
+    Point fly = in.at(boxCentre(f, "flyBtn"));
+    const json& flyObj = object(f, "flyBtn");
+    badge(g, {fly.x + flyObj.value("width", 0.0) * in.s / 2 + 4, fly.y - flyObj.value("height", 0.0) * in.s / 2 - 2},
+          "1");
+    badge(g, in.at(ref(f, "throttleHead")) + Point{40, -14}, "2");
+    badge(g, in.at(ref(f, "right", "STDRateButtons")) + Point{22, 10}, "3");
     Point plane = in.at(ref(f, "topDownSprite"));
     ring(g, plane, 22);
-    badge(g, plane + Point{-24, -18}, "5");
+    badge(g, plane + Point{-30, 8}, "5");
     Point labels = in.at(ref(f, "InfoLabelsPanel"));
     badge(g, labels + Point{-6, -12}, "4");
     const json& hdgObj = object(f, "HDGIndicator");
@@ -316,7 +294,7 @@ void slideFlying(engine::Group* g) {
     const double x = 478, w = 262;
     double y = 42;
     y = caption(g, x, y, w, "1", "Fly! in the top bar",
-                "starts the flight, Stop! ends it; the throttle and turn buttons show meanwhile.", 11);
+                "starts the flight; the button then reads Stop! and ends it. The throttle and turn buttons show while flying.", 11);
     y = caption(g, x, y, w, "2", "Throttle",
                 "Drag the handle: -300 to 650 kt. Below the Rev marks the aircraft flies backwards.", 11);
     y = caption(g, x, y, w, "3", "Standard-rate turns",
@@ -476,41 +454,77 @@ void slideStations(engine::Group* g) {
     para(g, x, y, w, "Drag the map to look around; pinch or scroll to zoom.", 11, kInk);
 }
 
-// 6: wind and the test.
+// 6: wind and the test. Above: the map while flying north with wind (the bar closed again) and the
+// wind panel that its label opens. Below: a running test just after a wrong pick.
 void slideWindAndTest(engine::Group* g) {
     title(g, 6, "Wind and the test");
-    const std::string wname = "wind";
-    Inset in = placeShot(g, wname, 0, 0, 510, 480, 16, 44, 0.6875);
-    Point plane = in.at(ref(wname, "topDownSprite"));
-    badge(g, plane + Point{-26, -4}, "1");
-    // Which way the air moves: from the wind direction towards its reciprocal.
+    const std::string wname = "wind", pname = "windpanel", t = "test";
     const json& scene = state(wname, "LateralNavScene");
+    expect(wname, scene.value("applyWind", false), "the wind is on");
+    expect(wname, scene.value("isFlying", false), "the aircraft flies");
+    expect(pname, state(pname, "LateralNavScene").value("windPanelOpen", false), "the wind panel is open");
+    const json& test = state(t, "LateralNavScene");
+    expect(t, test.value("isTestMode", false), "a test runs");
+    expect(t, !state(t, "flyBtn").value("isEnabled", true), "the fly button is dimmed");
+    bool crossed = false;
+    for (const auto& p : test.value("test", json::object()).value("phantoms", json::array()))
+        crossed = crossed || (p.value("name", "") == "phantom2" && p.value("tapped", false));
+    expect(t, crossed, "phantom2 was picked");
+
+    const double s = 0.33, top = 44;
+    Inset map = placeShot(g, wname, 0, 0, 510, 480, 16, top, s);  // 168 x 158
+    Point plane = map.at(ref(wname, "topDownSprite"));
+    badge(g, plane + Point{-18, -4}, "1");
+    // Which way the air moves: from the wind direction towards its reciprocal.
     double from = scene.value("wind", json::object()).value("direction", 0.0);
     double knots = scene.value("wind", json::object()).value("speed", 0.0);
-    Point a0 = in.at({400, 300}), d = polar(from + 180, 60);
+    Point a0 = map.at({150, 190}), d = polar(from + 180, 34);
     arrow(g, a0, a0 + d);
-    text(g, "wind " + app::format3DigitDegrees(from) + "\xC2\xBA/" + app::formatNumber(knots) + " kt", a0.x - 30,
-         a0.y - 22, 11, kInk, "systemBold");
+    text(g, "wind", a0.x - 14, a0.y - 16, 10, kInk, "systemBold");
     const json& wt = object(wname, "windText");
-    Point wl = in.at(ref(wname, "windText"));
-    badge(g, wl + Point{0, -wt.value("height", 18.0) * in.s / 2 - 12}, "2");
+    Point wl = map.at(ref(wname, "windText"));
+    badge(g, wl + Point{0, -wt.value("height", 18.0) * s / 2 - 11}, "2");
+    // The panel itself, cropped from the screen behind it.
+    const json& bg = object(pname, "windPanelBG");
+    double bw = bg.value("width", 0.0), bh = bg.value("height", 0.0);
+    Inset panel = placeShot(g, pname, bg.value("contentX", 0.0) - bw / 2, bg.value("contentY", 0.0) - bh / 2, bw, bh,
+                            16 + map.w + 8, top, s);
+    badge(g, {panel.ox + panel.w - 4, panel.oy + 4}, "3");
 
-    const double x = 380, w = 358;
-    double y = 44;
-    y = caption(g, x, y, w, "1", "Drift",
-                "Heading north, the wind from the left drifts the aircraft right of its nose: see the contrail. Turn a little into the wind to hold a track. Its headwind part lowers GS (" +
-                    app::formatNumber(scene.value("groundSpeed", 0.0)) + " kt here).");
-    y = caption(g, x, y, w, "2", "Wind label",
-                "While flying with wind on, tap the wind label to set the wind: turn the dial to the direction it blows from, slide its speed (up to 200 kt); hold + or - to step quickly. GS follows at once.");
+    const double x1 = panel.ox + panel.w + 12, w1 = kSlideW - 10 - x1;
+    double y = top - 2;
+    y = caption(g, x1, y, w1, "1", "Drift",
+                "Heading north with the wind from " + app::format3DigitDegrees(from) + "\xC2\xBA at " + app::formatNumber(knots) +
+                    " kt, the aircraft drifts right of its nose: see the contrail. Turn a little into the wind to hold a track. Its headwind part lowers GS (" +
+                    app::formatNumber(scene.value("groundSpeed", 0.0)) + " kt here).", 10.5);
+    y = caption(g, x1, y, w1, "2", "Wind label", "The wind button in the top bar switches the wind on; while flying, tap this label to set it.", 10.5);
+    caption(g, x1, y, w1, "3", "Wind panel",
+            "Turn the dial to where the wind blows from, slide its speed (up to 200 kt); hold + or - to step quickly. GS follows at once.", 10.5);
 
-    // The test: the bar's button while a test runs.
-    const std::string t = "topbar_test";
-    Inset btn = placeShot(g, t, 262, 0, 198, 60, x, y + 4, 0.9);
-    Point tb = btn.at(boxCentre(t, "testBtn"));
-    badge(g, tb + Point{-46, -16}, "3");
-    y = y + 4 + btn.h + 8;
-    caption(g, x, y, w, "3", "The test",
-            "Tap Test: the aircraft is hidden among look-alikes. Read the instruments and tap the aircraft they describe. A wrong pick is marked; the right one is praised and New Test asks again. Tap Test once more (it wears a stop mark) to end. Fly! is dimmed meanwhile.");
+    // The test.
+    const double top2 = top + map.h + 8;
+    Inset ts = placeShot(g, t, 0, 0, 750, 480, 16, top2, s);  // 248 x 158
+    const json& tb = object(t, "testBtn");
+    Point tc = ts.at(boxCentre(t, "testBtn"));
+    badge(g, {tc.x + tb.value("width", 0.0) * s / 2 + 8, tc.y}, "4");
+    Point cross = ts.at(ref(t, "XMark"));
+    badge(g, cross + Point{-16, 8}, "5");
+    Point nav = ts.at({630, 240});
+    badge(g, nav + Point{-44, -8}, "6");
+
+    const json& hdg = state(t, "HDGIndicator");
+    const json& labels = state(t, "InfoLabelsPanel");
+    const std::string hdgText = app::format3DigitDegrees(std::round(hdg.value("HDG", 0.0))) + "\xC2\xBA";
+    const std::string brg2 = app::format3DigitDegrees(std::round(app::fix360(state(t, "NavDisplay2").value("brgTo", 0.0)))) + "\xC2\xBA";
+    const double x2 = ts.ox + ts.w + 12, w2 = kSlideW - 10 - x2;
+    y = top2 - 2;
+    y = caption(g, x2, y, w2, "4", "Test",
+                "Tap Test in the top bar: station 1 moves to the middle of the map and the aircraft hides among look-alikes. Fly! is dimmed meanwhile; Test again (with its red stop mark) ends the test.", 10.5);
+    y = caption(g, x2, y, w2, "5", "Tap the aircraft the instruments describe",
+                "A wrong pick is crossed out; the right one is ticked, the others fall away and New Test asks again.", 10.5);
+    caption(g, x2, y, w2, "6", "Read the panel",
+            "Only one aircraft fits the heading (" + hdgText + "), the bearings (station 2 at " + brg2 + " on the RMI) and the DME (" +
+                labels.value("DME1", "") + ", " + labels.value("DME2", "") + ").", 10.5);
 }
 
 // 7: the ILS trainer, from its own screen on final.
