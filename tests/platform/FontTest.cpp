@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "TestApp.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Font.h"
+#include "engine/render/Renderer.h"
 
 using namespace engine;
 
@@ -40,4 +42,31 @@ TEST(Fonts, AnUnknownFontFallsBackToTheSystemFaceWithADiagnostic) {
     bool told = false;
     for (const auto& e : app.platform().takeLog()) told |= e.kind == "print" && e.text.find("NoSuchFont") != std::string::npos;
     EXPECT_TRUE(told);
+}
+
+// A text already drawn, then a new text on the same atlas with so many new glyphs that the atlas
+// grows and moves every glyph baked before. The frame that first shows the new text must not draw the
+// earlier one from the old places: it equals the same frame drawn again.
+TEST(Fonts, AnAtlasThatGrowsDuringAFrameLeavesNoTextDrawnFromOldPlaces) {
+    testing_support::TestApp app;
+    auto& stage = app.stage();
+    // A size no other test uses, so that the atlas starts small and fresh.
+    newText(&stage, "Glide", 100, 100, "system", 37.25);
+    render::DrawList earlier, first, second;
+    render::buildDrawList(stage, app.runtime().display(), earlier);
+    newText(&stage, "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789", 375, 300, "system", 37.25);
+    const uint64_t before = render::GlyphAtlas::growthsSoFar();
+    render::buildDrawList(stage, app.runtime().display(), first);
+    ASSERT_GT(render::GlyphAtlas::growthsSoFar(), before) << "the fixture must make the atlas grow";
+    // Meshes are kept between frames: copy what this frame draws before the next one is built.
+    std::vector<render::Vertex> a, b;
+    std::vector<int> ia, ib;
+    for (const auto& c : first.commands) render::appendTransformed(c, a, ia);
+    render::buildDrawList(stage, app.runtime().display(), second);
+    for (const auto& c : second.commands) render::appendTransformed(c, b, ib);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_FLOAT_EQ(a[i].u, b[i].u) << "vertex " << i;
+        EXPECT_FLOAT_EQ(a[i].v, b[i].v) << "vertex " << i;
+    }
 }

@@ -271,6 +271,7 @@ void GlyphAtlas::grow() {
     texture_->height = nh;
     ++texture_->version;
     ++generation_;
+    ++growths_;
     for (const Placed& p : placed_) {
         Glyph& g = glyphs_[p.cp];
         g.u0 = float(p.x) / nw; g.v0 = float(p.y) / nh;

@@ -37,6 +37,9 @@ public:
     const Glyph& glyph(uint32_t codepoint);
     // Bumped when the texture grows (normalised coordinates of earlier glyphs change).
     uint64_t generation() const { return generation_; }
+    // How many times any atlas has grown: a frame laid out while it changed may hold texts whose
+    // glyph coordinates were taken before the move.
+    static uint64_t growthsSoFar() { return growths_; }
     const TexturePtr& texture() const { return texture_; }
 
 private:
@@ -48,6 +51,7 @@ private:
     // shelf packer, in pixels
     int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
     uint64_t generation_ = 1;
+    static inline uint64_t growths_ = 0;
     struct Placed { uint32_t cp; int x, y, w, h; };
     std::vector<Placed> placed_;
 };

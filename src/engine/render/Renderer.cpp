@@ -337,12 +337,19 @@ void startReadingImages(DisplayObject& root, const Display& display) {
 void buildDrawList(DisplayObject& root, const Display& display, DrawList& out, RenderStats* stats) {
     RenderStats local;
     RenderStats& st = stats ? *stats : local;
-    st = {};
-    out.clear();
-    out.width = int(std::lround(display.pixelWidth));
-    out.height = int(std::lround(display.pixelHeight));
-    Walker w(display, out, st, root);
-    w.walk(root, deviceTransform(display), 1.0, ClipRect{0, 0, out.width, out.height});
+    // A text laid out early in the walk keeps the glyph coordinates it took from its atlas; when a
+    // later text makes that atlas grow, the earlier one would be drawn from the wrong places. Walk
+    // again then: only the texts whose atlas moved are laid out anew.
+    for (int pass = 0; pass < 4; ++pass) {
+        const uint64_t grown = GlyphAtlas::growthsSoFar();
+        st = {};
+        out.clear();
+        out.width = int(std::lround(display.pixelWidth));
+        out.height = int(std::lround(display.pixelHeight));
+        Walker w(display, out, st, root);
+        w.walk(root, deviceTransform(display), 1.0, ClipRect{0, 0, out.width, out.height});
+        if (GlyphAtlas::growthsSoFar() == grown) break;
+    }
 }
 
 }  // namespace engine::render
