@@ -153,6 +153,17 @@ std::string Driver::execute(const std::string& line, bool& quit) {
         frames(kFrameMs);
         return "ok";
     }
+    if (cmd == "system") {
+        // What the device tells the app about its life: going to the background, back, or ending.
+        static const char* names[] = {"applicationSuspend", "applicationResume", "applicationExit"};
+        if (!need(2)) return "error: system applicationSuspend|applicationResume|applicationExit";
+        bool known = false;
+        for (auto* n : names) known = known || w[1] == n;
+        if (!known) return "error: system event is applicationSuspend, applicationResume or applicationExit";
+        rt.injectSystem(w[1]);
+        frames(kFrameMs);
+        return "ok";
+    }
     if (cmd == "goto") {
         if (!need(2)) return "error: goto SCENE";
         if (!rt.scenes().hasScene(w[1])) return "error: no screen named " + w[1];

@@ -538,12 +538,29 @@ void DMEScene::show(engine::ScenePhase phase) {
     keys_.start([weakSelf](const std::string& key) {
         if (auto self = weakSelf.lock()) self->onKey(key);
     });
+    if (!isAndroid() && parts_)
+        desktopKeyListener_ = engine::rt().addKeyListener(
+            [weakSelf](const engine::KeyEvent& e) {
+                auto self = weakSelf.lock();
+                return self && self->onDesktopKey(e);
+            },
+            parts_);
 }
 
 void DMEScene::hide(engine::ScenePhase phase) {
     if (phase != engine::ScenePhase::Will) return;
     closePopover();
     keys_.stop();
+    if (desktopKeyListener_ && engine::Runtime::hasCurrent()) engine::rt().removeListener(desktopKeyListener_);
+    desktopKeyListener_ = 0;
+}
+
+bool DMEScene::onDesktopKey(const engine::KeyEvent& e) {
+    if (e.keyName != "escape") return false;
+    if (e.phase != engine::KeyPhase::Up) return true;
+    if (isPopoverOpen()) closePopover();
+    else goBack();
+    return true;
 }
 
 void DMEScene::destroy() {

@@ -178,6 +178,8 @@ class DMEScene : public engine::Scene, public std::enable_shared_from_this<DMESc
     void show(engine::ScenePhase phase) override;
     void hide(engine::ScenePhase phase) override;
     void destroy() override;
+    // Escape on a desktop keyboard: closes the explanation first, else leaves like "< Back".
+    bool onDesktopKey(const engine::KeyEvent& e);
 
     // Redraws the triangle and rewrites and places every value.
     void update();
@@ -199,6 +201,7 @@ class DMEScene : public engine::Scene, public std::enable_shared_from_this<DMESc
     std::optional<DMEGeometry> geometry_;
     std::shared_ptr<Parts> parts_;
     DeviceKeys keys_;
+    int desktopKeyListener_ = 0;
 };
 
 }  // namespace app

@@ -352,14 +352,18 @@ void ILSScene::show(engine::ScenePhase phase) {
 void ILSScene::hide(engine::ScenePhase phase) {
     if (phase == engine::ScenePhase::Will) {
         keys_.stop();
-        writeSettings();
-        saveSettings();
+        saveState();
         // A test left running would hold on to this view; the next entry starts without one.
         endTest();
     } else {
         stopListening();
         if (parts_) parts_->stopwatch->stop();
     }
+}
+
+void ILSScene::saveState() {
+    writeSettings();
+    saveSettings();
 }
 
 void ILSScene::destroy() {

@@ -133,6 +133,8 @@ class ILSScene : public engine::Scene, public std::enable_shared_from_this<ILSSc
     void show(engine::ScenePhase phase) override;
     void hide(engine::ScenePhase phase) override;
     void destroy() override;
+    // Writes what leaving writes (the wind and the two switches), also on suspend and exit.
+    void saveState() override;
     // isFlying, verticalSpeed, turnRate, trueAirspeed, wind, applyWind, showContrail and HDG for the
     // automation driver (groundSpeed is derived and refused); a bad value is refused with a diagnostic.
     // The three switches go through their bar buttons, as a tap would.
