@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: deps build run test test-normal test-asan bench fuzz clean
+.PHONY: deps build run test test-normal test-asan bench fuzz monkey clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -36,6 +36,17 @@ fuzz: deps
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_settings
 	mkdir -p build-fuzz/corpus && cp fuzz/corpus/* build-fuzz/corpus/
 	./build-fuzz/fuzz/fuzz_settings -runs=$${RUNS:-1000000} build-fuzz/corpus
+
+# Long monkey runs on the sanitizer build: make monkey EVENTS=1000000 SEED=7 [MONKEY_WORKERS=N]
+EVENTS ?= 100000
+SEED ?= 1
+MONKEY_WORKERS ?= $(JOBS)
+monkey: deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSKELMIR_SANITIZE=ON -DSKELMIR_BENCH=OFF
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target skelmir-driver
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 python3 tools/monkey/monkey.py \
+		--driver $(ASAN_BUILD)/skelmir-driver --events $(EVENTS) --seed $(SEED) --workers $(MONKEY_WORKERS) \
+		--out monkey-out
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
