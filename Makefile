@@ -31,11 +31,19 @@ test: test-normal test-asan
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+RUNS ?= 1000000
+FUZZ_JOBS ?= $(JOBS)
 fuzz: deps
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSKELMIR_TESTS=OFF -DSKELMIR_BENCH=OFF -DSKELMIR_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_settings
 	mkdir -p build-fuzz/corpus && cp fuzz/corpus/* build-fuzz/corpus/
-	./build-fuzz/fuzz/fuzz_settings -runs=$${RUNS:-1000000} build-fuzz/corpus
+	@# RUNS inputs in all, shared by FUZZ_JOBS parallel workers (each logs to build-fuzz/fuzz-N.log)
+	rm -f build-fuzz/fuzz-*.log
+	cd build-fuzz && ./fuzz/fuzz_settings -runs=$$(( $(RUNS) / $(FUZZ_JOBS) )) -jobs=$(FUZZ_JOBS) \
+		-workers=$(FUZZ_JOBS) corpus
+	@if ls build-fuzz/crash-* build-fuzz/leak-* build-fuzz/timeout-* >/dev/null 2>&1; then \
+		echo "fuzz: failing inputs in build-fuzz/"; exit 1; fi
+	@grep -h "Done [0-9]* runs" build-fuzz/fuzz-*.log | awk '{n += $$2} END {print "fuzz: " n " inputs in all, none failed"}'
 
 # Long monkey runs on the sanitizer build: make monkey EVENTS=1000000 SEED=7 [MONKEY_WORKERS=N]
 EVENTS ?= 100000
