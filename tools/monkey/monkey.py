@@ -159,7 +159,10 @@ def check_dump(tree):
                 if not (x0 - 1 <= obj["x"] <= x0 + w + 1 and y0 - 1 <= obj["y"] <= y0 + h + 1):
                     problems.append("%s at (%g, %g) is off its map (%g, %g, %g x %g)" %
                                     (name, obj["x"], obj["y"], x0, y0, w, h))
-        if name == "mapWindow" and isinstance(state, dict) and "canvasX" in state:
+        # A pinch step zooms without the canvas clamp, so the window background may show until the
+        # next repositioning; the viewport says when that is the case.
+        if name == "mapWindow" and isinstance(state, dict) and "canvasX" in state and \
+                not state.get("pinchedSinceClamp", False):
             canvas = None
             for o, _ in walk(obj):
                 if o.get("name") in ("mapArea",) and isinstance(o.get("state"), dict):
