@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: deps build run test test-normal test-asan bench fuzz monkey clean
+.PHONY: deps build run test test-normal test-asan bench fuzz monkey help-slides clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -55,6 +55,10 @@ monkey: deps
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 python3 tools/monkey/monkey.py \
 		--driver $(ASAN_BUILD)/skelmir-driver --events $(EVENTS) --seed $(SEED) --workers $(MONKEY_WORKERS) \
 		--out monkey-out
+
+# Redraws assets/content/helpImages/SkelmirHelp1..7.jpg from the app's own screens.
+help-slides: build
+	bash tools/helpslides/make_slides.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz

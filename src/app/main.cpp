@@ -10,6 +10,7 @@
 #include "engine/Scene.h"
 #include "globals.h"
 #include "platform/Platform.h"
+#include "random.h"
 #include "scenes/Scenes.h"
 #include "screenshot.h"
 
@@ -62,7 +63,7 @@ void start(engine::Runtime& runtime) {
         p->setMultitouch(true);
         p->setStatusBarHidden(true);
     }
-    std::srand(unsigned(std::time(nullptr)));
+    random::seedFromClock();
     if (p) p->setAudioMixMode("ambient");
     // Diagnostics only where a developer can read them.
     engine::setPrintEnabled(p && p->isSimulator());

@@ -1,19 +1,22 @@
 // skelmir-driver: the app's real start-up on the headless platform, driven by commands read one per
 // line from a script or standard input. Every command answers exactly one line.
 #include <cstdio>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
 
 #include "Driver.h"
+#include "random.h"
 
 namespace {
 
 int usage(const char* why) {
     std::fprintf(stderr,
                  "skelmir-driver: %s\nusage: skelmir-driver [--documents DIR] [--platform desktop|android|ios] "
-                 "[--window WxH] [--os-version V] [--script FILE]\n",
+                 "[--window WxH] [--os-version V] [--seed N] [--script FILE]\n",
                  why);
     return 2;
 }
@@ -23,6 +26,7 @@ int usage(const char* why) {
 int main(int argc, char** argv) {
     platform::HeadlessPlatform::Options options;
     std::string script;
+    long long seed = -1;  // fixes the app's random draws (the test mode) so that a run repeats
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](const char* name) -> const char* {
@@ -50,6 +54,11 @@ int main(int argc, char** argv) {
                 return usage("--window is WIDTHxHEIGHT in pixels (16 to 16384)");
             options.pixelWidth = w;
             options.pixelHeight = h;
+        } else if (a == "--seed") {
+            const char* v = value("--seed");
+            char* end = nullptr;
+            seed = v && *v ? std::strtoll(v, &end, 10) : -1;
+            if (!v || !end || *end || seed < 0 || seed > 4294967295LL) return usage("--seed is a whole number from 0 to 4294967295");
         } else if (a == "--script") {
             const char* v = value("--script");
             if (!v) return usage("--script needs a file");
@@ -62,6 +71,8 @@ int main(int argc, char** argv) {
         }
     }
     driver::Driver d(options);
+    // After start-up, which seeds from the clock.
+    if (seed >= 0) app::random::seed(std::uint32_t(seed));
     if (!script.empty()) {
         std::ifstream in(script);
         if (!in) return usage(("cannot read script " + script).c_str());

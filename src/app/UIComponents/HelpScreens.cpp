@@ -1,0 +1,164 @@
+#include "UIComponents/HelpScreens.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+
+namespace app {
+
+namespace {
+
+constexpr double kBarHeight = 60;
+constexpr double kCloseMarkLeft = 50;    // from the content area's left edge
+constexpr double kCloseHitSize = 44;     // the mark is small; a finger-sized box around it takes the tap
+constexpr double kButtonGap = 10;        // between "Prev" and "Next"
+constexpr double kButtonMargin = 20;     // from "Next" to the bar's right end
+
+}  // namespace
+
+const std::vector<std::string>& HelpScreens::slidePaths() {
+    static const std::vector<std::string> paths = [] {
+        std::vector<std::string> p;
+        for (int i = 1; i <= 7; ++i) p.push_back("content/helpImages/SkelmirHelp" + std::to_string(i) + ".jpg");
+        return p;
+    }();
+    return paths;
+}
+
+std::shared_ptr<HelpScreens> HelpScreens::create() {
+    std::shared_ptr<HelpScreens> h(new HelpScreens());
+    h->build();
+    return h;
+}
+
+void HelpScreens::build() {
+    name = "HelpScreens";
+    const engine::Display& d = engine::display();
+    const double left = d.screenOriginX, top = d.screenOriginY;
+    const double visW = d.actualContentWidth, visH = d.actualContentHeight;
+
+    backdrop_ = engine::newRect(this, left, top, visW, visH);
+    backdrop_->name = "helpBackdrop";
+    backdrop_->anchorX = backdrop_->anchorY = 0;
+    backdrop_->setFillColor(engine::Color::rgb(1, 1, 1));
+
+    // Every touch and tap that lands anywhere on the help stops here, before the screen beneath (or an
+    // ancestor of this view) can see it.
+    addTouchListener([](const engine::TouchEvent&) { return true; });
+    addTapListener([](const engine::TapEvent&) { return true; });
+
+    slideGroup_ = engine::newGroup(this);
+    slideGroup_->name = "slideGroup";
+
+    barGroup_ = engine::newGroup(this);
+    barGroup_->name = "helpBar";
+    barGroup_->y = top + visH - kBarHeight;
+    bar_ = engine::newImage(barGroup_.get(), "images/menuBar.png", visW, kBarHeight);
+    bar_->name = "menuBar";
+    bar_->anchorY = 0;
+    bar_->x = d.contentCenterX();
+
+    std::weak_ptr<HelpScreens> weak = sharedAs<HelpScreens>();
+    auto button = [&](const char* id, const char* label, double cx, void (HelpScreens::*action)()) {
+        engine::widgets::ButtonOptions o;
+        o.id = id;
+        o.label = label;
+        o.x = cx;
+        o.y = kBarHeight / 2;
+        o.width = 80;
+        o.height = 44;
+        o.look = engine::widgets::ButtonLook::Blue;
+        o.strokeWidth = 2;
+        o.onRelease = [weak, action](const engine::widgets::ButtonEvent&) {
+            if (auto self = weak.lock(); self && !self->isRemoved()) ((*self).*action)();
+            return true;
+        };
+        return engine::widgets::newButton(barGroup_.get(), std::move(o));
+    };
+    const double nextX = left + visW - kButtonMargin - 40;
+    next_ = button("nextBtn", "Next", nextX, &HelpScreens::gotoNext);
+    prev_ = button("prevBtn", "Prev", nextX - 80 - kButtonGap, &HelpScreens::gotoPrev);
+
+    counterShadow_ = engine::newText(barGroup_.get(), "", d.contentCenterX() + 1, kBarHeight / 2 + 1, "system", 22);
+    counterShadow_->name = "counterShadow";
+    counterShadow_->setColor(engine::Color::rgb(0, 0, 0));
+    counter_ = engine::newText(barGroup_.get(), "", d.contentCenterX(), kBarHeight / 2, "system", 22);
+    counter_->name = "counter";
+    counter_->setColor(engine::Color::rgb(1, 1, 1));
+
+    close_ = engine::newText(barGroup_.get(), "\xE2\x9C\x95", kCloseMarkLeft, kBarHeight / 2, "system", 26);
+    close_->name = "closeMark";
+    close_->anchorX = 0;
+    close_->setColor(engine::Color::rgb(1, 1, 1));
+    auto closeHit = engine::newRect(barGroup_.get(), kCloseMarkLeft + close_->width() / 2, kBarHeight / 2,
+                                    std::max(kCloseHitSize, close_->width()), kCloseHitSize);
+    closeHit->name = "closeMarkArea";
+    closeHit->alpha = 0;
+    closeHit->isHitTestable = true;
+    auto onClose = [weak](const engine::TapEvent&) {
+        if (auto self = weak.lock()) self->dismiss();
+        return true;
+    };
+    close_->addTapListener(onClose);
+    closeHit->addTapListener(onClose);
+
+    stateProvider = [weak]() {
+        auto self = weak.lock();
+        if (!self) return nlohmann::json::object();
+        return nlohmann::json{{"currentSlide", self->current_},
+                              {"total", totalSlides()},
+                              {"image", slidePaths()[size_t(self->current_ - 1)]},
+                              {"counter", self->counter_->text()}};
+    };
+    showSlide();
+}
+
+void HelpScreens::showSlide() {
+    if (slideImage_) slideImage_->removeSelf();
+    slideImage_.reset();
+    slideGroup_->removeAll();
+
+    const engine::Display& d = engine::display();
+    const std::string& path = slidePaths()[size_t(current_ - 1)];
+    const double cx = d.contentCenterX();
+    const double cy = d.contentCenterY() + kSlideDrop + d.screenOriginY;
+    engine::Point size = engine::imageNaturalSize(path);
+    if (size.x <= 0 || size.y <= 0) {
+        engine::print("HelpScreens: cannot load " + path);
+        auto msg = engine::newText(slideGroup_.get(), "This help page could not be loaded.", cx, cy, "system", 22);
+        msg->name = "slideMissing";
+        msg->setColor(engine::Color::rgb(0.3, 0.3, 0.3));
+    } else {
+        slideImage_ = engine::newImage(slideGroup_.get(), path, size.x, size.y);
+        slideImage_->name = "slide";
+        double s = std::min(d.actualContentWidth / size.x, (d.actualContentHeight - 0.8 * kBarHeight) / size.y);
+        slideImage_->xScale = slideImage_->yScale = s;
+        slideImage_->x = cx;
+        slideImage_->y = cy;
+    }
+    std::string text = std::to_string(current_) + "/" + std::to_string(totalSlides());
+    counter_->setText(text);
+    counterShadow_->setText(text);
+}
+
+void HelpScreens::gotoPrev() {
+    current_ = current_ <= 1 ? totalSlides() : current_ - 1;
+    showSlide();
+}
+
+void HelpScreens::gotoNext() {
+    current_ = current_ >= totalSlides() ? 1 : current_ + 1;
+    showSlide();
+}
+
+void HelpScreens::dismiss() {
+    if (!isRemoved()) removeSelf();
+}
+
+int HelpScreens::currentSlide() const {
+    engine::print("slide:" + std::to_string(current_));
+    return current_;
+}
+
+}  // namespace app

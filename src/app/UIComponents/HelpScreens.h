@@ -1,0 +1,64 @@
+#pragma once
+// The help of the trainer screens: a full-screen, modal slide show of seven pictures that explain the
+// controls and instruments. "Prev" and "Next" page through them and wrap around at both ends; the
+// close mark removes the whole view. While the view exists it takes every touch and tap, so nothing
+// beneath it can be used.
+//
+// The caller makes a view (it shows slide 1) and inserts it above everything else in its own group.
+// A view removed by its close mark or by dismiss() reports isRemoved().
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/DisplayObject.h"
+#include "engine/widgets/PushButton.h"
+
+namespace app {
+
+class HelpScreens : public engine::Group {
+public:
+    static std::shared_ptr<HelpScreens> create();
+
+    // The slide files in order ("content/helpImages/SkelmirHelp1.jpg" ...).
+    static const std::vector<std::string>& slidePaths();
+    static int totalSlides() { return int(slidePaths().size()); }
+    static constexpr double kSlideDrop = 15;  // the slide's centre lies this far below the content centre
+
+    void gotoPrev();
+    void gotoNext();
+    void dismiss();
+    // Prints "slide:" and the number, and gives the number (1 to totalSlides()).
+    int currentSlide() const;
+    // The same number without the diagnostic.
+    int slideNumber() const { return current_; }
+
+    engine::RectShape* backdrop() const { return backdrop_.get(); }
+    engine::Group* slideGroup() const { return slideGroup_.get(); }
+    engine::Image* slideImage() const { return slideImage_.get(); }  // null when the file is missing
+    engine::Group* barGroup() const { return barGroup_.get(); }
+    engine::Image* barImage() const { return bar_.get(); }
+    engine::widgets::PushButton* prevButton() const { return prev_.get(); }
+    engine::widgets::PushButton* nextButton() const { return next_.get(); }
+    engine::Text* counter() const { return counter_.get(); }
+    engine::Text* counterShadow() const { return counterShadow_.get(); }
+    engine::Text* closeMark() const { return close_.get(); }
+
+protected:
+    HelpScreens() = default;
+
+private:
+    void build();
+    void showSlide();
+
+    int current_ = 1;
+    std::shared_ptr<engine::RectShape> backdrop_;
+    engine::GroupPtr slideGroup_;
+    engine::ImagePtr slideImage_;
+    engine::GroupPtr barGroup_;
+    engine::ImagePtr bar_;
+    engine::widgets::PushButtonPtr prev_, next_;
+    engine::TextPtr counter_, counterShadow_, close_;
+};
+using HelpScreensPtr = std::shared_ptr<HelpScreens>;
+
+}  // namespace app

@@ -1,0 +1,52 @@
+#pragma once
+// The bar that slides down from the top edge of a trainer screen and holds its mode switches. Buttons
+// stand from left to right in the order added, 20 units apart; a gap adds room between two of them.
+// A new bar is hidden (above the screen, transparent); show and hide move it, animated or at once.
+#include <memory>
+#include <vector>
+
+#include "UIComponents/buttons/TopBarMenuButton.h"
+#include "engine/DisplayObject.h"
+#include "engine/Transition.h"
+
+namespace app {
+
+class TopMenuBar : public engine::Group {
+public:
+    static std::shared_ptr<TopMenuBar> create();
+
+    static constexpr double kHeight = 60;
+    static constexpr double kSpacing = 20;      // between two buttons, and before the first
+    static constexpr double kSlideTime = 300;   // ms, exponential ease-out
+
+    bool isShowing() const { return isShowing_; }
+    const std::vector<TopBarMenuButtonPtr>& buttons() const { return buttons_; }
+    // Where the next button's left edge goes, less the spacing (bar coordinates).
+    double layoutCursor() const { return cursor_; }
+
+    // Each gives false and does nothing when the bar is already where it was asked to go.
+    bool show(bool animate);
+    bool hide(bool animate);
+    bool toggle(bool animate);
+
+    void addButton(const TopBarMenuButtonPtr& button);
+    void addGap(double width);
+
+    engine::Image* barImage() const { return bar_.get(); }
+
+protected:
+    TopMenuBar() = default;
+
+private:
+    void build();
+    void moveTo(double y, double a, bool animate);
+
+    engine::ImagePtr bar_;
+    std::vector<TopBarMenuButtonPtr> buttons_;
+    double cursor_ = 0;
+    bool isShowing_ = true;  // until the constructor hides it
+    engine::TransitionHandle slide_;
+};
+using TopMenuBarPtr = std::shared_ptr<TopMenuBar>;
+
+}  // namespace app

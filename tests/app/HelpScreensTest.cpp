@@ -1,0 +1,219 @@
+// Help slides: the view's layout on the visible screen, paging with "Prev" and "Next" on release and
+// wrapping at both ends, a view that swallows every touch, and closing it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+#include <stb_image.h>
+
+#include "TestApp.h"
+#include "UIComponents/HelpScreens.h"
+#include "engine/render/Resources.h"
+
+using app::HelpScreens;
+using testing_support::TestApp;
+
+namespace {
+
+platform::HeadlessPlatform::Options window(int w, int h) {
+    platform::HeadlessPlatform::Options o;
+    o.pixelWidth = w;
+    o.pixelHeight = h;
+    return o;
+}
+
+// A screen with something under the help that counts what reaches it.
+struct HelpOnScreen {
+    TestApp app;
+    int underTaps = 0, underTouches = 0;
+    std::shared_ptr<HelpScreens> help;
+
+    explicit HelpOnScreen(platform::HeadlessPlatform::Options o = {}) : app(o) {
+        const auto& d = app.runtime().display();
+        auto under = engine::newRect(&app.stage(), d.screenOriginX, d.screenOriginY, d.actualContentWidth,
+                                     d.actualContentHeight);
+        under->anchorX = under->anchorY = 0;
+        under->addTapListener([this](const engine::TapEvent&) { ++underTaps; return true; });
+        under->addTouchListener([this](const engine::TouchEvent&) { ++underTouches; return true; });
+        help = HelpScreens::create();
+        app.stage().insert(help);
+    }
+    engine::Point centreOf(engine::DisplayObject* o) { return o->localToContent(0, 0); }
+    void press(engine::DisplayObject* o) {
+        engine::Point p = centreOf(o);
+        app.tap(p.x, p.y);
+        app.wait(500);
+    }
+};
+
+TEST(HelpScreensTest, LaysOutTheBarAndScalesTheSlideOnTheVisibleScreen) {
+    struct Case { int w, h; } cases[] = {{1500, 960}, {1440, 1080}, {2400, 960}, {1000, 960}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        HelpOnScreen t(window(c.w, c.h));
+        const auto& d = t.app.runtime().display();
+        const double top = d.screenOriginY, bottom = top + d.actualContentHeight;
+        const double left = d.screenOriginX, right = left + d.actualContentWidth;
+        auto& h = *t.help;
+
+        auto back = h.backdrop()->contentBounds();
+        EXPECT_DOUBLE_EQ(back.xMin, left);
+        EXPECT_DOUBLE_EQ(back.yMax, bottom);
+        EXPECT_EQ(h.backdrop()->fillColor(), engine::Color::rgb(1, 1, 1));
+        auto bar = h.barImage()->contentBounds();
+        EXPECT_DOUBLE_EQ(bar.yMax, bottom);
+        EXPECT_DOUBLE_EQ(bar.width(), d.actualContentWidth);
+        EXPECT_EQ(h.barImage()->path(), "images/menuBar.png");
+        const double barMid = (bar.yMin + bar.yMax) / 2;
+        // "Prev" directly left of "Next", both at the right end and centred in the bar.
+        auto next = h.nextButton()->contentBounds(), prev = h.prevButton()->contentBounds();
+        EXPECT_NEAR(next.xMax, right - 20, 1e-9);
+        EXPECT_LT(prev.xMax, next.xMin);
+        EXPECT_GT(prev.xMax, next.xMin - 20);
+        EXPECT_NEAR((next.yMin + next.yMax) / 2, barMid, 1e-9);
+        EXPECT_NEAR(h.counter()->localToContent(0, 0).x, d.contentCenterX(), 1e-9);
+        EXPECT_NEAR(h.closeMark()->contentBounds().xMin, 50, 1e-9);
+        EXPECT_EQ(h.closeMark()->text(), "\xE2\x9C\x95");
+
+        // The slide: the smaller of the two fits, its centre 15 below the content centre (moved with
+        // the visible top edge).
+        ASSERT_NE(h.slideImage(), nullptr);
+        engine::Point size = engine::imageNaturalSize(HelpScreens::slidePaths()[0]);
+        ASSERT_GT(size.x, 0);
+        double s = std::min(d.actualContentWidth / size.x, (d.actualContentHeight - 48) / size.y);
+        auto slide = h.slideImage()->contentBounds();
+        EXPECT_NEAR(slide.width(), size.x * s, 1e-6);
+        EXPECT_NEAR(slide.height(), size.y * s, 1e-6);
+        EXPECT_NEAR((slide.xMin + slide.xMax) / 2, d.contentCenterX(), 1e-6);
+        EXPECT_NEAR((slide.yMin + slide.yMax) / 2, d.contentCenterY() + 15 + top, 1e-6);
+        // The slides keep their content out of their bottom 51 of 432 rows, which is what the bar may
+        // cover; and they stay on the screen.
+        EXPECT_LE((slide.yMax - bar.yMin) / slide.height(), 51.0 / 432 + 1e-9);
+        EXPECT_GE(slide.yMin, top - 3);
+    }
+}
+
+TEST(HelpScreensTest, EverySlideShipsAsAFullPicture) {
+    // 750 x 432 units at 2x: the width the view scales to, and a bottom band the help bar may cover.
+    TestApp app;
+    for (const auto& path : HelpScreens::slidePaths()) {
+        SCOPED_TRACE(path);
+        engine::Point size = engine::imageNaturalSize(path);
+        EXPECT_EQ(size.x, 1500);
+        EXPECT_EQ(size.y, 864);
+        int w = 0, h = 0, n = 0;
+        std::unique_ptr<unsigned char, void (*)(void*)> px(
+            stbi_load(engine::resourcePath(path).c_str(), &w, &h, &n, 3), stbi_image_free);
+        ASSERT_TRUE(px);
+        // A real page, not one flat colour: many distinct colours and plenty of dark (text) pixels.
+        std::set<int> colours;
+        long dark = 0;
+        for (long i = 0; i < long(w) * h; i += 7) {
+            const unsigned char* p = px.get() + i * 3;
+            colours.insert(p[0] >> 3 << 10 | p[1] >> 3 << 5 | p[2] >> 3);
+            dark += p[0] + p[1] + p[2] < 200;
+        }
+        EXPECT_GT(colours.size(), 200u);
+        EXPECT_GT(dark, long(w) * h / 7 / 100);
+    }
+}
+
+TEST(HelpScreensTest, CounterWithItsShadowStartsAt1of7) {
+    HelpOnScreen t;
+    auto& h = *t.help;
+    EXPECT_EQ(HelpScreens::totalSlides(), 7);
+    EXPECT_EQ(h.slideNumber(), 1);
+    EXPECT_EQ(h.counter()->text(), "1/7");
+    EXPECT_EQ(h.counterShadow()->text(), "1/7");
+    EXPECT_EQ(h.counterShadow()->color(), engine::Color::rgb(0, 0, 0));
+    EXPECT_EQ(h.counter()->color(), engine::Color::rgb(1, 1, 1));
+    EXPECT_DOUBLE_EQ(h.counterShadow()->x - h.counter()->x, 1);
+    EXPECT_DOUBLE_EQ(h.counterShadow()->y - h.counter()->y, 1);
+    EXPECT_DOUBLE_EQ(h.counter()->fontSize(), 22);
+    EXPECT_EQ(h.slideImage()->path(), "content/helpImages/SkelmirHelp1.jpg");
+    // The shadow lies under the counter.
+    EXPECT_LT(h.barGroup()->indexOf(h.counterShadow()), h.barGroup()->indexOf(h.counter()));
+}
+
+TEST(HelpScreensTest, PrevAndNextWrapAndTheCounterFollows) {
+    HelpOnScreen t;
+    auto& h = *t.help;
+    t.press(h.prevButton());
+    EXPECT_EQ(h.slideNumber(), 7);
+    EXPECT_EQ(h.counter()->text(), "7/7");
+    EXPECT_EQ(h.counterShadow()->text(), "7/7");
+    EXPECT_EQ(h.slideImage()->path(), "content/helpImages/SkelmirHelp7.jpg");
+    t.press(h.nextButton());
+    EXPECT_EQ(h.slideNumber(), 1);
+    EXPECT_EQ(h.counter()->text(), "1/7");
+    for (int i = 0; i < 7; ++i) t.press(h.nextButton());
+    EXPECT_EQ(h.slideNumber(), 1);
+    // One slide image at a time.
+    EXPECT_EQ(h.slideGroup()->numChildren(), 1u);
+    EXPECT_EQ(t.underTaps + t.underTouches, 0);
+}
+
+TEST(HelpScreensTest, OnlyTheReleaseOverTheButtonPages) {
+    HelpOnScreen t;
+    auto& h = *t.help;
+    engine::Point next = t.centreOf(h.nextButton());
+    t.app.touch(engine::TouchPhase::Began, 1, next.x, next.y);
+    t.app.wait(200);
+    EXPECT_EQ(h.slideNumber(), 1);
+    t.app.touch(engine::TouchPhase::Ended, 1, next.x, next.y);
+    EXPECT_EQ(h.slideNumber(), 2);
+    // A press that leaves the button before it is let go changes nothing.
+    t.app.wait(500);
+    t.app.touch(engine::TouchPhase::Began, 2, next.x, next.y);
+    t.app.touch(engine::TouchPhase::Moved, 2, next.x - 200, next.y - 200);
+    t.app.touch(engine::TouchPhase::Ended, 2, next.x - 200, next.y - 200);
+    EXPECT_EQ(h.slideNumber(), 2);
+}
+
+TEST(HelpScreensTest, TouchesAnywhereElseDoNothingAndReachNothingBeneath) {
+    HelpOnScreen t;
+    auto& h = *t.help;
+    for (engine::Point p : {engine::Point{375, 200}, engine::Point{10, 10}, engine::Point{375, 450},
+                            engine::Point{740, 470}}) {
+        t.app.tap(p.x, p.y);
+        t.app.drag(p.x, p.y, p.x + 30, p.y - 30, 200);
+        t.app.wait(500);
+    }
+    EXPECT_EQ(h.slideNumber(), 1);
+    EXPECT_FALSE(h.isRemoved());
+    EXPECT_EQ(t.underTaps, 0);
+    EXPECT_EQ(t.underTouches, 0);
+}
+
+TEST(HelpScreensTest, CloseMarkAndDismissRemoveTheView) {
+    {
+        HelpOnScreen t;
+        t.press(t.help->nextButton());
+        t.press(t.help->closeMark());
+        EXPECT_TRUE(t.help->isRemoved());
+        t.app.tap(375, 200);
+        EXPECT_EQ(t.underTaps, 1);  // the screen beneath is usable again
+    }
+    {
+        HelpOnScreen t;
+        t.help->dismiss();
+        EXPECT_TRUE(t.help->isRemoved());
+        t.help->dismiss();  // a second dismiss is harmless
+        t.app.wait(100);
+    }
+}
+
+TEST(HelpScreensTest, CurrentSlidePrintsItsDiagnostic) {
+    HelpOnScreen t;
+    t.help->gotoNext();
+    t.help->gotoNext();
+    EXPECT_EQ(t.help->currentSlide(), 3);
+    bool printed = false;
+    for (const auto& e : t.app.platform().log()) printed |= e.kind == "print" && e.text == "slide:3";
+    EXPECT_TRUE(printed);
+    t.help->gotoPrev();
+    EXPECT_EQ(t.help->slideNumber(), 2);
+}
+
+}  // namespace

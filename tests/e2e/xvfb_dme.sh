@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The DME visualizer in a real window under Xvfb: opened from the menu with the mouse, the aircraft
+# dragged high and far from the station, the panel slid away and the aircraft pulled further out, the
+# panel brought back and the aircraft dragged low and near the station, then "Explain" with its
+# popover (scrolled with the wheel, closed with its close mark) and "< Back" to the menu. Screenshots
+# of each step are kept for a person to look at (taken with the app's own screenshot key, so they show
+# what the window drew). Fails when the window does not come up or a step leaves the picture unchanged.
+#
+# Usage: xvfb_dme.sh SKELMIR_BINARY OUTPUT_DIR
+# Needs Xvfb and xdotool; exits 77 (skipped) without them.
+set -euo pipefail
+
+app=${1:?usage: xvfb_dme.sh SKELMIR_BINARY OUTPUT_DIR}
+out=${2:?usage: xvfb_dme.sh SKELMIR_BINARY OUTPUT_DIR}
+source "$(dirname "$0")/lib_xvfb.sh"
+need_tools Xvfb xdotool
+mkdir -p "$out"
+rm -f "$out"/*.png
+
+home=$(mktemp -d)
+mkdir -p "$home/skelmir"
+cleanup() {
+    stop_app_and_xvfb
+    rm -rf "$home"
+}
+trap cleanup EXIT
+fail() { echo "xvfb_dme: $*" >&2; exit 1; }
+
+start_xvfb 150 1600x1100x24 "$out/xvfb.log" || fail "Xvfb did not start on $DISPLAY"
+HOME="$home" XDG_DATA_HOME="$home" SDL_AUDIODRIVER=dummy "$app" > "$out/app.log" 2>&1 &
+APP_PID=$!
+wait_for_window || { cat "$out/app.log" >&2; fail "$WINDOW_ERROR"; }
+sleep 1
+read_content_scale
+# The key "s" saves WIDTHxHEIGHT_STAMP.png into the documents folder; each one is moved out at once.
+shot() {
+    local f=""
+    sleep 0.5
+    xdotool windowfocus --sync "$WINDOW" 2> /dev/null || true
+    xdotool key s
+    for _ in $(seq 50); do
+        f=$(ls "$home/skelmir/"*x*_*.png 2> /dev/null | head -1 || true)
+        [ -n "$f" ] && break
+        sleep 0.1
+    done
+    [ -n "$f" ] || fail "no screenshot for $1"
+    sleep 0.2
+    mv "$f" "$out/$1.png"
+}
+differs() {
+    ! cmp -s "$out/$1.png" "$out/$2.png" || fail "$2 looks the same as $1"
+}
+click() { xdotool mousemove --window "$WINDOW" "$(px "$1")" "$(py "$2")" click 1; }
+# drag X1 Y1 X2 Y2: the left button held from one content point to the other in 20 steps.
+drag() {
+    local i x y
+    xdotool mousemove --window "$WINDOW" "$(px "$1")" "$(py "$2")" mousedown 1
+    for i in $(seq 1 20); do
+        x=$(awk -v a="$1" -v b="$3" -v i="$i" 'BEGIN { print a + (b - a) * i / 20 }')
+        y=$(awk -v a="$2" -v b="$4" -v i="$i" 'BEGIN { print a + (b - a) * i / 20 }')
+        xdotool mousemove --window "$WINDOW" "$(px "$x")" "$(py "$y")"
+        sleep 0.03
+    done
+    xdotool mouseup 1
+}
+
+shot 00-menu
+click 375 341.62  # "DME Visualizer"
+sleep 1.5
+shot 01-start
+differs 00-menu 01-start
+
+# High and far: near the top of the sky and just right of the open panel (the station is at x 490).
+drag 375 240 300 45
+shot 02-high-far
+differs 01-start 02-high-far
+
+# The handle slides the panel away; the aircraft can then go further out.
+click 246 240
+sleep 0.6
+shot 03-panel-away
+differs 02-high-far 03-panel-away
+drag 300 45 70 45
+shot 04-higher-farther
+differs 03-panel-away 04-higher-farther
+
+# The panel back over the aircraft pushes it out to the panel's edge.
+click 14 240
+sleep 0.6
+shot 05-panel-back
+differs 04-higher-farther 05-panel-back
+
+# Low and near: just above the ground, a little left of the station.
+drag 300 45 480 425
+shot 06-low-near
+differs 05-panel-back 06-low-near
+
+# "Explain", the page scrolled with the wheel, then the close mark.
+click 50 86
+sleep 1
+shot 07-popover
+differs 06-low-near 07-popover
+xdotool mousemove --window "$WINDOW" "$(px 375)" "$(py 300)"
+for _ in $(seq 8); do xdotool click 5; sleep 0.05; done
+sleep 0.8
+shot 08-popover-scrolled
+differs 07-popover 08-popover-scrolled
+click 95 68
+sleep 0.5
+shot 09-popover-closed
+differs 08-popover-scrolled 09-popover-closed
+
+click 50 32  # "< Back"
+sleep 1.5
+shot 10-menu
+differs 09-popover-closed 10-menu
+
+kill -0 "$APP_PID" 2> /dev/null || fail "the app ended on the way"
+echo "xvfb_dme: screenshots in $out"

@@ -1,0 +1,689 @@
+// skelmir-helpslides SHOT_DIR OUT_DIR
+//
+// Draws the seven help slides of the trainers: screenshots of the app's own screens (taken by
+// make_slides.sh with skelmir-driver) with numbered callouts, pointers and short captions in the
+// engine's own text, and the ILS instruments built live from the app's components. Writes
+// OUT_DIR/SkelmirHelp1.jpg ... SkelmirHelp7.jpg.
+//
+// A slide is 750 x 432 units, drawn at 2 pixels per unit (1500 x 864). The help view scales a slide
+// to the visible width and centres it 15 units below the screen's centre, so on a 1500 x 960 screen the
+// help bar covers the slide below y = 381: nothing that matters is put there.
+//
+// The callouts find their targets by name in the driver's dumps (NAME.out beside NAME.png), so a
+// control that moves on its screen moves its callout with it; a name that is missing stops the run.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <stb_image_write.h>
+
+#include "UIComponents/HDGIndicator.h"
+#include "UIComponents/NavDisplay.h"
+#include "UIComponents/NavStationLike.h"
+#include "UIComponents/VSIDisplay.h"
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "globals.h"
+#include "images/spriteSheets/airplaneProfile.h"
+#include "platform/headless/HeadlessPlatform.h"
+
+// Points add as vectors for callout offsets.
+namespace engine {
+inline Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
+}  // namespace engine
+
+namespace fs = std::filesystem;
+using engine::Color;
+using engine::Point;
+using nlohmann::json;
+
+namespace {
+
+constexpr double kSlideW = 750, kSlideH = 432;
+constexpr double kSafeBottom = 380;  // the help bar covers the slide below ~381 on a 1500 x 960 screen
+double gLowest = 0;                   // lowest edge of the captions and insets drawn on the slide so far
+constexpr int kPixelsPerUnit = 2;
+
+const Color kInk = Color::rgb(0.11, 0.12, 0.14);
+const Color kBody = Color::rgb(0.22, 0.24, 0.28);
+const Color kAccent = Color::rgb(0.93, 0.42, 0.07);
+const Color kBand = Color::rgb(0.10, 0.19, 0.36);
+
+[[noreturn]] void fail(const std::string& why) {
+    std::cerr << "helpslides: " << why << "\n";
+    std::exit(1);
+}
+
+// --- screenshots and the dumps that came with them ---
+
+struct Shot {
+    std::string png;
+    std::vector<json> dumps;
+};
+
+fs::path gShotDir;
+std::map<std::string, Shot> gShots;
+
+const Shot& shot(const std::string& name) {
+    auto it = gShots.find(name);
+    if (it != gShots.end()) return it->second;
+    Shot s;
+    s.png = (gShotDir / (name + ".png")).string();
+    if (!fs::exists(s.png)) fail("no screenshot " + s.png);
+    std::ifstream in(gShotDir / (name + ".out"));
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty() && line[0] == '{') s.dumps.push_back(json::parse(line, nullptr, false));
+    return gShots[name] = std::move(s);
+}
+
+const json* findIn(const json& j, const std::string& name) {
+    if (!j.is_object()) return nullptr;
+    if (j.value("name", "") == name) return &j;
+    if (auto it = j.find("children"); it != j.end())
+        for (const auto& c : *it)
+            if (auto* f = findIn(c, name)) return f;
+    return nullptr;
+}
+
+// The dumped object `name` (inside `within` when given) of a shot.
+const json& object(const std::string& shotName, const std::string& name, const std::string& within = "") {
+    for (const auto& d : shot(shotName).dumps) {
+        const json* root = within.empty() ? &d : findIn(d, within);
+        if (!root) continue;
+        if (const json* f = findIn(*root, name)) return *f;
+    }
+    fail("no object " + name + (within.empty() ? "" : " in " + within) + " in the dumps of shot " + shotName);
+}
+
+// Reference point of an object in content units.
+Point ref(const std::string& s, const std::string& name, const std::string& within = "") {
+    const json& o = object(s, name, within);
+    return {o.value("contentX", 0.0), o.value("contentY", 0.0)};
+}
+// Centre of an object whose origin is its top-left corner (the top bar's buttons).
+Point boxCentre(const std::string& s, const std::string& name) {
+    const json& o = object(s, name);
+    return {o.value("contentX", 0.0) + o.value("width", 0.0) / 2, o.value("contentY", 0.0) + o.value("height", 0.0) / 2};
+}
+json state(const std::string& s, const std::string& name) { return object(s, name).value("state", json::object()); }
+
+// --- drawing helpers, in slide units ---
+
+struct Inset {
+    double ox = 0, oy = 0, s = 1, cx0 = 0, cy0 = 0, w = 0, h = 0;
+    Point at(Point c) const { return {ox + (c.x - cx0) * s, oy + (c.y - cy0) * s}; }
+};
+
+engine::TextPtr text(engine::Group* g, const std::string& t, double x, double y, double size, Color c,
+                     const char* font = "system", double box = 0) {
+    auto tx = engine::newText(g, t, x, y, font, size);
+    tx->anchorX = tx->anchorY = 0;
+    tx->setColor(c);
+    if (box > 0) {
+        tx->setBoxWidth(box);
+        tx->setAlign(engine::TextAlign::Left);
+    }
+    return tx;
+}
+
+// The crop (x0, y0, w, h) of a 750 x 480 screenshot, scaled by s, its top-left corner at (x, y).
+Inset placeShot(engine::Group* g, const std::string& name, double x0, double y0, double w, double h, double x,
+                double y, double s) {
+    auto frame = engine::newRect(g, x - 1, y - 1, w * s + 2, h * s + 2);
+    frame->anchorX = frame->anchorY = 0;
+    frame->setFillColor(Color::rgb(0.55, 0.57, 0.6));
+    auto clip = engine::newContainer(g, w * s, h * s);
+    clip->anchorX = clip->anchorY = 0;
+    clip->x = x;
+    clip->y = y;
+    auto img = engine::newImage(clip.get(), shot(name).png, 750 * s, 480 * s);
+    img->anchorX = img->anchorY = 0;
+    img->x = -x0 * s;
+    img->y = -y0 * s;
+    gLowest = std::max(gLowest, y + h * s);
+    return {x, y, s, x0, y0, w * s, h * s};
+}
+
+void title(engine::Group* g, int n, const std::string& t) {
+    auto band = engine::newRect(g, 0, 0, kSlideW, 34);
+    band->anchorX = band->anchorY = 0;
+    band->setFillColor(kBand);
+    text(g, std::to_string(n), 14, 6, 20, kAccent, "systemBold");
+    text(g, t, 40, 6, 20, Color::rgb(1, 1, 1), "systemBold");
+}
+
+void badge(engine::Group* g, Point p, const std::string& label) {
+    auto c = engine::newCircle(g, p.x, p.y, label.size() > 1 ? 10 : 9);
+    c->setFillColor(kAccent);
+    c->setStrokeColor(Color::rgb(1, 1, 1));
+    c->setStrokeWidth(1.5);
+    auto t = engine::newText(g, label, p.x, p.y + 0.5, "systemBold", label.size() > 1 ? 11 : 12);
+    t->setColor(Color::rgb(1, 1, 1));
+}
+
+void ring(engine::Group* g, Point p, double r) {
+    auto c = engine::newCircle(g, p.x, p.y, r);
+    c->setFillColor(Color::rgb(1, 1, 1, 0));
+    c->setStrokeColor(kAccent);
+    c->setStrokeWidth(2.5);
+}
+
+// A pointer from a to b, with its head at b.
+void arrow(engine::Group* g, Point a, Point b) {
+    double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+    if (len < 1) return;
+    double ux = dx / len, uy = dy / len;
+    Point neck{b.x - ux * 8, b.y - uy * 8};
+    auto l = engine::newLine(g, {a, neck});
+    l->setStrokeColor(kAccent);
+    l->setStrokeWidth(2.5);
+    auto head = engine::newPolygon(g, 0, 0, {b, {neck.x - uy * 5, neck.y + ux * 5}, {neck.x + uy * 5, neck.y - ux * 5}});
+    head->setFillColor(kAccent);
+}
+
+// A numbered caption: bold heading and a wrapped body; gives the y below it.
+double caption(engine::Group* g, double x, double y, double w, const std::string& n, const std::string& head,
+               const std::string& body, double size = 11.5) {
+    double tx = x;
+    if (!n.empty()) {
+        badge(g, {x + 9, y + 8}, n);
+        tx = x + 24;
+    }
+    auto h = text(g, head, tx, y, size + 0.5, kInk, "systemBold", x + w - tx);
+    double bottom = y + h->height();
+    if (!body.empty()) {
+        auto b = text(g, body, tx, bottom + 1, size, kBody, "system", x + w - tx);
+        bottom += 1 + b->height();
+    }
+    gLowest = std::max(gLowest, bottom);
+    return bottom + 7;
+}
+
+// A plain wrapped paragraph.
+double para(engine::Group* g, double x, double y, double w, const std::string& t, double size = 11.5,
+            Color c = kBody, const char* font = "system") {
+    auto p = text(g, t, x, y, size, c, font, w);
+    gLowest = std::max(gLowest, y + p->height());
+    return y + p->height() + 6;
+}
+
+// --- the slides ---
+
+// 1: the top bar and the tool row under it.
+void slideTopBar(engine::Group* g) {
+    title(g, 1, "The top bar");
+    const std::string open = "topbar_open", closed = "topbar_closed";
+    Inset bar = placeShot(g, open, 0, 0, 750, 116, 20, 44, 0.9466);  // 710 wide
+    struct B { const char* name; const char* n; } buttons[] = {
+        {"closeBtn", "1"}, {"helpBtn", "2"}, {"flyBtn", "3"}, {"testBtn", "4"},
+        {"contrailBtn", "5"}, {"windBtn", "6"}, {"motionBtn", "7"},
+    };
+    for (const auto& b : buttons) {
+        Point c = bar.at(boxCentre(open, b.name));
+        const json& o = object(open, b.name);
+        badge(g, {c.x + o.value("width", 0.0) * bar.s / 2 - 2, c.y - o.value("height", 0.0) * bar.s / 2 + 1}, b.n);
+    }
+    badge(g, bar.at(ref(open, "AirplaneShowHideButton")) + Point{-28, 0}, "9");
+    badge(g, bar.at(ref(open, "TimerWatch")) + Point{56, 0}, "10");
+
+    // The closed bar: only the drop-down mark and the tool row show.
+    Inset tools = placeShot(g, closed, 0, 0, 250, 66, 20, 174, 0.8);
+    badge(g, tools.at(ref(closed, "dropDownMenuBtn")) + Point{0, 20}, "8");
+    double ly = para(g, 20, 174 + tools.h + 8, 200,
+                     "Closed, only the arrow (8) shows: tap it to open the bar. A tap on the map closes it.", 11, kInk);
+    ly = caption(g, 20, ly + 2, 200, "9", "Eye", "Hides or shows the aircraft; the instruments still follow it.", 11);
+    caption(g, 20, ly, 200, "10", "Stopwatch", "Tap to start, to stop, and again to reset.", 11);
+
+    const double colW = 162, top = 174;
+    double x1 = 236, x2 = x1 + colW + 10, x3 = x2 + colW + 10;
+    double y = caption(g, x1, top, colW, "1", "< Back", "Leave the trainer.", 11);
+    y = caption(g, x1, y, colW, "2", "?", "Opens these help pages.", 11);
+    caption(g, x1, y, colW, "3", "Fly! / Stop!", "Starts and stops the flight; the label says what the next tap does.", 11);
+    y = caption(g, x2, top, colW, "4", "Test",
+                "Find the aircraft that the instruments describe. A red stop mark shows while the test runs; tap again to end it.", 11);
+    caption(g, x2, y, colW, "5", "Contrail", "Draws the aircraft's track on the map. Off erases it.", 11);
+    y = caption(g, x3, top, colW, "6", "Wind", "Lets the wind drift the aircraft.", 11);
+    y = caption(g, x3, y, colW, "7", "Motion sensors", "Steer by tilting the device. The crossed-out icon means off.", 11);
+    para(g, x3, y + 2, colW,
+         "Buttons 5, 6 and 7 show the state their feature is in now; a tap switches it and a short message confirms.", 11, kInk);
+}
+
+// Throttle and turn buttons, drawn from the app's own artwork where the trainer puts them (their
+// screen units; the inset scales them).
+void drawFlightControls(engine::Group* g, const Inset& in, Point sliderCentre, double airspeed, int litSide) {
+    const double s = in.s;
+    Point c = in.at(sliderCentre);
+    auto track = engine::newImage(g, "images/throttleTrack.png", 18 * s, 242 * s);
+    track->x = c.x;
+    track->y = c.y;
+    track->alpha = 0.5;
+    // The Rev marks at the height of 0 kt, under the head.
+    for (auto [t, dx] : {std::pair{"Rev-", -35.0}, std::pair{"-Rev", 35.0}}) {
+        auto rev = engine::newText(g, t, c.x + dx * s, c.y + 44.6 * s, "system", 20 * s);
+        rev->setColor(Color::rgb(0, 0, 0));
+    }
+    double f = (airspeed + 300) / 950;
+    auto head = engine::newImage(g, "images/throttleHead.png", 112 * s, 44 * s);
+    head->x = c.x;
+    head->y = c.y + 242 * (0.5 - f) * s;
+    // Turn buttons just below the throttle, one of them lit at x1.
+    Point p = in.at({sliderCentre.x, sliderCentre.y + 121 + 48});
+    auto title = engine::newText(g, "Standard Rate", p.x, p.y - 19 * s, "system", 16 * s);
+    title->setColor(Color::rgb(0.45, 0.45, 0.45));
+    for (int side : {-1, 1}) {
+        auto a = engine::newImage(g, "images/rightSTDArrow.png", 50.4 * s, 22.4 * s);
+        a->x = p.x + side * 28 * s;
+        a->y = p.y;
+        a->xScale = side;
+        a->setFillColor(side == litSide ? Color::rgb(0, 0.45, 0) : Color::rgb(0.55, 0.55, 0.55));
+    }
+    auto rate = engine::newText(g, "x1", p.x + litSide * 28 * s, p.y + 16 * s, "system", 12 * s);
+    rate->setColor(Color::rgb(0, 0.4, 0));
+    auto cancel = engine::newText(g, "\xC3\x97", p.x, p.y + 19 * s + 6 * s, "system", 40 * s);
+    cancel->setColor(Color::rgb(0.6, 0, 0));
+}
+
+// 2: flying.
+void slideFlying(engine::Group* g) {
+    title(g, 2, "Flying");
+    const std::string f = "flying";
+    Inset in = placeShot(g, f, 0, 0, 750, 480, 16, 44, 0.6);  // 450 x 288
+    // Where the trainer puts the throttle: near the lower right corner of the map window.
+    Point slider{440, 212};
+    drawFlightControls(g, in, slider, 120, -1);  // the shot flew a rate-one turn to the left
+    badge(g, in.at({440 + 30, 212 - 132}), "2");
+    badge(g, in.at({440 + 66, 212 + 121 + 48}), "3");
+    Point plane = in.at(ref(f, "topDownSprite"));
+    ring(g, plane, 22);
+    badge(g, plane + Point{-24, -18}, "5");
+    Point labels = in.at(ref(f, "InfoLabelsPanel"));
+    badge(g, labels + Point{-6, -12}, "4");
+    const json& hdgObj = object(f, "HDGIndicator");
+    Point hdg = in.at(ref(f, "HDGIndicator"));
+    double r = hdgObj.value("width", 234.0) * hdgObj.value("xScale", 1.0) / 2 * in.s;
+    badge(g, hdg + Point{-r * 0.8, -r * 0.7}, "6");
+
+    const double x = 478, w = 262;
+    double y = 42;
+    y = caption(g, x, y, w, "1", "Fly! in the top bar",
+                "starts the flight, Stop! ends it; the throttle and turn buttons show meanwhile.", 11);
+    y = caption(g, x, y, w, "2", "Throttle",
+                "Drag the handle: -300 to 650 kt. Below the Rev marks the aircraft flies backwards.", 11);
+    y = caption(g, x, y, w, "3", "Standard-rate turns",
+                "Each tap on an arrow adds half a standard rate, up to x2.5. x1 turns 3\xC2\xBA a second: a full circle in 2 minutes. \xC3\x97 flies straight.", 11);
+    y = caption(g, x, y, w, "4", "TAS and GS", "Airspeed and ground speed, shown while flying.", 11);
+    y = caption(g, x, y, w, "5", "Steering",
+                "With motion sensors on, tilt the device (not while a turn is set). Tap the aircraft to point it at station 1, double-tap for station 2.", 11);
+    caption(g, x, y, w, "6", "Heading card", "Drag the card to turn the aircraft.", 11);
+}
+
+// Maps a point of a navigation display's own frame (unscaled, y down) into the slide.
+struct DisplayFrame {
+    Point centre;
+    double scale;
+    Point at(double lx, double ly) const { return {centre.x + lx * scale, centre.y + ly * scale}; }
+};
+DisplayFrame displayFrame(const Inset& in, const std::string& shotName, const std::string& display) {
+    Point c = in.at(ref(shotName, display));
+    Point knob = in.at(ref(shotName, "knob", display));
+    return {c, (c.x - knob.x) / 85.0};  // the knob sits at (-85, 85)
+}
+Point polar(double deg, double r) {
+    double a = engine::toRadians(deg);
+    return {r * std::sin(a), -r * std::cos(a)};
+}
+
+// 3: VOR and HSI.
+void slideVORHSI(engine::Group* g) {
+    title(g, 3, "Reading the VOR and the HSI");
+    const std::string v = "nav_vorhsi";
+    // The panel (right 240 units of the screen): NAV1 on top, NAV2 below.
+    Inset nav1 = placeShot(g, v, 510, 0, 240, 160, 16, 44, 1.0);
+    Inset nav2 = placeShot(g, v, 510, 320, 240, 160, 16, 44 + nav1.h + 6, 1.0);
+    DisplayFrame d1 = displayFrame(nav1, v, "NavDisplay1");
+    DisplayFrame d2 = displayFrame(nav2, v, "NavDisplay2");
+    const json& s1 = state(v, "NavDisplay1");
+    const json& s2 = state(v, "NavDisplay2");
+    badge(g, d1.at(-85 - 22, 85 + 24), "1");
+    // The VOR needle hangs from 107 above the centre and swings by -deflection / 2 degrees.
+    double turn = -s1.value("cdiDeflection", 0.0) / 2;
+    Point lowEnd = polar(180 + turn, 165);
+    badge(g, d1.at(lowEnd.x - 16, -107 + lowEnd.y - 4), "2");
+    Point to = nav1.at(ref(v, s1.value("flag", "TO") == "FROM" ? "FROMFlag" : "TOFlag", "NavDisplay1"));
+    ring(g, to, 11);
+    badge(g, to + Point{24, -8}, "3");
+    Point sw = nav1.at(ref(v, "faceSwitch", "NavDisplay1"));
+    badge(g, sw + Point{-24, 0}, "4");
+    // HSI: the course arrow's head on the card, and the deviation bar beside its axis.
+    const json& hdg = state(v, "HDGIndicator");
+    double rel = s2.value("OBS", 0.0) - hdg.value("HDG", 0.0);
+    Point head = polar(rel, 70);
+    badge(g, d2.at(head.x + 18, head.y - 4), "5");
+    double defl = s2.value("cdiDeflection", 0.0);
+    Point side = polar(rel + 90, defl);
+    Point along = polar(rel + 180, 42);
+    badge(g, d2.at(side.x + along.x - 14, side.y + along.y), "6");
+
+    const std::string course = app::format3DigitDegrees(s1.value("OBS", 0.0));
+    const double x = 272, w = 466;
+    double y = 42;
+    y = caption(g, x, y, w, "1", "OBS knob: choose a course",
+                "Turn the knob, or drag the card, to select a course (" + course +
+                    "\xC2\xBA here). A tap on the knob selects the course straight to the station.");
+    y = caption(g, x, y, w, "2", "Needle: where the course is",
+                "The needle shows which way the selected course lies: here to the left, so turn left to join it. Each dot is 2\xC2\xBA; full scale is 10\xC2\xBA or more. Centred, you are on the course.");
+    y = caption(g, x, y, w, "3", "TO / FROM",
+                "The triangle points up (TO) when the course leads to the station and down (FROM) when it leads away. Within 5\xC2\xBA of the radials square to the course the red NAV flag shows instead.");
+    y = caption(g, x, y, w, "4", "Change the face", "Tap this icon, or double-tap the instrument: VOR, HSI, ADF, RMI.");
+    y = caption(g, x, y, w, "5", "HSI: the course arrow",
+                "The card turns with the heading, so the nose is always at the top. The yellow arrow points at the selected course on the card (" +
+                    app::format3DigitDegrees(s2.value("OBS", 0.0)) + "\xC2\xBA).");
+    caption(g, x, y, w, "6", "HSI: the deviation bar",
+            "The arrow's middle moves sideways like the VOR needle. Read it as a map with you at the centre: the course lies to the left, so turn towards the bar.");
+}
+
+// 4: ADF and RMI.
+void slideADFRMI(engine::Group* g) {
+    title(g, 4, "Reading the ADF and the RMI");
+    const std::string a = "nav_adfrmi";
+    Inset nav1 = placeShot(g, a, 510, 0, 240, 160, 16, 44, 1.0);
+    Inset nav2 = placeShot(g, a, 510, 320, 240, 160, 16, 44 + nav1.h + 6, 1.0);
+    const json& s1 = state(a, "NavDisplay1");
+    const json& s2 = state(a, "NavDisplay2");
+    const json& hdg = state(a, "HDGIndicator");
+    double heading = std::round(hdg.value("HDG", 0.0));
+    int brg1 = int(app::fix360(s1.value("brgTo", 0.0)));
+    int brg2 = int(app::fix360(s2.value("brgTo", 0.0)));
+    int rel1 = int(app::fix360(brg1 - heading));
+    Point c1 = nav1.at(ref(a, "NavDisplay1"));
+    badge(g, c1 + Point{60, -60}, "1");
+    Point knob = nav1.at(ref(a, "knob", "NavDisplay1"));
+    badge(g, knob + Point{-20, 18}, "2");
+    Point c2 = nav2.at(ref(a, "NavDisplay2"));
+    badge(g, c2 + Point{62, -58}, "3");
+    badge(g, c2 + Point{-62, 58}, "4");
+
+    auto deg = [](int d) { return app::format3DigitDegrees(d) + "\xC2\xBA"; };
+    const double x = 272, w = 466;
+    double y = 44;
+    std::string relText = rel1 == 0 ? "straight ahead"
+                          : rel1 <= 180 ? std::to_string(rel1) + "\xC2\xBA right of the nose"
+                                        : std::to_string(360 - rel1) + "\xC2\xBA left of the nose";
+    y = caption(g, x, y, w, "1", "ADF: the needle points at the station",
+                "With the card at 000 the needle reads the bearing relative to the nose (" + app::format3DigitDegrees(rel1) +
+                    "\xC2\xBA): the station is " + relText + ". Turn until the needle is on the nose and you fly straight to it.");
+    y = caption(g, x, y, w, "2", "HDG knob: set the card",
+                "The ADF's card does not move by itself. Turn the knob to set your heading under the top mark; then the needle reads the bearing to the station (" +
+                    deg(brg1) + ").");
+    y = caption(g, x, y, w, "3", "RMI: the card follows the heading",
+                "The head of the needle gives the bearing to the station (" + deg(brg2) + " here), read straight off the card.");
+    y = caption(g, x, y, w, "4", "Tail: the bearing from the station",
+                "The tail of the needle shows the bearing from the station, " + deg(int(app::fix360(brg2 + 180))) + ": the line you are on.");
+    para(g, x, y + 2, w,
+         "A display on the ADF or RMI face makes its station an NDB (a round, dotted symbol on the map); on the VOR or HSI face, a VOR on its compass rose.",
+         11.5, kInk);
+}
+
+// 5: the stations and their sector lines.
+void slideStations(engine::Group* g) {
+    title(g, 5, "Stations, sector lines and the map");
+    const std::string v = "stations";
+    Inset map = placeShot(g, v, 0, 0, 510, 480, 16, 44, 0.6875);  // 350.6 x 330
+    Point st1 = map.at(ref(v, "Nav1"));
+    Point st2 = map.at(ref(v, "Nav2"));
+    Point plane = map.at(ref(v, "topDownSprite"));
+    badge(g, st1 + Point{-34, 14}, "1");
+    ring(g, plane, 20);
+    badge(g, plane + Point{-26, 12}, "2");
+    const json& s1 = state(v, "NavDisplay1");
+    double obs = s1.value("OBS", 0.0);
+    auto along = [&](Point c, double brg, double d) {
+        Point q = polar(brg, d);
+        return Point{c.x + q.x, c.y + q.y};
+    };
+    // Beside the course line south of the station, on the abeam line east of it, at the pointer.
+    badge(g, along(st1, obs + 180, 260 * map.s) + Point{14, 0}, "3");
+    badge(g, along(st1, obs + 90, 150 * map.s) + Point{0, -14}, "4");
+    badge(g, along(st1, obs, 76 * map.s) + Point{16, -2}, "5");
+    badge(g, st2 + Point{30, -10}, "6");
+    Point dme = map.at(ref(v, "InfoLabelsPanel"));
+    badge(g, dme + Point{-6, -12}, "7");
+
+    const std::string course = app::format3DigitDegrees(obs) + "\xC2\xBA";
+    const double x = 380, w = 358;
+    double y = 42;
+    y = caption(g, x, y, w, "1", "A VOR", "Drag a station to move it; tap a VOR to show or hide its sector lines.", 11);
+    y = caption(g, x, y, w, "2", "The aircraft", "Drag it anywhere; the instruments follow at once.", 11);
+    y = caption(g, x, y, w, "3", "Course line",
+                "The blue line runs through the station along the course selected on NAV1 (" + course + ").", 11);
+    y = caption(g, x, y, w, "4", "Abeam line and NAV wedges",
+                "The red line crosses the course at 90\xC2\xBA. The thin wedges 5\xC2\xBA either side of it are where the flag shows NAV.", 11);
+    y = caption(g, x, y, w, "5", "TO or FROM",
+                "The blue triangle marks the radial " + course +
+                    ". On its side of the red line the flag reads FROM; on the other side, where the aircraft is, TO.", 11);
+    y = caption(g, x, y, w, "6", "An NDB", "Station 2 is an NDB because NAV2 shows its RMI face; on the VOR or HSI face it would be a VOR.", 11);
+    y = caption(g, x, y, w, "7", "DME", "Distance from the aircraft to each station, in nautical miles.", 11);
+    para(g, x, y, w, "Drag the map to look around; pinch or scroll to zoom.", 11, kInk);
+}
+
+// 6: wind and the test.
+void slideWindAndTest(engine::Group* g) {
+    title(g, 6, "Wind and the test");
+    const std::string wname = "wind";
+    Inset in = placeShot(g, wname, 0, 0, 510, 480, 16, 44, 0.6875);
+    Point plane = in.at(ref(wname, "topDownSprite"));
+    badge(g, plane + Point{-26, -4}, "1");
+    // Which way the air moves: from the wind direction towards its reciprocal.
+    const json& scene = state(wname, "LateralNavScene");
+    double from = scene.value("wind", json::object()).value("direction", 0.0);
+    double knots = scene.value("wind", json::object()).value("speed", 0.0);
+    Point a0 = in.at({400, 300}), d = polar(from + 180, 60);
+    arrow(g, a0, a0 + d);
+    text(g, "wind " + app::format3DigitDegrees(from) + "\xC2\xBA/" + app::formatNumber(knots) + " kt", a0.x - 30,
+         a0.y - 22, 11, kInk, "systemBold");
+    const json& wt = object(wname, "windText");
+    Point wl = in.at(ref(wname, "windText"));
+    badge(g, wl + Point{0, -wt.value("height", 18.0) * in.s / 2 - 12}, "2");
+
+    const double x = 380, w = 358;
+    double y = 44;
+    y = caption(g, x, y, w, "1", "Drift",
+                "Heading north, the wind from the left drifts the aircraft right of its nose: see the contrail. Turn a little into the wind to hold a track. Its headwind part lowers GS (" +
+                    app::formatNumber(scene.value("groundSpeed", 0.0)) + " kt here).");
+    y = caption(g, x, y, w, "2", "Wind label",
+                "While flying with wind on, tap the wind label to set the wind: turn the dial to the direction it blows from, slide its speed (up to 200 kt); hold + or - to step quickly. GS follows at once.");
+
+    // The test: the bar's button while a test runs.
+    const std::string t = "topbar_test";
+    Inset btn = placeShot(g, t, 262, 0, 198, 60, x, y + 4, 0.9);
+    Point tb = btn.at(boxCentre(t, "testBtn"));
+    badge(g, tb + Point{-46, -16}, "3");
+    y = y + 4 + btn.h + 8;
+    caption(g, x, y, w, "3", "The test",
+            "Tap Test: the aircraft is hidden among look-alikes. Read the instruments and tap the aircraft they describe. A wrong pick is marked; the right one is praised and New Test asks again. Tap Test once more (it wears a stop mark) to end. Fly! is dimmed meanwhile.");
+}
+
+// The localizer as the ILS display sees it.
+class Localizer : public app::NavStationLike {
+public:
+    Point position{0, 0};
+    Point stationPosition() const override { return position; }
+    void setType(const std::string&) override {}
+    void setOBS(double) override {}
+    double LocalizerCRS() const override { return 90; }
+};
+
+// 7: the ILS trainer, built from the instruments themselves.
+void slideILS(engine::Group* g, std::vector<std::shared_ptr<void>>& keep) {
+    title(g, 7, "The ILS trainer");
+    // The world, sketched: plan view above, profile view below, 10 feet per unit.
+    const double left = 16, top = 44, w = 380, hPlan = 150, hProfile = 150;
+    auto plan = engine::newRect(g, left, top, w, hPlan);
+    plan->anchorX = plan->anchorY = 0;
+    plan->setFillColor(Color::rgb(0.80, 0.87, 0.75));
+    auto runway = engine::newImage(g, "images/runwayLocalizer.png", 200, 40);
+    runway->x = left + w - 110;
+    runway->y = top + hPlan / 2;
+    auto centre = engine::newLine(g, {{left, top + hPlan / 2}, {runway->x - 100, top + hPlan / 2}});
+    centre->setStrokeColor(Color::rgb(0.2, 0.35, 0.8, 0.7));
+    centre->setStrokeWidth(2);
+    // The aircraft south of the centreline, heading 080.
+    auto topDown = engine::newImage(g, "images/airplane.png", 36, 36);
+    topDown->x = left + 70;
+    topDown->y = top + hPlan / 2 + 22;
+    topDown->rotation = 80;
+
+    auto sky = engine::newImage(g, "images/skyGradient.png", w, hProfile);
+    sky->anchorX = sky->anchorY = 0;
+    sky->x = left;
+    sky->y = top + hPlan;
+    auto profileRunway = engine::newImage(g, "images/runawayGSProfile.png", 200, 32.4);
+    profileRunway->anchorY = 1;
+    profileRunway->x = runway->x;
+    profileRunway->y = top + hPlan + hProfile;
+    // The glide path: 3 degrees up and back from the glide-slope antenna.
+    Point gs{profileRunway->x + 200 * (375.0 / 580 - 0.5), top + hPlan + hProfile - 12};
+    double t3 = std::tan(engine::toRadians(3)) * 3;  // drawn three times steeper to be seen at this size
+    auto path = engine::newLine(g, {gs, {left, gs.y - (gs.x - left) * t3}});
+    path->setStrokeColor(Color::rgb(0.9, 0.55, 0.1, 0.9));
+    path->setStrokeWidth(2);
+    auto side = engine::newSprite(g, "images/spriteSheets/airplaneProfile.png",
+                                  std::make_shared<engine::SheetOptions>(app::airplaneProfile::getSheet()));
+    side->setFrame(9);  // nose to the right
+    side->xScale = side->yScale = 0.55;
+    side->x = topDown->x;
+    side->y = gs.y - (gs.x - side->x) * t3 - 14;  // above the path
+    auto border = engine::newLine(g, {{left, top + hPlan}, {left + w, top + hPlan}});
+    border->setStrokeColor(Color::rgb(1, 1, 1));
+    border->setStrokeWidth(1.5);
+    text(g, "Seen from above", left + 6, top + 4, 11, kInk, "systemBold");
+    text(g, "Seen from the side", left + 6, top + hPlan + 4, 11, kInk, "systemBold");
+
+    // The instruments, set to what this aircraft sees: 5 degrees south of the localizer course and
+    // 2 degrees above the glide path, heading 080, descending at 500 ft/min.
+    auto offStage = engine::newGroup(nullptr);
+    auto aTop = engine::newImage(offStage.get(), "images/airplane.png", 65, 65);
+    auto aSide = engine::newImage(offStage.get(), "images/airplane.png", 65, 65);
+    auto antenna = engine::newImage(offStage.get(), "images/HSIGSDot.png", 10, 10);
+    auto loc = std::make_shared<Localizer>();
+    loc->position = {0, 0};
+    double r = engine::toRadians(265 + 0.5);  // on radial 265 of the localizer
+    aTop->x = 3000 * std::sin(r);
+    aTop->y = -3000 * std::cos(r);
+    aTop->rotation = 80;
+    antenna->x = 1000;
+    antenna->y = 300;
+    aSide->x = antenna->x - 2000 * std::cos(engine::toRadians(5));
+    aSide->y = antenna->y - 2000 * std::sin(engine::toRadians(5));
+    app::NavAircraft na;
+    na.topDownSprite = aTop;
+    na.profileSprite = aSide;
+    std::weak_ptr<engine::Image> wTop = aTop;
+    na.getHDG = [wTop] { auto s = wTop.lock(); return s ? s->rotation : 0.0; };
+    app::NavDisplay::Options o;
+    o.isILS = true;
+    o.GSStation = antenna;
+    auto ils = app::NavDisplay::create(na, loc, 2, "1", o);
+    ils->setOBS(90);
+    ils->update();
+    ils->x = left + w + 70;
+    ils->y = top + 72;
+    ils->xScale = ils->yScale = 0.56;
+    g->insert(ils);
+    auto vsi = app::VSIDisplay::create();
+    vsi->setVS(-500);
+    vsi->x = left + w + 70;
+    vsi->y = top + 232;
+    vsi->xScale = vsi->yScale = 0.56;
+    g->insert(vsi);
+    keep.push_back(offStage);
+    keep.push_back(loc);
+
+    // Next to the deviation bar (left of the course arrow's axis) and to the glide-slope scale.
+    Point ic{ils->x, ils->y};
+    double rel = 90 - 80, defl = ils->cdiDeflection;
+    Point bar = polar(rel + 90, defl), down = polar(rel + 180, 40);
+    badge(g, ic + Point{(bar.x + down.x) * ils->xScale - 14, (bar.y + down.y) * ils->xScale}, "1");
+    badge(g, ic + Point{112 * 1.08 * ils->xScale, -58 * 1.08 * ils->xScale - 17}, "2");  // above "GS"
+    badge(g, Point{vsi->x - 60, vsi->y - 58}, "3");
+    badge(g, Point{left + 12, top + hPlan + hProfile - 12}, "4");
+
+    const double x = 542, cw = 196;
+    double y = 44;
+    y = caption(g, x, y, cw, "1", "Localizer",
+                "The bar shows where the runway's centreline (course 090) lies: here to the left. Steer towards the bar.", 11);
+    y = caption(g, x, y, cw, "2", "Glide slope",
+                "The pointer on the right shows where the 3\xC2\xBA glide path lies: below you here, so descend faster. Centred: on the path.", 11);
+    y = caption(g, x, y, cw, "3", "Vertical speed",
+                "Drag the needle to set the climb or descent in ft/min. At 120 kt about -640 holds the 3\xC2\xBA path.", 11);
+    y = caption(g, x, y, cw, "4", "Two views",
+                "The map shows the approach from above and from the side. Fly!, the throttle, the turn buttons, wind and the test work as in the VOR trainer.", 11);
+}
+
+bool writeSlide(platform::HeadlessPlatform& p, engine::Runtime& rt, const fs::path& file) {
+    platform::Pixels px;
+    if (!p.render(rt, px)) return false;
+    const int w = px.width, h = int(kSlideH) * kPixelsPerUnit;
+    std::vector<unsigned char> rgb(size_t(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int k = 0; k < 3; ++k) rgb[(size_t(y) * w + x) * 3 + k] = px.rgba[(size_t(y) * w + x) * 4 + k];
+    return stbi_write_jpg(file.string().c_str(), w, h, 3, rgb.data(), 92) != 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: skelmir-helpslides SHOT_DIR OUT_DIR\n";
+        return 2;
+    }
+    // Absolute, since the image loader reads relative paths from the asset tree.
+    gShotDir = fs::absolute(argv[1]);
+    fs::path out = fs::absolute(argv[2]);
+    fs::create_directories(out);
+
+    platform::HeadlessPlatform::Options po;
+    po.pixelWidth = int(kSlideW) * kPixelsPerUnit;
+    po.pixelHeight = 480 * kPixelsPerUnit;
+    platform::HeadlessPlatform platform(po);
+    engine::Runtime rt(&platform, engine::Display::letterbox(po.pixelWidth, po.pixelHeight));
+    platform.setRuntime(&rt);
+    engine::setPrintSink([](const std::string& t) { std::cerr << "app: " << t << "\n"; });
+
+    std::vector<std::shared_ptr<void>> keep;
+    const std::vector<std::function<void(engine::Group*)>> slides = {
+        slideTopBar, slideFlying, slideVORHSI, slideADFRMI, slideStations, slideWindAndTest,
+        [&keep](engine::Group* g) { slideILS(g, keep); },
+    };
+    for (size_t i = 0; i < slides.size(); ++i) {
+        auto g = engine::newGroup(&rt.stage());
+        // A little larger than the slide, so that its anti-aliased edge stays outside the picture.
+        auto paper = engine::newRect(g.get(), -4, -4, kSlideW + 8, 488);
+        paper->anchorX = paper->anchorY = 0;
+        paper->setFillColor(Color::rgb(1, 1, 1));
+        gLowest = 0;
+        slides[i](g.get());
+        if (gLowest > kSafeBottom)
+            fail("slide " + std::to_string(i + 1) + " reaches down to " + std::to_string(gLowest) +
+                 ", into the band that the help bar covers (below " + std::to_string(kSafeBottom) + ")");
+        rt.advance(50);
+        fs::path file = out / ("SkelmirHelp" + std::to_string(i + 1) + ".jpg");
+        if (!writeSlide(platform, rt, file)) fail("cannot write " + file.string());
+        std::cout << "wrote " << file.string() << "\n";
+        g->removeSelf();
+        rt.advance(20);
+        keep.clear();
+    }
+    return 0;
+}
