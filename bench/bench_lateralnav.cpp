@@ -1,7 +1,8 @@
 // A frame of the VOR/NDB trainer while flying: the tick (move, both displays, both DME labels, the
 // contrail point, the viewport following) and the frame's draw list, with an hour's contrail
 // (216,000 points: 60 minutes at 60 frames a second) against none. The rendered variant also
-// rasterises the frame on the headless backend.
+// rasterises the frame on the headless backend. The busiest frame adds what else the screen can have
+// going at once: the top menu bar open and a quick message always fading.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "scenes/LateralNavScene.h"
 #include "UIComponents/ContrailLayer.h"
+#include "UIComponents/DisplayQuickMessage.h"
 #include "UIComponents/MapArea.h"
 
 namespace {
@@ -33,7 +35,10 @@ struct Trainer {
     engine::render::DrawList list;
     double now = 0;
 
-    explicit Trainer(size_t contrailPoints) {
+    bool busy = false;
+    int frames = 0;
+
+    explicit Trainer(size_t contrailPoints, bool busiest = false) : busy(busiest) {
         runtime = std::make_unique<engine::Runtime>(&platform, engine::Display::letterbox(1500, 960));
         platform.setRuntime(runtime.get());
         app::settings() = engine::store::Table::object();
@@ -51,6 +56,11 @@ struct Trainer {
         scene->setDriverField("turnRate", 1);
         scene->setDriverField("isFlying", true);
         prefill(contrailPoints);
+        if (busy) {
+            scene->showTopBar(true);
+            runtime->advance(400);  // the bar's slide is over; the controls have faded in
+            now = runtime->now();
+        }
         frame();  // the trail's first tessellation is not what a frame costs
     }
 
@@ -70,6 +80,14 @@ struct Trainer {
     }
 
     void frame(bool rasterise = false) {
+        // A new message before the last one has faded out (1 s): one is always on screen, fading.
+        if (busy && frames++ % 50 == 0) {
+            app::QuickMessageOptions o;
+            o.x = 255;
+            o.y = 240;
+            auto* view = dynamic_cast<engine::Group*>(runtime->stage().findByName("LateralNavScene"));
+            app::DisplayQuickMessage(view, "Contrail ON", o);
+        }
         now += kFrameMs;
         runtime->step(now);
         if (rasterise) {
@@ -89,8 +107,8 @@ struct Trainer {
     }
 };
 
-void run(benchmark::State& state, bool rasterise) {
-    Trainer t(size_t(state.range(0)));
+void run(benchmark::State& state, bool rasterise, bool busiest = false) {
+    Trainer t(size_t(state.range(0)), busiest);
     if (!t.scene || !t.scene->parts()) {
         state.SkipWithError("the trainer did not open");
         return;
@@ -107,5 +125,12 @@ BENCHMARK(BM_LateralNavFlyingFrame)->ArgName("contrail")->Arg(0)->Arg(216000)->U
 
 static void BM_LateralNavFlyingFrameRasterised(benchmark::State& state) { run(state, true); }
 BENCHMARK(BM_LateralNavFlyingFrameRasterised)->ArgName("contrail")->Arg(0)->Arg(216000)->Unit(benchmark::kMillisecond);
+
+// Flying, turning, the contrail, a quick message fading and the top menu bar open.
+static void BM_LateralNavBusiestFrame(benchmark::State& state) { run(state, false, true); }
+BENCHMARK(BM_LateralNavBusiestFrame)->ArgName("contrail")->Arg(0)->Arg(216000)->Unit(benchmark::kMicrosecond);
+
+static void BM_LateralNavBusiestFrameRasterised(benchmark::State& state) { run(state, true, true); }
+BENCHMARK(BM_LateralNavBusiestFrameRasterised)->ArgName("contrail")->Arg(0)->Arg(216000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

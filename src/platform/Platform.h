@@ -59,6 +59,9 @@ public:
     virtual void setAudioMixMode(const std::string& mode) = 0;               // "ambient"
     virtual void setWidgetTheme(const std::string& theme) = 0;               // "widget_theme_android_holo_light", "widget_theme_ios7"
     virtual void setAccelerometerInterval(double hz) = 0;
+    // The device's orientation now ("landscapeLeft", "landscapeRight", "portrait", "portraitUpsideDown",
+    // "faceUp", "faceDown"), for screens that need it before the first orientation report.
+    virtual std::string deviceOrientation() const = 0;
     // The app asks for mouse-wheel zooming (the map viewport); the platform then reports the wheel.
     virtual void setWheelHandler(std::function<void(double x, double y, double steps)> handler) = 0;
 

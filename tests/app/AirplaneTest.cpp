@@ -282,3 +282,31 @@ TEST_F(AirplaneTest, SpriteOutlivingItsAircraftIgnoresTouches) {
 }
 
 }  // namespace
+
+// The side view's top limit is 0.8 of the picture's own height, wherever the aircraft stood before
+// (its scale then was another); the ground of a side view without groundLevelY is that view's own
+// height, not stretched by the sprite standing in it.
+TEST_F(AirplaneTest, SideViewLimitsDoNotDependOnTheSpriteItself) {
+    auto ils = ilsAirplaneOnStage();
+    const double h = ils->profileSprite->height();
+    // From the top of the map (shown at about 0.6) and from its bottom (full size) alike.
+    for (double fromY : {32.5, 767.5}) {
+        ils->moveTo(300, fromY, 100.0);
+        ils->moveTo(300, 400, -1000.0);
+        EXPECT_NEAR(ils->profileSprite->y, 0.8 * h, 1e-9) << "coming from map y " << fromY;
+    }
+
+    putMapOnStage();
+    auto view = engine::newGroup(&app.stage());
+    view->y = 500;
+    auto ground = engine::newRect(view.get(), 0, 0, 1000, 200);
+    ground->anchorX = ground->anchorY = 0;
+    auto plain = app::Airplane::create({.useProfileSprite = true});
+    map->insert(plain->topDownSprite);
+    view->insert(plain->profileSprite);  // still at the view's origin, half of it above the view
+    plain->moveTo(300, 767.5, 1000.0);
+    const double shown = h * plain->profileSprite->yScale;
+    EXPECT_NEAR(plain->profileSprite->y, 200 - shown / 2, 1e-9);
+    plain->moveTo(300, 767.5, 1000.0);  // and it stays there
+    EXPECT_NEAR(plain->profileSprite->y, 200 - shown / 2, 1e-9);
+}

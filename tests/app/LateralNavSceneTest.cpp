@@ -20,7 +20,16 @@
 #include "UIComponents/MapArea.h"
 #include "UIComponents/NavDisplay.h"
 #include "UIComponents/Navstation.h"
+#include "UIComponents/STDRateButtons.h"
+#include "UIComponents/SpeedControlSlider.h"
+#include "UIComponents/TimerWatch.h"
+#include "UIComponents/TopMenuBar.h"
+#include "UIComponents/buttons/AirplaneShowHideButton.h"
+#include "UIComponents/buttons/TopBarMenuButton.h"
 #include "UIComponents/Viewport.h"
+#include "UIComponents/DisplayQuickMessage.h"
+#include "UIComponents/WindControlPanel.h"
+#include "quizzes/FindCorrectAircraft.h"
 
 using app::LateralNavScene;
 using testing_support::TestApp;
@@ -67,6 +76,23 @@ protected:
     bool set(const std::string& field, nlohmann::json value) { return scene()->setDriverField(field, value); }
     engine::Point contentOf(const engine::DisplayObject& o) { return o.localToContent(0, 0); }
     engine::Point plane() { return parts().airplane->getLateralXY(); }
+
+    // A finger on whatever the user sees under that name: the centre of its box on the screen.
+    void tapNamed(const std::string& name) {
+        engine::DisplayObject* o = t.stage().findByName(name);
+        ASSERT_NE(o, nullptr) << name;
+        const engine::Bounds b = o->contentBounds();
+        t.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+        t.wait(100);
+    }
+    // Opens the top menu bar with the drop-down button and taps one of its buttons.
+    void tapBarButton(const std::string& name) {
+        if (!parts().topBar->isShowing()) {
+            tapNamed("dropDownMenuBtn");
+            t.wait(400);
+        }
+        tapNamed(name);
+    }
 
     std::string dme(int n) { return (n == 1 ? parts().labels->nav1Value : parts().labels->nav2Value)->text(); }
     std::string gsLabel() { return parts().labels->GSValue->text(); }
@@ -149,6 +175,19 @@ TEST_P(LateralNavGeometry, PanelAtItsSideMapWindowTheRestMapScaledByPlatform) {
     EXPECT_LT(labels.xMin, window.xMin + 30);
     EXPECT_LE(labels.yMax, window.yMax);
     EXPECT_GT(labels.yMin, window.yMax - 60);
+
+    // The drop-down button 30 in from the window's edge away from the panel, 40 below the top; the eye
+    // and the stopwatch beside it towards the panel; the throttle inside the window at its right.
+    const engine::Point drop = p.dropDownBtn->localToContent(0, 0);
+    EXPECT_NEAR(drop.x, c.panelOnRight ? window.xMin + 30 : window.xMax - 30, 1e-6);
+    EXPECT_NEAR(drop.y, d.screenOriginY + 40, 1e-6);
+    const double eyeX = p.showHideBtn->localToContent(0, 0).x, watchX = p.stopwatch->localToContent(0, 0).x;
+    EXPECT_TRUE(c.panelOnRight ? drop.x < eyeX && eyeX < watchX : drop.x > eyeX && eyeX > watchX);
+    const engine::Bounds slider = p.speedSlider->contentBounds(), turns = p.turnButtons->contentBounds();
+    EXPECT_LE(slider.xMax, window.xMax + 1e-6);
+    EXPECT_GT(slider.xMin, window.xMin + window.width() / 2);
+    EXPECT_GE(turns.yMin, slider.yMax - 25) << "the turn buttons just below the throttle";
+    EXPECT_LE(turns.yMax, window.yMax);
 
     // The aircraft is drawn above both stations.
     EXPECT_GT(p.mapArea->indexOf(p.airplane->topDownSprite.get()), p.mapArea->indexOf(p.nav1Station.get()));
@@ -670,6 +709,262 @@ TEST_F(LateralNavTest, OnTheDesktopTheTrainerDoesNotListenToKeys) {
     t.runtime().injectKey("left", engine::KeyPhase::Up);
     t.wait(700);
     EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.LateralNavScene");
+}
+
+TEST_F(LateralNavTest, TakesTheDevicesOrientationWhenShownThenFollowsOnlyLandscape) {
+    start();
+    t.platform().orientation = "landscapeLeft";
+    enter();
+    EXPECT_EQ(scene()->deviceOrientation, "landscapeLeft") << "before any report arrives";
+    leave();
+    t.platform().orientation = "faceUp";  // not a landscape: the last one is kept
+    enter();
+    EXPECT_EQ(scene()->deviceOrientation, "landscapeLeft");
+    leave();
+    t.platform().orientation = "landscapeRight";
+    enter();
+    EXPECT_EQ(scene()->deviceOrientation, "landscapeRight");
+}
+
+TEST_F(LateralNavTest, OnTheDesktopEscapeLeavesOnKeyUpAndOtherKeysAreNotTaken) {
+    start();
+    enter();
+    t.runtime().injectKey("escape", engine::KeyPhase::Down);
+    EXPECT_TRUE(t.runtime().lastKeyHandled());
+    t.wait(100);
+    EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.LateralNavScene");
+    t.runtime().injectKey("a", engine::KeyPhase::Up);
+    EXPECT_FALSE(t.runtime().lastKeyHandled()) << "other keys are the app's";
+    t.runtime().injectKey("escape", engine::KeyPhase::Up);
+    t.wait(700);
+    EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.MainMenuScene");
+    t.runtime().injectKey("escape", engine::KeyPhase::Up);
+    t.wait(700);
+    EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.MainMenuScene") << "the menu is left alone";
+}
+
+TEST_F(LateralNavTest, LeavingStopsTheRunningStopwatch) {
+    start();
+    enter();
+    auto watch = parts().stopwatch;
+    const engine::Point at = watch->localToContent(0, 0);
+    t.tap(at.x, at.y);
+    ASSERT_EQ(watch->state(), app::TimerWatch::State::Running);
+    leave();
+    EXPECT_EQ(watch->state(), app::TimerWatch::State::Stopped);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Controls and modes, worked through what the user touches
+
+struct TiltCase {
+    const char* what;
+    const char* orientation;
+    double tilt;        // g along the device's y axis
+    bool flying;
+    bool turnSet;       // a standard-rate turn is set with the arrow
+    double turnPerReport;  // expected heading change of one report, degrees
+};
+
+void PrintTo(const TiltCase& c, std::ostream* os) { *os << c.what; }
+
+class LateralNavTilt : public LateralNavTest, public ::testing::WithParamInterface<TiltCase> {};
+
+TEST_P(LateralNavTilt, MotionSteeringTurnsByTheTiltSeenFromTheScreen) {
+    const TiltCase c = GetParam();
+    start();
+    setUpCross(100);
+    t.platform().orientation = c.orientation;
+    enter();
+    tapBarButton("motionBtn");
+    ASSERT_TRUE(scene()->motionSteeringOn);
+    EXPECT_EQ(parts().motionBtn->currentImage(), "images/buttons/gyroIconOn.png");
+    if (c.flying) tapBarButton("flyBtn");
+    ASSERT_EQ(scene()->isFlying, c.flying);
+    if (c.turnSet) {
+        t.wait(400);
+        tapNamed("right");
+        ASSERT_EQ(scene()->turnRate, 0.5);
+    }
+    const double before = parts().airplane->HDG;
+    // Frames stopped between the reports, so only the tilt turns the aircraft.
+    for (int i = 0; i < 3; ++i) t.runtime().injectAccelerometer(0, c.tilt, -1);
+    EXPECT_NEAR(parts().airplane->HDG - before, 3 * c.turnPerReport, 1e-9) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LateralNavTilt,
+    ::testing::Values(TiltCase{"right way up, tilted towards +y", "landscapeRight", 0.2, true, false, -1},
+                      TiltCase{"the other way up, the same tilt seen from the screen", "landscapeLeft", -0.2, true, false, -1},
+                      TiltCase{"landscape left, +y", "landscapeLeft", 0.2, true, false, 1},
+                      TiltCase{"within the dead band", "landscapeRight", 0.05, true, false, 0},
+                      TiltCase{"just beyond it", "landscapeRight", -0.06, true, false, 0.3},
+                      TiltCase{"not flying", "landscapeRight", 0.5, false, false, 0},
+                      TiltCase{"a turn is set", "landscapeRight", 0.5, true, true, 0}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(LateralNavTest, MotionSteeringStopsWhenSwitchedOffAndWhenTheScreenIsLeft) {
+    start();
+    setUpCross(100);
+    enter();
+    tapBarButton("flyBtn");
+    tapBarButton("motionBtn");
+    t.runtime().injectAccelerometer(0, 1, 0);
+    EXPECT_NEAR(parts().airplane->HDG, 95, 1e-6);
+    tapBarButton("motionBtn");
+    EXPECT_FALSE(scene()->motionSteeringOn);
+    t.runtime().injectAccelerometer(0, 1, 0);
+    EXPECT_NEAR(parts().airplane->HDG, 95, 1e-6);
+
+    tapBarButton("motionBtn");
+    leave();
+    enter();
+    EXPECT_FALSE(scene()->motionSteeringOn) << "the motion button is rebuilt off, so is the switch";
+    EXPECT_EQ(parts().motionBtn->currentImage(), "images/buttons/gyroIconOff.png");
+    tapBarButton("flyBtn");
+    const double hdg = parts().airplane->HDG;
+    t.runtime().injectAccelerometer(0, 1, 0);
+    EXPECT_EQ(parts().airplane->HDG, hdg) << "no listener was left behind";
+}
+
+TEST_F(LateralNavTest, FlyModeShowsTheControlsAndTheModesTableHolds) {
+    start();
+    enter();
+    const auto& p = parts();
+    EXPECT_EQ(p.speedSlider->alpha, 0);
+    EXPECT_EQ(p.turnButtons->alpha, 0);
+    // Hidden controls take no touches: the turn arrow's place is open map.
+    const engine::Bounds arrow = p.turnButtons->rightBtn->contentBounds();
+    t.tap((arrow.xMin + arrow.xMax) / 2, (arrow.yMin + arrow.yMax) / 2);
+    EXPECT_EQ(scene()->turnRate, 0);
+
+    tapBarButton("flyBtn");
+    EXPECT_TRUE(scene()->isFlying);
+    EXPECT_EQ(p.flyBtn->currentLabel(), "Stop!");
+    t.wait(400);
+    EXPECT_EQ(p.speedSlider->alpha, 1);
+    EXPECT_EQ(p.turnButtons->alpha, 1);
+    EXPECT_TRUE(p.labels->TASValue->alpha > 0.99);
+    EXPECT_EQ(p.stopwatch->alpha, 1);
+
+    tapNamed("flyBtn");
+    EXPECT_FALSE(scene()->isFlying);
+    EXPECT_EQ(p.flyBtn->currentLabel(), "Fly!");
+    t.wait(400);
+    EXPECT_EQ(p.speedSlider->alpha, 0);
+    EXPECT_EQ(p.labels->TASValue->alpha, 0);
+}
+
+TEST_F(LateralNavTest, ACancelledThrottleTouchTurnsTheTASLabelBack) {
+    start();
+    enter();
+    tapBarButton("flyBtn");
+    t.wait(400);
+    const engine::Point head = parts().speedSlider->head->localToContent(0, 0);
+    t.touch(engine::TouchPhase::Began, 1, head.x, head.y);
+    t.touch(engine::TouchPhase::Moved, 1, head.x, head.y - 20);
+    EXPECT_NEAR(scene()->trueAirspeed, 120 + 20 * 950.0 / 242, 1e-6) << "not rounded";
+    EXPECT_NE(parts().labels->TASValue->color(), parts().labels->GSValue->color()) << "red while changing";
+    t.touch(engine::TouchPhase::Cancelled, 1, head.x, head.y - 20);
+    EXPECT_EQ(parts().labels->TASValue->color(), parts().labels->GSValue->color());
+}
+
+TEST_F(LateralNavTest, SwitchingWindOffWhileFlyingHidesTheWindLabelAndGSIsTAS) {
+    start();
+    setUpCross(90);
+    app::settings()["applyWind"] = true;
+    app::settings()["windDirection"] = 270;
+    app::settings()["windSpeed"] = 30;
+    enter();
+    tapBarButton("flyBtn");
+    t.wait(400);
+    EXPECT_EQ(gsLabel(), "150 kt");
+    EXPECT_GT(parts().labels->windBox->alpha, 0.99);
+    tapBarButton("windBtn");
+    EXPECT_FALSE(scene()->applyWind);
+    EXPECT_EQ(gsLabel(), "120 kt") << "at once";
+    EXPECT_EQ(app::settings()["applyWind"], false);
+    ASSERT_NE(app::currentQuickMessage(), nullptr);
+    EXPECT_EQ(app::currentQuickMessage()->text(), "Wind OFF");
+    t.wait(400);
+    EXPECT_EQ(parts().labels->windBox->alpha, 0);
+    // The wind label takes no taps now: no panel opens.
+    tapNamed("windBox");
+    EXPECT_EQ(parts().windPanel, nullptr);
+}
+
+TEST_F(LateralNavTest, AHiddenAircraftStillFliesButTakesNoTaps) {
+    start();
+    setUpCross(200);
+    app::settings()["showContrail"] = true;
+    enter();
+    tapNamed("AirplaneShowHideButton");
+    t.wait(400);
+    const auto& p = parts();
+    EXPECT_FALSE(p.showHideBtn->showAirplane());
+    EXPECT_EQ(p.airplane->topDownSprite->alpha, 0);
+    EXPECT_EQ(p.mapArea->contrail->alpha, 0);
+    const engine::Point at = contentOf(*p.airplane->topDownSprite);
+    t.tap(at.x, at.y);
+    EXPECT_NEAR(p.airplane->HDG, 200, 1e-9) << "a tap where it stands does not point it at a station";
+    tapBarButton("flyBtn");
+    const engine::Point before = plane();
+    t.wait(1000);
+    EXPECT_GT(std::hypot(plane().x - before.x, plane().y - before.y), 4) << "it flies on";
+
+    tapNamed("AirplaneShowHideButton");
+    t.wait(400);
+    EXPECT_EQ(p.airplane->topDownSprite->alpha, 1);
+    EXPECT_EQ(p.mapArea->contrail->alpha, 1);
+}
+
+TEST_F(LateralNavTest, LeavingDuringATestSavesTheUsersOwnPlacesAndTheNextEntryHasNoTest) {
+    start();
+    setUpCross(123);
+    enter();
+    const engine::Point ownPlane = plane();
+    const double nav1X = parts().nav1Station->x, nav1Y = parts().nav1Station->y;
+    tapBarButton("testBtn");
+    ASSERT_TRUE(scene()->isTestMode);
+    ASSERT_TRUE(app::FindCorrectAircraft::isTestRunning());
+    ASSERT_FALSE(std::abs(plane().x - ownPlane.x) < 1e-9 && std::abs(plane().y - ownPlane.y) < 1e-9)
+        << "the question moved the aircraft";
+    tapBarButton("closeBtn");
+    t.wait(700);
+    ASSERT_EQ(t.runtime().scenes().currentName(), "scenes.MainMenuScene");
+    EXPECT_FALSE(app::FindCorrectAircraft::isTestRunning()) << "ended with the screen";
+
+    const nlohmann::json f = fileSettings();
+    EXPECT_EQ(f["airplaneX"], ownPlane.x);
+    EXPECT_EQ(f["airplaneY"], ownPlane.y);
+    EXPECT_EQ(f["HDG"], 123);
+    EXPECT_EQ(f["nav1X"], nav1X);
+    EXPECT_EQ(f["nav1Y"], nav1Y);
+
+    enter();
+    EXPECT_FALSE(scene()->isTestMode);
+    EXPECT_TRUE(parts().flyBtn->isEnabled());
+    EXPECT_NEAR(parts().airplane->HDG, 123, 1e-9);
+    // "Test" starts a fresh test on this view, and ends it again.
+    tapBarButton("testBtn");
+    EXPECT_TRUE(app::FindCorrectAircraft::isTestRunning());
+    tapNamed("testBtn");
+    EXPECT_FALSE(app::FindCorrectAircraft::isTestRunning());
+    EXPECT_NEAR(parts().airplane->HDG, 123, 1e-9);
+}
+
+TEST_F(LateralNavTest, EscapeClosesTheHelpFirstThenLeaves) {
+    start();
+    enter();
+    tapBarButton("helpBtn");
+    ASSERT_NE(parts().help, nullptr);
+    t.key("escape");
+    EXPECT_EQ(parts().help, nullptr);
+    EXPECT_EQ(t.stage().findByName("HelpScreens"), nullptr);
+    EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.LateralNavScene");
+    t.key("escape");
+    t.wait(700);
+    EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.MainMenuScene");
 }
 
 TEST_F(LateralNavTest, FollowsOnlyTheLandscapeOrientations) {

@@ -97,6 +97,9 @@ TEST(MainMenu, BackFromATrainerSlidesItAwayToTheRight) {
     t.startApp();
     tapOn(t, "ILSBtn");
     settle(t);
+    // The trainer's "< Back" is on its top bar, behind the drop-down button.
+    tapOn(t, "dropDownMenuBtn");
+    t.wait(400);
     auto* back = find(t, "closeBtn");
     ASSERT_NE(back, nullptr);
     double restX = shell_test::at(back).x;

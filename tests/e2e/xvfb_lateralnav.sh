@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The VOR/NDB trainer in a real window under Xvfb: opens it from the main menu with the mouse, drags
-# the aircraft one mile west and back, and keeps screenshots before, during and after the drags for a
-# person to look at (taken with the app's own screenshot key, so they show what the window drew).
-# Fails when the window does not come up or a drag leaves the picture unchanged.
+# the aircraft one mile west and back, then opens the top menu bar, clicks "Fly!" and sets a
+# standard-rate turn, and lets it fly with its contrail. Keeps screenshots before, during and after
+# for a person to look at (taken with the app's own screenshot key, so they show what the window
+# drew). Fails when the window does not come up or a step leaves the picture unchanged.
 #
 # Usage: xvfb_lateralnav.sh SKELMIR_BINARY OUTPUT_DIR
 # Needs Xvfb and xdotool; exits 77 (skipped) without them.
@@ -88,4 +89,27 @@ xdotool mouseup 1
 shot 05-dropped-southeast
 
 kill -0 "$APP_PID" 2> /dev/null || fail "the app ended during the drags"
+
+# The drop-down button (30 in from the map window's left edge, 40 down) opens the bar.
+xdotool mousemove --window "$WINDOW" "$(px 30)" "$(py 40)" click 1
+sleep 0.8
+shot 06-bar-open
+differs 05-dropped-southeast 06-bar-open
+# "Fly!" (the bar's fourth place), then the right turn arrow twice: a rate-one turn.
+xdotool mousemove --window "$WINDOW" "$(px 310)" "$(py 30)" click 1
+sleep 1
+shot 07-flying
+differs 06-bar-open 07-flying
+xdotool mousemove --window "$WINDOW" "$(px 468)" "$(py 370)" click 1
+sleep 0.5
+xdotool mousemove --window "$WINDOW" "$(px 468)" "$(py 370)" click 1
+sleep 6
+shot 08-turning-with-contrail
+differs 07-flying 08-turning-with-contrail
+# A click on the open map closes the bar; the turn goes on.
+xdotool mousemove --window "$WINDOW" "$(px 200)" "$(py 300)" click 1
+sleep 5
+shot 09-bar-closed-turning
+differs 08-turning-with-contrail 09-bar-closed-turning
+kill -0 "$APP_PID" 2> /dev/null || fail "the app ended while flying"
 echo "xvfb_lateralnav: screenshots in $out"

@@ -142,6 +142,7 @@ std::string Driver::execute(const std::string& line, bool& quit) {
         bool known = false;
         for (auto* n : names) known = known || w[1] == n;
         if (!known) return "error: orientation is landscapeLeft, landscapeRight, portrait, portraitUpsideDown, faceUp or faceDown";
+        platform_->orientation = w[1];  // the device has turned: later readings of it agree
         rt.injectOrientation(w[1]);
         frames(kFrameMs);
         return "ok";

@@ -513,121 +513,46 @@ void slideWindAndTest(engine::Group* g) {
             "Tap Test: the aircraft is hidden among look-alikes. Read the instruments and tap the aircraft they describe. A wrong pick is marked; the right one is praised and New Test asks again. Tap Test once more (it wears a stop mark) to end. Fly! is dimmed meanwhile.");
 }
 
-// The localizer as the ILS display sees it.
-class Localizer : public app::NavStationLike {
-public:
-    Point position{0, 0};
-    Point stationPosition() const override { return position; }
-    void setType(const std::string&) override {}
-    void setOBS(double) override {}
-    double LocalizerCRS() const override { return 90; }
-};
-
-// 7: the ILS trainer, built from the instruments themselves.
-void slideILS(engine::Group* g, std::vector<std::shared_ptr<void>>& keep) {
+// 7: the ILS trainer, from its own screen on final.
+void slideILS(engine::Group* g) {
     title(g, 7, "The ILS trainer");
-    // The world, sketched: plan view above, profile view below, 10 feet per unit.
-    const double left = 16, top = 44, w = 380, hPlan = 150, hProfile = 150;
-    auto plan = engine::newRect(g, left, top, w, hPlan);
-    plan->anchorX = plan->anchorY = 0;
-    plan->setFillColor(Color::rgb(0.80, 0.87, 0.75));
-    auto runway = engine::newImage(g, "images/runwayLocalizer.png", 200, 40);
-    runway->x = left + w - 110;
-    runway->y = top + hPlan / 2;
-    auto centre = engine::newLine(g, {{left, top + hPlan / 2}, {runway->x - 100, top + hPlan / 2}});
-    centre->setStrokeColor(Color::rgb(0.2, 0.35, 0.8, 0.7));
-    centre->setStrokeWidth(2);
-    // The aircraft south of the centreline, heading 080.
-    auto topDown = engine::newImage(g, "images/airplane.png", 36, 36);
-    topDown->x = left + 70;
-    topDown->y = top + hPlan / 2 + 22;
-    topDown->rotation = 80;
+    const std::string f = "ils";
+    Inset in = placeShot(g, f, 0, 0, 750, 480, 16, 44, 0.625);  // 468.75 x 300
+    // The deviation bar and the glide-slope scale of the ILS display, the indicator's dial.
+    const json& navObj = object(f, "NavDisplay1");
+    Point nav = in.at(ref(f, "NavDisplay1"));
+    double navR = navObj.value("width", 270.0) * navObj.value("xScale", 1.0) / 2 * in.s;
+    Point bar = in.at(ref(f, "HSINeedle"));
+    Point b1{nav.x - navR - 4, bar.y + 16};
+    badge(g, b1, "1");
+    arrow(g, b1 + Point{9, -2}, bar + Point{-3, 4});
+    Point scale = in.at(ref(f, "GSPointer"));
+    Point b2{nav.x + navR + 6, scale.y - 30};
+    badge(g, b2, "2");
+    arrow(g, b2 + Point{-2, 9}, scale + Point{1, -5});
+    const json& vsiObj = object(f, "VSIDisplay");
+    Point vsi = in.at(ref(f, "VSIDisplay"));
+    double r = vsiObj.value("width", 245.0) * vsiObj.value("xScale", 1.0) / 2 * in.s;
+    badge(g, vsi + Point{-r * 0.8, -r * 0.7}, "3");
+    Point top = in.at(ref(f, "topDownSprite")), side = in.at(ref(f, "profileSprite"));
+    ring(g, top, 20);
+    ring(g, side, 20);
+    badge(g, top + Point{-22, -18}, "4");
+    badge(g, side + Point{-22, -18}, "4");
+    badge(g, in.at(ref(f, "InfoLabelsPanel")) + Point{-6, -12}, "5");
 
-    auto sky = engine::newImage(g, "images/skyGradient.png", w, hProfile);
-    sky->anchorX = sky->anchorY = 0;
-    sky->x = left;
-    sky->y = top + hPlan;
-    auto profileRunway = engine::newImage(g, "images/runawayGSProfile.png", 200, 32.4);
-    profileRunway->anchorY = 1;
-    profileRunway->x = runway->x;
-    profileRunway->y = top + hPlan + hProfile;
-    // The glide path: 3 degrees up and back from the glide-slope antenna.
-    Point gs{profileRunway->x + 200 * (375.0 / 580 - 0.5), top + hPlan + hProfile - 12};
-    double t3 = std::tan(engine::toRadians(3)) * 3;  // drawn three times steeper to be seen at this size
-    auto path = engine::newLine(g, {gs, {left, gs.y - (gs.x - left) * t3}});
-    path->setStrokeColor(Color::rgb(0.9, 0.55, 0.1, 0.9));
-    path->setStrokeWidth(2);
-    auto side = engine::newSprite(g, "images/spriteSheets/airplaneProfile.png",
-                                  std::make_shared<engine::SheetOptions>(app::airplaneProfile::getSheet()));
-    side->setFrame(9);  // nose to the right
-    side->xScale = side->yScale = 0.55;
-    side->x = topDown->x;
-    side->y = gs.y - (gs.x - side->x) * t3 - 14;  // above the path
-    auto border = engine::newLine(g, {{left, top + hPlan}, {left + w, top + hPlan}});
-    border->setStrokeColor(Color::rgb(1, 1, 1));
-    border->setStrokeWidth(1.5);
-    text(g, "Seen from above", left + 6, top + 4, 11, kInk, "systemBold");
-    text(g, "Seen from the side", left + 6, top + hPlan + 4, 11, kInk, "systemBold");
-
-    // The instruments, set to what this aircraft sees: 5 degrees south of the localizer course and
-    // 2 degrees above the glide path, heading 080, descending at 500 ft/min.
-    auto offStage = engine::newGroup(nullptr);
-    auto aTop = engine::newImage(offStage.get(), "images/airplane.png", 65, 65);
-    auto aSide = engine::newImage(offStage.get(), "images/airplane.png", 65, 65);
-    auto antenna = engine::newImage(offStage.get(), "images/HSIGSDot.png", 10, 10);
-    auto loc = std::make_shared<Localizer>();
-    loc->position = {0, 0};
-    double r = engine::toRadians(265 + 0.5);  // on radial 265 of the localizer
-    aTop->x = 3000 * std::sin(r);
-    aTop->y = -3000 * std::cos(r);
-    aTop->rotation = 80;
-    antenna->x = 1000;
-    antenna->y = 300;
-    aSide->x = antenna->x - 2000 * std::cos(engine::toRadians(5));
-    aSide->y = antenna->y - 2000 * std::sin(engine::toRadians(5));
-    app::NavAircraft na;
-    na.topDownSprite = aTop;
-    na.profileSprite = aSide;
-    std::weak_ptr<engine::Image> wTop = aTop;
-    na.getHDG = [wTop] { auto s = wTop.lock(); return s ? s->rotation : 0.0; };
-    app::NavDisplay::Options o;
-    o.isILS = true;
-    o.GSStation = antenna;
-    auto ils = app::NavDisplay::create(na, loc, 2, "1", o);
-    ils->setOBS(90);
-    ils->update();
-    ils->x = left + w + 70;
-    ils->y = top + 72;
-    ils->xScale = ils->yScale = 0.56;
-    g->insert(ils);
-    auto vsi = app::VSIDisplay::create();
-    vsi->setVS(-500);
-    vsi->x = left + w + 70;
-    vsi->y = top + 232;
-    vsi->xScale = vsi->yScale = 0.56;
-    g->insert(vsi);
-    keep.push_back(offStage);
-    keep.push_back(loc);
-
-    // Next to the deviation bar (left of the course arrow's axis) and to the glide-slope scale.
-    Point ic{ils->x, ils->y};
-    double rel = 90 - 80, defl = ils->cdiDeflection;
-    Point bar = polar(rel + 90, defl), down = polar(rel + 180, 40);
-    badge(g, ic + Point{(bar.x + down.x) * ils->xScale - 14, (bar.y + down.y) * ils->xScale}, "1");
-    badge(g, ic + Point{112 * 1.08 * ils->xScale, -58 * 1.08 * ils->xScale - 17}, "2");  // above "GS"
-    badge(g, Point{vsi->x - 60, vsi->y - 58}, "3");
-    badge(g, Point{left + 12, top + hPlan + hProfile - 12}, "4");
-
-    const double x = 542, cw = 196;
-    double y = 44;
-    y = caption(g, x, y, cw, "1", "Localizer",
-                "The bar shows where the runway's centreline (course 090) lies: here to the left. Steer towards the bar.", 11);
-    y = caption(g, x, y, cw, "2", "Glide slope",
-                "The pointer on the right shows where the 3\xC2\xBA glide path lies: below you here, so descend faster. Centred: on the path.", 11);
-    y = caption(g, x, y, cw, "3", "Vertical speed",
+    const double x = 496, w = 244;
+    double y = 42;
+    y = caption(g, x, y, w, "1", "Localizer",
+                "The bar shows where the runway's centreline (course 090) lies: here to the left, so steer left. Centred: on the centreline.", 11);
+    y = caption(g, x, y, w, "2", "Glide slope",
+                "The pointer shows where the 3\xC2\xBA glide path lies: below you here, so descend faster. Centred: on the path.", 11);
+    y = caption(g, x, y, w, "3", "Vertical speed",
                 "Drag the needle to set the climb or descent in ft/min. At 120 kt about -640 holds the 3\xC2\xBA path.", 11);
-    y = caption(g, x, y, cw, "4", "Two views",
-                "The map shows the approach from above and from the side. Fly!, the throttle, the turn buttons, wind and the test work as in the VOR trainer.", 11);
+    y = caption(g, x, y, w, "4", "Two views",
+                "Above: the approach seen from the sky. Below: from the side, with the glide path drawn faintly. Drag either view sideways to look along the world; drag the aircraft to move it.", 11);
+    caption(g, x, y, w, "5", "DME",
+            "The distance to the localizer antenna. Fly!, the throttle, the turn buttons, wind and the test work as in the VOR trainer.", 11);
 }
 
 bool writeSlide(platform::HeadlessPlatform& p, engine::Runtime& rt, const fs::path& file) {
@@ -664,7 +589,7 @@ int main(int argc, char** argv) {
     std::vector<std::shared_ptr<void>> keep;
     const std::vector<std::function<void(engine::Group*)>> slides = {
         slideTopBar, slideFlying, slideVORHSI, slideADFRMI, slideStations, slideWindAndTest,
-        [&keep](engine::Group* g) { slideILS(g, keep); },
+        slideILS,
     };
     for (size_t i = 0; i < slides.size(); ++i) {
         auto g = engine::newGroup(&rt.stage());

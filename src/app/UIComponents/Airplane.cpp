@@ -124,17 +124,16 @@ bool Airplane::moveTo(double x, double y, std::optional<double> profileY, bool a
     if (profileSprite) {
         profileSprite->x = nx;
         if (profileY) {
-            const double shownHeight = profileSprite->height() * std::abs(profileSprite->yScale);
             double ground;
             if (options_.groundLevelY) {
                 ground = *options_.groundLevelY;
             } else {
-                const engine::Group* view = profileSprite->parent();
-                double viewHeight = 0;
-                if (view) viewHeight = view->height() > 0 ? view->height() : view->localBounds().height();
-                ground = viewHeight - shownHeight / 2;
+                const double shownHeight = profileSprite->height() * std::abs(profileSprite->yScale);
+                ground = profileViewHeight() - shownHeight / 2;
             }
-            profileSprite->y = setToWithinLimits(*profileY, 0.8 * shownHeight, ground);
+            // The top limit is taken from the picture's own height: the scale last applied depends on
+            // where the aircraft stood before, and would let the same height be reached or not.
+            profileSprite->y = setToWithinLimits(*profileY, 0.8 * profileSprite->height(), ground);
         }
         // Farther south on the map, nearer the viewer of the side view: 0.6 at the top, 1 at the bottom.
         const double span = map.y - half;
@@ -145,6 +144,18 @@ bool Airplane::moveTo(double x, double y, std::optional<double> profileY, bool a
 
     if (!animated || !glide_) notifyMoved();
     return true;
+}
+
+double Airplane::profileViewHeight() const {
+    const engine::Group* view = profileSprite ? profileSprite->parent() : nullptr;
+    if (!view) return 0;
+    if (view->height() > 0) return view->height();
+    // A plain group has no size of its own: measure what it holds besides the aircraft, so that the
+    // sprite's own extent never lowers the ground it is clamped to.
+    engine::Bounds b;
+    for (const auto& child : view->children())
+        if (child.get() != profileSprite.get()) b.add(child->localTransform().mapBox(child->localBounds()));
+    return b.height();
 }
 
 bool Airplane::moveBy(double dx, double dy, double dProfileY) {

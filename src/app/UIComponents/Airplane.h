@@ -64,6 +64,8 @@ class Airplane : public std::enable_shared_from_this<Airplane> {
     Airplane() = default;
     void build();
     void notifyMoved();
+    // Height of the view holding the side-view sprite, leaving the sprite itself out.
+    double profileViewHeight() const;
     bool onTopDownTouch(const engine::TouchEvent& e);
     bool onProfileTouch(const engine::TouchEvent& e);
     void updateDragged() { isDragged = topDrag_.active || profileDrag_.active; }

@@ -137,7 +137,8 @@ void InfoLabelsPanel::build() {
         if (!self) return nlohmann::json::object();
         return nlohmann::json{{"DME1", self->nav1Value->text()}, {"DME2", self->nav2Value->text()},
                               {"TAS", self->TASValue->text()},   {"GS", self->GSValue->text()},
-                              {"wind", self->windBox->text()},   {"showNav2", self->options_.showNav2}};
+                              {"wind", self->windBox->text()},   {"showNav2", self->options_.showNav2},
+                              {"TASBeingChanged", self->TASValue->color() == kChangingColor}};
     };
 
     setTAS(options_.TAS);

@@ -4,15 +4,26 @@
 
 #include "engine/Log.h"
 #include "globals.h"
+#include "platform/Platform.h"
 #include "scenes/Scenes.h"
 #include "UIComponents/Airplane.h"
+#include "UIComponents/DisplayQuickMessage.h"
 #include "UIComponents/HDGIndicator.h"
+#include "UIComponents/HelpScreens.h"
 #include "UIComponents/InfoLabelsPanel.h"
 #include "UIComponents/InstrumentPanel.h"
 #include "UIComponents/MapArea.h"
 #include "UIComponents/NavDisplay.h"
 #include "UIComponents/Navstation.h"
+#include "UIComponents/SpeedControlSlider.h"
+#include "UIComponents/STDRateButtons.h"
+#include "UIComponents/TimerWatch.h"
+#include "UIComponents/TopMenuBar.h"
 #include "UIComponents/Viewport.h"
+#include "UIComponents/WindControlPanel.h"
+#include "UIComponents/buttons/AirplaneShowHideButton.h"
+#include "UIComponents/buttons/TopBarMenuButton.h"
+#include "quizzes/FindCorrectAircraft.h"
 
 namespace app {
 
@@ -28,6 +39,20 @@ constexpr double kNav1FromCentreX = 100, kNav1FromCentreY = -300;
 constexpr double kNav2FromCentreX = -200, kNav2FromCentreY = 100;
 
 constexpr double kLabelsInset = 10;  // information labels from the map window's lower left corner
+
+// The drop-down button and the tools beside it, along the top of the map window on the side away
+// from the panel.
+constexpr double kDropDownW = 39.6, kDropDownH = 27.6;
+constexpr double kDropDownFromTop = 40, kDropDownFromEdge = 30;
+constexpr double kShowHideFromDropDown = 48;  // centre to centre
+constexpr double kStopwatchFromDropDown = 132;
+
+// The throttle near the lower right corner of the map window, the turn buttons just below it.
+constexpr double kSliderFromRight = 70;   // the head is 112 wide
+constexpr double kSliderFromBottom = 290;  // the slider's centre; its travel and head reach 143 either way
+constexpr double kTurnButtonsBelowSlider = 180;
+
+bool isLandscape(const std::string& o) { return o == "landscapeLeft" || o == "landscapeRight"; }
 
 double degToRad(double deg) { return deg * engine::kPi / 180.0; }
 
@@ -79,6 +104,7 @@ void LateralNavScene::create(engine::Group& view, const nlohmann::json&) {
     // a motion listener of the previous visit went with its view); the airspeed is kept.
     isFlying = false;
     isTestMode = false;
+    beforeTest_.reset();
     motionSteeringOn = false;
     turnRate = 0;
     readSwitchesFromSettings();
@@ -88,6 +114,7 @@ void LateralNavScene::create(engine::Group& view, const nlohmann::json&) {
 void LateralNavScene::buildScreen(engine::Group& view) {
     parts_ = std::make_shared<Parts>();
     Parts& p = *parts_;
+    p.view = view.sharedAs<engine::Group>();
     view.name = "LateralNavScene";
     std::weak_ptr<LateralNavScene> weakSelf = weak_from_this();
     view.stateProvider = [weakSelf]() {
@@ -168,7 +195,35 @@ void LateralNavScene::buildScreen(engine::Group& view) {
     p.panel->insertInstrument(p.nav1Display, 1);
     p.panel->insertInstrument(p.nav2Display, 3);
 
-    // 7. (The speed slider and the turn buttons belong to the flight controls.)
+    // 7. The flight controls, shown only while flying.
+    {
+        SpeedControlSliderOptions o;
+        o.minValue = minTAS;
+        o.maxValue = maxTAS;
+        o.onSlide = [weakSelf, weakParts = std::weak_ptr<Parts>(parts_)](const engine::TouchEvent& e) {
+            auto self = weakSelf.lock();
+            auto parts = weakParts.lock();
+            if (self && parts && self->parts_ == parts) self->onSlide(e);
+        };
+        p.speedSlider = SpeedControlSlider::create(std::move(o));
+        p.speedSlider->name = "SpeedControlSlider";
+        p.speedSlider->setSliderValue(trueAirspeed);
+        p.speedSlider->x = g.mapRight - kSliderFromRight;
+        p.speedSlider->y = g.mapBottom - kSliderFromBottom;
+        p.speedSlider->alpha = isFlying ? 1 : 0;
+        // A short pull on the head also ends as a tap; it belongs to the throttle, not to the map below.
+        p.speedSlider->addTapListener([](const engine::TapEvent&) { return true; });
+        view.insert(p.speedSlider);
+
+        STDRateButtonsOptions t;
+        t.onBtnTap = forThisView(&LateralNavScene::onTurnButtonTap);
+        p.turnButtons = STDRateButtons::create(std::move(t));
+        p.turnButtons->name = "STDRateButtons";
+        p.turnButtons->x = p.speedSlider->x;
+        p.turnButtons->y = p.speedSlider->y + kTurnButtonsBelowSlider;
+        p.turnButtons->alpha = isFlying ? 1 : 0;
+        view.insert(p.turnButtons);
+    }
 
     // 8. Heading and position reach the instruments through these observers.
     p.hdgIndicator->addHDGChangeObserver(forThisView(&LateralNavScene::onHeadingChanged));
@@ -180,6 +235,10 @@ void LateralNavScene::buildScreen(engine::Group& view) {
     InfoLabelsOptions labelOptions;
     labelOptions.TAS = trueAirspeed;
     labelOptions.wind = InfoWind{wind.direction, wind.speed};
+    labelOptions.onWindLabelTap = [weakSelf, weakParts = std::weak_ptr<Parts>(parts_)](const engine::TapEvent&) {
+        auto self = weakSelf.lock();
+        return self && weakParts.lock() == self->parts_ && self->openWindPanel();
+    };
     p.labels = InfoLabelsPanel::create(labelOptions);
     {
         const engine::Bounds b = p.labels->localBounds();
@@ -187,6 +246,79 @@ void LateralNavScene::buildScreen(engine::Group& view) {
         p.labels->y = g.mapBottom - kLabelsInset - (b.empty() ? 0 : b.yMax);
     }
     view.insert(p.labels);
+
+    // The drop-down button opens the top menu bar; the tools beside it glide down with the bar.
+    {
+        const bool awayIsLeft = panelOnRight;
+        const double side = awayIsLeft ? 1 : -1;  // towards the panel
+        const double edge = awayIsLeft ? g.mapLeft : g.mapRight;
+        const double dropX = edge + side * kDropDownFromEdge, dropY = s.top + kDropDownFromTop;
+        p.dropDownBtn = engine::newImage(&view, "images/dropDownMenuBtn.png", kDropDownW, kDropDownH);
+        p.dropDownBtn->name = "dropDownMenuBtn";
+        p.dropDownBtn->setFillColor(blueBtnColor);
+        p.dropDownBtn->x = dropX;
+        p.dropDownBtn->y = dropY;
+
+        p.dropDownY = dropY;
+        p.dropDownBtn->addTapListener([weakSelf, weakParts = std::weak_ptr<Parts>(parts_)](const engine::TapEvent&) {
+            auto self = weakSelf.lock();
+            if (self && weakParts.lock() == self->parts_) self->showTopBar(true);
+            return true;
+        });
+
+        p.toolGroup = engine::newGroup(&view);
+        p.toolGroup->name = "toolGroup";
+        p.toolGroup->y = dropY;
+        AirplaneShowHideButtonOptions eye;
+        eye.onTap = forThisView(&LateralNavScene::onShowHideAirplane);
+        p.showHideBtn = AirplaneShowHideButton::create(eye);
+        p.showHideBtn->name = "AirplaneShowHideButton";
+        p.showHideBtn->x = dropX + side * kShowHideFromDropDown;
+        p.toolGroup->insert(p.showHideBtn);
+        p.stopwatch = TimerWatch::create();
+        p.stopwatch->x = dropX + side * kStopwatchFromDropDown;
+        p.toolGroup->insert(p.stopwatch);
+    }
+
+    // A tap on the map that no aircraft or station takes closes the bar.
+    p.mapArea->addTapListener([weakSelf, weakParts = std::weak_ptr<Parts>(parts_)](const engine::TapEvent&) {
+        auto self = weakSelf.lock();
+        if (!self || weakParts.lock() != self->parts_) return false;
+        self->showTopBar(false);
+        return true;
+    });
+
+    // The top menu bar, hidden until the drop-down button is tapped. The contrail and wind buttons
+    // start in their "on" looks; one toggle brings them in line with a switch that is off.
+    {
+        auto handler = [weakSelf, weakParts = std::weak_ptr<Parts>(parts_)](void (LateralNavScene::*method)()) {
+            return [weakSelf, weakParts, method](const engine::TapEvent*) {
+                auto self = weakSelf.lock();
+                if (self && weakParts.lock() == self->parts_) ((*self).*method)();
+            };
+        };
+        p.topBar = TopMenuBar::create();
+        p.topBar->name = "TopMenuBar";
+        p.backBtn = newBackButton(handler(&LateralNavScene::goBack));
+        p.helpBtn = newHelpButton(handler(&LateralNavScene::openHelp));
+        p.flyBtn = newFlyModeButton(handler(&LateralNavScene::toggleFlyMode));
+        p.testBtn = newTestModeButton(handler(&LateralNavScene::toggleTestMode));
+        p.contrailBtn = newContrailButton(handler(&LateralNavScene::toggleContrail));
+        p.windBtn = newWindToggleButton(handler(&LateralNavScene::toggleWind));
+        p.motionBtn = newMotionToggleButton(handler(&LateralNavScene::toggleMotionSteering));
+        p.topBar->addButton(p.backBtn);
+        p.topBar->addGap(50);
+        p.topBar->addButton(p.helpBtn);
+        p.topBar->addButton(p.flyBtn);
+        p.topBar->addButton(p.testBtn);
+        p.topBar->addGap(50);
+        p.topBar->addButton(p.contrailBtn);
+        p.topBar->addButton(p.windBtn);
+        p.topBar->addButton(p.motionBtn);
+        if (!showContrail) p.contrailBtn->toggle();
+        if (!applyWind) p.windBtn->toggle();
+        view.insert(p.topBar);
+    }
 
     // 10.
     updateNavInstruments();
@@ -226,10 +358,14 @@ void LateralNavScene::show(engine::ScenePhase phase) {
             },
             parts_);
         // Only the two landscape orientations steer; anything else keeps the last one.
+        if (rt.platform()) {
+            const std::string now = rt.platform()->deviceOrientation();
+            if (isLandscape(now)) deviceOrientation = now;
+        }
         orientationListener_ = rt.addOrientationListener(
             [weakSelf](const engine::OrientationEvent& e) {
                 auto self = weakSelf.lock();
-                if (self && (e.type == "landscapeLeft" || e.type == "landscapeRight")) self->deviceOrientation = e.type;
+                if (self && isLandscape(e.type)) self->deviceOrientation = e.type;
             },
             parts_);
     } else {
@@ -237,16 +373,29 @@ void LateralNavScene::show(engine::ScenePhase phase) {
         keys_.start([weakSelf](const std::string& key) {
             if (auto self = weakSelf.lock()) self->onKey(key);
         });
+        // Escape on a desktop keyboard, like the device keys only while the screen is fully shown.
+        if (!isAndroid())
+            desktopKeyListener_ = rt.addKeyListener(
+                [weakSelf](const engine::KeyEvent& e) {
+                    auto self = weakSelf.lock();
+                    return self && self->onDesktopKey(e);
+                },
+                parts_);
     }
 }
 
 void LateralNavScene::hide(engine::ScenePhase phase) {
     if (phase == engine::ScenePhase::Will) {
         keys_.stop();
+        if (desktopKeyListener_ && engine::Runtime::hasCurrent()) engine::rt().removeListener(desktopKeyListener_);
+        desktopKeyListener_ = 0;
         writeSettings();
         saveSettings();
+        // A test left running would hold on to this view; the next entry starts without one.
+        endTest();
     } else {
         stopListening();
+        if (parts_) parts_->stopwatch->stop();
     }
 }
 
@@ -260,10 +409,18 @@ void LateralNavScene::stopListening() {
     if (listenersRuntime_ && engine::Runtime::hasCurrent() && &engine::rt() == listenersRuntime_) {
         if (frameListener_) listenersRuntime_->removeListener(frameListener_);
         if (orientationListener_) listenersRuntime_->removeListener(orientationListener_);
+        if (desktopKeyListener_) listenersRuntime_->removeListener(desktopKeyListener_);
     }
     frameListener_ = 0;
     orientationListener_ = 0;
+    desktopKeyListener_ = 0;
+    stopMotionListening();
     listenersRuntime_ = nullptr;
+}
+
+void LateralNavScene::stopMotionListening() {
+    if (accelListener_ && engine::Runtime::hasCurrent()) engine::rt().removeListener(accelListener_);
+    accelListener_ = 0;
 }
 
 void LateralNavScene::writeSettings() {
@@ -286,6 +443,15 @@ void LateralNavScene::writeSettings() {
     t["VOR2SectorsVisibile"] = p.nav2Station->getVORSectorsVisibility();
     t["nav1OBS"] = p.nav1Display->OBS;
     t["nav2OBS"] = p.nav2Display->OBS;
+    // During a test the aircraft, its heading and station 1 stand where the question put them; the
+    // places saved are the user's own.
+    if (beforeTest_) {
+        t["airplaneX"] = beforeTest_->airplaneX;
+        t["airplaneY"] = beforeTest_->airplaneY;
+        t["HDG"] = beforeTest_->HDG;
+        t["nav1X"] = beforeTest_->nav1X;
+        t["nav1Y"] = beforeTest_->nav1Y;
+    }
     t["applyWind"] = applyWind;
     t["showContrail"] = showContrail;
 }
@@ -293,7 +459,234 @@ void LateralNavScene::writeSettings() {
 void LateralNavScene::goBack() { app::goBack(); }
 
 void LateralNavScene::onKey(const std::string& key) {
-    if (key == "menu" || key == "back") goBack();
+    if (key == "menu") {
+        goBack();
+    } else if (key == "back") {
+        // The back key pages back through open help slides and closes them from the first.
+        if (HelpScreens* help = openHelpView()) {
+            if (help->currentSlide() == 1) {
+                help->dismiss();
+                parts_->help.reset();
+            } else {
+                help->gotoPrev();
+            }
+        } else {
+            goBack();
+        }
+    }
+}
+
+bool LateralNavScene::onDesktopKey(const engine::KeyEvent& e) {
+    if (e.keyName != "escape") return false;
+    if (e.phase != engine::KeyPhase::Up) return true;
+    // What lies open over the screen closes first.
+    if (HelpScreens* help = openHelpView()) {
+        help->dismiss();
+        parts_->help.reset();
+    } else if (parts_ && parts_->windPanel && parts_->windPanel->isOpen()) {
+        parts_->windPanel->close();
+        parts_->windPanel.reset();
+    } else {
+        goBack();
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Modes
+
+void LateralNavScene::toggleFlyMode() {
+    isFlying = !isFlying;
+    if (!parts_) return;
+    Parts& p = *parts_;
+    // Faded out, the controls take no touches (a transparent group is not hit).
+    for (engine::DisplayObjectPtr control : {engine::DisplayObjectPtr(p.speedSlider), engine::DisplayObjectPtr(p.turnButtons)}) {
+        engine::TransitionParams t;
+        t.time = fadeMs;
+        t.alpha = isFlying ? 1 : 0;
+        t.easing = engine::Easing::OutExpo;
+        engine::rt().cancelTransitionsOf(control.get());
+        engine::to(control, t);
+    }
+    // A turn set before stopping is flown again when flying resumes.
+    p.labels->showFlightStats(isFlying, true, applyWind);
+}
+
+void LateralNavScene::toggleContrail() {
+    showContrail = !showContrail;
+    settings()["showContrail"] = showContrail;
+    if (!showContrail && parts_) parts_->mapArea->contrail->reset();
+    quickMessage(showContrail ? "Contrail ON" : "Contrail OFF");
+}
+
+void LateralNavScene::toggleWind() {
+    applyWind = !applyWind;
+    settings()["applyWind"] = applyWind;
+    if (parts_) parts_->labels->showFlightStats(isFlying, true, applyWind);
+    updateGroundSpeed();
+    quickMessage(applyWind ? "Wind ON" : "Wind OFF");
+}
+
+void LateralNavScene::toggleTestMode() {
+    if (!parts_) return;
+    Parts& p = *parts_;
+    if (isTestMode) {
+        endTest();
+        p.showHideBtn->setEnabled(true);
+        p.flyBtn->setEnabled(true);
+        p.stopwatch->alpha = 1;
+        p.showHideBtn->alpha = 1;
+        return;
+    }
+    const engine::Point plane = p.airplane->getLateralXY();
+    beforeTest_ = UserPlaces{plane.x, plane.y, p.airplane->getHDG(), p.nav1Station->x, p.nav1Station->y};
+
+    FindCorrectAircraft::Options o;
+    o.sceneGroup = p.view.lock();
+    o.airplane = p.airplane;
+    o.hdgIndicator = p.hdgIndicator;
+    o.navStation = p.nav1Station;
+    o.mapArea = p.mapArea;
+    o.mapLeftBoundary = geometry_.mapLeft;
+    o.mapRightBoundary = geometry_.mapRight;
+    o.mapTopBoundary = geometry_.mapTop;
+    o.mapBottomBoundary = geometry_.mapBottom;
+    std::weak_ptr<LateralNavScene> weakSelf = weak_from_this();
+    o.setHDGDelegate = [weakSelf](double heading) {
+        if (auto self = weakSelf.lock()) self->setHDGDelegate(heading);
+    };
+    o.shouldMoveNavStation = true;
+    o.instrumentStations = {p.nav2Station};
+    o.mapUnitsPerNM = mapUnitsPerNM;
+    FindCorrectAircraft::startTestMode(o);
+
+    isTestMode = true;
+    p.showHideBtn->setEnabled(false);
+    if (isFlying) p.flyBtn->tap();  // stops the flight and reads "Fly!" again
+    p.flyBtn->setEnabled(false);
+    p.stopwatch->alpha = 0;
+    p.showHideBtn->alpha = 0;
+}
+
+void LateralNavScene::endTest() {
+    if (!isTestMode) return;
+    FindCorrectAircraft::endTestMode();
+    isTestMode = false;
+    beforeTest_.reset();
+}
+
+bool LateralNavScene::openWindPanel() {
+    if (!parts_) return false;
+    Parts& p = *parts_;
+    auto view = p.view.lock();
+    if (!view) return false;
+    if (p.windPanel && p.windPanel->isOpen()) return true;
+    auto record = std::make_shared<WindRecord>(WindRecord{wind.direction, wind.speed});
+    WindControlOptions o;
+    o.maxWindSpeed = maxWindSpeed;
+    std::weak_ptr<LateralNavScene> weakSelf = weak_from_this();
+    o.onWindChange = [weakSelf, weakParts = std::weak_ptr<Parts>(parts_)](const WindRecord& w) {
+        auto self = weakSelf.lock();
+        if (!self || weakParts.lock() != self->parts_) return;
+        self->wind = {w.direction, w.speed};
+        self->parts_->labels->setWind(self->wind);
+        self->updateGroundSpeed();
+    };
+    p.windPanel = WindControlPanel::create(record, std::move(o));
+    p.windPanel->name = "WindControlPanel";
+    view->insert(p.windPanel);
+    return true;
+}
+
+void LateralNavScene::showTopBar(bool show) {
+    if (!parts_) return;
+    Parts& p = *parts_;
+    if (show) p.topBar->show(true);
+    else p.topBar->hide(true);
+    p.dropDownBtn->alpha = show ? 0 : 1;
+    engine::TransitionParams t;
+    t.time = fadeMs;
+    t.y = show ? p.dropDownY + TopMenuBar::kHeight / 2 + 15 : p.dropDownY;
+    t.easing = engine::Easing::OutExpo;
+    engine::rt().cancelTransitionsOf(p.toolGroup.get());
+    engine::to(p.toolGroup, t);
+}
+
+void LateralNavScene::openHelp() {
+    if (!parts_) return;
+    auto view = parts_->view.lock();
+    if (!view) return;
+    parts_->help = HelpScreens::create();
+    parts_->help->name = "HelpScreens";
+    view->insert(parts_->help);
+}
+
+HelpScreens* LateralNavScene::openHelpView() const {
+    if (!parts_ || !parts_->help || parts_->help->isRemoved()) return nullptr;
+    return parts_->help.get();
+}
+
+void LateralNavScene::onShowHideAirplane() {
+    if (!parts_) return;
+    Parts& p = *parts_;
+    const double a = p.showHideBtn->showAirplane() ? 1 : 0;
+    engine::TransitionParams t;
+    t.time = fadeMs;
+    t.alpha = a;
+    t.easing = engine::Easing::OutExpo;
+    engine::rt().cancelTransitionsOf(p.airplane->topDownSprite.get());
+    engine::to(p.airplane->topDownSprite, t);
+    p.mapArea->contrail->alpha = a;
+}
+
+void LateralNavScene::onSlide(const engine::TouchEvent& e) {
+    if (!parts_) return;
+    switch (e.phase) {
+        case engine::TouchPhase::Began: parts_->labels->isBeingChanged("TAS", true); break;
+        case engine::TouchPhase::Moved: changeTAS(parts_->speedSlider->sliderValue()); break;
+        case engine::TouchPhase::Ended:
+        case engine::TouchPhase::Cancelled: parts_->labels->isBeingChanged("TAS", false); break;
+    }
+}
+
+void LateralNavScene::onTurnButtonTap() {
+    if (parts_) turnRate = parts_->turnButtons->stdRateTurn();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Motion steering
+
+void LateralNavScene::quickMessage(const std::string& text) {
+    if (!parts_) return;
+    auto view = parts_->view.lock();
+    if (!view) return;
+    QuickMessageOptions o;
+    o.x = geometry_.mapLeft + geometry_.windowWidth() / 2;
+    o.y = geometry_.mapTop + geometry_.windowHeight() / 2;
+    DisplayQuickMessage(view.get(), text, o);
+}
+
+void LateralNavScene::toggleMotionSteering() {
+    motionSteeringOn = !motionSteeringOn;
+    quickMessage(motionSteeringOn ? "Motion sensors ON" : "Motion sensors OFF");
+    stopMotionListening();
+    if (motionSteeringOn && engine::Runtime::hasCurrent()) {
+        std::weak_ptr<LateralNavScene> weakSelf = weak_from_this();
+        accelListener_ = engine::rt().addAccelerometerListener(
+            [weakSelf](const engine::AccelerometerEvent& e) {
+                if (auto self = weakSelf.lock()) self->steerByMotion(e);
+            },
+            parts_);
+    }
+}
+
+void LateralNavScene::steerByMotion(const engine::AccelerometerEvent& e) {
+    if (!parts_) return;
+    double y = e.yGravity;
+    // Turned the other way round, the device's y axis points the other way.
+    if (deviceOrientation == "landscapeLeft") y = -y;
+    if (std::abs(y) > motionDeadBand && isFlying && motionSteeringOn && turnRate == 0)
+        setHDGDelegate(parts_->airplane->HDG - motionDegreesPerG * y);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -394,7 +787,11 @@ nlohmann::json LateralNavScene::publishedState() const {
                           {"turnRate", turnRate},
                           {"lastFrameTime", lastFrameTime},
                           {"deviceOrientation", deviceOrientation},
-                          {"panelOnRight", panelOnRight}};
+                          {"panelOnRight", panelOnRight},
+                          {"topBarShowing", parts_ && parts_->topBar->isShowing()},
+                          {"helpOpen", openHelpView() != nullptr},
+                          {"windPanelOpen", parts_ && parts_->windPanel && parts_->windPanel->isOpen()},
+                          {"test", FindCorrectAircraft::publishedState()}};
 }
 
 bool LateralNavScene::setDriverField(const std::string& name, const nlohmann::json& value) {
@@ -409,27 +806,32 @@ bool LateralNavScene::setDriverField(const std::string& name, const nlohmann::js
         const double knots = value.get<double>();
         if (knots < minTAS || knots > maxTAS) return refuse("the airspeed is from -300 to 650 kt");
         changeTAS(knots);
+        if (parts_) parts_->speedSlider->setSliderValue(knots);
         return true;
     }
     if (name == "isFlying") {
         if (!value.is_boolean()) return refuse("true or false is needed");
-        isFlying = value.get<bool>();
-        if (parts_) parts_->labels->showFlightStats(isFlying, true, applyWind);
+        if (value.get<bool>() && isTestMode) return refuse("there is no flying during a test");
+        if (value.get<bool>() != isFlying) {
+            if (parts_) parts_->flyBtn->tap();
+            else toggleFlyMode();
+        }
         return true;
     }
     if (name == "applyWind") {
         if (!value.is_boolean()) return refuse("true or false is needed");
-        applyWind = value.get<bool>();
-        settings()["applyWind"] = applyWind;
-        if (parts_) parts_->labels->showFlightStats(isFlying, true, applyWind);
-        updateGroundSpeed();
+        if (value.get<bool>() != applyWind) {
+            if (parts_) parts_->windBtn->tap();
+            else toggleWind();
+        }
         return true;
     }
     if (name == "showContrail") {
         if (!value.is_boolean()) return refuse("true or false is needed");
-        showContrail = value.get<bool>();
-        settings()["showContrail"] = showContrail;
-        if (!showContrail && parts_) parts_->mapArea->contrail->reset();
+        if (value.get<bool>() != showContrail) {
+            if (parts_) parts_->contrailBtn->tap();
+            else toggleContrail();
+        }
         return true;
     }
     if (name == "turnRate") {

@@ -7,10 +7,22 @@
 // moved-observers of the aircraft and the stations, which refresh both displays and both DME labels.
 // The per-frame tick flies the aircraft by the measured time between frames.
 //
+// The controls: a throttle and standard-rate turn buttons shown while flying, a drop-down button that
+// opens the top menu bar (back, help, fly, test, contrail, wind, motion sensors), the show/hide-aircraft
+// button and the stopwatch beside it, and the wind label that opens the wind panel while flying with
+// wind on. Test mode hosts the find-the-correct-aircraft test and allows no flight.
+//
 // The screen object lives for the whole run and keeps the airspeed between visits; the view and every
-// component are rebuilt on each entry. Handlers given to components refer to the screen and to the
-// view they were made for weakly, so nothing made for an earlier view ever acts on a later one.
+// component are rebuilt on each entry, and each entry starts with the modes off (not flying, no test,
+// no turn, motion sensors off), so the rebuilt controls in their first looks tell the truth. The wind,
+// its switch, the contrail switch and the panel side are read from the settings on every entry. A test
+// still running when the screen is left is ended with it, and what is saved is the user's own aircraft,
+// heading and station 1 from before the test, not the places the question made up.
+//
+// Handlers given to components refer to the screen and to the view they were made for weakly, so
+// nothing made for an earlier view ever acts on a later one.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Events.h"
@@ -21,12 +33,20 @@
 namespace app {
 
 class Airplane;
+class AirplaneShowHideButton;
+class HelpScreens;
+class TopBarMenuButton;
+class TopMenuBar;
+class WindControlPanel;
 class HDGIndicator;
 class InfoLabelsPanel;
 class InstrumentPanel;
 class MapArea;
 class NavDisplay;
 class Navstation;
+class SpeedControlSlider;
+class STDRateButtons;
+class TimerWatch;
 class Viewport;
 
 class LateralNavScene : public engine::Scene, public std::enable_shared_from_this<LateralNavScene> {
@@ -86,6 +106,24 @@ public:
         std::shared_ptr<HDGIndicator> hdgIndicator;
         std::shared_ptr<NavDisplay> nav1Display, nav2Display;
         std::shared_ptr<InfoLabelsPanel> labels;
+        std::weak_ptr<engine::Group> view;
+        // The controls of the map window.
+        std::shared_ptr<engine::Image> dropDownBtn;  // "dropDownMenuBtn": opens the top menu bar
+        std::shared_ptr<engine::Group> toolGroup;    // "toolGroup": show/hide button and stopwatch
+        std::shared_ptr<TimerWatch> stopwatch;
+        // The flight controls, shown while flying: the throttle and the standard-rate turn buttons.
+        std::shared_ptr<SpeedControlSlider> speedSlider;  // "SpeedControlSlider"
+        std::shared_ptr<STDRateButtons> turnButtons;      // "STDRateButtons"
+        std::shared_ptr<AirplaneShowHideButton> showHideBtn;  // "AirplaneShowHideButton", in the toolGroup
+        // The top menu bar and its buttons (named closeBtn, helpBtn, flyBtn, testBtn, contrailBtn,
+        // windBtn, motionBtn in the display tree).
+        std::shared_ptr<TopMenuBar> topBar;  // "TopMenuBar"
+        std::shared_ptr<TopBarMenuButton> backBtn, helpBtn, flyBtn, testBtn, contrailBtn, windBtn, motionBtn;
+        // The help slides while they are open (they close themselves with their close mark).
+        std::shared_ptr<HelpScreens> help;
+        // The wind panel while it is open (it closes itself on a tap beside it).
+        std::shared_ptr<WindControlPanel> windPanel;
+        double dropDownY = 0;  // the toolGroup's height while the bar is hidden
     };
     const Parts* parts() const { return parts_.get(); }
 
@@ -95,7 +133,8 @@ public:
     void hide(engine::ScenePhase phase) override;
     void destroy() override;
     // trueAirspeed, wind, applyWind, showContrail, isFlying, turnRate and HDG for the automation
-    // driver (groundSpeed is derived and refused); a bad value is refused with a diagnostic.
+    // driver (groundSpeed is derived and refused); a bad value is refused with a diagnostic. The three
+    // switches go through their buttons, so the bar's looks agree; there is no flying during a test.
     bool setDriverField(const std::string& name, const nlohmann::json& value) override;
 
     // --- operations ---
@@ -116,6 +155,34 @@ public:
     void goBack();
     // A device key's meaning ("back", "menu", ...) on its up phase.
     void onKey(const std::string& key);
+    // Desktop keys: Escape closes what lies open over the screen, and otherwise leaves it. Other keys
+    // are left to the app.
+    bool onDesktopKey(const engine::KeyEvent& e);
+
+    // Mode switches (the top menu bar's handlers).
+    void toggleFlyMode();
+    void toggleContrail();
+    void toggleWind();
+    void toggleTestMode();
+    // Tap on the wind label (shown only while flying with wind on): the wind panel over the screen.
+    bool openWindPanel();
+    // Shows (animated) or hides the top menu bar; the tools beside the drop-down button glide with it.
+    void showTopBar(bool show);
+    void openHelp();
+    // The help slides still open, or null.
+    HelpScreens* openHelpView() const;
+    // The show/hide-aircraft button's handler: the aircraft and its trail fade out or in.
+    void onShowHideAirplane();
+    // The throttle's and the turn buttons' handlers.
+    void onSlide(const engine::TouchEvent& e);
+    void onTurnButtonTap();
+    static constexpr double fadeMs = 300;
+
+    // Tilting the device turns the aircraft while flying with motion steering on and no turn set.
+    void steerByMotion(const engine::AccelerometerEvent& e);
+    void toggleMotionSteering();
+    static constexpr double motionDeadBand = 0.05;     // g
+    static constexpr double motionDegreesPerG = 5;     // per report
 
     // The settings this screen writes when it starts to leave (into the table; the caller saves).
     void writeSettings();
@@ -125,15 +192,28 @@ private:
     void readSwitchesFromSettings();
     void applyStoredFace(NavDisplay& display, const std::string& key, const std::string& fallback);
     void stopListening();
+    void stopMotionListening();
+    // A quick message in the middle of the map window.
+    void quickMessage(const std::string& text);
     nlohmann::json publishedState() const;
     // A callback for a component that runs `method` only while the view it was made for is current.
     std::function<void()> forThisView(void (LateralNavScene::*method)());
+
+    // The user's own aircraft position, heading and station 1 position while a test has moved them:
+    // what is saved if the screen is left during the test.
+    struct UserPlaces {
+        double airplaneX = 0, airplaneY = 0, HDG = 0, nav1X = 0, nav1Y = 0;
+    };
+    std::optional<UserPlaces> beforeTest_;
+    void endTest();
 
     Geometry geometry_;
     std::shared_ptr<Parts> parts_;
     DeviceKeys keys_;
     engine::ListenerId frameListener_ = 0;
     engine::ListenerId orientationListener_ = 0;
+    engine::ListenerId accelListener_ = 0;
+    engine::ListenerId desktopKeyListener_ = 0;
     engine::Runtime* listenersRuntime_ = nullptr;
 };
 

@@ -65,6 +65,7 @@ public:
     void setAudioMixMode(const std::string& mode) override { audioMixMode = mode; }
     void setWidgetTheme(const std::string& theme) override { widgetTheme = theme; }
     void setAccelerometerInterval(double hz) override { accelerometerHz = hz; }
+    std::string deviceOrientation() const override { return orientation; }
     void setWheelHandler(std::function<void(double, double, double)> h) override { wheelHandler = std::move(h); }
     Audio& audio() override { return audio_; }
     bool captureScreen(Pixels& out) override;
@@ -82,6 +83,8 @@ public:
     bool multitouch = false, statusBarHidden = false, idleTimer = true;
     std::string systemUiMode, audioMixMode, widgetTheme;
     double accelerometerHz = 0;
+    // What deviceOrientation reports; the driver's orientation command turns the device too.
+    std::string orientation = "landscapeRight";
     std::function<void(double, double, double)> wheelHandler;
 
 private:

@@ -313,10 +313,7 @@ bool SdlPlatform::pumpEvents() {
                 break;
             case SDL_DISPLAYEVENT:
                 if (e.display.event == SDL_DISPLAYEVENT_ORIENTATION && runtime_) {
-                    // In SDL's order: unknown, landscape, landscape flipped, portrait, portrait flipped.
-                    const char* names[] = {"unknown", "landscapeRight", "landscapeLeft", "portrait", "portraitUpsideDown"};
-                    int o = int(e.display.data1);
-                    if (o >= 1 && o <= 4) runtime_->injectOrientation(names[o]);
+                    if (const char* name = orientationName(int(e.display.data1))) runtime_->injectOrientation(name);
                 }
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
@@ -329,6 +326,19 @@ bool SdlPlatform::pumpEvents() {
         }
     }
     return !quit_;
+}
+
+const char* SdlPlatform::orientationName(int o) {
+    // In SDL's order: unknown, landscape, landscape flipped, portrait, portrait flipped.
+    static const char* names[] = {nullptr, "landscapeRight", "landscapeLeft", "portrait", "portraitUpsideDown"};
+    return o >= 1 && o <= 4 ? names[o] : nullptr;
+}
+
+std::string SdlPlatform::deviceOrientation() const {
+    const int index = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    const char* name = orientationName(int(SDL_GetDisplayOrientation(index < 0 ? 0 : index)));
+    // A desktop display that knows no orientation stands upright in landscape.
+    return name ? name : "landscapeRight";
 }
 
 void SdlPlatform::pollSensor(double nowMs) {

@@ -49,6 +49,7 @@ public:
     void setAudioMixMode(const std::string&) override {}
     void setWidgetTheme(const std::string&) override {}
     void setAccelerometerInterval(double hz) override;
+    std::string deviceOrientation() const override;
     void setWheelHandler(std::function<void(double, double, double)> handler) override { wheelHandler_ = std::move(handler); }
     Audio& audio() override;
     bool captureScreen(Pixels& out) override;
@@ -70,6 +71,7 @@ private:
     void touch(engine::TouchPhase phase, int id, double px, double py);
     int fingerId(SDL_FingerID f, bool create);
     static std::string keyName(SDL_Keycode key);
+    static const char* orientationName(int sdlOrientation);
     void pollSensor(double nowMs);
     void reapChildren();
 

@@ -1,0 +1,321 @@
+// The ILS trainer: its layout on either side and on letterboxed screens, the start of each visit, the
+// vertical speed set on the indicator, what leaving writes, and a frame after leaving.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "TestApp.h"
+#include "UIComponents/Airplane.h"
+#include "UIComponents/HDGIndicator.h"
+#include "UIComponents/InfoLabelsPanel.h"
+#include "UIComponents/InstrumentPanel.h"
+#include "UIComponents/NavDisplay.h"
+#include "UIComponents/PanableWorld.h"
+#include "UIComponents/SpeedControlSlider.h"
+#include "UIComponents/VSIDisplay.h"
+#include "UIComponents/buttons/TopBarMenuButton.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "globals.h"
+#include "quizzes/FindCorrectAircraft.h"
+#include "scenes/ILSScene.h"
+
+using app::ILSScene;
+using testing_support::TestApp;
+
+namespace {
+
+std::shared_ptr<ILSScene> sceneOf(TestApp& t) {
+    return std::dynamic_pointer_cast<ILSScene>(t.runtime().scenes().sceneObject("scenes.ILSScene"));
+}
+
+void enter(TestApp& t) {
+    engine::SceneOptions o;
+    o.effect = engine::SceneEffect::SlideFromRight;
+    t.runtime().scenes().gotoScene("scenes.ILSScene", o);
+    t.wait(700);
+    ASSERT_EQ(t.runtime().scenes().currentName(), "scenes.ILSScene");
+}
+
+void leave(TestApp& t) {
+    sceneOf(t)->goBack();
+    t.wait(700);
+    ASSERT_EQ(t.runtime().scenes().currentName(), "scenes.MainMenuScene");
+}
+
+struct GeometryCase {
+    bool panelOnRight;
+    int pixelWidth, pixelHeight;
+};
+
+class ILSGeometry : public ::testing::TestWithParam<GeometryCase> {};
+
+TEST_P(ILSGeometry, PlanAboveProfileInTheMapWindowPanelAtItsSide) {
+    const GeometryCase c = GetParam();
+    platform::HeadlessPlatform::Options o;
+    o.pixelWidth = c.pixelWidth;
+    o.pixelHeight = c.pixelHeight;
+    TestApp t(o);
+    t.startApp();
+    app::settings()["panelOnRight"] = c.panelOnRight;
+    enter(t);
+    auto scene = sceneOf(t);
+    const auto& p = *scene->parts();
+    const auto& d = t.runtime().display();
+    const double left = d.screenOriginX, right = left + d.actualContentWidth;
+    const double top = d.screenOriginY, height = d.actualContentHeight;
+    const double mapLeft = c.panelOnRight ? left : left + 240,
+                 mapRight = c.panelOnRight ? right - 240 : right;
+    const double w = mapRight - mapLeft;
+
+    const engine::Bounds panel = p.panel->bg->contentBounds();
+    EXPECT_NEAR(c.panelOnRight ? panel.xMax : panel.xMin, c.panelOnRight ? right : left, 1e-6);
+    EXPECT_EQ(p.panel->instrumentAt(1), p.navDisplay.get());
+    EXPECT_EQ(p.panel->instrumentAt(2), p.hdgIndicator.get());
+    EXPECT_EQ(p.panel->instrumentAt(3), p.vsi.get());
+
+    // The world is 2.5 windows wide and the whole screen high; its west end at the window's left edge.
+    EXPECT_NEAR(p.world->worldWidth(), 2.5 * w, 1e-9);
+    EXPECT_NEAR(p.world->screenHeight(), height, 1e-9);
+    EXPECT_NEAR(p.world->worldLayer->localToContent(0, 0).x, mapLeft, 1e-6);
+    EXPECT_NEAR(p.world->mapArea->localToContent(0, 0).y, top, 1e-6);
+    EXPECT_NEAR(p.world->profileArea->localToContent(0, 0).y, top + height / 2, 1e-6);
+    // The window clips to the map window, the lower half of it on screen.
+    const engine::Bounds window = p.world->contentBounds();
+    EXPECT_NEAR(window.xMin, mapLeft, 1e-6);
+    EXPECT_NEAR(window.xMax, mapRight, 1e-6);
+    EXPECT_NEAR(window.yMin + height, top, 1e-6);
+
+    // The aircraft starts on the course, 200 units west of the middle, at mid-height of the side
+    // view, heading 090, its two sprites one above the other.
+    const auto& a = *p.airplane;
+    EXPECT_NEAR(a.topDownSprite->x, 2.5 * w / 2 - 200, 1e-9);
+    EXPECT_NEAR(a.topDownSprite->y, height / 4, 1e-9);
+    EXPECT_NEAR(a.profileSprite->y, height / 4, 1e-9);
+    EXPECT_NEAR(a.topDownSprite->localToContent(0, 0).x, a.profileSprite->localToContent(0, 0).x, 1e-9);
+    EXPECT_DOUBLE_EQ(a.HDG, 90);
+    EXPECT_DOUBLE_EQ(p.hdgIndicator->HDG, 90);
+    EXPECT_EQ(p.navDisplay->getType(), "HSI");
+    EXPECT_DOUBLE_EQ(p.navDisplay->OBS, 90);
+
+    // The labels along the bottom, 50 right of the map window's edge: one distance row, "DME:".
+    const engine::Bounds labels = p.labels->contentBounds();
+    EXPECT_NEAR(labels.xMin, mapLeft + 50, 1e-6);
+    EXPECT_LE(labels.yMax, top + height);
+    EXPECT_GT(labels.yMin, top + height - 40);
+    EXPECT_EQ(p.labels->nav1Caption->text(), "DME: ");
+    EXPECT_FALSE(p.labels->nav2Caption->isVisible);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ILSGeometry,
+                         ::testing::Values(GeometryCase{true, 1500, 960}, GeometryCase{false, 1500, 960},
+                                           GeometryCase{true, 1600, 900},     // wider: side margins
+                                           GeometryCase{false, 1200, 900}));  // taller: top margins
+
+TEST(ILSScene, NeedleDragOnTheIndicatorSetsTheVerticalSpeedThatIsFlown) {
+    TestApp t;
+    t.startApp();
+    app::settings()["applyWind"] = false;
+    enter(t);
+    auto scene = sceneOf(t);
+    const auto& p = *scene->parts();
+    // A finger straight below the indicator's centre: a descent of 1500 ft/min.
+    const engine::Point c = p.vsi->localToContent(0, 0);
+    const double r = p.vsi->contentBounds().height() / 2;
+    t.drag(c.x - r * 0.6, c.y, c.x, c.y + r * 0.6, 300);
+    EXPECT_NEAR(scene->verticalSpeed, -1500, 1e-6);
+    EXPECT_NEAR(p.vsi->getVS(), -1500, 1e-6);
+
+    const double y0 = p.airplane->profileSprite->y;
+    ASSERT_TRUE(scene->setDriverField("isFlying", true));
+    t.wait(2000);
+    // 1500 ft/min is 25 feet a second, 2.5 units.
+    EXPECT_NEAR(p.airplane->profileSprite->y - y0, 5, 0.05);
+}
+
+TEST(ILSScene, LeavingWritesTheWindAndBothSwitchesAndANewVisitStartsAfresh) {
+    TestApp t;
+    t.startApp();
+    auto& s = app::settings();
+    s["windDirection"] = 120;
+    s["windSpeed"] = 15;
+    s["applyWind"] = true;
+    s["showContrail"] = true;
+    enter(t);
+    auto scene = sceneOf(t);
+    EXPECT_DOUBLE_EQ(scene->wind.direction, 120);
+    EXPECT_DOUBLE_EQ(scene->wind.speed, 15);
+    ASSERT_TRUE(scene->setDriverField("wind", {{"direction", 250}, {"speed", 35}}));
+    ASSERT_TRUE(scene->setDriverField("applyWind", false));
+    ASSERT_TRUE(scene->setDriverField("showContrail", false));
+    ASSERT_TRUE(scene->setDriverField("trueAirspeed", 90));
+    ASSERT_TRUE(scene->setDriverField("verticalSpeed", -500));
+    ASSERT_TRUE(scene->setDriverField("turnRate", 1));
+    ASSERT_TRUE(scene->setDriverField("isFlying", true));
+    t.wait(3000);
+    leave(t);
+
+    std::ifstream in(t.platform().documentsDirectory() / "userSettings.json");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const auto file = nlohmann::json::parse(ss.str(), nullptr, false);
+    ASSERT_TRUE(file.is_object());
+    EXPECT_EQ(file["windDirection"], 250);
+    EXPECT_EQ(file["windSpeed"], 35);
+    EXPECT_EQ(file["applyWind"], false);
+    EXPECT_EQ(file["showContrail"], false);
+    // The VOR/NDB trainer's own keys are left alone: this screen saves no position or heading.
+    EXPECT_FALSE(file.contains("airplaneX"));
+    EXPECT_EQ(file.value("HDG", 0.0), 0.0);
+
+    // Away for a while, then back: the aircraft at its start, heading 090, the world at its west end;
+    // no flight, no turn; the airspeed and the vertical speed kept.
+    t.wait(5000);
+    enter(t);
+    scene = sceneOf(t);
+    const auto& p = *scene->parts();
+    EXPECT_FALSE(scene->isFlying);
+    EXPECT_DOUBLE_EQ(scene->turnRate, 0);
+    EXPECT_DOUBLE_EQ(scene->trueAirspeed, 90);
+    EXPECT_EQ(p.labels->TASValue->text(), "90 kt");
+    EXPECT_DOUBLE_EQ(p.vsi->getVS(), -500);
+    EXPECT_DOUBLE_EQ(p.airplane->HDG, 90);
+    EXPECT_DOUBLE_EQ(p.airplane->topDownSprite->x, p.world->worldWidth() / 2 - 200);
+    EXPECT_DOUBLE_EQ(p.world->leftEdgeWorldX(), 0);
+    EXPECT_DOUBLE_EQ(scene->wind.direction, 250);
+    EXPECT_FALSE(scene->applyWind);
+    EXPECT_FALSE(scene->showContrail);
+    // Flying again measures from the return, not from the time away.
+    ASSERT_TRUE(scene->setDriverField("isFlying", true));
+    const double x0 = p.airplane->topDownSprite->x;
+    t.wait(1000);
+    EXPECT_NEAR(p.airplane->topDownSprite->x - x0, ILSScene::knotsToMapUnits(90, 1000), 1e-6);
+}
+
+TEST(ILSScene, DMEReadsTenthsOfAMileFromTheUnitsOfTheWorld) {
+    struct Case {
+        double units, miles;
+    };
+    const Case cases[] = {{607.61155, 1.0}, {30, 0.0}, {31, 0.1}, {0, 0}, {347.5, 0.6}, {6076.1155, 10}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(ILSScene::DMEForDistance(c.units), c.miles) << c.units;
+    EXPECT_NEAR(ILSScene::knotsToMapUnits(120, 1000), 20.2537, 1e-4);
+}
+
+}  // namespace
+
+namespace {
+
+// Leaving in the middle of everything: a test running, motion steering on, flying. The next entry
+// starts with none of it, and its own "Test" starts a test on the new view.
+TEST(ILSScene, ASecondVisitNeverActsOnTheFirstVisitsView) {
+    TestApp t;
+    t.startApp();
+    enter(t);
+    auto scene = sceneOf(t);
+    scene->toggleMotionSteering();
+    ASSERT_TRUE(scene->setDriverField("isFlying", true));
+    scene->toggleTestMode();
+    ASSERT_TRUE(scene->isTestMode);
+    ASSERT_TRUE(app::FindCorrectAircraft::isTestRunning());
+    leave(t);
+    EXPECT_FALSE(app::FindCorrectAircraft::isTestRunning());
+
+    enter(t);
+    scene = sceneOf(t);
+    const auto& p = *scene->parts();
+    EXPECT_FALSE(scene->isTestMode);
+    EXPECT_FALSE(scene->motionSteeringOn);
+    EXPECT_FALSE(scene->isFlying);
+    EXPECT_FALSE(p.testBtn->isShowingAltLabel());
+    EXPECT_EQ(p.flyBtn->currentLabel(), "Fly!");
+    // No accelerometer listener was left behind: a tilt changes nothing.
+    t.runtime().injectAccelerometer(0, 0.5, 0);
+    EXPECT_DOUBLE_EQ(scene->verticalSpeed, 0);
+    EXPECT_DOUBLE_EQ(p.hdgIndicator->HDG, 90);
+
+    p.testBtn->tap();
+    EXPECT_TRUE(scene->isTestMode);
+    ASSERT_TRUE(app::FindCorrectAircraft::isTestRunning());
+    EXPECT_EQ(app::FindCorrectAircraft::phantoms().size(), 3u);
+    for (const auto& phantom : app::FindCorrectAircraft::phantoms())
+        EXPECT_EQ(phantom->parent(), p.world->mapArea.get());
+    p.testBtn->tap();
+    EXPECT_FALSE(app::FindCorrectAircraft::isTestRunning());
+}
+
+// What one run of the app leaves, the next run starts with.
+TEST(ILSScene, ANewRunStartsWithTheWindAndSwitchesTheLastOneLeft) {
+    const auto documents =
+        std::filesystem::temp_directory_path() / ("ils-new-run-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(documents);
+    platform::HeadlessPlatform::Options o;
+    o.documents = documents;
+    {
+        TestApp first(o);
+        first.startApp();
+        enter(first);
+        auto scene = sceneOf(first);
+        ASSERT_TRUE(scene->setDriverField("wind", {{"direction", 200}, {"speed", 45}}));
+        scene->parts()->windBtn->tap();
+        scene->parts()->contrailBtn->tap();
+        ASSERT_FALSE(scene->applyWind);  // the defaults are on
+        ASSERT_FALSE(scene->showContrail);
+        leave(first);
+    }
+    {
+        TestApp second(o);
+        second.startApp();
+        enter(second);
+        auto scene = sceneOf(second);
+        EXPECT_DOUBLE_EQ(scene->wind.direction, 200);
+        EXPECT_DOUBLE_EQ(scene->wind.speed, 45);
+        EXPECT_FALSE(scene->applyWind);
+        EXPECT_FALSE(scene->showContrail);
+        EXPECT_TRUE(scene->parts()->windBtn->isShowingAltLabel());
+        EXPECT_TRUE(scene->parts()->contrailBtn->isShowingAltLabel());
+    }
+    std::filesystem::remove_all(documents);
+}
+
+}  // namespace
+
+namespace {
+
+// The throttle while flying: the TAS readout turns red while a finger holds the head and back when the
+// touch ends, also when the system cancels it; each move sets the airspeed and the GS.
+TEST(ILSScene, ThrottleSetsTheAirspeedAndMarksTheReadoutWhileHeld) {
+    TestApp t;
+    t.startApp();
+    app::settings()["applyWind"] = false;
+    enter(t);
+    auto scene = sceneOf(t);
+    const auto& p = *scene->parts();
+    p.flyBtn->tap();
+    t.wait(400);
+    const engine::Color normal = p.labels->TASValue->color();
+    const engine::Point head = p.speedSlider->head->localToContent(0, 0);
+    for (auto end : {engine::TouchPhase::Ended, engine::TouchPhase::Cancelled}) {
+        t.touch(engine::TouchPhase::Began, 3, head.x, head.y);
+        EXPECT_NE(p.labels->TASValue->color().r, normal.r) << "red while held";
+        t.touch(engine::TouchPhase::Moved, 3, head.x, head.y - 24.2);  // a tenth of the travel up: +95 kt
+        t.touch(end, 3, head.x, head.y - 24.2);
+        EXPECT_EQ(p.labels->TASValue->color().r, normal.r);
+        EXPECT_EQ(p.labels->TASValue->color().g, normal.g);
+        t.touch(engine::TouchPhase::Began, 3, head.x, head.y - 24.2);
+        t.touch(engine::TouchPhase::Moved, 3, head.x, head.y);
+        t.touch(engine::TouchPhase::Ended, 3, head.x, head.y);
+    }
+    EXPECT_NEAR(scene->trueAirspeed, 120, 1e-6);
+    t.touch(engine::TouchPhase::Began, 3, head.x, head.y);
+    t.touch(engine::TouchPhase::Moved, 3, head.x, head.y - 24.2);
+    t.touch(engine::TouchPhase::Ended, 3, head.x, head.y - 24.2);
+    EXPECT_NEAR(scene->trueAirspeed, 215, 1e-6);
+    EXPECT_NEAR(scene->groundSpeed, 215, 1e-6);
+    EXPECT_EQ(p.labels->TASValue->text(), "215 kt");
+}
+
+}  // namespace

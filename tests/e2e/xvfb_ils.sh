@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The ILS trainer in a real window under Xvfb, flown with the mouse as a user would: opens it from the
+# main menu, drags the aircraft's side view down onto the glide path, sets a 633 ft/min descent by
+# dragging the vertical speed indicator's needle, opens the top menu bar with the drop-down button and
+# taps "Fly!", closes the bar with a tap on the plan view, and keeps screenshots at the start, at
+# mid-approach and at the threshold for a person to look at (taken with the app's own screenshot key,
+# so they show what the window drew); then stops with "Stop!" and leaves with "< Back".
+# Fails when the window does not come up, a step leaves the picture unchanged or the app ends early.
+#
+# Usage: xvfb_ils.sh SKELMIR_BINARY OUTPUT_DIR
+# Needs Xvfb and xdotool; exits 77 (skipped) without them.
+set -euo pipefail
+
+app=${1:?usage: xvfb_ils.sh SKELMIR_BINARY OUTPUT_DIR}
+out=${2:?usage: xvfb_ils.sh SKELMIR_BINARY OUTPUT_DIR}
+source "$(dirname "$0")/lib_xvfb.sh"
+need_tools Xvfb xdotool
+mkdir -p "$out"
+rm -f "$out"/*.png
+
+home=$(mktemp -d)
+mkdir -p "$home/skelmir"
+cat > "$home/skelmir/userSettings.json" << 'EOF'
+{"soundOn":false,"panelIsCompactView":false,"panelOnRight":true,"applyWind":false,"showContrail":true,
+ "windDirection":0,"windSpeed":0}
+EOF
+
+cleanup() {
+    stop_app_and_xvfb
+    rm -rf "$home"
+}
+trap cleanup EXIT
+fail() { echo "xvfb_ils: $*" >&2; exit 1; }
+
+start_xvfb 110 1600x1100x24 "$out/xvfb.log" || fail "Xvfb did not start on $DISPLAY"
+HOME="$home" XDG_DATA_HOME="$home" SDL_AUDIODRIVER=dummy "$app" > "$out/app.log" 2>&1 &
+APP_PID=$!
+wait_for_window || { cat "$out/app.log" >&2; fail "$WINDOW_ERROR"; }
+sleep 1
+read_content_scale
+# The key "s" saves WIDTHxHEIGHT_STAMP.png into the documents folder; each one is moved out at once.
+shot() {
+    local f=""
+    xdotool windowfocus --sync "$WINDOW" 2> /dev/null || true
+    xdotool key s
+    for _ in $(seq 50); do
+        f=$(ls "$home/skelmir/"*x*_*.png 2> /dev/null | head -1 || true)
+        [ -n "$f" ] && break
+        sleep 0.1
+    done
+    [ -n "$f" ] || fail "no screenshot for $1"
+    sleep 0.2
+    mv "$f" "$out/$1.png"
+}
+differs() {
+    ! cmp -s "$out/$1.png" "$out/$2.png" || fail "$2 looks the same as $1"
+}
+click() {
+    xdotool mousemove --window "$WINDOW" "$(px "$1")" "$(py "$2")" click 1
+}
+# drag X1 Y1 X2 Y2: the left button held from one content point to the other in ten steps.
+drag() {
+    local i
+    xdotool mousemove --window "$WINDOW" "$(px "$1")" "$(py "$2")" mousedown 1
+    for i in $(seq 1 10); do
+        xdotool mousemove --window "$WINDOW" \
+            "$(px "$(awk -v a="$1" -v b="$3" -v i="$i" 'BEGIN { print a + (b - a) * i / 10 }')")" \
+            "$(py "$(awk -v a="$2" -v b="$4" -v i="$i" 'BEGIN { print a + (b - a) * i / 10 }')")"
+        sleep 0.03
+    done
+    xdotool mouseup 1
+    sleep 0.2
+}
+# Seconds since the flight began.
+since() { awk -v t0="$t0" -v now="$(date +%s.%N)" 'BEGIN { print now - t0 }'; }
+wait_until() {
+    while awk -v s="$(since)" -v t="$1" 'BEGIN { exit !(s < t) }'; do sleep 0.02; done
+}
+
+sleep 0.4
+shot 00-menu
+# "ILS Trainer" on the menu.
+click 375 286
+sleep 1.5
+shot 01-start
+differs 00-menu 01-start
+
+# The world panned 300 units east by hand, so that the runway ahead is in the window; the aircraft
+# then stands at content x 137.5. Its side view 62.55 units down, onto the 3 degree path 228 units
+# before the glide-slope antenna; the needle of the vertical speed indicator (centre 630 400) to 38
+# degrees below 9 o'clock.
+drag 400 60 100 60
+shot 02-panned
+differs 01-start 02-panned
+drag 137.5 360 137.5 422.55
+drag 600 400 582.72 436.94
+sleep 0.3
+shot 03-on-the-glide-path
+differs 02-panned 03-on-the-glide-path
+
+# The top menu bar, "Fly!", and a tap on the plan view to put the bar away.
+click 49.8 40
+sleep 0.6
+click 310 30
+t0=$(date +%s.%N)
+sleep 0.4
+click 300 100
+# 100 units to the threshold at 20.25 units a second.
+wait_until 2.3
+shot 04-mid-approach
+differs 03-on-the-glide-path 04-mid-approach
+wait_until 4.75
+shot 05-threshold
+differs 04-mid-approach 05-threshold
+
+# "Stop!", the bar left open; then "< Back" to the menu.
+click 49.8 40
+sleep 0.6
+click 310 30
+sleep 0.5
+shot 06-stopped-with-bar
+click 60 30
+sleep 1.2
+shot 07-back-at-menu
+differs 06-stopped-with-bar 07-back-at-menu
+
+kill -0 "$APP_PID" 2> /dev/null || fail "the app ended during the approach"
+grep -q '"showContrail": true' "$home/skelmir/userSettings.json" || fail "leaving did not save the settings"
+echo "xvfb_ils: screenshots in $out"
