@@ -45,6 +45,9 @@ EXTREMES = ["0", "-1", "1", "359.999", "360", "-360", "720", "1e308", "-1e308", 
 NUMERIC = ["x", "y", "rotation", "xScale", "yScale", "alpha", "contentX", "contentY", "contentRotation",
            "effectiveAlpha", "width", "height"]
 HEADING_KEYS = {"HDG", "heading", "ADFHdg"}
+# Objects whose showing means the monkey reached a panel, popover, help view or test question.
+LANDMARKS = ["HelpScreens", "WindControlPanel", "InfoPopover", "phantom1", "checkMark", "XMark",
+             "NewTestButton", "quickMessage", "topMenuBar", "sidePanel", "webView"]
 COMMAND_TIMEOUT = 120.0  # seconds for one answer, generous for the sanitizer build's long waits
 
 
@@ -52,11 +55,16 @@ class Failure(Exception):
     pass
 
 
+class AppEnded(Exception):
+    """The app asked to end (the Android back key on the main menu), as it may."""
+
+
 class DriverProcess:
     """One skelmir-driver child with a reader thread, so a missing answer is noticed, not waited for."""
 
-    def __init__(self, argv):
+    def __init__(self, argv, exit_allowed=False):
         self.argv = argv
+        self.exit_allowed = exit_allowed
         self.proc = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, text=True, bufsize=1)
         self.lines = queue.Queue()
@@ -87,6 +95,8 @@ class DriverProcess:
             raise Failure("no answer to %r within %d s" % (command, COMMAND_TIMEOUT))
         if answer is None:
             self.proc.wait(timeout=10)
+            if self.proc.returncode == 0 and self.exit_allowed:
+                raise AppEnded()
             raise Failure("the driver ended on %r (exit %s)" % (command, self.proc.returncode))
         return answer
 
@@ -216,27 +226,44 @@ class Monkey:
             self.argv += ["--seed", str(seed)]
         self.argv += list(extra_args)
         self.sent = []
+        self.platform = platform
+        self.restarts = 0
+        self.restart_settings = None
         self.settings_members = set()
         self.targets = ([], [])
         self.fields = set()
         self.scenes_seen = set()
+        self.landmarks = set()
 
     def command(self, line):
         self.sent.append(line)
-        answer = self.driver.send(line)
+        try:
+            answer = self.driver.send(line)
+        except AppEnded:
+            return self.restart(line)
         extra = self.driver.extra_lines()
         if extra:
             raise Failure("%r answered more than one line: %r" % (line, [answer] + extra))
         return answer
 
+    @staticmethod
+    def parse(answer, what):
+        try:
+            return json.loads(answer)
+        except ValueError:
+            raise Failure("%s answered what is not JSON: %s" % (what, answer[:300]))
+
     def observe(self):
-        scene = json.loads(self.command("scene"))
+        scene = self.parse(self.command("scene"), "scene")
         self.scenes_seen.add(scene)
-        tree = json.loads(self.command("dump"))
+        tree = self.parse(self.command("dump"), "dump")
         problems = check_dump(tree)
         if problems:
             raise Failure("; ".join(problems[:8]))
         self.targets = touch_targets(tree)
+        for obj, _ in walk(tree):
+            if obj.get("name") in LANDMARKS and obj.get("effectiveVisible"):
+                self.landmarks.add(obj["name"])
         self.fields = set()
         for obj, _ in walk(tree):
             if isinstance(obj.get("state"), dict) and obj.get("name", "").endswith("Scene"):
@@ -317,11 +344,22 @@ class Monkey:
         elif kind == "screenshot":
             self.command("screenshot %s" % os.path.join(self.documents, "monkey.png"))
         if rng.random() < 0.05:
-            answer = self.command("log")
-            json.loads(answer)
+            self.parse(self.command("log"), "log")
+
+    def restart(self, line):
+        """The app ended by itself where it may: start it again on the same documents folder, as a
+        user would, and go on. The replay script then starts from this point, with the settings file
+        as it was left."""
+        self.driver.close()
+        self.restarts += 1
+        settings = os.path.join(self.documents, "userSettings.json")
+        self.restart_settings = open(settings).read() if os.path.exists(settings) else None
+        self.sent = [line]
+        self.driver = DriverProcess(self.argv, exit_allowed=self.platform == "android")
+        return self.driver.send(line)
 
     def run(self):
-        self.driver = DriverProcess(self.argv)
+        self.driver = DriverProcess(self.argv, exit_allowed=self.platform == "android")
         try:
             self.observe()
             for _ in range(self.events):
@@ -344,13 +382,16 @@ def worker(args):
     started = time.time()
     try:
         m.run()
-        return {"seed": seed, "ok": True, "events": events, "commands": len(m.sent),
+        return {"seed": seed, "ok": True, "events": events, "commands": len(m.sent), "restarts": m.restarts, "landmarks": sorted(m.landmarks),
                 "scenes": sorted(m.scenes_seen), "seconds": time.time() - started}
     except Failure as f:
         os.makedirs(outdir, exist_ok=True)
         script = os.path.join(outdir, "monkey-failure-seed%d.drv" % seed)
         with open(script, "w") as out:
             out.write("# monkey failure: %s\n" % f)
+            if m.restart_settings is not None:
+                # The app had ended by itself and was started again on this settings file.
+                out.write("#file userSettings.json %s\n" % m.restart_settings.replace("\n", " "))
             out.write("# replay: %s --script %s (with a new, empty documents folder)\n" %
                       (" ".join(m.argv), script))
             out.write("\n".join(m.sent) + "\n")
@@ -379,12 +420,13 @@ def main():
         left -= n
         i += 1
     started = time.time()
-    failures, done, scenes = [], 0, set()
+    failures, done, scenes, landmarks = [], 0, set(), set()
     with multiprocessing.Pool(ns.workers) as pool:
         for result in pool.imap_unordered(worker, jobs):
             if result["ok"]:
                 done += result["events"]
                 scenes |= set(result["scenes"])
+                landmarks |= set(result["landmarks"])
             else:
                 failures.append(result)
                 print("FAIL seed %d after %d commands: %s\n  reproduce: %s --script %s" %
@@ -395,6 +437,8 @@ def main():
     seconds = time.time() - started
     print("monkey: %d events in %d runs on %d workers, %.0f s; screens reached: %s" %
           (done, len(jobs), ns.workers, seconds, ", ".join(sorted(scenes))))
+    print("monkey: reached %s; not reached: %s" % (", ".join(sorted(landmarks)) or "none",
+          ", ".join(sorted(set(LANDMARKS) - landmarks)) or "none"))
     print("%d passed, %d failed" % (len(jobs) - len(failures), len(failures)))
     return 1 if failures else 0
 
