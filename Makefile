@@ -7,7 +7,7 @@ JOBS ?= $(shell n=$$(nproc); m=$$(awk '/^MemAvailable:/ { print int($$2 / 307200
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: help deps build run test test-normal test-asan bench fuzz help-slides clean
+.PHONY: help deps build run test test-normal test-asan bench fuzz monkey soak help-slides clean
 .DEFAULT_GOAL := help
 
 help:
@@ -16,7 +16,9 @@ help:
 	@echo "  make test         build and run every test: normal build, then the sanitizer build, then a summary"
 	@echo "  make build        install what is missing and build (into $(BUILD)/)"
 	@echo "  make bench        build and run the benchmarks"
-	@echo "  make fuzz         build and run the settings fuzzer (RUNS=N runs, default 1000000)"
+	@echo "  make fuzz         build and run the settings fuzzer (RUNS=N inputs over FUZZ_JOBS workers)"
+	@echo "  make monkey       random input through the driver on the sanitizer build (EVENTS=N SEED=S)"
+	@echo "  make soak         ten simulated hours of flight in each trainer: memory and latency per hour"
 	@echo "  make help-slides  redraw the help slides from the app's own screens"
 	@echo "  make deps         install the Debian packages the build needs"
 	@echo "  make clean        remove the build folders"
@@ -49,11 +51,35 @@ test: deps
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+RUNS ?= 1000000
+FUZZ_JOBS ?= $(JOBS)
 fuzz: deps
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSKELMIR_TESTS=OFF -DSKELMIR_BENCH=OFF -DSKELMIR_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_settings
 	mkdir -p build-fuzz/corpus && cp fuzz/corpus/* build-fuzz/corpus/
-	./build-fuzz/fuzz/fuzz_settings -runs=$${RUNS:-1000000} build-fuzz/corpus
+	@# RUNS inputs in all, shared by FUZZ_JOBS parallel workers (each logs to build-fuzz/fuzz-N.log)
+	rm -f build-fuzz/fuzz-*.log
+	cd build-fuzz && ./fuzz/fuzz_settings -runs=$$(( $(RUNS) / $(FUZZ_JOBS) )) -jobs=$(FUZZ_JOBS) \
+		-workers=$(FUZZ_JOBS) corpus
+	@if ls build-fuzz/crash-* build-fuzz/leak-* build-fuzz/timeout-* >/dev/null 2>&1; then \
+		echo "fuzz: failing inputs in build-fuzz/"; exit 1; fi
+	@grep -h "Done [0-9]* runs" build-fuzz/fuzz-*.log | awk '{n += $$2} END {print "fuzz: " n " inputs in all, none failed"}'
+
+# Long monkey runs on the sanitizer build: make monkey EVENTS=1000000 SEED=7 [MONKEY_WORKERS=N]
+EVENTS ?= 100000
+SEED ?= 1
+MONKEY_WORKERS ?= $(JOBS)
+monkey: deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSKELMIR_SANITIZE=ON -DSKELMIR_BENCH=OFF
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target skelmir-driver
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 python3 tools/monkey/monkey.py \
+		--driver $(ASAN_BUILD)/skelmir-driver --events $(EVENTS) --seed $(SEED) --workers $(MONKEY_WORKERS) \
+		--out monkey-out
+
+# Hours of simulated flight in turns with the contrail on, in each trainer: make soak [HOURS=10]
+HOURS ?= 10
+soak: build
+	python3 bench/soak.py --driver $(BUILD)/skelmir-driver --hours $(HOURS)
 
 # Redraws assets/content/helpImages/SkelmirHelp1..7.jpg from the app's own screens.
 help-slides: build

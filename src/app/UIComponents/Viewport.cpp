@@ -77,6 +77,9 @@ void Viewport::build(std::shared_ptr<engine::Group> canvasGroup, double width, d
             s["canvasY"] = self->canvas->y;
             s["width"] = self->clipWidth;
             s["height"] = self->clipHeight;
+            // True from a pinch step (which zooms without the clamp) until the next repositioning:
+            // only then may the window background show.
+            s["pinchedSinceClamp"] = self->pinchedSinceClamp_;
         }
         return s;
     };
@@ -133,6 +136,7 @@ void Viewport::keepInView(const engine::DisplayObject* object) {
 }
 
 void Viewport::clampCanvas() {
+    pinchedSinceClamp_ = false;
     const engine::DisplayObject* bg = mapBackgroundOf(canvas.get());
     if (!bg) {
         engine::print(kNoCanvasBgMessage);
@@ -254,6 +258,7 @@ void Viewport::pinch(const engine::TouchEvent& e) {
                 if (const engine::Point* o = other()) {
                     const double d = std::hypot(o->x - e.x, o->y - e.y);
                     setZoom(pinchStartZoom_ * (d / *pinchStartDistance_));
+                    pinchedSinceClamp_ = true;
                 }
             }
             record();

@@ -59,6 +59,7 @@ class Viewport : public engine::Container {
     bool onWheel(double x, double y, double steps);
     engine::Point toZoomLayer(double cx, double cy) const;
 
+    bool pinchedSinceClamp_ = false;
     // Pinch state on the zoom layer.
     bool holding_ = false;
     std::map<int, engine::Point> knownTouches_;  // content coordinates, latest position

@@ -6,11 +6,24 @@ namespace platform {
 
 namespace {
 
-// Keeps dumps readable: 12.000000001 prints as 12.
-double tidy(double v) {
-    if (!std::isfinite(v)) return 0;
+// Keeps dumps readable: 12.000000001 prints as 12. A value that is not a number or is infinite is
+// written as the text "NaN", "Infinity" or "-Infinity" so that a reader sees it (JSON has no such
+// number, and the serialiser would quietly write null).
+nlohmann::json tidy(double v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
     double r = std::round(v * 1e6) / 1e6;
-    return r == 0 ? 0 : r;
+    return r == 0 ? 0.0 : r;
+}
+
+// Published state may hold numbers of any kind: mark the non-finite ones the same way.
+void markNonFinite(nlohmann::json& j) {
+    if (j.is_number_float()) {
+        double v = j.get<double>();
+        if (!std::isfinite(v)) j = tidy(v);
+    } else if (j.is_structured()) {
+        for (auto& member : j) markNonFinite(member);
+    }
 }
 
 }  // namespace
@@ -41,10 +54,14 @@ nlohmann::json dumpObject(const engine::DisplayObject& obj, bool withChildren) {
         j["width"] = tidy(b.width());
         j["height"] = tidy(b.height());
     }
+    // What takes touches or taps, so that a script (or the monkey) can find the live controls.
+    if (obj.hasTouchListeners()) j["touchable"] = true;
+    if (obj.hasTapListeners()) j["tappable"] = true;
     obj.describe(j);
     if (obj.stateProvider) {
         try {
             j["state"] = obj.stateProvider();
+            markNonFinite(j["state"]);
         } catch (const std::exception& e) {
             j["state"] = {{"error", e.what()}};
         }
