@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "TestApp.h"
 #include "engine/Runtime.h"
@@ -17,6 +18,8 @@ struct Grip {
     const char* what;
     double x, y;  // where the finger takes hold (content units)
 };
+
+void PrintTo(const Grip& g, std::ostream* os) { *os << g.what; }
 
 class ResizeDuringDrag : public ::testing::TestWithParam<Grip> {};
 
