@@ -1,10 +1,15 @@
 # make run   - install what is missing, build, start the app
 # make test  - the same set-up, then every test (normal build and AddressSanitizer + UBSan build)
+# make web   - the browser build: a static site in build-web/site (emscripten)
+# make web-serve - serves it on 127.0.0.1:8080 (HOST=0.0.0.0 for a phone on the same network)
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+WEB_BUILD ?= build-web
+PORT ?= 8080
+HOST ?= 127.0.0.1
 
-.PHONY: deps build run test test-normal test-asan bench fuzz clean
+.PHONY: deps web-deps build run test test-normal test-asan web web-serve bench fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -15,10 +20,19 @@ $(BUILD)/build.ninja: | deps
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
+web-deps:
+	@bash scripts/install-web-deps.sh
+
+web: build web-deps
+	bash scripts/build-web.sh $(BUILD) $(WEB_BUILD) $(JOBS)
+
+web-serve: web
+	node scripts/web-serve.mjs $(WEB_BUILD)/site --host $(HOST) --port $(PORT)
+
 run: build
 	./$(BUILD)/skelmir
 
-test-normal: build
+test-normal: build web
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-asan: deps
@@ -38,4 +52,4 @@ fuzz: deps
 	./build-fuzz/fuzz/fuzz_settings -runs=$${RUNS:-1000000} build-fuzz/corpus
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) build-fuzz
