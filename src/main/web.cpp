@@ -37,7 +37,8 @@ void frame() {
 }  // namespace
 
 // What a test (or a curious developer in the console) can ask the running app, one line each:
-// "scene", "dump [NAME]", "settings" and "display"; the answer is JSON, or "error: why".
+// "scene", "dump [NAME]", "settings", "display" and "goto SCENE [PARAMS]" (opens a screen at once,
+// with its parameters as a JSON object); the answer is JSON (or "ok"), or "error: why".
 extern "C" EMSCRIPTEN_KEEPALIVE const char* skelmir_query(const char* command) {
     static std::string answer;
     std::string cmd = command ? command : "";
@@ -60,6 +61,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skelmir_query(const char* command) {
                        {"screenOriginX", d.screenOriginX}, {"screenOriginY", d.screenOriginY},
                        {"actualContentWidth", d.actualContentWidth}, {"actualContentHeight", d.actualContentHeight},
                        {"imageSuffix", d.imageSuffix()}, {"frames", gPlatform->framesDrawn()}});
+    } else if (word == "goto") {
+        std::string name = arg.substr(0, arg.find(' '));
+        std::string rest = name.size() < arg.size() ? arg.substr(name.size() + 1) : "";
+        engine::SceneOptions options;
+        options.time = 0;
+        if (!rest.empty()) {
+            auto params = nlohmann::json::parse(rest, nullptr, false);
+            if (params.is_discarded() || !params.is_object()) {
+                answer = "error: the parameters are not a JSON object";
+                return answer.c_str();
+            }
+            options.params = params;
+        }
+        if (!gRuntime->scenes().hasScene(name)) answer = "error: no screen named " + name;
+        else answer = gRuntime->scenes().gotoScene(name, options) ? "ok" : "error: a change of screen is running";
     } else {
         answer = "error: unknown query " + word;
     }

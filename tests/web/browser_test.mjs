@@ -76,7 +76,7 @@ class Page {
   async query(cmd) {
     const text = await this.eval(`Module.ccall("skelmir_query", "string", ["string"], [${JSON.stringify(cmd)}])`);
     if (text.startsWith("error:")) throw new Error(`query ${cmd}: ${text}`);
-    return JSON.parse(text);
+    return text === "ok" ? text : JSON.parse(text);
   }
   async waitFor(expression, ms = 15000) {
     const until = Date.now() + ms;
@@ -167,6 +167,32 @@ async function emptyMapPoint(page) {
   return best;
 }
 
+// The web view is a page element over the canvas: a packaged page in the view's place, and its close
+// mark (on the canvas) leads back.
+async function checkWebView(page, v) {
+  const before = await page.query("scene");
+  await page.query(`goto scenes.webViewScene ${JSON.stringify({ title: "DME", url: "content/DMEExplanation.html" })}`);
+  await page.waitFor(`(function(){ var f = document.querySelector("iframe.skelmir-webview");
+    return f && f.style.display === "block" && f.contentDocument && f.contentDocument.readyState === "complete" &&
+      f.contentDocument.body && f.contentDocument.body.innerText.length > 100; })()`);
+  await sleep(300);
+  const view = await page.query("dump webView");
+  const box = await page.eval(`(function(){ var r = document.querySelector("iframe.skelmir-webview").getBoundingClientRect();
+    return { x: r.left, y: r.top, w: r.width, h: r.height }; })()`);
+  const tl = await page.toCss(view.contentX, view.contentY);
+  const br = await page.toCss(view.contentX + view.width, view.contentY + view.height);
+  check(Math.abs(box.x - tl.x) < 1.5 && Math.abs(box.y - tl.y) < 1.5 && Math.abs(box.w - (br.x - tl.x)) < 1.5 && Math.abs(box.h - (br.y - tl.y)) < 1.5,
+        `the page lies where the view is (${JSON.stringify(box)})`);
+  check(view.state.status === "local", `the view shows a packaged page (${view.state.status})`);
+  await page.screenshot(path.join(outDir, `${v.name}-webview.png`));
+  const mark = await page.query("dump closeMarkTarget");
+  await page.tap(await page.toCss(mark.contentX + mark.width / 2, mark.contentY + mark.height / 2));
+  await page.waitForScene(before);
+  await sleep(900);
+  const hidden = await page.eval(`Array.from(document.querySelectorAll("iframe.skelmir-webview")).every(function(f){ return f.style.display === "none"; })`);
+  check(hidden, "the close mark went back and the page element is gone");
+}
+
 async function openTrainer(page) {
   const stage = await page.query("dump");
   const label = findText(stage, "VOR/NDB Trainer");
@@ -198,7 +224,6 @@ async function runViewport(cdp, page, base, v) {
   check(css[0] === v.width && css[1] === v.height, `the canvas fills the viewport (${css})`);
   check((await page.query("scene")) === "scenes.MainMenuScene", "the menu opens first");
   await page.screenshot(path.join(outDir, `${v.name}-menu.png`));
-
   await openTrainer(page);
   check(true, "a tap on the button opened the trainer");
   const plane0 = await page.query("dump topDownSprite");
@@ -233,7 +258,6 @@ async function runViewport(cdp, page, base, v) {
   await page.touch("touchEnd", []);
   await sleep(200);
   const zoom1 = (await page.query("dump mapWindow")).state.zoom;
-  if (process.env.SKELMIR_DEBUG) console.log(JSON.stringify(c), JSON.stringify(apart), JSON.stringify(await page.query("dump mapWindow")).slice(0, 600));
   check(zoom1 < zoom0 * 0.6, `pinching in zoomed the map out (${zoom0} -> ${zoom1})`);
   await page.screenshot(path.join(outDir, `${v.name}-pinched.png`));
   await page.gesture(close, [await page.toCss(c.x - 50, c.y), await page.toCss(c.x + 50, c.y)], 300);
@@ -264,6 +288,8 @@ async function runViewport(cdp, page, base, v) {
   const plane2 = await page.query("dump topDownSprite");
   check(Math.abs(plane2.x - plane1.x) < 0.01 && Math.abs(plane2.y - plane1.y) < 0.01, "the trainer reopened with the aircraft where it was left");
 
+  if (v.webView) await checkWebView(page, v);
+
   // Held upright, a phone shows the hint to turn it instead of the squeezed layout.
   await page.send("Emulation.setDeviceMetricsOverride", {
     width: v.height, height: v.width, deviceScaleFactor: v.ratio, mobile: true,
@@ -288,9 +314,13 @@ async function main() {
   fs.mkdirSync(outDir, { recursive: true });
   const { server, url: base } = await serve(siteDir);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "skelmir-chromium-"));
-  const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--no-default-browser-check",
+  // Without a GPU process Chromium composites in software, and there a WebGL canvas that a page
+  // element partly covers is left out of the picture (the web view's screenshot shows a blank title
+  // bar; phones composite on the GPU and do not). SKELMIR_CHROMIUM_GPU=1 lets SwiftShader composite
+  // too, for true screenshots of the web view.
+  const args = ["--headless", ...(process.env.SKELMIR_CHROMIUM_GPU ? [] : ["--disable-gpu"]), "--disable-quic", "--no-first-run", "--no-default-browser-check",
     "--disable-background-networking", "--disable-component-update", "--disable-sync", "--mute-audio",
-    "--use-angle=swiftshader", "--enable-unsafe-swiftshader", `--user-data-dir=${profile}`,
+    "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", `--user-data-dir=${profile}`,
     "--remote-debugging-pipe", "about:blank"];
   // Chromium's sandbox cannot start as root.
   if (process.getuid && process.getuid() === 0) args.unshift("--no-sandbox");
@@ -322,7 +352,7 @@ async function main() {
     await page.send("Page.enable");
     await page.send("Runtime.enable");
     const viewports = [
-      { name: "phone", width: 844, height: 390, ratio: 3 },
+      { name: "phone", width: 844, height: 390, ratio: 3, webView: true },
       { name: "tablet", width: 1180, height: 820, ratio: 2 },
     ];
     // SKELMIR_VIEWPORTS=tablet runs one of them (while working on it).

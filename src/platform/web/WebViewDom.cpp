@@ -82,6 +82,10 @@ EM_JS(void, skelmir_view_place, (int id, int shown, double left, double top, dou
         if (f.style.display !== "none") f.style.display = "none";
         return;
     }
+    // Styles are written only when the place changed (this runs every frame).
+    var key = [left, top, w, h, k, alpha].join(" ");
+    if (f.style.display === "block" && f.skelmirPlace === key) return;
+    f.skelmirPlace = key;
     var s = f.style;
     s.display = "block";
     s.left = left + "px";
