@@ -55,8 +55,9 @@ target_link_options(skelmir PRIVATE ${WEB_FLAGS}
 
 # The asset tree with the fonts the engine looks for beside it, packaged for the page's file system.
 set(PACKAGE ${CMAKE_BINARY_DIR}/package)
+# (the monospaced face is only a stand-in for a missing LCD face, which is packaged).
 set(FONTS /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
-          /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf /usr/share/fonts/truetype/dseg/DSEG14Classic-Regular.ttf)
+          /usr/share/fonts/truetype/dseg/DSEG14Classic-Regular.ttf)
 file(GLOB_RECURSE DESKTOP_DATA_FILES CONFIGURE_DEPENDS ${SKELMIR_DESKTOP_DATA}/*)
 add_custom_command(OUTPUT ${SITE}/skelmir.data ${SITE}/skelmir-data.js
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${PACKAGE}

@@ -210,12 +210,25 @@ async function runViewport(cdp, page, base, v) {
   });
   await page.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
   await page.send("Storage.clearDataForOrigin", { origin: base.replace(/\/$/, ""), storageTypes: "local_storage" });
+  if (v.corruptSettings) {
+    // Settings that cannot be read: the app starts with its defaults and keeps the text aside.
+    await page.send("Page.navigate", { url: base + "manifest.webmanifest" });
+    await page.waitFor(`document.readyState === "complete"`);
+    await page.eval(`localStorage.setItem("skelmir/userSettings.json", ${JSON.stringify(v.corruptSettings)}), true`);
+  }
 
   await page.send("Page.navigate", { url: base });
   const firstFrame = await page.waitFor("window.Module && Module.skelmirFirstFrame");
   console.log(`     page load to first frame: ${firstFrame.toFixed(0)} ms`);
   v.firstFrame = firstFrame;
   await sleep(700);
+
+  if (v.corruptSettings) {
+    const aside = await page.eval(`localStorage.getItem("skelmir/userSettings.json.bad")`);
+    check(aside === v.corruptSettings, "unreadable settings were kept aside as userSettings.json.bad");
+    const fresh = await page.query("settings");
+    check(fresh && typeof fresh === "object" && fresh.soundOn === true, "and the app started with its default settings");
+  }
 
   const d = await page.query("display");
   check(d.pixelWidth === v.width * v.ratio && d.pixelHeight === v.height * v.ratio,
@@ -353,7 +366,7 @@ async function main() {
     await page.send("Runtime.enable");
     const viewports = [
       { name: "phone", width: 844, height: 390, ratio: 3, webView: true },
-      { name: "tablet", width: 1180, height: 820, ratio: 2 },
+      { name: "tablet", width: 1180, height: 820, ratio: 2, corruptSettings: '{"HDG": 90, "airplaneX": ' },
     ];
     // SKELMIR_VIEWPORTS=tablet runs one of them (while working on it).
     const only = (process.env.SKELMIR_VIEWPORTS || "").split(",").filter(Boolean);
