@@ -193,6 +193,36 @@ async function checkWebView(page, v) {
   check(hidden, "the close mark went back and the page element is gone");
 }
 
+// A remote address opens in a new tab (never inside the page), and the view says so.
+async function checkNewTab(cdp, page, v) {
+  await page.query("goto scenes.settingsScene");
+  await sleep(500);
+  const label = findText(await page.query("dump"), "Contact the Developer");
+  if (!check(!!label, 'the settings show "Contact the Developer"')) return;
+  const opened = [];
+  // Discovery also reports the targets already there: only new pages count.
+  cdp.on((m) => {
+    const t = (m.method === "Target.targetCreated" || m.method === "Target.targetInfoChanged") && m.params.targetInfo;
+    if (!t || t.type !== "page" || t.targetId === page.targetId) return;
+    const known = opened.findIndex((o) => o.targetId === t.targetId);
+    if (known >= 0) opened[known] = t;
+    else opened.push(t);
+  });
+  await cdp.send("Target.setDiscoverTargets", { discover: true });
+  await page.tap(await page.toCss(label.contentX, label.contentY));
+  await page.waitForScene("scenes.webViewScene");
+  const until = Date.now() + 5000;
+  const wanted = "https://www.example.com/skelmir/contact";
+  while (!opened.some((t) => t.url === wanted) && Date.now() < until) await sleep(50);
+  const tab = opened.find((t) => t.url === wanted);
+  check(!!tab, `the contact page opened in a new tab (${opened.map((t) => t.url || "blank").join(", ") || "none"})`);
+  for (const t of opened) await cdp.send("Target.closeTarget", { targetId: t.targetId }).catch(() => {});
+  await cdp.send("Target.setDiscoverTargets", { discover: false });
+  const view = await page.query("dump webView");
+  check(view.state.status === "remote" && /new tab/.test(view.state.message), `the view says where the page went (${view.state.message.split("\n")[1]})`);
+  check((await page.eval("location.href")).startsWith(page.base), "the trainer's page stayed where it was");
+}
+
 async function openTrainer(page) {
   const stage = await page.query("dump");
   const label = findText(stage, "VOR/NDB Trainer");
@@ -228,6 +258,18 @@ async function runViewport(cdp, page, base, v) {
     check(aside === v.corruptSettings, "unreadable settings were kept aside as userSettings.json.bad");
     const fresh = await page.query("settings");
     check(fresh && typeof fresh === "object" && fresh.soundOn === true, "and the app started with its default settings");
+  }
+
+  if (v.checkManifest) {
+    const m = await page.send("Page.getAppManifest", {});
+    const parsed = m.data ? JSON.parse(m.data) : {};
+    check(m.errors.length === 0 && parsed.display === "fullscreen" && parsed.orientation === "landscape" &&
+          (parsed.icons || []).some((i) => i.sizes === "512x512"),
+          `the page has a manifest for the home screen (${m.errors.map((e) => e.message).join("; ") || "no errors"})`);
+    for (const icon of parsed.icons || []) {
+      const ok = await page.eval(`fetch(${JSON.stringify(icon.src)}).then(function(r) { return r.ok && r.headers.get("content-type") === "image/png"; })`);
+      check(ok, `its icon ${icon.src} is there`);
+    }
   }
 
   const d = await page.query("display");
@@ -279,6 +321,15 @@ async function runViewport(cdp, page, base, v) {
   const zoom2 = (await page.query("dump mapWindow")).state.zoom;
   check(zoom2 > zoom1 * 1.3, `spreading the fingers zoomed back in (${zoom1} -> ${zoom2})`);
 
+  if (v.wheel) {
+    // A mouse wheel over the map zooms it, as on the desktop.
+    const at = await page.toCss(c.x, c.y);
+    await page.send("Input.dispatchMouseEvent", { type: "mouseWheel", x: at.x, y: at.y, deltaX: 0, deltaY: 200 });
+    await sleep(300);
+    const zoom3 = (await page.query("dump mapWindow")).state.zoom;
+    check(zoom3 < zoom2 * 0.95, `the wheel zoomed the map out (${zoom2} -> ${zoom3})`);
+  }
+
   // The browser's back button: the app's back, to the menu.
   const hist = await page.send("Page.getNavigationHistory");
   check(hist.currentIndex > 0, "the page keeps a history entry for its own back");
@@ -302,6 +353,7 @@ async function runViewport(cdp, page, base, v) {
   check(Math.abs(plane2.x - plane1.x) < 0.01 && Math.abs(plane2.y - plane1.y) < 0.01, "the trainer reopened with the aircraft where it was left");
 
   if (v.webView) await checkWebView(page, v);
+  if (v.newTab) await checkNewTab(cdp, page, v);
 
   // Held upright, a phone shows the hint to turn it instead of the squeezed layout.
   await page.send("Emulation.setDeviceMetricsOverride", {
@@ -312,6 +364,20 @@ async function runViewport(cdp, page, base, v) {
   const hint = await page.eval(`getComputedStyle(document.getElementById("portrait")).display`);
   check(hint === "flex", `upright, the "turn your device" hint shows (${hint})`);
   await page.screenshot(path.join(outDir, `${v.name}-portrait.png`));
+  if (v.leave) {
+    // Back on the menu ends the app: the browser goes back to where the user came from.
+    await page.query("goto scenes.MainMenuScene");
+    await sleep(800);
+    const hist = await page.send("Page.getNavigationHistory");
+    await page.send("Page.navigateToHistoryEntry", { entryId: hist.entries[hist.currentIndex - 1].id });
+    const until = Date.now() + 5000;
+    let url = await page.eval("location.href");
+    while (url.startsWith(base) && !url.includes("manifest") && Date.now() < until) {
+      await sleep(100);
+      url = await page.eval("location.href").catch(() => url);
+    }
+    check(!url.startsWith(base) || url.includes("manifest"), `back on the menu left the page (now at ${url})`);
+  }
 }
 
 async function main() {
@@ -357,6 +423,8 @@ async function main() {
     const target = targetInfos.find((t) => t.type === "page");
     const { sessionId } = await cdp.send("Target.attachToTarget", { targetId: target.targetId, flatten: true });
     const page = new Page(cdp, sessionId);
+    page.base = base;
+    page.targetId = target.targetId;
     const errors = [];
     cdp.on((m) => {
       if (m.method === "Runtime.exceptionThrown") errors.push(m.params.exceptionDetails.exception?.description || m.params.exceptionDetails.text);
@@ -365,8 +433,8 @@ async function main() {
     await page.send("Page.enable");
     await page.send("Runtime.enable");
     const viewports = [
-      { name: "phone", width: 844, height: 390, ratio: 3, webView: true },
-      { name: "tablet", width: 1180, height: 820, ratio: 2, corruptSettings: '{"HDG": 90, "airplaneX": ' },
+      { name: "phone", width: 844, height: 390, ratio: 3, webView: true, newTab: true, checkManifest: true },
+      { name: "tablet", width: 1180, height: 820, ratio: 2, corruptSettings: '{"HDG": 90, "airplaneX": ', wheel: true, leave: true },
     ];
     // SKELMIR_VIEWPORTS=tablet runs one of them (while working on it).
     const only = (process.env.SKELMIR_VIEWPORTS || "").split(",").filter(Boolean);

@@ -56,6 +56,11 @@ EM_JS(void, skelmir_leave, (), {
     Module.skelmirLeaving = true;
     // Past our own entry and the page itself, to wherever the user came from.
     history.go(history.state && history.state.skelmir ? -2 : -1);
+    setTimeout(function() {
+        // Still here: there was nowhere to go back to. The page stays, with its back working again.
+        Module.skelmirLeaving = false;
+        if (!history.state || !history.state.skelmir) history.pushState({ skelmir: true }, "");
+    }, 1000);
 });
 
 namespace platform {
