@@ -197,6 +197,17 @@ async function checkWebView(page, v) {
 async function checkNewTab(cdp, page, v) {
   await page.query("goto scenes.settingsScene");
   await sleep(500);
+  // A knob of the settings: it clicks (sound on, the default) and is in the settings at once.
+  const knob = await page.query("dump instrumentsKnob");
+  // (the page makes its audio on the first sound, so none may be there yet)
+  const sounds0 = await page.eval("Module.skelmirAudio ? Module.skelmirAudio.started : 0");
+  const compact0 = (await page.query("settings")).panelIsCompactView;
+  await page.tap(await page.toCss(knob.contentX, knob.contentY));
+  await sleep(400);
+  const sounds1 = await page.eval("Module.skelmirAudio && Module.skelmirAudio.ctx.state === 'running' ? Module.skelmirAudio.started : 0");
+  check(sounds1 === sounds0 + 1, `the knob clicked through Web Audio (${sounds0} -> ${sounds1} sounds started)`);
+  const compact1 = (await page.query("settings")).panelIsCompactView;
+  check(compact1 !== compact0, `and turned the instruments' size in the settings (${compact0} -> ${compact1})`);
   const label = findText(await page.query("dump"), "Contact the Developer");
   if (!check(!!label, 'the settings show "Contact the Developer"')) return;
   const opened = [];

@@ -13,7 +13,7 @@
 // and the source playing on it.
 EM_JS(void, skelmir_audio_init, (), {
     if (Module.skelmirAudio) return;
-    var A = { buffers: [], channels: [], reserved: 0, ctx: null };
+    var A = { buffers: [], channels: [], reserved: 0, ctx: null, started: 0 };
     try {
         var C = window.AudioContext || window.webkitAudioContext;
         if (C) A.ctx = new C();
@@ -57,7 +57,20 @@ EM_JS(void, skelmir_audio_init, (), {
         s.onended = function() { if (c.source === s) c.source = null; };
         s.start();
         c.source = s;
+        A.started++;
         return true;
+    };
+    // A sound still being decoded (the first play of one loaded just now) starts once it is ready,
+    // unless that is too late (lateMs) to belong to what the user did.
+    A.startWhenReady = function(id, ch, loop, fadeMs, lateMs) {
+        var buf = A.buffers[id];
+        if (!buf) return -1;
+        if (buf.decoded) return A.start(ch, id, loop, fadeMs) ? ch : -1;
+        var asked = performance.now();
+        buf.waiting.push(function() {
+            if (lateMs <= 0 || performance.now() - asked <= lateMs) A.start(ch, id, loop, fadeMs);
+        });
+        return ch;
     };
     Module.skelmirAudio = A;
 });
@@ -66,20 +79,24 @@ EM_JS(int, skelmir_audio_decode, (const unsigned char* data, int size), {
     var A = Module.skelmirAudio;
     if (!A || !A.ctx) return -1;
     var id = A.buffers.length;
-    var entry = { decoded: null };
+    var entry = { decoded: null, waiting: [] };
     A.buffers.push(entry);
     var bytes = HEAPU8.slice(data, data + size).buffer;
-    A.ctx.decodeAudioData(bytes, function(b) { entry.decoded = b; },
-                          function(e) { console.warn("sound: cannot decode sound " + id + ": " + e); });
+    A.ctx.decodeAudioData(bytes, function(b) {
+        entry.decoded = b;
+        var w = entry.waiting;
+        entry.waiting = [];
+        w.forEach(function(f) { f(); });
+    }, function(e) { console.warn("sound: cannot decode sound " + id + ": " + e); });
     return id;
 });
 
-// A free channel above the reserved ones (the one free longest is not tracked: the first free one).
+// The first free channel above the reserved ones.
 EM_JS(int, skelmir_audio_play, (int id), {
     var A = Module.skelmirAudio;
     if (!A || !A.ctx) return -1;
     for (var ch = A.reserved + 1; ch <= 16; ch++)
-        if (!A.channels[ch].source) return A.start(ch, id, false, 0) ? ch : -1;
+        if (!A.channels[ch].source) return A.startWhenReady(id, ch, false, 0, 250);
     return -1;
 });
 
@@ -92,16 +109,7 @@ EM_JS(int, skelmir_audio_stream, (int id, int channel, int loops, int fadeMs), {
         if (ch > 16) return -1;
     }
     if (ch > 16) return -1;
-    var buf = A.buffers[id];
-    if (buf && !buf.decoded) {
-        // Still decoding (the first play right after loading): start as soon as it is ready.
-        var tries = 0;
-        var wait = setInterval(function() {
-            if (buf.decoded || ++tries > 100) { clearInterval(wait); if (buf.decoded) A.start(ch, id, loops !== 0, fadeMs); }
-        }, 20);
-        return ch;
-    }
-    return A.start(ch, id, loops !== 0, fadeMs) ? ch : -1;
+    return A.startWhenReady(id, ch, loops !== 0, fadeMs, 0);
 });
 
 EM_JS(void, skelmir_audio_fade, (int channel, int ms), {
