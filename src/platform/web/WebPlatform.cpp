@@ -363,9 +363,18 @@ void WebPlatform::back() {
 void WebPlatform::motion(double ax, double ay, double az, double nowMs) {
     if (!runtime_ || nowMs - lastAccelMs_ < 1000.0 / accelHz_) return;
     lastAccelMs_ = nowMs;
-    // The browser gives the reaction to gravity in m/s^2; reports carry gravity itself in g.
+    // Browsers give the reaction to gravity in m/s^2 (a phone lying face up reads +9.8 on z), Safari
+    // on iOS the other way round; reports carry gravity itself in g.
+    static const double sign = [] {
+        char* ua = skelmir_user_agent();
+        std::string s = ua ? ua : "";
+        std::free(ua);
+        bool ios = s.find("iPhone") != std::string::npos || s.find("iPad") != std::string::npos ||
+                   s.find("iPod") != std::string::npos;
+        return ios ? 1.0 : -1.0;
+    }();
     constexpr double g = 9.80665;
-    runtime_->injectAccelerometer(-ax / g, -ay / g, -az / g);
+    runtime_->injectAccelerometer(sign * ax / g, sign * ay / g, sign * az / g);
 }
 
 void WebPlatform::orientation(const std::string& name) {
