@@ -19,7 +19,7 @@
 namespace platform {
 
 class WebPlatform : public Platform {
-public:
+   public:
     WebPlatform();
     ~WebPlatform() override;
     // False when the page has no WebGL (the reason was shown on the page).
@@ -44,7 +44,9 @@ public:
     void setAudioMixMode(const std::string&) override {}
     void setWidgetTheme(const std::string&) override {}
     void setAccelerometerInterval(double hz) override;
-    void setWheelHandler(std::function<void(double, double, double)> handler) override { wheelHandler_ = std::move(handler); }
+    void setWheelHandler(std::function<void(double, double, double)> handler) override {
+        wheelHandler_ = std::move(handler);
+    }
     Audio& audio() override { return audio_; }
     bool captureScreen(Pixels& out) override;
 
@@ -67,7 +69,7 @@ public:
     void visibility(bool hidden);
     void resized();
 
-private:
+   private:
     void updateSize();
     void updateDisplay();
 

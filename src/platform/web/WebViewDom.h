@@ -2,7 +2,9 @@
 // In the browser the web view is a page element (an iframe) laid over the canvas where the view's
 // container lies, showing the packaged pages with the browser's own layout; the container keeps the
 // view's place, background and state in the display tree. Remote addresses open in a new tab.
-namespace engine { class Runtime; }
+namespace engine {
+class Runtime;
+}
 
 namespace platform {
 
