@@ -13,7 +13,7 @@
 namespace platform {
 
 class WebGlBackend {
-   public:
+public:
     // Makes the WebGL context on the canvas with that CSS selector; `ok()` says whether it worked.
     explicit WebGlBackend(const char* canvasSelector);
     ~WebGlBackend();
@@ -27,7 +27,7 @@ class WebGlBackend {
     // Reads the frame just drawn (before the browser shows it).
     bool readPixels(int width, int height, Pixels& out);
 
-   private:
+private:
     unsigned textureFor(const engine::render::Texture& t);
     struct Entry {
         unsigned texture = 0;

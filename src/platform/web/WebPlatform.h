@@ -19,7 +19,7 @@
 namespace platform {
 
 class WebPlatform : public Platform {
-   public:
+public:
     WebPlatform();
     ~WebPlatform() override;
     // False when the page has no WebGL (the reason was shown on the page).
@@ -69,7 +69,7 @@ class WebPlatform : public Platform {
     void visibility(bool hidden);
     void resized();
 
-   private:
+private:
     void updateSize();
     void updateDisplay();
 
