@@ -37,8 +37,9 @@ void frame() {
 }  // namespace
 
 // What a test (or a curious developer in the console) can ask the running app, one line each:
-// "scene", "dump [NAME]", "settings", "display" and "goto SCENE [PARAMS]" (opens a screen at once,
-// with its parameters as a JSON object); the answer is JSON (or "ok"), or "error: why".
+// "scene", "dump [NAME]", "settings", "display", "pixels" (the frame drawn again and read back: its
+// size and mean colour) and "goto SCENE [PARAMS]" (opens a screen at once, with its parameters as a
+// JSON object); the answer is JSON (or "ok"), or "error: why".
 extern "C" EMSCRIPTEN_KEEPALIVE const char* skelmir_query(const char* command) {
     static std::string answer;
     std::string cmd = command ? command : "";
@@ -61,6 +62,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skelmir_query(const char* command) {
                        {"screenOriginX", d.screenOriginX}, {"screenOriginY", d.screenOriginY},
                        {"actualContentWidth", d.actualContentWidth}, {"actualContentHeight", d.actualContentHeight},
                        {"imageSuffix", d.imageSuffix()}, {"frames", gPlatform->framesDrawn()}});
+    } else if (word == "pixels") {
+        platform::Pixels px;
+        if (!gPlatform->captureScreen(px) || px.rgba.empty()) {
+            answer = "error: the frame cannot be read";
+        } else {
+            double sum[3] = {0, 0, 0};
+            for (size_t i = 0; i + 3 < px.rgba.size(); i += 4)
+                for (int c = 0; c < 3; ++c) sum[c] += px.rgba[i + size_t(c)];
+            double n = double(px.rgba.size() / 4);
+            answer = line({{"width", px.width}, {"height", px.height}, {"mean", {sum[0] / n, sum[1] / n, sum[2] / n}}});
+        }
     } else if (word == "goto") {
         std::string name = arg.substr(0, arg.find(' '));
         std::string rest = name.size() < arg.size() ? arg.substr(name.size() + 1) : "";

@@ -292,6 +292,20 @@ async function runViewport(cdp, page, base, v) {
   await page.screenshot(path.join(outDir, `${v.name}-menu.png`));
   await openTrainer(page);
   check(true, "a tap on the button opened the trainer");
+  if (v.loseContext) {
+    // The browser takes the WebGL context away and gives it back (phones do, short of memory):
+    // drawing goes on and the frame is the same as before.
+    const before = await page.query("pixels");
+    await page.eval(`(function(){ var x = document.getElementById("canvas").getContext("webgl").getExtension("WEBGL_lose_context");
+      x.loseContext(); setTimeout(function(){ x.restoreContext(); }, 300); return true; })()`);
+    await sleep(150);
+    const lostFrames = (await page.query("display")).frames;
+    await sleep(1200);
+    const after = await page.query("pixels");
+    const frames = (await page.query("display")).frames;
+    const same = before.mean.every((m, i) => Math.abs(m - after.mean[i]) < 0.5);
+    check(frames > lostFrames + 3 && same, `after a lost WebGL context the frame is drawn again (mean ${before.mean.map((m) => m.toFixed(1))} -> ${after.mean.map((m) => m.toFixed(1))})`);
+  }
   const plane0 = await page.query("dump topDownSprite");
   const nav0 = await page.query("dump NavDisplay1");
   const labels0 = await page.query("dump InfoLabelsPanel");
@@ -445,7 +459,7 @@ async function main() {
     await page.send("Runtime.enable");
     const viewports = [
       { name: "phone", width: 844, height: 390, ratio: 3, webView: true, newTab: true, checkManifest: true },
-      { name: "tablet", width: 1180, height: 820, ratio: 2, corruptSettings: '{"HDG": 90, "airplaneX": ', wheel: true, leave: true },
+      { name: "tablet", width: 1180, height: 820, ratio: 2, corruptSettings: '{"HDG": 90, "airplaneX": ', wheel: true, leave: true, loseContext: true },
     ];
     // SKELMIR_VIEWPORTS=tablet runs one of them (while working on it).
     const only = (process.env.SKELMIR_VIEWPORTS || "").split(",").filter(Boolean);

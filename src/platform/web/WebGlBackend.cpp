@@ -71,8 +71,27 @@ WebGlBackend::WebGlBackend(const char* canvasSelector) {
     }
     context_ = int(ctx);
     emscripten_webgl_make_context_current(ctx);
-    uintIndices_ = emscripten_webgl_enable_extension(ctx, "OES_element_index_uint");
+    createObjects();
+}
 
+void WebGlBackend::lost() {
+    // Every GL object went with the context; nothing is drawn until it is back.
+    lost_ = true;
+    textures_.clear();
+    program_ = vbo_ = ibo_ = white_ = 0;
+}
+
+bool WebGlBackend::restored() {
+    lost_ = false;
+    failure_.clear();
+    emscripten_webgl_make_context_current(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE(context_));
+    createObjects();
+    if (!ok()) engine::print("render: the WebGL context came back unusable: " + failure_);
+    return ok();
+}
+
+void WebGlBackend::createObjects() {
+    uintIndices_ = emscripten_webgl_enable_extension(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE(context_), "OES_element_index_uint");
     std::string why;
     GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, why);
     GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, kFragmentShader, why) : 0;
@@ -150,7 +169,7 @@ unsigned WebGlBackend::textureFor(const engine::render::Texture& t) {
 }
 
 void WebGlBackend::render(const engine::render::DrawList& list) {
-    if (!ok()) return;
+    if (!ok() || lost_) return;
     ++frame_;
     emscripten_webgl_make_context_current(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE(context_));
     glViewport(0, 0, list.width, list.height);
@@ -226,7 +245,7 @@ void WebGlBackend::render(const engine::render::DrawList& list) {
 }
 
 bool WebGlBackend::readPixels(int width, int height, Pixels& out) {
-    if (!ok() || width <= 0 || height <= 0) return false;
+    if (!ok() || lost_ || width <= 0 || height <= 0) return false;
     out.width = width;
     out.height = height;
     out.rgba.assign(size_t(width) * height * 4, 0);

@@ -26,8 +26,14 @@ public:
     void render(const engine::render::DrawList& list);
     // Reads the frame just drawn (before the browser shows it).
     bool readPixels(int width, int height, Pixels& out);
+    // The browser took the context away (a phone short of memory, a page in the background) and
+    // gave it back: the GL objects are made again and every texture is uploaded anew.
+    void lost();
+    bool restored();
+    bool isLost() const { return lost_; }
 
 private:
+    void createObjects();
     unsigned textureFor(const engine::render::Texture& t);
     struct Entry {
         unsigned texture = 0;
@@ -40,7 +46,7 @@ private:
     int context_ = 0;
     unsigned program_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
     int locSize_ = -1, locTex_ = -1;
-    bool uintIndices_ = false;
+    bool uintIndices_ = false, lost_ = false;
     std::unordered_map<uint64_t, Entry> textures_;
     std::vector<engine::render::Vertex> vertices_;
     std::vector<int> indices_;

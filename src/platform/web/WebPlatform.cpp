@@ -178,6 +178,16 @@ EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
     return EM_FALSE;
 }
 
+EM_BOOL onContextLost(int, const void*, void*) {
+    if (WebPlatform* p = currentWebPlatform()) p->contextLost();
+    return EM_TRUE;  // asks the browser to give the context back
+}
+
+EM_BOOL onContextRestored(int, const void*, void*) {
+    if (WebPlatform* p = currentWebPlatform()) p->contextRestored();
+    return EM_TRUE;
+}
+
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     if (WebPlatform* p = currentWebPlatform()) p->visibility(e->hidden);
     return EM_FALSE;
@@ -261,6 +271,8 @@ void WebPlatform::attach(engine::Runtime* runtime) {
     emscripten_set_orientationchange_callback(nullptr, EM_FALSE, onOrientation);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    emscripten_set_webglcontextlost_callback(canvas, nullptr, EM_FALSE, onContextLost);
+    emscripten_set_webglcontextrestored_callback(canvas, nullptr, EM_FALSE, onContextRestored);
     skelmir_install_history();
 }
 
@@ -304,7 +316,7 @@ void WebPlatform::frame(double nowMs) {
     if (backend_) {
         engine::render::buildDrawList(runtime_->stage(), runtime_->display(), list_);
         backend_->render(list_);
-        ++frames_;
+        if (!backend_->isLost()) ++frames_;
     }
     placeWebViews(*runtime_);
     storage_.sync();
@@ -379,6 +391,15 @@ void WebPlatform::motion(double ax, double ay, double az, double nowMs) {
 
 void WebPlatform::orientation(const std::string& name) {
     if (runtime_) runtime_->injectOrientation(name);
+}
+
+void WebPlatform::contextLost() {
+    engine::print("render: the browser took the WebGL context away");
+    if (backend_) backend_->lost();
+}
+
+void WebPlatform::contextRestored() {
+    if (backend_ && backend_->restored()) engine::print("render: the WebGL context is back");
 }
 
 void WebPlatform::visibility(bool hidden) {

@@ -67,6 +67,8 @@ public:
     void orientation(const std::string& name);
     void back();
     void visibility(bool hidden);
+    void contextLost();
+    void contextRestored();
     void resized();
 
 private:
