@@ -327,6 +327,19 @@ async function runViewport(cdp, page, base, v) {
   check(labels1.state.DME1 !== labels0.state.DME1 || labels1.state.DME2 !== labels0.state.DME2,
         `the DME labels changed (${labels0.state.DME1}/${labels0.state.DME2} -> ${labels1.state.DME1}/${labels1.state.DME2})`);
   await page.screenshot(path.join(outDir, `${v.name}-dragged.png`));
+  if (v.mouse) {
+    // With a mouse: press on the aircraft, move 60 units north, let go.
+    const p0 = await page.toCss(plane1.contentX, plane1.contentY);
+    const p1 = await page.toCss(plane1.contentX, plane1.contentY - 60);
+    await page.send("Input.dispatchMouseEvent", { type: "mousePressed", x: p0.x, y: p0.y, button: "left", buttons: 1, clickCount: 1 });
+    for (let i = 1; i <= 10; i++)
+      await page.send("Input.dispatchMouseEvent", { type: "mouseMoved", x: p0.x, y: p0.y + ((p1.y - p0.y) * i) / 10, button: "left", buttons: 1 });
+    await page.send("Input.dispatchMouseEvent", { type: "mouseReleased", x: p1.x, y: p1.y, button: "left", buttons: 0, clickCount: 1 });
+    await sleep(100);
+    const moved = await page.query("dump topDownSprite");
+    check(Math.abs(plane1.contentY - moved.contentY - 60) < 3, `the mouse dragged the aircraft 60 units north (${plane1.contentY} -> ${moved.contentY})`);
+    Object.assign(plane1, moved);
+  }
 
   // Pinch the map with two fingers on an empty part of it: together zooms out (the map starts at its
   // closest), apart again zooms back in.
@@ -459,7 +472,7 @@ async function main() {
     await page.send("Runtime.enable");
     const viewports = [
       { name: "phone", width: 844, height: 390, ratio: 3, webView: true, newTab: true, checkManifest: true },
-      { name: "tablet", width: 1180, height: 820, ratio: 2, corruptSettings: '{"HDG": 90, "airplaneX": ', wheel: true, leave: true, loseContext: true },
+      { name: "tablet", width: 1180, height: 820, ratio: 2, corruptSettings: '{"HDG": 90, "airplaneX": ', wheel: true, mouse: true, leave: true, loseContext: true },
     ];
     // SKELMIR_VIEWPORTS=tablet runs one of them (while working on it).
     const only = (process.env.SKELMIR_VIEWPORTS || "").split(",").filter(Boolean);
