@@ -1,13 +1,18 @@
 # make run   - install what is missing, build, start the app
 # make test  - the same set-up, then every test (normal build and AddressSanitizer + UBSan build)
+# make web   - the browser build: a static site in build-web/site (emscripten)
+# make web-serve - serves it on 127.0.0.1:8080 (HOST=0.0.0.0 for a phone on the same network)
 # make       - lists the targets
 # Compile jobs: one per core, but no more than free memory holds (a compiler takes about 300 MB).
 JOBS ?= $(shell n=$$(nproc); m=$$(awk '/^MemAvailable:/ { print int($$2 / 307200) }' /proc/meminfo 2> /dev/null); \
 	[ -n "$$m" ] && [ "$$m" -lt "$$n" ] && n=$$m; [ "$$n" -ge 1 ] 2> /dev/null || n=1; echo $$n)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+WEB_BUILD ?= build-web
+PORT ?= 8080
+HOST ?= 127.0.0.1
 
-.PHONY: help deps build run test test-normal test-asan bench fuzz monkey soak help-slides clean
+.PHONY: help deps web-deps build run test test-normal test-asan web web-serve bench fuzz monkey soak help-slides clean
 .DEFAULT_GOAL := help
 
 help:
@@ -20,6 +25,8 @@ help:
 	@echo "  make monkey       random input through the driver on the sanitizer build (EVENTS=N SEED=S)"
 	@echo "  make soak         ten simulated hours of flight in each trainer: memory and latency per hour"
 	@echo "  make help-slides  redraw the help slides from the app's own screens"
+	@echo "  make web          the browser build: a static site in $(WEB_BUILD)/site (emscripten)"
+	@echo "  make web-serve    serve that site on $(HOST):$(PORT) (HOST=0.0.0.0 for a phone on the network)"
 	@echo "  make deps         install the Debian packages the build needs"
 	@echo "  make clean        remove the build folders"
 
@@ -32,12 +39,21 @@ $(BUILD)/build.ninja: | deps
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
+web-deps:
+	@bash scripts/install-web-deps.sh
+
+web: build web-deps
+	bash scripts/build-web.sh $(BUILD) $(WEB_BUILD) $(JOBS)
+
+web-serve: web
+	node scripts/web-serve.mjs $(WEB_BUILD)/site --host $(HOST) --port $(PORT)
+
 # Only what the app needs (the skelmir target pulls in its asset tree), not the tests and benchmarks.
 run: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target skelmir
 	./$(BUILD)/skelmir
 
-test-normal: build
+test-normal: build web
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-asan: deps
@@ -86,4 +102,4 @@ help-slides: build
 	bash tools/helpslides/make_slides.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) build-fuzz

@@ -1,0 +1,89 @@
+# The browser build (configured with emcmake): the same engine and app on the web platform, and the
+# static site around it in ${CMAKE_BINARY_DIR}/site: the page, script, wasm, the packaged asset tree,
+# the local pages as plain files for the web view, a manifest and icons.
+#
+# The asset tree is the desktop build's (SKELMIR_DESKTOP_DATA): it is made there with the host's
+# tools, and only packaged here.
+
+set(SKELMIR_DESKTOP_DATA "" CACHE PATH "The desktop build's asset tree (its data/ folder)")
+if(NOT EXISTS "${SKELMIR_DESKTOP_DATA}/images")
+  message(FATAL_ERROR "web: SKELMIR_DESKTOP_DATA must name a built asset tree (got '${SKELMIR_DESKTOP_DATA}')")
+endif()
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+find_program(PYTHON3 python3 REQUIRED)
+
+set(SITE ${CMAKE_BINARY_DIR}/site)
+set(WEB_SRC ${CMAKE_SOURCE_DIR}/src/platform/web/site)
+file(MAKE_DIRECTORY ${SITE}/icons)
+
+# Header-only libraries of the host, reached through a folder of their own: adding /usr/include
+# itself would put the host's C library in front of emscripten's.
+set(HOSTINC ${CMAKE_BINARY_DIR}/hostinc)
+file(MAKE_DIRECTORY ${HOSTINC})
+foreach(lib nlohmann stb)
+  if(NOT EXISTS ${HOSTINC}/${lib})
+    file(CREATE_LINK /usr/include/${lib} ${HOSTINC}/${lib} SYMBOLIC)
+  endif()
+endforeach()
+
+set(WEB_FLAGS -fexceptions)
+set(SKELMIR_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+add_library(skelmir_stb STATIC src/engine/render/StbImpl.cpp)
+target_include_directories(skelmir_stb PUBLIC ${HOSTINC}/stb ${HOSTINC})
+target_compile_options(skelmir_stb PRIVATE -w ${WEB_FLAGS})
+
+# The engine and the app as on the desktop; the web view's page comes from the browser instead of
+# the HTML layout library (src/platform/web/WebViewDom.cpp).
+file(GLOB_RECURSE ENGINE_SRC CONFIGURE_DEPENDS src/engine/*.cpp)
+list(REMOVE_ITEM ENGINE_SRC ${CMAKE_SOURCE_DIR}/src/engine/render/StbImpl.cpp
+     ${CMAKE_SOURCE_DIR}/src/engine/widgets/WebView.cpp)
+file(GLOB_RECURSE APP_SRC CONFIGURE_DEPENDS src/app/*.cpp)
+file(GLOB WEB_PLATFORM_SRC CONFIGURE_DEPENDS src/platform/web/*.cpp)
+
+add_executable(skelmir ${ENGINE_SRC} ${APP_SRC} ${WEB_PLATFORM_SRC} src/platform/headless/Dump.cpp src/main/web.cpp)
+target_include_directories(skelmir PRIVATE src src/app ${HOSTINC})
+target_link_libraries(skelmir PRIVATE skelmir_stb)
+target_compile_options(skelmir PRIVATE ${SKELMIR_WARNINGS} ${WEB_FLAGS})
+set_target_properties(skelmir PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SITE} SUFFIX ".js")
+target_link_options(skelmir PRIVATE ${WEB_FLAGS}
+  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+  -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -sFORCE_FILESYSTEM=1
+  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_skelmir_query,_skelmir_back"
+  "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString"
+  -sINVOKE_RUN=1 -sEXIT_RUNTIME=0)
+
+# The asset tree with the fonts the engine looks for beside it, packaged for the page's file system.
+set(PACKAGE ${CMAKE_BINARY_DIR}/package)
+# (the monospaced face is only a stand-in for a missing LCD face, which is packaged).
+set(FONTS /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+          /usr/share/fonts/truetype/dseg/DSEG14Classic-Regular.ttf)
+file(GLOB_RECURSE DESKTOP_DATA_FILES CONFIGURE_DEPENDS ${SKELMIR_DESKTOP_DATA}/*)
+add_custom_command(OUTPUT ${SITE}/skelmir.data ${SITE}/skelmir-data.js
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${PACKAGE}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${SKELMIR_DESKTOP_DATA} ${PACKAGE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PACKAGE}/fonts
+  COMMAND ${CMAKE_COMMAND} -E copy ${FONTS} ${PACKAGE}/fonts/
+  COMMAND ${PYTHON3} ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py ${SITE}/skelmir.data --preload ${PACKAGE}@/data
+          --js-output=${SITE}/skelmir-data.js --no-heap-copy
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${SITE}/content
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${SKELMIR_DESKTOP_DATA}/content ${SITE}/content
+  DEPENDS ${DESKTOP_DATA_FILES} ${FONTS}
+  COMMENT "Packaging the asset tree for the page" VERBATIM)
+
+# The page around the canvas, its manifest and the home-screen icons.
+set(SHELL_FILES index.html manifest.webmanifest page.css page.js)
+set(SHELL_OUT "")
+foreach(f ${SHELL_FILES})
+  add_custom_command(OUTPUT ${SITE}/${f} COMMAND ${CMAKE_COMMAND} -E copy ${WEB_SRC}/${f} ${SITE}/${f}
+    DEPENDS ${WEB_SRC}/${f} VERBATIM)
+  list(APPEND SHELL_OUT ${SITE}/${f})
+endforeach()
+foreach(size 180 192 512)
+  add_custom_command(OUTPUT ${SITE}/icons/icon-${size}.png
+    COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${SITE}/icons/icon-${size}.png ${WEB_SRC}/icon.svg
+    DEPENDS ${WEB_SRC}/icon.svg VERBATIM)
+  list(APPEND SHELL_OUT ${SITE}/icons/icon-${size}.png)
+endforeach()
+add_custom_target(skelmir_site ALL DEPENDS ${SITE}/skelmir.data ${SHELL_OUT})
+add_dependencies(skelmir skelmir_site)

@@ -1,0 +1,108 @@
+// The app in a browser: the web platform on the page's canvas, a runtime letterboxed onto it, the
+// app's start-up, then one frame each time the browser is ready to paint.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/globals.h"
+#include "app/main.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "platform/headless/Dump.h"
+#include "platform/web/WebPlatform.h"
+
+namespace {
+
+std::unique_ptr<platform::WebPlatform> gPlatform;
+std::unique_ptr<engine::Runtime> gRuntime;
+double gStart = 0;
+
+EM_JS(void, skelmir_first_frame, (), {
+    Module.skelmirFirstFrame = performance.now();
+    var s = document.getElementById("starting");
+    if (s) s.remove();
+    if (Module.onFirstFrame) Module.onFirstFrame();
+});
+
+void frame() {
+    if (!gPlatform || !gRuntime) return;
+    gPlatform->frame(emscripten_get_now() - gStart);
+    if (gPlatform->framesDrawn() == 1) skelmir_first_frame();
+}
+
+}  // namespace
+
+// What a test (or a curious developer in the console) can ask the running app, one line each:
+// "scene", "dump [NAME]", "settings", "display", "pixels" (the frame drawn again and read back: its
+// size and mean colour) and "goto SCENE [PARAMS]" (opens a screen at once, with its parameters as a
+// JSON object); the answer is JSON (or "ok"), or "error: why".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* skelmir_query(const char* command) {
+    static std::string answer;
+    std::string cmd = command ? command : "";
+    std::string word = cmd.substr(0, cmd.find(' '));
+    std::string arg = word.size() < cmd.size() ? cmd.substr(word.size() + 1) : "";
+    auto line = [](const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); };
+    if (!gRuntime) answer = "error: the app has not started";
+    else if (word == "scene") answer = line(gRuntime->scenes().currentName());
+    else if (word == "dump") {
+        engine::DisplayObject* o = arg.empty() || gRuntime->stage().name == arg ? &gRuntime->stage() : gRuntime->stage().findByName(arg);
+        answer = o ? line(platform::dumpObject(*o)) : "error: no object named " + arg;
+    } else if (word == "settings") {
+        std::ifstream in(gPlatform->documentsDirectory() / app::kSettingsFile, std::ios::binary);
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        answer = in ? ss.str() : "null";
+    } else if (word == "display") {
+        const engine::Display& d = gRuntime->display();
+        answer = line({{"pixelWidth", d.pixelWidth}, {"pixelHeight", d.pixelHeight}, {"pixelsPerUnit", d.pixelsPerUnit},
+                       {"screenOriginX", d.screenOriginX}, {"screenOriginY", d.screenOriginY},
+                       {"actualContentWidth", d.actualContentWidth}, {"actualContentHeight", d.actualContentHeight},
+                       {"imageSuffix", d.imageSuffix()}, {"frames", gPlatform->framesDrawn()}});
+    } else if (word == "pixels") {
+        platform::Pixels px;
+        if (!gPlatform->captureScreen(px) || px.rgba.empty()) {
+            answer = "error: the frame cannot be read";
+        } else {
+            double sum[3] = {0, 0, 0};
+            for (size_t i = 0; i + 3 < px.rgba.size(); i += 4)
+                for (int c = 0; c < 3; ++c) sum[c] += px.rgba[i + size_t(c)];
+            double n = double(px.rgba.size() / 4);
+            answer = line({{"width", px.width}, {"height", px.height}, {"mean", {sum[0] / n, sum[1] / n, sum[2] / n}}});
+        }
+    } else if (word == "goto") {
+        std::string name = arg.substr(0, arg.find(' '));
+        std::string rest = name.size() < arg.size() ? arg.substr(name.size() + 1) : "";
+        engine::SceneOptions options;
+        options.time = 0;
+        if (!rest.empty()) {
+            auto params = nlohmann::json::parse(rest, nullptr, false);
+            if (params.is_discarded() || !params.is_object()) {
+                answer = "error: the parameters are not a JSON object";
+                return answer.c_str();
+            }
+            options.params = params;
+        }
+        if (!gRuntime->scenes().hasScene(name)) answer = "error: no screen named " + name;
+        else answer = gRuntime->scenes().gotoScene(name, options) ? "ok" : "error: a change of screen is running";
+    } else {
+        answer = "error: unknown query " + word;
+    }
+    return answer.c_str();
+}
+
+int main() {
+    gPlatform = std::make_unique<platform::WebPlatform>();
+    if (!gPlatform->ok()) return 1;
+    gRuntime = std::make_unique<engine::Runtime>(gPlatform.get(), gPlatform->currentDisplay());
+    gPlatform->attach(gRuntime.get());
+    gStart = emscripten_get_now();
+    app::start(*gRuntime);
+    gRuntime->injectSystem("applicationStart");
+    // The runtime and the platform live on past main: the browser keeps calling frame().
+    emscripten_set_main_loop(frame, 0, 0);
+    return 0;
+}

@@ -1,0 +1,148 @@
+#include "platform/web/WebStorage.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "engine/Log.h"
+
+namespace fs = std::filesystem;
+
+// Entries are "skelmir/NAME"; a value holds the file's bytes one per character, so that even an
+// unreadable file kept aside comes back byte for byte.
+EM_JS(char*, skelmir_storage_list, (), {
+    var names = [];
+    try {
+        for (var i = 0; i < localStorage.length; i++) {
+            var k = localStorage.key(i);
+            if (k && k.indexOf("skelmir/") === 0) names.push(k.substring(8));
+        }
+    } catch (e) {
+        console.warn("storage: cannot read the browser's storage: " + e);
+    }
+    var text = names.join("\n");
+    var n = lengthBytesUTF8(text) + 1;
+    var p = _malloc(n);
+    stringToUTF8(text, p, n);
+    return p;
+});
+
+// Gives the entry's bytes in a new buffer (its size in *size), or null when there is none.
+EM_JS(unsigned char*, skelmir_storage_get, (const char* name, int* size), {
+    var v = null;
+    try { v = localStorage.getItem("skelmir/" + UTF8ToString(name)); } catch (e) { v = null; }
+    if (v === null) return 0;
+    var p = _malloc(v.length + 1);
+    for (var i = 0; i < v.length; i++) HEAPU8[p + i] = v.charCodeAt(i) & 255;
+    HEAP32[size >> 2] = v.length;
+    return p;
+});
+
+EM_JS(int, skelmir_storage_set, (const char* name, const unsigned char* data, int size), {
+    var parts = [];
+    for (var i = 0; i < size; i += 8192)
+        parts.push(String.fromCharCode.apply(null, HEAPU8.subarray(data + i, data + Math.min(size, i + 8192))));
+    try {
+        localStorage.setItem("skelmir/" + UTF8ToString(name), parts.join(""));
+        return 1;
+    } catch (e) {
+        console.warn("storage: cannot keep " + UTF8ToString(name) + ": " + e);
+        return 0;
+    }
+});
+
+EM_JS(void, skelmir_storage_remove, (const char* name), {
+    try { localStorage.removeItem("skelmir/" + UTF8ToString(name)); } catch (e) {}
+});
+
+namespace platform {
+
+namespace {
+
+bool readFile(const fs::path& p, std::string& out) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+// Only plain names are ours: an entry that names a path is ignored rather than written elsewhere.
+bool plainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+}  // namespace
+
+WebStorage::WebStorage(fs::path dir) : dir_(std::move(dir)) {
+    std::error_code ec;
+    fs::create_directories(dir_, ec);
+}
+
+void WebStorage::restore() {
+    char* list = skelmir_storage_list();
+    std::string names = list ? list : "";
+    std::free(list);
+    std::istringstream in(names);
+    std::string name;
+    while (std::getline(in, name)) {
+        if (!plainName(name)) continue;
+        int size = 0;
+        unsigned char* data = skelmir_storage_get(name.c_str(), &size);
+        if (!data) continue;
+        std::string bytes(reinterpret_cast<char*>(data), size_t(size));
+        std::free(data);
+        std::ofstream out(dir_ / name, std::ios::binary | std::ios::trunc);
+        out << bytes;
+        if (!out) {
+            engine::print("storage: cannot lay out " + name);
+            continue;
+        }
+        stored_[name] = std::move(bytes);
+    }
+}
+
+bool WebStorage::sync() {
+    bool ok = true;
+    std::map<std::string, std::string> now;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir_, ec)) {
+        if (!entry.is_regular_file(ec)) continue;
+        std::string name = entry.path().filename().string();
+        // A save in progress (the store's temporary file) is not a settings file yet.
+        if (name.find(".tmp-") != std::string::npos) continue;
+        std::string bytes;
+        if (readFile(entry.path(), bytes)) now[name] = std::move(bytes);
+    }
+    for (const auto& [name, bytes] : now) {
+        auto it = stored_.find(name);
+        if (it != stored_.end() && it->second == bytes) continue;
+        if (auto r = refused_.find(name); r != refused_.end() && r->second == bytes) {
+            ok = false;
+            continue;
+        }
+        if (skelmir_storage_set(name.c_str(), reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()))) {
+            stored_[name] = bytes;
+        } else {
+            ok = false;
+            refused_[name] = bytes;
+            if (!warned_) engine::print("storage: the browser refused to keep " + name + "; it lasts until the page closes");
+            warned_ = true;
+        }
+    }
+    for (auto it = stored_.begin(); it != stored_.end();) {
+        if (now.count(it->first)) {
+            ++it;
+            continue;
+        }
+        skelmir_storage_remove(it->first.c_str());
+        it = stored_.erase(it);
+    }
+    return ok;
+}
+
+}  // namespace platform
