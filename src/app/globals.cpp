@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/Log.h"
 #include "libs/sounds.h"
@@ -137,6 +138,27 @@ bool withinRange(double angle, double from, double to) {
     return false;
 }
 
+namespace {
+
+// The fewest significant digits that read back as the same double, in scientific notation.
+std::string shortestScientific(double value) {
+    char buf[40];
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    return std::string(buf, res.ptr);
+#else
+    // Standard libraries without floating-point to_chars (the browser build's): try each precision
+    // until the text reads back exactly; 17 significant digits always do.
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*e", digits - 1, value);
+        if (digits == 17 || std::strtod(buf, nullptr) == value) break;
+    }
+    return buf;
+#endif
+}
+
+}  // namespace
+
 std::string formatNumber(double value) {
     if (!std::isfinite(value)) return "0";
     // Below ten million a double still resolves nine decimals: round to them first, which hides the
@@ -145,9 +167,7 @@ std::string formatNumber(double value) {
     if (value == 0) return "0";  // no "-0"
     // The shortest digits that read back as the same double, then written out without an exponent
     // (fixed notation of the library would print every binary digit of a large value instead).
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    std::string sci(buf, res.ptr);  // "-8.8411917e+06"
+    std::string sci = shortestScientific(value);  // "-8.8411917e+06"
     size_t e = sci.find('e');
     int exponent = std::stoi(sci.substr(e + 1));
     std::string out = sci[0] == '-' ? "-" : "";

@@ -13,9 +13,16 @@
 #include "platform/web/WebViewDom.h"
 
 // Browser pieces that html5.h does not cover.
-EM_JS(void, skelmir_open_tab, (const char* url), {
-    var w = window.open(UTF8ToString(url), "_blank", "noopener");
-    if (!w) console.warn("openURL: the browser blocked the new tab");
+// 1 when the browser took the address. With "noopener" window.open gives null even when the tab
+// opened, so it is asked without it and the new tab's link back to this page is cut by hand.
+EM_JS(int, skelmir_open_tab, (const char* url), {
+    var w = window.open(UTF8ToString(url), "_blank");
+    if (!w) {
+        console.warn("openURL: the browser blocked the new tab");
+        return 0;
+    }
+    try { w.opener = null; } catch (e) {}
+    return 1;
 });
 
 EM_JS(char*, skelmir_user_agent, (), {
@@ -231,15 +238,15 @@ std::string WebPlatform::osVersion() const {
     return s;
 }
 
-void WebPlatform::openURL(const std::string& url) {
+bool WebPlatform::openURL(const std::string& url) {
     // Only web and mail addresses leave the page; anything else (javascript:, data:) is refused.
     auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
     bool bad = std::any_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
     if (bad || !(starts("http://") || starts("https://") || starts("mailto:"))) {
         engine::print("openURL: refusing \"" + url + "\"");
-        return;
+        return false;
     }
-    skelmir_open_tab(url.c_str());
+    return skelmir_open_tab(url.c_str()) != 0;
 }
 
 void WebPlatform::requestExit() {
@@ -390,6 +397,7 @@ void WebPlatform::motion(double ax, double ay, double az, double nowMs) {
 }
 
 void WebPlatform::orientation(const std::string& name) {
+    orientation_ = name;
     if (runtime_) runtime_->injectOrientation(name);
 }
 

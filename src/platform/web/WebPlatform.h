@@ -35,7 +35,9 @@ public:
     int pixelWidth() const override { return pixelW_; }
     int pixelHeight() const override { return pixelH_; }
 
-    void openURL(const std::string& url) override;
+    bool openURL(const std::string& url) override;
+    // The last orientation the page reported; landscape until it says otherwise.
+    std::string deviceOrientation() const override { return orientation_; }
     void requestExit() override;
     void setMultitouch(bool on) override { multitouch_ = on; }
     void setStatusBarHidden(bool) override {}
@@ -73,6 +75,7 @@ public:
 
 private:
     void updateSize();
+    std::string orientation_ = "landscapeRight";
     void updateDisplay();
 
     std::unique_ptr<WebGlBackend> backend_;

@@ -236,8 +236,10 @@ void WebView::setTransparent(bool on) {
     skelmir_view_transparent(painter_->id, on ? 1 : 0);
 }
 
-void WebView::openExternal(const std::string& url) {
-    if (Runtime::hasCurrent() && rt().platform()) rt().platform()->openURL(url);
+bool WebView::openExternal(const std::string& url) {
+    if (Runtime::hasCurrent() && rt().platform() && rt().platform()->openURL(url)) return true;
+    print("webView: the browser did not open " + url);
+    return false;
 }
 
 void WebView::showMessage(const std::string& heading, const std::string& detail, const std::string& linkUrl) {
@@ -262,6 +264,7 @@ void WebView::request(const std::string& rawUrl, WebRequestOptions options) {
     lastOptions_ = options;
     pageTitle_.clear();
     message_.clear();
+    openedInBrowser_ = false;
     scrollY_ = 0;
     std::string url = trim(rawUrl);
     if (url.empty()) {
@@ -273,8 +276,13 @@ void WebView::request(const std::string& rawUrl, WebRequestOptions options) {
     if (scheme == "http" || scheme == "https") {
         status_ = WebViewStatus::Remote;
         pageTitle_ = options.title.empty() ? hostOf(url) : options.title;
-        if (options.openRemoteInBrowser) openExternal(url);
-        showMessage(pageTitle_, "The page opened in a new tab.", url);
+        // A view laid out again (after a resize) tells what the first request did, without opening
+        // the page a second time.
+        openedInBrowser_ = options.openRemoteInBrowser ? openExternal(url) : options.remoteOpened;
+        showMessage(pageTitle_,
+                    openedInBrowser_ ? "The page opened in a new tab."
+                                     : "The page could not be opened: the browser blocked the new tab.",
+                    url);
         return;
     }
     if (!scheme.empty()) {
