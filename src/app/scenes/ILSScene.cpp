@@ -23,6 +23,7 @@
 #include "engine/Platform.h"
 #include "quizzes/FindCorrectAircraft.h"
 #include "scenes/Scenes.h"
+#include "scenes/TrainerKeys.h"
 
 namespace app {
 
@@ -402,37 +403,13 @@ void ILSScene::writeSettings() {
 void ILSScene::goBack() { app::goBack(); }
 
 void ILSScene::onKey(const std::string& key) {
-    if (key == "menu") {
-        goBack();
-    } else if (key == "back") {
-        // The back key pages back through open help slides and closes them from the first.
-        if (HelpScreens* help = openHelpView()) {
-            if (help->currentSlide() == 1) {
-                help->dismiss();
-                parts_->help.reset();
-            } else {
-                help->gotoPrev();
-            }
-        } else {
-            goBack();
-        }
-    }
+    if (!parts_) return;
+    trainerDeviceKey(key, {&parts_->help, &parts_->windPanel}, [this] { goBack(); });
 }
 
 bool ILSScene::onDesktopKey(const engine::KeyEvent& e) {
-    if (e.keyName != "escape") return false;
-    if (e.phase != engine::KeyPhase::Up) return true;
-    // What lies open over the screen closes first.
-    if (HelpScreens* help = openHelpView()) {
-        help->dismiss();
-        parts_->help.reset();
-    } else if (parts_ && parts_->windPanel && parts_->windPanel->isOpen()) {
-        parts_->windPanel->close();
-        parts_->windPanel.reset();
-    } else {
-        goBack();
-    }
-    return true;
+    if (!parts_) return e.keyName == "escape";
+    return trainerDesktopKey(e, {&parts_->help, &parts_->windPanel}, [this] { goBack(); });
 }
 
 // ---------------------------------------------------------------------------------------------------

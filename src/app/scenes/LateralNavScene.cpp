@@ -6,6 +6,7 @@
 #include "globals.h"
 #include "engine/Platform.h"
 #include "scenes/Scenes.h"
+#include "scenes/TrainerKeys.h"
 #include "UIComponents/Airplane.h"
 #include "UIComponents/DisplayQuickMessage.h"
 #include "UIComponents/HDGIndicator.h"
@@ -463,37 +464,13 @@ void LateralNavScene::writeSettings() {
 void LateralNavScene::goBack() { app::goBack(); }
 
 void LateralNavScene::onKey(const std::string& key) {
-    if (key == "menu") {
-        goBack();
-    } else if (key == "back") {
-        // The back key pages back through open help slides and closes them from the first.
-        if (HelpScreens* help = openHelpView()) {
-            if (help->currentSlide() == 1) {
-                help->dismiss();
-                parts_->help.reset();
-            } else {
-                help->gotoPrev();
-            }
-        } else {
-            goBack();
-        }
-    }
+    if (!parts_) return;
+    trainerDeviceKey(key, {&parts_->help, &parts_->windPanel}, [this] { goBack(); });
 }
 
 bool LateralNavScene::onDesktopKey(const engine::KeyEvent& e) {
-    if (e.keyName != "escape") return false;
-    if (e.phase != engine::KeyPhase::Up) return true;
-    // What lies open over the screen closes first.
-    if (HelpScreens* help = openHelpView()) {
-        help->dismiss();
-        parts_->help.reset();
-    } else if (parts_ && parts_->windPanel && parts_->windPanel->isOpen()) {
-        parts_->windPanel->close();
-        parts_->windPanel.reset();
-    } else {
-        goBack();
-    }
-    return true;
+    if (!parts_) return e.keyName == "escape";
+    return trainerDesktopKey(e, {&parts_->help, &parts_->windPanel}, [this] { goBack(); });
 }
 
 // ---------------------------------------------------------------------------------------------------
