@@ -75,3 +75,40 @@ stop_app_and_xvfb() {
         [ -n "$pid" ] && kill "$pid" 2> /dev/null && wait "$pid" 2> /dev/null || true
     done
 }
+
+# start_app_window FIRST_DISPLAY APP HOME OUT: an Xvfb of 1600 x 1100, the app started in it with HOME
+# and XDG_DATA_HOME set to HOME (its output in OUT/app.log, Xvfb's in OUT/xvfb.log), its window found
+# and the content scale read. Fails through the sourcing script's `fail`. Later `shot` and `differs`
+# use HOME and OUT.
+start_app_window() {
+    SHOT_HOME=$3
+    SHOT_OUT=$4
+    start_xvfb "$1" 1600x1100x24 "$SHOT_OUT/xvfb.log" || fail "Xvfb did not start on $DISPLAY"
+    HOME="$SHOT_HOME" XDG_DATA_HOME="$SHOT_HOME" SDL_AUDIODRIVER=dummy "$2" > "$SHOT_OUT/app.log" 2>&1 &
+    APP_PID=$!
+    wait_for_window || { cat "$SHOT_OUT/app.log" >&2; fail "$WINDOW_ERROR"; }
+    sleep 1
+    read_content_scale
+}
+
+# shot NAME: the app's own screenshot (the key "s" saves WIDTHxHEIGHT_STAMP.png into its documents
+# folder), moved to OUT/NAME.png at once, so that it shows what the window drew.
+shot() {
+    local f=""
+    sleep 0.4
+    xdotool windowfocus --sync "$WINDOW" 2> /dev/null || true
+    xdotool key s
+    for _ in $(seq 50); do
+        f=$(ls "$SHOT_HOME/skelmir/"*x*_*.png 2> /dev/null | head -1 || true)
+        [ -n "$f" ] && break
+        sleep 0.1
+    done
+    [ -n "$f" ] || fail "no screenshot for $1"
+    sleep 0.2
+    mv "$f" "$SHOT_OUT/$1.png"
+}
+
+# differs A B: fails when the screenshots A and B are the same picture.
+differs() {
+    ! cmp -s "$SHOT_OUT/$1.png" "$SHOT_OUT/$2.png" || fail "$2 looks the same as $1"
+}

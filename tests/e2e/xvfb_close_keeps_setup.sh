@@ -33,12 +33,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "xvfb_close_keeps_setup: $*" >&2; exit 1; }
 
-start_xvfb 130 1600x1100x24 "$out/xvfb.log" || fail "Xvfb did not start on $DISPLAY"
-HOME="$home" XDG_DATA_HOME="$home" SDL_AUDIODRIVER=dummy "$app" > "$out/app.log" 2>&1 &
-APP_PID=$!
-wait_for_window || { cat "$out/app.log" >&2; fail "$WINDOW_ERROR"; }
-sleep 1
-read_content_scale
+start_app_window 130 "$app" "$home" "$out"
 
 # "VOR/NDB Trainer" on the menu.
 xdotool mousemove --window "$WINDOW" "$(px 375)" "$(py 232)" click 1

@@ -26,30 +26,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "xvfb_dme: $*" >&2; exit 1; }
 
-start_xvfb 150 1600x1100x24 "$out/xvfb.log" || fail "Xvfb did not start on $DISPLAY"
-HOME="$home" XDG_DATA_HOME="$home" SDL_AUDIODRIVER=dummy "$app" > "$out/app.log" 2>&1 &
-APP_PID=$!
-wait_for_window || { cat "$out/app.log" >&2; fail "$WINDOW_ERROR"; }
-sleep 1
-read_content_scale
-# The key "s" saves WIDTHxHEIGHT_STAMP.png into the documents folder; each one is moved out at once.
-shot() {
-    local f=""
-    sleep 0.5
-    xdotool windowfocus --sync "$WINDOW" 2> /dev/null || true
-    xdotool key s
-    for _ in $(seq 50); do
-        f=$(ls "$home/skelmir/"*x*_*.png 2> /dev/null | head -1 || true)
-        [ -n "$f" ] && break
-        sleep 0.1
-    done
-    [ -n "$f" ] || fail "no screenshot for $1"
-    sleep 0.2
-    mv "$f" "$out/$1.png"
-}
-differs() {
-    ! cmp -s "$out/$1.png" "$out/$2.png" || fail "$2 looks the same as $1"
-}
+start_app_window 150 "$app" "$home" "$out"
 click() { xdotool mousemove --window "$WINDOW" "$(px "$1")" "$(py "$2")" click 1; }
 # drag X1 Y1 X2 Y2: the left button held from one content point to the other in 20 steps.
 drag() {
