@@ -68,26 +68,8 @@ void SpeedControlSlider::setSliderValue(double v) {
 }
 
 bool SpeedControlSlider::onHeadTouch(const engine::TouchEvent& e) {
-    const double localY = contentToLocal(e.x, e.y).y;
-    switch (e.phase) {
-        case engine::TouchPhase::Began:
-            engine::rt().setFocus(head.get(), e.id);
-            touchId_ = e.id;
-            grabOffset_ = localY - head->y;
-            break;
-        case engine::TouchPhase::Moved:
-            if (e.id == touchId_) {
-                head->y = setToWithinLimits(localY - grabOffset_, -kHalfTravel, kHalfTravel);
-                // Straight from the head's height: at either end this is exactly min or max.
-                value_ = valueForHeadY(head->y);
-            }
-            break;
-        case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled:
-            engine::rt().setFocus(nullptr, e.id);
-            if (e.id == touchId_) touchId_ = -1;
-            break;
-    }
+    // Straight from the head's height: at either end this is exactly min or max.
+    if (drag_.follow(e, contentToLocal(e.x, e.y).y, *head, kHalfTravel)) value_ = valueForHeadY(head->y);
     if (onSlide_) {
         auto fn = onSlide_;  // the handler may replace or drop the slider
         fn(e);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "UIComponents/HeadDrag.h"
 #include "engine/DisplayObject.h"
 
 namespace app {
@@ -30,7 +31,7 @@ public:
 
     double minValue() const { return min_; }
     double maxValue() const { return max_; }
-    bool isDragged() const { return touchId_ >= 0; }
+    bool isDragged() const { return drag_.isDragged(); }
 
     // Head height for a value and value for a head height (limited to the range), in slider units.
     double headYForValue(double v) const;
@@ -53,8 +54,7 @@ private:
     std::function<void(const engine::TouchEvent&)> onSlide_;
     double min_ = 0, max_ = 300;
     double value_ = 0;
-    int touchId_ = -1;       // the touch that holds the head, -1 when none
-    double grabOffset_ = 0;  // touch y minus head y when it took hold
+    HeadDrag drag_;
 };
 using SpeedControlSliderPtr = std::shared_ptr<SpeedControlSlider>;
 

@@ -139,26 +139,9 @@ void WindSpeedSlider::setWindSpeed(std::optional<double> knots) {
 }
 
 bool WindSpeedSlider::onTouch(const engine::TouchEvent& e) {
-    const double localY = contentToLocal(e.x, e.y).y;
-    switch (e.phase) {
-        case engine::TouchPhase::Began:
-            engine::rt().setFocus(head.get(), e.id);
-            touchId_ = e.id;
-            grabOffset_ = localY - head->y;
-            break;
-        case engine::TouchPhase::Moved:
-            if (e.id == touchId_) {
-                head->y = setToWithinLimits(localY - grabOffset_, -kHalfTravel, kHalfTravel);
-                // Rounds and puts the head on the whole knot.
-                setWindSpeed((kHalfTravel - head->y) / (2 * kHalfTravel) * max_);
-            }
-            break;
-        case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled:
-            engine::rt().setFocus(nullptr, e.id);
-            if (e.id == touchId_) touchId_ = -1;
-            break;
-    }
+    // Rounds and puts the head on the whole knot.
+    if (drag_.follow(e, contentToLocal(e.x, e.y).y, *head, kHalfTravel))
+        setWindSpeed((kHalfTravel - head->y) / (2 * kHalfTravel) * max_);
     return true;
 }
 

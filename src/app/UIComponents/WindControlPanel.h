@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "UIComponents/FullScreenOverlay.h"
+#include "UIComponents/HeadDrag.h"
 #include "UIComponents/buttons/AFStepperBtn.h"
 #include "engine/DisplayObject.h"
 
@@ -73,7 +74,7 @@ public:
     std::shared_ptr<engine::RectShape> track;  // "windSpeedTrack"
     engine::GroupPtr head;                     // "windSpeedHead"
     std::shared_ptr<engine::Text> headText;    // "windSpeedText"
-    bool isDragged() const { return touchId_ >= 0; }
+    bool isDragged() const { return drag_.isDragged(); }
 
     static constexpr double kHalfTravel = 90;
 
@@ -84,8 +85,7 @@ private:
     bool onTouch(const engine::TouchEvent& e);
     std::function<void(double)> onChange_;
     double max_ = 100;
-    int touchId_ = -1;
-    double grabOffset_ = 0;
+    HeadDrag drag_;
 };
 
 struct WindControlOptions {
