@@ -6,6 +6,8 @@
 // nothing, is measured the same way.
 #include <benchmark/benchmark.h>
 
+#include "BenchApp.h"
+
 #include <memory>
 
 #include "engine/Log.h"
@@ -31,14 +33,7 @@ struct Window {
     long long drawn = 0;
 
     explicit Window(const char* screen) {
-        runtime = std::make_unique<engine::Runtime>(&platform, engine::Display::letterbox(1500, 960));
-        platform.setRuntime(runtime.get());
-        app::settings() = engine::store::Table::object();
-        engine::store::setDirectory(platform.documentsDirectory());
-        app::start(*runtime);
-        engine::setPrintEnabled(false);
-        if (screen) runtime->scenes().gotoScene(screen);
-        runtime->advance(1000);
+        runtime = bench::startApp(platform, screen, 1000);
         surface = SDL_CreateRGBSurfaceWithFormat(0, 1500, 960, 32, SDL_PIXELFORMAT_RGBA32);
         if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
         if (renderer) backend = std::make_unique<platform::SdlRenderBackend>(renderer, true);

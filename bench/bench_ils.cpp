@@ -4,6 +4,8 @@
 // The rendered variant also rasterises the frame on the headless backend.
 #include <benchmark/benchmark.h>
 
+#include "BenchApp.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -34,14 +36,7 @@ struct Trainer {
     double now = 0;
 
     explicit Trainer(size_t contrailPoints) {
-        runtime = std::make_unique<engine::Runtime>(&platform, engine::Display::letterbox(1500, 960));
-        platform.setRuntime(runtime.get());
-        app::settings() = engine::store::Table::object();
-        engine::store::setDirectory(platform.documentsDirectory());
-        app::start(*runtime);
-        engine::setPrintEnabled(false);
-        runtime->scenes().gotoScene("scenes.ILSScene");
-        runtime->advance(100);
+        runtime = bench::startApp(platform, "scenes.ILSScene", 100);
         now = runtime->now();
         scene = std::dynamic_pointer_cast<app::ILSScene>(runtime->scenes().sceneObject("scenes.ILSScene"));
         if (!scene || !scene->parts()) return;

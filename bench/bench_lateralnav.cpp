@@ -7,6 +7,8 @@
 // menu bar open and a quick message always fading.
 #include <benchmark/benchmark.h>
 
+#include "BenchApp.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -44,14 +46,7 @@ struct Trainer {
     int frames = 0;
 
     explicit Trainer(size_t contrailPoints, bool tightLoops = false, bool busiest = false) : busy(busiest) {
-        runtime = std::make_unique<engine::Runtime>(&platform, engine::Display::letterbox(1500, 960));
-        platform.setRuntime(runtime.get());
-        app::settings() = engine::store::Table::object();
-        engine::store::setDirectory(platform.documentsDirectory());
-        app::start(*runtime);
-        engine::setPrintEnabled(false);
-        runtime->scenes().gotoScene("scenes.LateralNavScene");
-        runtime->advance(100);
+        runtime = bench::startApp(platform, "scenes.LateralNavScene", 100);
         now = runtime->now();
         scene = std::dynamic_pointer_cast<app::LateralNavScene>(runtime->scenes().sceneObject("scenes.LateralNavScene"));
         if (!scene || !scene->parts()) return;
