@@ -8,11 +8,22 @@ logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 status=0
 summary=()
+passed=0
+nfailed=0
 for kind in normal asan; do
   "$make" --no-print-directory "test-$kind" 2>&1 | tee "$logs/$kind.log"
   rc=${PIPESTATUS[0]}
   line=$(grep -E '^[0-9]+% tests passed' "$logs/$kind.log" | tail -n 1)
-  [ -n "$line" ] || line="stopped before the tests ran (exit $rc)"
+  if [ -n "$line" ]; then
+    # "100% tests passed, 0 tests failed out of 473"
+    f=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<< "$line")
+    n=$(sed -E 's/.* tests failed out of ([0-9]+).*/\1/' <<< "$line")
+    passed=$((passed + n - f))
+    nfailed=$((nfailed + f))
+  else
+    line="stopped before the tests ran (exit $rc)"
+    nfailed=$((nfailed + 1))
+  fi
   summary+=("$(printf '%-7s %s' "$kind:" "$line")")
   while IFS= read -r failed; do
     summary+=("         failed: ${failed#"${failed%%[![:space:]]*}"}")
@@ -22,4 +33,5 @@ done
 echo
 echo "== make test: summary =="
 printf '%s\n' "${summary[@]}"
+echo "tests: $passed passed, $nfailed failed"
 exit $status
