@@ -464,12 +464,27 @@ async function main() {
     page.base = base;
     page.targetId = target.targetId;
     const errors = [];
+    // Everything the page says goes to the log (SKELMIR_WEB_QUIET=1 keeps it to the errors): when a
+    // step times out, the reason is usually in what the page printed just before.
+    const quiet = !!process.env.SKELMIR_WEB_QUIET;
     cdp.on((m) => {
-      if (m.method === "Runtime.exceptionThrown") errors.push(m.params.exceptionDetails.exception?.description || m.params.exceptionDetails.text);
-      if (m.method === "Runtime.consoleAPICalled" && m.params.type === "error") errors.push(m.params.args.map((a) => a.value).join(" "));
+      if (m.sessionId && m.sessionId !== sessionId) return;
+      if (m.method === "Runtime.exceptionThrown") {
+        const text = m.params.exceptionDetails.exception?.description || m.params.exceptionDetails.text;
+        errors.push(text);
+        console.log(`     page error: ${text}`);
+      }
+      if (m.method === "Runtime.consoleAPICalled") {
+        const text = m.params.args.map((a) => a.value ?? a.description ?? a.type).join(" ");
+        if (m.params.type === "error") errors.push(text);
+        if (!quiet || m.params.type === "error") console.log(`     page ${m.params.type}: ${text}`);
+      }
+      if (m.method === "Log.entryAdded" && m.params.entry.level === "error")
+        console.log(`     browser: ${m.params.entry.text} ${m.params.entry.url || ""}`);
     });
     await page.send("Page.enable");
     await page.send("Runtime.enable");
+    await page.send("Log.enable");
     const viewports = [
       { name: "phone", width: 844, height: 390, ratio: 3, webView: true, newTab: true, checkManifest: true },
       { name: "tablet", width: 1180, height: 820, ratio: 2, corruptSettings: '{"HDG": 90, "airplaneX": ', wheel: true, mouse: true, leave: true, loseContext: true },
