@@ -1,7 +1,8 @@
 // The browser build in a real browser: headless Chromium, driven through its DevTools protocol over
 // a pipe, loads the site from a local server at a phone and a tablet viewport and is used with real
 // touch events: tap "VOR/NDB Trainer", drag the aircraft (the instruments follow), pinch the map,
-// go back with the browser's back button, reload and find the settings kept. The app's state is read
+// go back (the trainer's "< Back" on the phone, the browser's back button on the tablet), reload and
+// find the settings kept. The app's state is read
 // through the page's query function (the driver's dump). Screenshots go to OUT_DIR.
 //
 //   node browser_test.mjs SITE_DIR OUT_DIR        exit 0 passed, 1 failed, 77 no browser
@@ -368,13 +369,28 @@ async function runViewport(cdp, page, base, v) {
     check(zoom3 < zoom2 * 0.95, `the wheel zoomed the map out (${zoom2} -> ${zoom3})`);
   }
 
-  // The browser's back button: the app's back, to the menu.
-  const hist = await page.send("Page.getNavigationHistory");
-  check(hist.currentIndex > 0, "the page keeps a history entry for its own back");
-  await page.send("Page.navigateToHistoryEntry", { entryId: hist.entries[hist.currentIndex - 1].id });
-  await page.waitForScene("scenes.MainMenuScene");
-  await sleep(900);
-  check(true, "the browser's back button went back to the menu");
+  if (v.browserBack) {
+    // The browser's back button: the app's back, to the menu.
+    const hist = await page.send("Page.getNavigationHistory");
+    check(hist.currentIndex > 0, "the page keeps a history entry for its own back");
+    await page.send("Page.navigateToHistoryEntry", { entryId: hist.entries[hist.currentIndex - 1].id });
+    await page.waitForScene("scenes.MainMenuScene");
+    await sleep(900);
+    check(true, "the browser's back button went back to the menu");
+  } else {
+    // The trainer's own way back: the drop-down mark shows the top bar, and its "< Back" leads out.
+    const mark = await page.query("dump dropDownMenuBtn");
+    await page.tap(await page.toCss(mark.contentX, mark.contentY));
+    await sleep(500);
+    const back = findText(await page.query("dump"), "< Back");
+    if (!check(!!back && back.effectiveAlpha > 0.9 && back.contentY > 0, `the drop-down mark showed "< Back" (${back ? `alpha ${back.effectiveAlpha} at ${back.contentX}, ${back.contentY}` : "none"})`))
+      throw new Error("no way back");
+    await page.screenshot(path.join(outDir, `${v.name}-topbar.png`));
+    await page.tap(await page.toCss(back.contentX, back.contentY));
+    await page.waitForScene("scenes.MainMenuScene");
+    await sleep(900);
+    check(true, `"< Back" went back to the menu`);
+  }
   const url = await page.eval("location.href");
   check(url.startsWith(base), "the page itself stayed");
   const saved = await page.query("settings");
@@ -487,7 +503,7 @@ async function main() {
     await page.send("Log.enable");
     const viewports = [
       { name: "phone", width: 844, height: 390, ratio: 3, webView: true, newTab: true, checkManifest: true },
-      { name: "tablet", width: 1180, height: 820, ratio: 2, corruptSettings: '{"HDG": 90, "airplaneX": ', wheel: true, mouse: true, leave: true, loseContext: true },
+      { name: "tablet", width: 1180, height: 820, ratio: 2, browserBack: true, corruptSettings: '{"HDG": 90, "airplaneX": ', wheel: true, mouse: true, leave: true, loseContext: true },
     ];
     // SKELMIR_VIEWPORTS=tablet runs one of them (while working on it).
     const only = (process.env.SKELMIR_VIEWPORTS || "").split(",").filter(Boolean);
