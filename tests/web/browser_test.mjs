@@ -185,6 +185,10 @@ async function checkWebView(page, v) {
   check(Math.abs(box.x - tl.x) < 1.5 && Math.abs(box.y - tl.y) < 1.5 && Math.abs(box.w - (br.x - tl.x)) < 1.5 && Math.abs(box.h - (br.y - tl.y)) < 1.5,
         `the page lies where the view is (${JSON.stringify(box)})`);
   check(view.state.status === "local", `the view shows a packaged page (${view.state.status})`);
+  // Its figure in the variant for the screen, not the 1x file scaled up.
+  const figure = await page.eval(`(function(){ var i = document.querySelector("iframe.skelmir-webview").contentDocument.querySelector("img");
+    return i ? { src: i.currentSrc, done: i.complete && i.naturalWidth > 0 } : null; })()`);
+  check(figure && figure.done && figure.src.includes(`@${v.ratio}x.`), `the page's figure is the @${v.ratio}x picture (${figure && figure.src})`);
   await page.screenshot(path.join(outDir, `${v.name}-webview.png`));
   const mark = await page.query("dump closeMarkTarget");
   await page.tap(await page.toCss(mark.contentX + mark.width / 2, mark.contentY + mark.height / 2));
@@ -285,6 +289,15 @@ async function runViewport(cdp, page, base, v) {
   }
 
   const d = await page.query("display");
+  // The @4x pictures are fetched only where the app draws them.
+  const packages = await page.eval("Module.skelmirPackages");
+  check(packages.includes("skelmir-4x.js") === (d.imageSuffix === "@4x"),
+        `the page loaded the pictures the display uses (${d.imageSuffix || "@1x"}: ${packages.join(", ")})`);
+  if (v.loadOnly) {
+    check((await page.query("scene")) === "scenes.MainMenuScene", "the menu opens first");
+    await page.screenshot(path.join(outDir, `${v.name}-menu.png`));
+    return;
+  }
   check(d.pixelWidth === v.width * v.ratio && d.pixelHeight === v.height * v.ratio,
         `the canvas has one pixel per device pixel (${d.pixelWidth} x ${d.pixelHeight})`);
   const css = await page.eval(`(function(){ var r = document.getElementById("canvas").getBoundingClientRect(); return [r.width, r.height]; })()`);
@@ -503,6 +516,8 @@ async function main() {
     await page.send("Log.enable");
     const viewports = [
       { name: "phone", width: 844, height: 390, ratio: 3, webView: true, newTab: true, checkManifest: true },
+      // A large tablet: dense enough for the @4x pictures.
+      { name: "large-tablet", width: 1366, height: 1024, ratio: 2, loadOnly: true },
       { name: "tablet", width: 1180, height: 820, ratio: 2, browserBack: true, corruptSettings: '{"HDG": 90, "airplaneX": ', wheel: true, mouse: true, leave: true, loseContext: true },
     ];
     // SKELMIR_VIEWPORTS=tablet runs one of them (while working on it).
