@@ -318,8 +318,15 @@ async function runViewport(cdp, page, base, v) {
     const after = await page.query("pixels");
     const frames = (await page.query("display")).frames;
     const same = before.mean.every((m, i) => Math.abs(m - after.mean[i]) < 0.5);
-    check(frames > lostFrames + 3 && same, `after a lost WebGL context the frame is drawn again (mean ${before.mean.map((m) => m.toFixed(1))} -> ${after.mean.map((m) => m.toFixed(1))})`);
+    // (no frame is counted while the context is gone, so one counted since was drawn on the new one;
+    // the screen is still, so one is all it needs)
+    check(frames > lostFrames && same, `after a lost WebGL context the frame is drawn again (${frames - lostFrames} frame(s); mean ${before.mean.map((m) => m.toFixed(1))} -> ${after.mean.map((m) => m.toFixed(1))})`);
   }
+  // A still screen is not drawn again; a moving one is.
+  const idle0 = (await page.query("display")).frames;
+  await sleep(600);
+  const idle1 = (await page.query("display")).frames;
+  check(idle1 === idle0, `a still screen draws no frames (${idle1 - idle0} in 600 ms)`);
   const plane0 = await page.query("dump topDownSprite");
   const nav0 = await page.query("dump NavDisplay1");
   const labels0 = await page.query("dump InfoLabelsPanel");
@@ -330,6 +337,8 @@ async function runViewport(cdp, page, base, v) {
   const to = await page.toCss(plane0.contentX + 100, plane0.contentY);
   await page.gesture([from], [to], 400);
   const planeDragged = await page.query("dump topDownSprite");
+  const dragFrames = (await page.query("display")).frames - idle1;
+  check(dragFrames >= 5, `the drag was drawn as it went (${dragFrames} frames)`);
   check(planeDragged.state?.isDragged === true, "the aircraft follows the finger while it is down");
   await page.touch("touchEnd", []);
   await sleep(100);
