@@ -53,22 +53,23 @@ target_link_options(skelmir PRIVATE ${WEB_FLAGS}
   "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString"
   -sINVOKE_RUN=1 -sEXIT_RUNTIME=0)
 
-# The asset tree with the fonts the engine looks for beside it, packaged for the page's file system.
+# The asset tree with the fonts the engine looks for beside it, packaged for the page's file system
+# in two parts: what every page loads, and the @4x pictures, which only a screen dense enough for
+# them fetches (page.js decides). The local pages go beside them as plain files for the web view.
+find_program(OPTIPNG optipng REQUIRED)
 set(PACKAGE ${CMAKE_BINARY_DIR}/package)
+set(PACKAGE_4X ${CMAKE_BINARY_DIR}/package-4x)
 # (the monospaced face is only a stand-in for a missing LCD face, which is packaged).
 set(FONTS /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
           /usr/share/fonts/truetype/dseg/DSEG14Classic-Regular.ttf)
 file(GLOB_RECURSE DESKTOP_DATA_FILES CONFIGURE_DEPENDS ${SKELMIR_DESKTOP_DATA}/*)
-add_custom_command(OUTPUT ${SITE}/skelmir.data ${SITE}/skelmir-data.js
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${PACKAGE}
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${SKELMIR_DESKTOP_DATA} ${PACKAGE}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${PACKAGE}/fonts
-  COMMAND ${CMAKE_COMMAND} -E copy ${FONTS} ${PACKAGE}/fonts/
-  COMMAND ${PYTHON3} ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py ${SITE}/skelmir.data --preload ${PACKAGE}@/data
-          --js-output=${SITE}/skelmir-data.js --no-heap-copy
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${SITE}/content
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${SKELMIR_DESKTOP_DATA}/content ${SITE}/content
-  DEPENDS ${DESKTOP_DATA_FILES} ${FONTS}
+set(PACKAGER ${PYTHON3} ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py)
+add_custom_command(OUTPUT ${SITE}/skelmir.data ${SITE}/skelmir-data.js ${SITE}/skelmir-4x.data ${SITE}/skelmir-4x.js
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/web-package.py ${SKELMIR_DESKTOP_DATA} ${PACKAGE} ${PACKAGE_4X}
+          ${SITE}/content ${FONTS}
+  COMMAND ${PACKAGER} ${SITE}/skelmir.data --preload ${PACKAGE}@/data --js-output=${SITE}/skelmir-data.js --no-heap-copy
+  COMMAND ${PACKAGER} ${SITE}/skelmir-4x.data --preload ${PACKAGE_4X}@/data --js-output=${SITE}/skelmir-4x.js --no-heap-copy
+  DEPENDS ${DESKTOP_DATA_FILES} ${FONTS} ${CMAKE_SOURCE_DIR}/scripts/web-package.py
   COMMENT "Packaging the asset tree for the page" VERBATIM)
 
 # The page around the canvas, its manifest and the home-screen icons.
@@ -85,5 +86,5 @@ foreach(size 180 192 512)
     DEPENDS ${WEB_SRC}/icon.svg VERBATIM)
   list(APPEND SHELL_OUT ${SITE}/icons/icon-${size}.png)
 endforeach()
-add_custom_target(skelmir_site ALL DEPENDS ${SITE}/skelmir.data ${SHELL_OUT})
+add_custom_target(skelmir_site ALL DEPENDS ${SITE}/skelmir.data ${SITE}/skelmir-4x.data ${SHELL_OUT})
 add_dependencies(skelmir skelmir_site)

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "app/globals.h"
@@ -28,9 +29,30 @@ EM_JS(void, skelmir_first_frame, (), {
     if (Module.onFirstFrame) Module.onFirstFrame();
 });
 
+// The app stopped on an error it did not handle: said in the console and on the page (instead of
+// a bare number from the runtime), and the frame loop ends.
+EM_JS(void, skelmir_stopped, (const char* what), {
+    var text = UTF8ToString(what);
+    console.error("skelmir: " + text);
+    var m = document.getElementById("failure");
+    if (m) { m.textContent = "The trainer stopped: " + text + ". Reload the page to start again."; m.style.display = "flex"; }
+});
+
+void stopped(const char* where, const std::exception* e) {
+    std::string what = std::string(where) + ": " + (e ? e->what() : "an unknown error");
+    skelmir_stopped(what.c_str());
+    emscripten_cancel_main_loop();
+}
+
 void frame() {
     if (!gPlatform || !gRuntime) return;
-    gPlatform->frame(emscripten_get_now() - gStart);
+    try {
+        gPlatform->frame(emscripten_get_now() - gStart);
+    } catch (const std::exception& e) {
+        return stopped("frame", &e);
+    } catch (...) {
+        return stopped("frame", nullptr);
+    }
     if (gPlatform->framesDrawn() == 1) skelmir_first_frame();
 }
 
@@ -95,13 +117,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skelmir_query(const char* command) {
 }
 
 int main() {
-    gPlatform = std::make_unique<platform::WebPlatform>();
-    if (!gPlatform->ok()) return 1;
-    gRuntime = std::make_unique<engine::Runtime>(gPlatform.get(), gPlatform->currentDisplay());
-    gPlatform->attach(gRuntime.get());
-    gStart = emscripten_get_now();
-    app::start(*gRuntime);
-    gRuntime->injectSystem("applicationStart");
+    try {
+        gPlatform = std::make_unique<platform::WebPlatform>();
+        if (!gPlatform->ok()) return 1;
+        gRuntime = std::make_unique<engine::Runtime>(gPlatform.get(), gPlatform->currentDisplay());
+        gPlatform->attach(gRuntime.get());
+        gStart = emscripten_get_now();
+        app::start(*gRuntime);
+        gRuntime->injectSystem("applicationStart");
+    } catch (const std::exception& e) {
+        stopped("start", &e);
+        return 1;
+    } catch (...) {
+        stopped("start", nullptr);
+        return 1;
+    }
     // The runtime and the platform live on past main: the browser keeps calling frame().
     emscripten_set_main_loop(frame, 0, 0);
     return 0;

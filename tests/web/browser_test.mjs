@@ -1,7 +1,8 @@
 // The browser build in a real browser: headless Chromium, driven through its DevTools protocol over
 // a pipe, loads the site from a local server at a phone and a tablet viewport and is used with real
 // touch events: tap "VOR/NDB Trainer", drag the aircraft (the instruments follow), pinch the map,
-// go back with the browser's back button, reload and find the settings kept. The app's state is read
+// go back (the trainer's "< Back" on the phone, the browser's back button on the tablet), reload and
+// find the settings kept. The app's state is read
 // through the page's query function (the driver's dump). Screenshots go to OUT_DIR.
 //
 //   node browser_test.mjs SITE_DIR OUT_DIR        exit 0 passed, 1 failed, 77 no browser
@@ -184,6 +185,10 @@ async function checkWebView(page, v) {
   check(Math.abs(box.x - tl.x) < 1.5 && Math.abs(box.y - tl.y) < 1.5 && Math.abs(box.w - (br.x - tl.x)) < 1.5 && Math.abs(box.h - (br.y - tl.y)) < 1.5,
         `the page lies where the view is (${JSON.stringify(box)})`);
   check(view.state.status === "local", `the view shows a packaged page (${view.state.status})`);
+  // Its figure in the variant for the screen, not the 1x file scaled up.
+  const figure = await page.eval(`(function(){ var i = document.querySelector("iframe.skelmir-webview").contentDocument.querySelector("img");
+    return i ? { src: i.currentSrc, done: i.complete && i.naturalWidth > 0 } : null; })()`);
+  check(figure && figure.done && figure.src.includes(`@${v.ratio}x.`), `the page's figure is the @${v.ratio}x picture (${figure && figure.src})`);
   await page.screenshot(path.join(outDir, `${v.name}-webview.png`));
   const mark = await page.query("dump closeMarkTarget");
   await page.tap(await page.toCss(mark.contentX + mark.width / 2, mark.contentY + mark.height / 2));
@@ -284,6 +289,15 @@ async function runViewport(cdp, page, base, v) {
   }
 
   const d = await page.query("display");
+  // The @4x pictures are fetched only where the app draws them.
+  const packages = await page.eval("Module.skelmirPackages");
+  check(packages.includes("skelmir-4x.js") === (d.imageSuffix === "@4x"),
+        `the page loaded the pictures the display uses (${d.imageSuffix || "@1x"}: ${packages.join(", ")})`);
+  if (v.loadOnly) {
+    check((await page.query("scene")) === "scenes.MainMenuScene", "the menu opens first");
+    await page.screenshot(path.join(outDir, `${v.name}-menu.png`));
+    return;
+  }
   check(d.pixelWidth === v.width * v.ratio && d.pixelHeight === v.height * v.ratio,
         `the canvas has one pixel per device pixel (${d.pixelWidth} x ${d.pixelHeight})`);
   const css = await page.eval(`(function(){ var r = document.getElementById("canvas").getBoundingClientRect(); return [r.width, r.height]; })()`);
@@ -304,8 +318,15 @@ async function runViewport(cdp, page, base, v) {
     const after = await page.query("pixels");
     const frames = (await page.query("display")).frames;
     const same = before.mean.every((m, i) => Math.abs(m - after.mean[i]) < 0.5);
-    check(frames > lostFrames + 3 && same, `after a lost WebGL context the frame is drawn again (mean ${before.mean.map((m) => m.toFixed(1))} -> ${after.mean.map((m) => m.toFixed(1))})`);
+    // (no frame is counted while the context is gone, so one counted since was drawn on the new one;
+    // the screen is still, so one is all it needs)
+    check(frames > lostFrames && same, `after a lost WebGL context the frame is drawn again (${frames - lostFrames} frame(s); mean ${before.mean.map((m) => m.toFixed(1))} -> ${after.mean.map((m) => m.toFixed(1))})`);
   }
+  // A still screen is not drawn again; a moving one is.
+  const idle0 = (await page.query("display")).frames;
+  await sleep(600);
+  const idle1 = (await page.query("display")).frames;
+  check(idle1 === idle0, `a still screen draws no frames (${idle1 - idle0} in 600 ms)`);
   const plane0 = await page.query("dump topDownSprite");
   const nav0 = await page.query("dump NavDisplay1");
   const labels0 = await page.query("dump InfoLabelsPanel");
@@ -316,6 +337,8 @@ async function runViewport(cdp, page, base, v) {
   const to = await page.toCss(plane0.contentX + 100, plane0.contentY);
   await page.gesture([from], [to], 400);
   const planeDragged = await page.query("dump topDownSprite");
+  const dragFrames = (await page.query("display")).frames - idle1;
+  check(dragFrames >= 5, `the drag was drawn as it went (${dragFrames} frames)`);
   check(planeDragged.state?.isDragged === true, "the aircraft follows the finger while it is down");
   await page.touch("touchEnd", []);
   await sleep(100);
@@ -368,13 +391,28 @@ async function runViewport(cdp, page, base, v) {
     check(zoom3 < zoom2 * 0.95, `the wheel zoomed the map out (${zoom2} -> ${zoom3})`);
   }
 
-  // The browser's back button: the app's back, to the menu.
-  const hist = await page.send("Page.getNavigationHistory");
-  check(hist.currentIndex > 0, "the page keeps a history entry for its own back");
-  await page.send("Page.navigateToHistoryEntry", { entryId: hist.entries[hist.currentIndex - 1].id });
-  await page.waitForScene("scenes.MainMenuScene");
-  await sleep(900);
-  check(true, "the browser's back button went back to the menu");
+  if (v.browserBack) {
+    // The browser's back button: the app's back, to the menu.
+    const hist = await page.send("Page.getNavigationHistory");
+    check(hist.currentIndex > 0, "the page keeps a history entry for its own back");
+    await page.send("Page.navigateToHistoryEntry", { entryId: hist.entries[hist.currentIndex - 1].id });
+    await page.waitForScene("scenes.MainMenuScene");
+    await sleep(900);
+    check(true, "the browser's back button went back to the menu");
+  } else {
+    // The trainer's own way back: the drop-down mark shows the top bar, and its "< Back" leads out.
+    const mark = await page.query("dump dropDownMenuBtn");
+    await page.tap(await page.toCss(mark.contentX, mark.contentY));
+    await sleep(500);
+    const back = findText(await page.query("dump"), "< Back");
+    if (!check(!!back && back.effectiveAlpha > 0.9 && back.contentY > 0, `the drop-down mark showed "< Back" (${back ? `alpha ${back.effectiveAlpha} at ${back.contentX}, ${back.contentY}` : "none"})`))
+      throw new Error("no way back");
+    await page.screenshot(path.join(outDir, `${v.name}-topbar.png`));
+    await page.tap(await page.toCss(back.contentX, back.contentY));
+    await page.waitForScene("scenes.MainMenuScene");
+    await sleep(900);
+    check(true, `"< Back" went back to the menu`);
+  }
   const url = await page.eval("location.href");
   check(url.startsWith(base), "the page itself stayed");
   const saved = await page.query("settings");
@@ -464,15 +502,32 @@ async function main() {
     page.base = base;
     page.targetId = target.targetId;
     const errors = [];
+    // Everything the page says goes to the log (SKELMIR_WEB_QUIET=1 keeps it to the errors): when a
+    // step times out, the reason is usually in what the page printed just before.
+    const quiet = !!process.env.SKELMIR_WEB_QUIET;
     cdp.on((m) => {
-      if (m.method === "Runtime.exceptionThrown") errors.push(m.params.exceptionDetails.exception?.description || m.params.exceptionDetails.text);
-      if (m.method === "Runtime.consoleAPICalled" && m.params.type === "error") errors.push(m.params.args.map((a) => a.value).join(" "));
+      if (m.sessionId && m.sessionId !== sessionId) return;
+      if (m.method === "Runtime.exceptionThrown") {
+        const text = m.params.exceptionDetails.exception?.description || m.params.exceptionDetails.text;
+        errors.push(text);
+        console.log(`     page error: ${text}`);
+      }
+      if (m.method === "Runtime.consoleAPICalled") {
+        const text = m.params.args.map((a) => a.value ?? a.description ?? a.type).join(" ");
+        if (m.params.type === "error") errors.push(text);
+        if (!quiet || m.params.type === "error") console.log(`     page ${m.params.type}: ${text}`);
+      }
+      if (m.method === "Log.entryAdded" && m.params.entry.level === "error")
+        console.log(`     browser: ${m.params.entry.text} ${m.params.entry.url || ""}`);
     });
     await page.send("Page.enable");
     await page.send("Runtime.enable");
+    await page.send("Log.enable");
     const viewports = [
       { name: "phone", width: 844, height: 390, ratio: 3, webView: true, newTab: true, checkManifest: true },
-      { name: "tablet", width: 1180, height: 820, ratio: 2, corruptSettings: '{"HDG": 90, "airplaneX": ', wheel: true, mouse: true, leave: true, loseContext: true },
+      // A large tablet: dense enough for the @4x pictures.
+      { name: "large-tablet", width: 1366, height: 1024, ratio: 2, loadOnly: true },
+      { name: "tablet", width: 1180, height: 820, ratio: 2, browserBack: true, corruptSettings: '{"HDG": 90, "airplaneX": ', wheel: true, mouse: true, leave: true, loseContext: true },
     ];
     // SKELMIR_VIEWPORTS=tablet runs one of them (while working on it).
     const only = (process.env.SKELMIR_VIEWPORTS || "").split(",").filter(Boolean);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #include <stb_image.h>
@@ -173,15 +174,32 @@ std::vector<std::string> ImageCache::unreadFiles(const std::vector<std::string>&
     return files;
 }
 
-// Decodes the files on up to one thread per core; a file that cannot be read gives null.
+// Whether this build can start threads at all (a browser build without shared memory cannot).
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+static constexpr bool kThreads = false;
+#else
+static constexpr bool kThreads = true;
+#endif
+
+// Decodes the files on up to one thread per core; a file that cannot be read gives null. Where no
+// thread can be had (none in this build, or the system refuses one) the caller decodes the share of
+// each worker that did not start.
 static std::vector<TexturePtr> decodeAll(const std::vector<std::string>& files) {
     std::vector<TexturePtr> decoded(files.size());
-    std::vector<std::thread> workers;
     unsigned n = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), unsigned(files.size())));
-    for (unsigned w = 0; w < n; ++w)
-        workers.emplace_back([&, w] {
-            for (size_t i = w; i < files.size(); i += n) decoded[i] = decode(files[i]);
-        });
+    auto share = [&](unsigned w) {
+        for (size_t i = w; i < files.size(); i += n) decoded[i] = decode(files[i]);
+    };
+    std::vector<std::thread> workers;
+    unsigned started = 0;
+    if (kThreads && n > 1) {
+        try {
+            for (; started < n; ++started) workers.emplace_back(share, started);
+        } catch (const std::system_error& e) {
+            engine::print(std::string("images: reading on this thread, no other could start (") + e.what() + ")");
+        }
+    }
+    for (unsigned w = started; w < n; ++w) share(w);
     for (auto& t : workers) t.join();
     return decoded;
 }
@@ -197,9 +215,16 @@ void ImageCache::preload(const std::vector<std::string>& paths, const std::strin
 
 void ImageCache::preloadInBackground(const std::vector<std::string>& paths, const std::string& suffix) {
     finishBackground();
+    // Without a thread there is nothing to gain: the pictures are read when first drawn.
+    if (!kThreads) return;
     backgroundFiles_ = unreadFiles(paths, suffix);
     if (backgroundFiles_.empty()) return;
-    background_ = std::thread([this] { backgroundDecoded_ = decodeAll(backgroundFiles_); });
+    try {
+        background_ = std::thread([this] { backgroundDecoded_ = decodeAll(backgroundFiles_); });
+    } catch (const std::system_error& e) {
+        engine::print(std::string("images: no thread to read ahead (") + e.what() + "), reading when drawn");
+        backgroundFiles_.clear();
+    }
 }
 
 void ImageCache::finishBackground() {

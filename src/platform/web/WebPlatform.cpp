@@ -320,10 +320,17 @@ void WebPlatform::frame(double nowMs) {
     if (!runtime_) return;
     resized();
     runtime_->step(nowMs);
-    if (backend_) {
+    // Drawn only when the picture changed: a WebGL canvas left alone in a frame keeps showing what
+    // it showed, so an idle screen costs the phone no drawing.
+    if (backend_ && !backend_->isLost()) {
         engine::render::buildDrawList(runtime_->stage(), runtime_->display(), list_);
-        backend_->render(list_);
-        if (!backend_->isLost()) ++frames_;
+        if (shown_.differs(list_)) {
+            backend_->render(list_);
+            if (!backend_->isLost()) {
+                shown_.record(list_);
+                ++frames_;
+            }
+        }
     }
     placeWebViews(*runtime_);
     storage_.sync();
@@ -333,6 +340,8 @@ bool WebPlatform::captureScreen(Pixels& out) {
     if (!backend_ || !runtime_) return false;
     engine::render::buildDrawList(runtime_->stage(), runtime_->display(), list_);
     backend_->render(list_);
+    // What the canvas shows now came from here: the next frame draws whatever it holds.
+    shown_.reset();
     return backend_->readPixels(pixelW_, pixelH_, out);
 }
 
@@ -404,9 +413,11 @@ void WebPlatform::orientation(const std::string& name) {
 void WebPlatform::contextLost() {
     engine::print("render: the browser took the WebGL context away");
     if (backend_) backend_->lost();
+    shown_.reset();
 }
 
 void WebPlatform::contextRestored() {
+    shown_.reset();  // the new context shows nothing yet
     if (backend_ && backend_->restored()) engine::print("render: the WebGL context is back");
 }
 

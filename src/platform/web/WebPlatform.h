@@ -54,10 +54,10 @@ public:
 
     void attach(engine::Runtime* runtime);
     engine::Display currentDisplay() const;
-    // One frame: follows the page's size, runs the clock, draws, places the page elements that lie
+    // One frame: follows the page's size, runs the clock, draws when the picture changed, places the page elements that lie
     // above the canvas and keeps the settings in the browser's storage.
     void frame(double nowMs);
-    // Frames drawn so far and when the first one was presented (ms on the page's clock).
+    // Frames drawn so far (a frame that would show the same picture is not drawn).
     long framesDrawn() const { return frames_; }
 
     // Input from the page (device pixels of the canvas).
@@ -83,6 +83,7 @@ private:
     WebStorage storage_;
     engine::Runtime* runtime_ = nullptr;
     engine::render::DrawList list_;
+    engine::render::FrameSignature shown_;  // what the canvas shows
     int pixelW_ = 1500, pixelH_ = 960;
     bool multitouch_ = false, mouseDown_ = false, exitRequested_ = false;
     std::map<long, int> fingers_;

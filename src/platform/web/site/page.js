@@ -30,3 +30,22 @@ var Module = {
   }
   window.addEventListener("touchend", firstTouch, { capture: true, passive: true });
 })();
+
+// The app's files, run in this order: the packaged asset tree, the @4x pictures where the screen is
+// dense enough for the app to pick them, then the app. The app draws @4x at 3.5 device pixels per
+// unit of its 750 x 480 layout, letterboxed; the page can grow to the whole screen turned to
+// landscape, so that is the size asked about. Without the @4x pictures the app uses the @3x ones.
+(function () {
+  var ratio = window.devicePixelRatio || 1;
+  var w = Math.max(screen.width || 0, screen.height || 0, window.innerWidth || 0) * ratio;
+  var h = Math.min(screen.width || 0, screen.height || 0) * ratio;
+  if (!(h > 0)) h = (window.innerHeight || 0) * ratio;
+  var dense = Math.min(w / 750, h / 480) >= 3.5;
+  Module.skelmirPackages = dense ? ["skelmir-data.js", "skelmir-4x.js"] : ["skelmir-data.js"];
+  Module.skelmirPackages.concat(["skelmir.js"]).forEach(function (src) {
+    var s = document.createElement("script");
+    s.src = src;
+    s.async = false;  // run in the order added, each once loaded
+    document.body.appendChild(s);
+  });
+})();
