@@ -411,14 +411,7 @@ void LateralNavScene::destroy() {
 }
 
 void LateralNavScene::stopListening() {
-    if (listenersRuntime_ && engine::Runtime::hasCurrent() && &engine::rt() == listenersRuntime_) {
-        if (frameListener_) listenersRuntime_->removeListener(frameListener_);
-        if (orientationListener_) listenersRuntime_->removeListener(orientationListener_);
-        if (desktopKeyListener_) listenersRuntime_->removeListener(desktopKeyListener_);
-    }
-    frameListener_ = 0;
-    orientationListener_ = 0;
-    desktopKeyListener_ = 0;
+    removeListeners(listenersRuntime_, {&frameListener_, &orientationListener_, &desktopKeyListener_});
     stopMotionListening();
     listenersRuntime_ = nullptr;
 }

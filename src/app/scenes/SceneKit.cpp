@@ -110,4 +110,12 @@ void newButtonColumn(engine::Group* parent, double x, double top, const std::vec
     }
 }
 
+void removeListeners(engine::Runtime* addedTo, std::initializer_list<engine::ListenerId*> ids) {
+    const bool current = addedTo && engine::Runtime::hasCurrent() && &engine::rt() == addedTo;
+    for (engine::ListenerId* id : ids) {
+        if (current && *id) addedTo->removeListener(*id);
+        *id = 0;
+    }
+}
+
 }  // namespace app

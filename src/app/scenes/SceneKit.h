@@ -2,6 +2,7 @@
 // What every screen of the app shares: the visible screen's measures, the device keys while a screen
 // is shown, going back, and the grey "< Back" button.
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,10 @@ private:
 void goToScreen(const std::string& name, engine::SceneEffect effect, nlohmann::json params = nullptr);
 // Back to the screen shown before this one (the menu when there is none), with panelRight.
 void goBack();
+
+// Removes the listeners a screen added to `addedTo` (those whose id is still set) when that runtime is
+// still the current one, and clears every id either way.
+void removeListeners(engine::Runtime* addedTo, std::initializer_list<engine::ListenerId*> ids);
 
 // The app's grey back button "< Back" (id "closeBtn"), 80 by 44, its centre at (x, y).
 engine::widgets::PushButtonPtr newGreyBackButton(engine::Group* parent, double x, double y, std::function<void()> onBack);
