@@ -1,5 +1,7 @@
 #include "engine/widgets/WebView.h"
 
+#include "engine/widgets/WebAddress.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -20,31 +22,6 @@ namespace {
 constexpr double kEdgeBleed = 2;
 }  // namespace
 
-const char* statusName(WebViewStatus s) {
-    switch (s) {
-        case WebViewStatus::Empty: return "empty";
-        case WebViewStatus::Local: return "local";
-        case WebViewStatus::Remote: return "remote";
-        case WebViewStatus::Failed: return "failed";
-    }
-    return "empty";
-}
-
-std::string htmlEscape(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
 
 namespace {
 
@@ -102,37 +79,6 @@ litehtml::context& htmlContext() {
         return c;
     }();
     return *ctx;
-}
-
-std::string lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return "";
-    size_t b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
-}
-
-// The scheme of an address ("http", "mailto", ...), or "" for a relative path.
-std::string schemeOf(const std::string& url) {
-    size_t colon = url.find(':');
-    if (colon == std::string::npos || colon == 0) return "";
-    for (size_t i = 0; i < colon; ++i) {
-        char c = url[i];
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.')) return "";
-    }
-    return lower(url.substr(0, colon));
-}
-
-std::string hostOf(const std::string& url) {
-    size_t start = url.find("://");
-    if (start == std::string::npos) return url;
-    start += 3;
-    size_t end = url.find_first_of("/?#", start);
-    return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
 // A path relative to the resource root from a link or source relative to baseDir; nothing when it
@@ -504,7 +450,7 @@ void WebView::request(const std::string& rawUrl, WebRequestOptions options) {
     openedInBrowser_ = false;
     scrollY_ = 0;
     pendingAnchor_.clear();
-    std::string url = trim(rawUrl);
+    std::string url = trimAddress(rawUrl);
 
     if (url.empty()) {
         status_ = WebViewStatus::Empty;
@@ -642,7 +588,7 @@ void WebView::scrollToAnchor(const std::string& anchor) {
 }
 
 void WebView::onAnchorClick(const std::string& href) {
-    std::string url = trim(href);
+    std::string url = trimAddress(href);
     if (url.empty()) return;
     if (url[0] == '#') {
         scrollToAnchor(url.substr(1));

@@ -13,8 +13,10 @@
 
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/widgets/WebAddress.h"
 #include "engine/render/Resources.h"
 #include "engine/widgets/WebView.h"
+#include "engine/widgets/WebAddress.h"
 
 EM_JS(int, skelmir_view_create, (), {
     var M = Module;
@@ -131,30 +133,6 @@ std::set<WebView*>& liveViews() {
     return views;
 }
 
-std::string trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r\n"), b = s.find_last_not_of(" \t\r\n");
-    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
-}
-
-std::string schemeOf(const std::string& url) {
-    size_t colon = url.find(':');
-    if (colon == std::string::npos || colon == 0) return "";
-    for (size_t i = 0; i < colon; ++i) {
-        char c = url[i];
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.')) return "";
-    }
-    std::string s = url.substr(0, colon);
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string hostOf(const std::string& url) {
-    size_t start = url.find("//");
-    start = start == std::string::npos ? 0 : start + 2;
-    size_t end = url.find_first_of("/?#", start);
-    return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
 // A local path made plain; nothing when it would leave the resources.
 std::optional<std::string> plainLocal(const std::string& path) {
     std::filesystem::path p = std::filesystem::path(path).lexically_normal();
@@ -166,30 +144,6 @@ std::optional<std::string> plainLocal(const std::string& path) {
 
 }  // namespace
 
-const char* statusName(WebViewStatus s) {
-    switch (s) {
-        case WebViewStatus::Empty: return "empty";
-        case WebViewStatus::Local: return "local";
-        case WebViewStatus::Remote: return "remote";
-        case WebViewStatus::Failed: return "failed";
-    }
-    return "empty";
-}
-
-std::string htmlEscape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
 
 WebView::WebView(double width, double height) : painter_(std::make_unique<HtmlPainter>()) {
     name = "webView";
@@ -266,7 +220,7 @@ void WebView::request(const std::string& rawUrl, WebRequestOptions options) {
     message_.clear();
     openedInBrowser_ = false;
     scrollY_ = 0;
-    std::string url = trim(rawUrl);
+    std::string url = trimAddress(rawUrl);
     if (url.empty()) {
         status_ = WebViewStatus::Empty;
         showMessage("No page to show", "This view was given no address.");
@@ -313,7 +267,7 @@ void WebView::request(const std::string& rawUrl, WebRequestOptions options) {
     ss << in.rdbuf();
     html_ = ss.str();
     if (size_t a = html_.find("<title>"), b = html_.find("</title>"); a != std::string::npos && b != std::string::npos && b > a)
-        pageTitle_ = trim(html_.substr(a + 7, b - a - 7));
+        pageTitle_ = trimAddress(html_.substr(a + 7, b - a - 7));
     skelmir_view_src(painter_->id, (*rel + anchor).c_str());
 }
 
