@@ -62,7 +62,7 @@ struct Trainer {
             runtime->advance(400);  // the bar's slide is over; the controls have faded in
             now = runtime->now();
         }
-        surface = SDL_CreateRGBSurfaceWithFormat(0, 1500, 960, 32, SDL_PIXELFORMAT_RGBA32);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 1500, 960, 32, SDL_PIXELFORMAT_ARGB8888);
         if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
         if (renderer) backend = std::make_unique<platform::SdlRenderBackend>(renderer, true);
         frame(backend != nullptr);  // the trail's first tessellation and the uploads are not what a frame costs

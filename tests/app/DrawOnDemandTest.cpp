@@ -3,6 +3,7 @@
 // frame. Frames run at 60 a second and each is drawn only when it differs from the one shown.
 #include <gtest/gtest.h>
 
+#include "SoftwareWindow.h"
 #include "TestApp.h"
 #include "UIComponents/TimerWatch.h"
 #include "engine/render/Renderer.h"
@@ -73,6 +74,51 @@ TEST_F(DrawOnDemand, RunningStopwatchDrawsOnceASecond) {
     int drawn = run(10);
     EXPECT_GE(drawn, 10);
     EXPECT_LE(drawn, 11);  // the start itself changes the icon's tint
+}
+
+// The software window draws only the parts of a frame that changed: through the slide from the menu,
+// a turning flight with its contrail and the top bar sliding open and shut, every frame shows
+// what drawing the whole frame shows, and a frame of straight flight redraws a small part.
+TEST_F(DrawOnDemand, FramesDrawnInPartsLookAsDrawnWhole) {
+    testing_support::SoftwareWindow window(1500, 960);
+    ASSERT_TRUE(window.ok());
+    int frame = 0;
+    int64_t largest = 0;
+    auto runDrawn = [&](double seconds, int checkEvery) {
+        for (int i = 0; i < int(seconds * 60 + 0.5); ++i) {
+            app.runtime().advance(1000.0 / 60);
+            engine::render::buildDrawList(app.stage(), app.runtime().display(), list);
+            int64_t area = 0;
+            for (const auto& r : window.draw(list)) area += int64_t(r.w) * r.h;
+            largest = std::max(largest, area);
+            if (++frame % checkEvery == 0) {
+                const auto diff = window.against(list);
+                ASSERT_EQ(diff.pixels, 0u) << "frame " << frame << ": " << diff.describe();
+            }
+        }
+    };
+    runDrawn(0.1, 1);
+    engine::SceneOptions slide;
+    slide.effect = engine::SceneEffect::SlideFromRight;
+    slide.time = 400;
+    app.runtime().scenes().gotoScene("scenes.LateralNavScene", slide);
+    runDrawn(0.6, 3);
+    auto trainer = std::dynamic_pointer_cast<app::LateralNavScene>(app.runtime().scenes().sceneObject("scenes.LateralNavScene"));
+    ASSERT_TRUE(trainer && trainer->parts());
+    ASSERT_TRUE(trainer->setDriverField("showContrail", true));
+    ASSERT_TRUE(trainer->setDriverField("isFlying", true));
+    runDrawn(1, 4);
+    ASSERT_TRUE(trainer->setDriverField("turnRate", 2));
+    runDrawn(3, 10);
+    trainer->showTopBar(true);
+    runDrawn(1, 5);
+    trainer->showTopBar(false);
+    ASSERT_TRUE(trainer->setDriverField("turnRate", 0));
+    runDrawn(1, 20);
+    // Straight and level with the bar closed: the aircraft, its trail, the needles and numbers move.
+    largest = 0;
+    runDrawn(0.5, 30);
+    EXPECT_LT(largest, 1500 * 960 / 4);
 }
 
 }  // namespace

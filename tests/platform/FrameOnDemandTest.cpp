@@ -4,11 +4,13 @@
 // backend lets uploaded image pixels go and reads them again when it needs them.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <unistd.h>
 
+#include "SoftwareWindow.h"
 #include "TestApp.h"
 #include "engine/render/ImageCache.h"
 #include "engine/render/Renderer.h"
@@ -63,13 +65,16 @@ struct MiniScreen {
 
 }  // namespace
 
-TEST(FrameSignature, DiffersExactlyWhenSomethingVisibleChanged) {
-    struct Case {
-        const char* what;
-        std::function<void(MiniScreen&)> change;
-        bool differs;
-    };
-    const Case cases[] = {
+namespace {
+
+struct Change {
+    const char* what;
+    std::function<void(MiniScreen&)> change;
+    bool differs;
+};
+
+const std::vector<Change>& changes() {
+    static const std::vector<Change> all = {
         {"nothing", [](MiniScreen&) {}, false},
         {"a field set to the value it has", [](MiniScreen& s) { s.marker->x = 20; s.panel->alpha = 1; }, false},
         {"a text set to the text it shows", [](MiniScreen& s) { s.label->setText("HDG 090"); }, false},
@@ -88,7 +93,13 @@ TEST(FrameSignature, DiffersExactlyWhenSomethingVisibleChanged) {
         {"an object removed", [](MiniScreen& s) { s.marker->removeSelf(); }, true},
         {"the window resized", [](MiniScreen& s) { s.app.runtime().setDisplay(Display::letterbox(1200, 960)); }, true},
     };
-    for (const Case& c : cases) {
+    return all;
+}
+
+}  // namespace
+
+TEST(FrameSignature, DiffersExactlyWhenSomethingVisibleChanged) {
+    for (const Change& c : changes()) {
         MiniScreen s;
         EXPECT_TRUE(s.frameDiffers()) << "the first frame is always drawn";
         EXPECT_FALSE(s.frameDiffers()) << "a frame like the last one";
@@ -103,6 +114,147 @@ TEST(FrameSignature, ForgottenPictureIsDrawnAgain) {
     s.frameDiffers();
     s.shown.reset();
     EXPECT_TRUE(s.frameDiffers());
+}
+
+// Drawn in parts, as the software window draws: after every change the window shows what drawing
+// the whole frame shows, and nothing is drawn when nothing changed.
+TEST(PartialFrames, EachChangeDrawnInPartsLooksAsDrawnWhole) {
+    for (const Change& c : changes()) {
+        MiniScreen s;
+        render::buildDrawList(s.app.stage(), s.app.runtime().display(), s.list);
+        testing_support::SoftwareWindow window(s.list.width, s.list.height);
+        ASSERT_TRUE(window.ok());
+        window.draw(s.list);
+        c.change(s);
+        render::buildDrawList(s.app.stage(), s.app.runtime().display(), s.list);
+        if (s.list.width != 1500) continue;  // a resized window is drawn whole (its surface is new)
+        const auto damage = window.draw(s.list);
+        EXPECT_EQ(!damage.empty(), c.differs) << c.what;
+        const auto diff = window.against(s.list);
+        EXPECT_EQ(diff.pixels, 0u) << c.what << ": " << diff.describe();
+    }
+    // A small change redraws a small part.
+    MiniScreen s;
+    render::buildDrawList(s.app.stage(), s.app.runtime().display(), s.list);
+    testing_support::SoftwareWindow window(s.list.width, s.list.height);
+    window.draw(s.list);
+    s.marker->x += 3;
+    render::buildDrawList(s.app.stage(), s.app.runtime().display(), s.list);
+    int64_t area = 0;
+    for (const auto& r : window.draw(s.list)) area += int64_t(r.w) * r.h;
+    EXPECT_GT(area, 0);
+    EXPECT_LT(area, 1500 * 960 / 100);
+}
+
+// Two groups swap places in drawing order; their squares overlap where neither backing lies, so the
+// overlap shows the other square on top afterwards although each group's own pair is unchanged.
+TEST(PartialFrames, GroupsSwappedInDrawingOrderAreDrawnAgainWhereTheyOverlap) {
+    TestApp app;
+    Group& stage = app.stage();
+    auto first = newGroup(&stage), second = newGroup(&stage);
+    newRect(first.get(), 10, 10, 100, 20)->setFillColor({1, 0, 0, 1});
+    newRect(first.get(), 200, 200, 60, 60)->setFillColor({0, 1, 0, 1});
+    newRect(second.get(), 10, 300, 100, 20)->setFillColor({0, 0, 1, 1});
+    newRect(second.get(), 230, 230, 60, 60)->setFillColor({1, 1, 0, 1});
+    render::DrawList list;
+    render::buildDrawList(stage, app.runtime().display(), list);
+    testing_support::SoftwareWindow window(list.width, list.height);
+    ASSERT_TRUE(window.ok());
+    window.draw(list);
+    stage.toBack(second.get());
+    render::buildDrawList(stage, app.runtime().display(), list);
+    EXPECT_FALSE(window.draw(list).empty());
+    const auto diff = window.against(list);
+    EXPECT_EQ(diff.pixels, 0u) << diff.describe();
+}
+
+// What SDL's software renderer is given in its place: flat colours as rows of whole pixels (each
+// pixel once where triangles meet, twice where two translucent shapes overlap, no hole in a disc
+// made of a fan), and upright pictures copied texel for texel.
+TEST(SoftwareRenderer, FlatColoursCoverWholePixelsAndPicturesCopyTexelForTexel) {
+    auto mesh = [](std::vector<std::array<float, 2>> pts, std::vector<uint32_t> idx, uint8_t alpha) {
+        auto m = std::make_shared<render::Mesh>();
+        for (auto& p : pts) {
+            render::Vertex v;
+            v.x = p[0];
+            v.y = p[1];
+            v.r = 255;
+            v.g = v.b = 0;
+            v.a = alpha;
+            m->vertices.push_back(v);
+        }
+        m->indices = std::move(idx);
+        return m;
+    };
+    auto square = [&](float x, float y, float w, uint8_t alpha) {
+        return mesh({{x, y}, {x + w, y}, {x + w, y + w}, {x, y + w}}, {0, 1, 2, 0, 2, 3}, alpha);
+    };
+    render::DrawList list;
+    list.width = 400;
+    list.height = 300;
+    auto add = [&](render::MeshPtr m, render::TexturePtr tex = nullptr, float alpha = 1) {
+        render::DrawCmd c;
+        c.mesh = std::move(m);
+        c.clip = {0, 0, 400, 300};
+        c.texture = std::move(tex);
+        c.alpha = alpha;
+        list.add(std::move(c));
+    };
+    add(square(10, 10, 10, 255));    // pixels 10 to 19
+    add(square(40, 10, 20, 128));    // two triangles, blended once
+    add(square(100, 10, 20, 128));   // two squares overlapping on 110..119
+    add(square(110, 10, 20, 128));
+    std::vector<std::array<float, 2>> rim;
+    std::vector<uint32_t> fan;
+    for (int i = 0; i < 96; ++i) {
+        double a = 2 * M_PI * i / 96;
+        rim.push_back({float(250 + 40 * std::cos(a)), float(200 + 40 * std::sin(a))});
+        if (i >= 2) fan.insert(fan.end(), {0, uint32_t(i - 1), uint32_t(i)});
+    }
+    add(mesh(rim, fan, 255));
+    auto tex = std::make_shared<render::Texture>();
+    tex->width = tex->height = 4;
+    for (int i = 0; i < 16; ++i) tex->rgba.insert(tex->rgba.end(), {uint8_t(i * 16), uint8_t(255 - i * 16), 77, 255});
+    auto quad = std::make_shared<render::Mesh>();
+    render::texturedQuad(*quad, Bounds::of(300, 20, 304, 24), 0, 0, 1, 1, {1, 1, 1, 1});
+    add(quad, tex);
+    auto faded = std::make_shared<render::Mesh>(*quad);
+    add(faded, tex, 0.5f);
+    list.commands.back().transform.ty = 10;
+
+    platform::Pixels out;
+    ASSERT_TRUE(platform::renderToPixels(list, out));
+    auto red = [&](int x, int y) { return int(out.rgba[(size_t(y) * 400 + size_t(x)) * 4]); };
+    auto px = [&](int x, int y) {
+        const uint8_t* p = &out.rgba[(size_t(y) * 400 + size_t(x)) * 4];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    for (int i = 10; i < 20; ++i) {
+        EXPECT_EQ(red(i, 15), 255) << i;
+        EXPECT_EQ(red(15, i), 255) << i;
+    }
+    EXPECT_EQ(red(9, 15), 0);
+    EXPECT_EQ(red(20, 15), 0);
+    EXPECT_EQ(red(15, 20), 0);
+    for (int y = 10; y < 30; ++y)
+        for (int x = 40; x < 60; ++x) ASSERT_NEAR(red(x, y), 128, 2) << x << "," << y << ": the diagonal blended twice or not at all";
+    EXPECT_NEAR(red(105, 15), 128, 2);
+    EXPECT_NEAR(red(115, 15), 192, 2);
+    EXPECT_NEAR(red(125, 15), 128, 2);
+    int holes = 0;
+    for (int y = 160; y < 240; ++y)
+        for (int x = 210; x < 290; ++x) {
+            double d = std::hypot(x + 0.5 - 250, y + 0.5 - 200);
+            if (d < 39 && red(x, y) != 255) ++holes;
+            if (d > 41) {
+                EXPECT_EQ(red(x, y), 0) << x << "," << y;
+            }
+        }
+    EXPECT_EQ(holes, 0);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(px(300 + i % 4, 20 + i / 4), (std::array<int, 3>{i * 16, 255 - i * 16, 77})) << "texel " << i;
+        EXPECT_NEAR(px(300 + i % 4, 30 + i / 4)[1], (255 - i * 16) / 2, 2) << "faded texel " << i;
+    }
 }
 
 TEST(FrameSchedule, RuntimeSaysWhenFramesMustRunAndWhenTheNextTimerIsDue) {

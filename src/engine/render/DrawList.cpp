@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cstring>
 #include <cmath>
+#include <numeric>
+#include <unordered_map>
 
 namespace engine::render {
 
@@ -18,9 +22,173 @@ bool FrameSignature::Cmd::operator==(const Cmd& o) const {
            textureVersion == o.textureVersion && clip == o.clip;
 }
 
+const Bounds& Mesh::bounds() const {
+    if (boundsRevision_ != revision) {
+        bounds_ = {};
+        for (const Vertex& v : vertices) bounds_.add(Point{v.x, v.y});
+        boundsRevision_ = revision;
+    }
+    return bounds_;
+}
+
+ClipRect FrameSignature::boxOf(const DrawCmd& c) {
+    if (!c.mesh) return {};
+    const Bounds& b = c.mesh->bounds();
+    if (b.empty()) return {};
+    const Transform2D& t = c.transform;
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (Point p : {Point{b.xMin, b.yMin}, Point{b.xMax, b.yMin}, Point{b.xMin, b.yMax}, Point{b.xMax, b.yMax}}) {
+        double x = double(t.a) * p.x + double(t.c) * p.y + t.tx, y = double(t.b) * p.x + double(t.d) * p.y + t.ty;
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return c.clip;
+    // Two pixels more: rasterisers round edges to whole pixels and filter textures across them.
+    const double lim = 1e8;
+    x0 = std::clamp(std::floor(x0) - 2, -lim, lim);
+    y0 = std::clamp(std::floor(y0) - 2, -lim, lim);
+    x1 = std::clamp(std::ceil(x1) + 2, -lim, lim);
+    y1 = std::clamp(std::ceil(y1) + 2, -lim, lim);
+    ClipRect r{int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+    return r.intersect(c.clip);
+}
+
 FrameSignature::Cmd FrameSignature::keyOf(const DrawCmd& c) {
     return {c.mesh.get(), c.mesh ? c.mesh->revision : 0, c.transform, c.alpha,
-            c.texture ? c.texture->id : 0, c.texture ? c.texture->version : 0, c.clip};
+            c.texture ? c.texture->id : 0, c.texture ? c.texture->version : 0, c.clip, boxOf(c)};
+}
+
+namespace {
+
+size_t hashOf(const void* mesh, uint64_t revision, uint64_t texture, uint64_t textureVersion, float tx, float ty) {
+    size_t h = std::hash<const void*>()(mesh);
+    auto mix = [&h](uint64_t v) { h ^= size_t(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    mix(revision);
+    mix(texture);
+    mix(textureVersion);
+    uint32_t bits;
+    std::memcpy(&bits, &tx, 4);
+    mix(bits);
+    std::memcpy(&bits, &ty, 4);
+    mix(bits);
+    return h;
+}
+
+// Rectangles that share pixels are joined into their common box (until none do), then the pairs
+// whose box adds the least are joined until at most `maxRects` remain.
+std::vector<ClipRect> disjoint(std::vector<ClipRect> rects, size_t maxRects) {
+    auto box = [](const ClipRect& a, const ClipRect& b) {
+        int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+        int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+        return ClipRect{x0, y0, x1 - x0, y1 - y0};
+    };
+    auto area = [](const ClipRect& r) { return int64_t(r.w) * r.h; };
+    bool joined = true;
+    while (joined) {
+        joined = false;
+        for (size_t i = 0; i < rects.size() && !joined; ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j)
+                if (!rects[i].intersect(rects[j]).empty()) {
+                    rects[i] = box(rects[i], rects[j]);
+                    rects.erase(rects.begin() + std::ptrdiff_t(j));
+                    joined = true;
+                    break;
+                }
+        if (!joined && rects.size() > std::max<size_t>(1, maxRects)) {
+            size_t bi = 0, bj = 1;
+            int64_t best = INT64_MAX;
+            for (size_t i = 0; i < rects.size(); ++i)
+                for (size_t j = i + 1; j < rects.size(); ++j) {
+                    int64_t added = area(box(rects[i], rects[j])) - area(rects[i]) - area(rects[j]);
+                    if (added < best) { best = added; bi = i; bj = j; }
+                }
+            rects[bi] = box(rects[bi], rects[bj]);
+            rects.erase(rects.begin() + std::ptrdiff_t(bj));
+            joined = true;
+        }
+    }
+    return rects;
+}
+
+}  // namespace
+
+std::vector<ClipRect> FrameSignature::damage(const DrawList& list, size_t maxRects) const {
+    const ClipRect whole{0, 0, list.width, list.height};
+    if (whole.empty()) return {};
+    const Color& c = list.clearColor;
+    if (!valid_ || list.width != width_ || list.height != height_ || c.r != clear_.r || c.g != clear_.g || c.b != clear_.b ||
+        c.a != clear_.a)
+        return {whole};
+
+    // Commands drawn the same in both pictures, paired in order (a command drawn twice pairs twice).
+    std::unordered_map<size_t, std::vector<size_t>> before;
+    before.reserve(cmds_.size());
+    for (size_t i = cmds_.size(); i-- > 0;) {
+        const Cmd& k = cmds_[i];
+        before[hashOf(k.mesh, k.revision, k.texture, k.textureVersion, k.transform.tx, k.transform.ty)].push_back(i);
+    }
+    std::vector<Cmd> now;
+    now.reserve(list.commands.size());
+    for (const DrawCmd& d : list.commands) now.push_back(keyOf(d));
+    std::vector<long> pairedWith(now.size(), -1);
+    for (size_t i = 0; i < now.size(); ++i) {
+        const Cmd& k = now[i];
+        auto found = before.find(hashOf(k.mesh, k.revision, k.texture, k.textureVersion, k.transform.tx, k.transform.ty));
+        if (found == before.end()) continue;
+        auto& candidates = found->second;  // oldest last
+        for (size_t j = candidates.size(); j-- > 0;)
+            if (cmds_[candidates[j]] == k) {
+                pairedWith[i] = long(candidates[j]);
+                candidates.erase(candidates.begin() + std::ptrdiff_t(j));
+                break;
+            }
+    }
+    // Of the pairs, the longest run kept in the same order stays; every other command's pixels, in
+    // either picture, are drawn again (a command moved above or below another changes their overlap).
+    std::vector<size_t> tailIndex, tailPos, prev(now.size(), SIZE_MAX);
+    for (size_t i = 0; i < now.size(); ++i) {
+        if (pairedWith[i] < 0) continue;
+        size_t v = size_t(pairedWith[i]);
+        size_t lo = size_t(std::lower_bound(tailIndex.begin(), tailIndex.end(), v) - tailIndex.begin());
+        if (lo == tailIndex.size()) {
+            tailIndex.push_back(v);
+            tailPos.push_back(i);
+        } else {
+            tailIndex[lo] = v;
+            tailPos[lo] = i;
+        }
+        prev[i] = lo > 0 ? tailPos[lo - 1] : SIZE_MAX;
+    }
+    std::vector<bool> keptNow(now.size(), false), keptBefore(cmds_.size(), false);
+    for (size_t i = tailPos.empty() ? SIZE_MAX : tailPos.back(); i != SIZE_MAX; i = prev[i]) {
+        keptNow[i] = true;
+        keptBefore[size_t(pairedWith[i])] = true;
+    }
+    std::vector<ClipRect> rects;
+    auto add = [&](const ClipRect& r) {
+        ClipRect in = r.intersect(whole);
+        if (!in.empty()) rects.push_back(in);
+    };
+    for (size_t i = 0; i < now.size(); ++i) if (!keptNow[i]) add(now[i].box);
+    for (size_t i = 0; i < cmds_.size(); ++i) if (!keptBefore[i]) add(cmds_[i].box);
+    if (rects.empty()) return rects;
+    // Many pieces (a screen sliding in) or most of the target: one box, or all of it.
+    const int64_t wholeArea = int64_t(whole.w) * whole.h;
+    if (rects.size() > 32) {
+        ClipRect all = rects[0];
+        for (const ClipRect& r : rects) {
+            int x0 = std::min(all.x, r.x), y0 = std::min(all.y, r.y);
+            all = {x0, y0, std::max(all.x + all.w, r.x + r.w) - x0, std::max(all.y + all.h, r.y + r.h) - y0};
+        }
+        rects = {all};
+    }
+    rects = disjoint(std::move(rects), maxRects);
+    int64_t area = 0;
+    for (const ClipRect& r : rects) area += int64_t(r.w) * r.h;
+    if (area * 5 > wholeArea * 3) return {whole};
+    return rects;
 }
 
 bool FrameSignature::differs(const DrawList& list) const {

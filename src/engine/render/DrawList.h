@@ -33,6 +33,12 @@ struct Mesh {
     void clear() { vertices.clear(); indices.clear(); changed(); }
     // Whoever edits the vectors in place says so.
     void changed() { revision = nextMeshRevision(); }
+    // The box of the vertices in local coordinates (worked out again only after a change).
+    const Bounds& bounds() const;
+
+private:
+    mutable uint64_t boundsRevision_ = 0;
+    mutable Bounds bounds_;
 };
 using MeshPtr = std::shared_ptr<Mesh>;
 
@@ -93,6 +99,12 @@ public:
     void record(const DrawList& list);
     // Forgets the picture (the window lost its contents): the next frame is drawn whatever it shows.
     void reset() { valid_ = false; cmds_.clear(); }
+    // Where drawing `list` would change the picture recorded: no rectangle when nowhere, the whole
+    // target when nothing was recorded or the size or clear colour changed; otherwise at most
+    // `maxRects` rectangles, apart from each other, covering every pixel that a command added,
+    // removed, changed or moved in drawing order touches in either picture. A target redrawn within
+    // them (cleared, then the whole list drawn clipped to them) shows what drawing it all would.
+    std::vector<ClipRect> damage(const DrawList& list, size_t maxRects = 8) const;
 
 private:
     struct Cmd {
@@ -102,9 +114,11 @@ private:
         float alpha;
         uint64_t texture, textureVersion;
         ClipRect clip;
+        ClipRect box;  // device pixels it may touch (within its clip)
         bool operator==(const Cmd& o) const;
     };
     static Cmd keyOf(const DrawCmd& c);
+    static ClipRect boxOf(const DrawCmd& c);
     bool valid_ = false;
     int width_ = 0, height_ = 0;
     Color clear_;

@@ -100,10 +100,29 @@ SdlPlatform::SdlPlatform(Options options) : opt_(std::move(options)) {
     if (!opt_.deferRenderer) openRenderer();
 }
 
+// A GPU shows up as a DRM device; machines and containers without one have none.
+bool SdlPlatform::hasGraphicsDevice() {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+    }
+    return false;
+}
+
 bool SdlPlatform::openRenderer() {
     if (renderer_) return true;
     if (!window_) return false;
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // Without a graphics device OpenGL is drawn in software as well (Mesa's llvmpipe): it takes
+    // several cores and three times the memory (its shader compiler alone is about 55 MB), where SDL's
+    // own software renderer, drawing only what changed, keeps up with the display. A renderer named
+    // in SDL_RENDER_DRIVER is used as asked.
+    const char* asked = std::getenv("SDL_RENDER_DRIVER");
+    if ((!asked || !*asked) && !hasGraphicsDevice()) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (renderer_) engine::print("window: no graphics device, drawing in software (SDL_RENDER_DRIVER=opengl to change)");
+    }
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) {
         engine::print(std::string("window: no accelerated renderer (") + SDL_GetError() + "), drawing in software");
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -430,8 +449,15 @@ bool SdlPlatform::renderFrame(double) {
     if (!renderer_ || !runtime_) return false;
     updateDisplay();
     engine::render::buildDrawList(runtime_->stage(), runtime_->display(), list_);
-    if (!shown_.differs(list_)) return false;
-    backend_->render(list_);
+    if (backend_->software()) {
+        // The window surface keeps what it shows: only the parts that change are drawn.
+        const std::vector<engine::render::ClipRect> damage = shown_.damage(list_);
+        if (damage.empty()) return false;
+        backend_->render(list_, &damage);
+    } else {
+        if (!shown_.differs(list_)) return false;
+        backend_->render(list_);
+    }
     SDL_RenderPresent(renderer_);
     shown_.record(list_);
     ++presented_;

@@ -35,6 +35,7 @@ public:
     // False when no window could be made (the reason was printed).
     bool ok() const { return renderer_ != nullptr || (window_ != nullptr && opt_.deferRenderer); }
     // Makes the renderer (once) and shows the window; false when no renderer could be made.
+    static bool hasGraphicsDevice();
     bool openRenderer();
     // Why no window could be made (empty when ok): start-up reports it even where diagnostics are off.
     const std::string& failure() const { return failure_; }

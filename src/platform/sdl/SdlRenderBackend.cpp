@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstring>
 
 #include "engine/Log.h"
@@ -36,45 +37,82 @@ Vertex midpoint(const Vertex& a, const Vertex& b) {
     return m;
 }
 
-void splitTriangle(std::vector<Vertex>& verts, std::vector<int>& out, int i0, int i1, int i2, int depth) {
+float area2(const Vertex& a, const Vertex& b, const Vertex& c) {
+    return std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+}
+
+// Cuts triangles into pieces that SDL's software renderer draws well. Its triangle filler visits
+// every pixel of a triangle's bounding box, so a long thin sliver (a fan triangle of a disc, the
+// soft edge of a long slanted line) costs its box, not its area: those are halved across their
+// longest edge until the box is not much larger than the triangle. Textured triangles are also cut
+// to at most kMaxSoftwareTriangle pixels across, where its fixed-point arithmetic overflows (they
+// smear, or read outside the texture and crash).
+void splitTriangle(std::vector<Vertex>& verts, std::vector<int>& out, int i0, int i1, int i2, bool textured, int depth) {
     const Vertex a = verts[size_t(i0)], b = verts[size_t(i1)], c = verts[size_t(i2)];
     float w = std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x});
     float h = std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y});
-    // Halves of upright rectangles are drawn by SDL as one blit, which has no such trouble; cutting
-    // them would break its pairing of the two halves.
-    auto straight = [](const Vertex& p, const Vertex& q) { return std::fabs(p.x - q.x) < 0.01f || std::fabs(p.y - q.y) < 0.01f; };
-    bool upright = int(straight(a, b)) + int(straight(b, c)) + int(straight(c, a)) >= 2;
-    if (depth >= 8 || upright || (w <= kMaxSoftwareTriangle && h <= kMaxSoftwareTriangle)) {
+    if (depth >= 12) {
         out.insert(out.end(), {i0, i1, i2});
         return;
     }
-    int ab = int(verts.size());
-    verts.push_back(midpoint(a, b));
-    int bc = int(verts.size());
-    verts.push_back(midpoint(b, c));
-    int ca = int(verts.size());
-    verts.push_back(midpoint(c, a));
-    splitTriangle(verts, out, i0, ab, ca, depth + 1);
-    splitTriangle(verts, out, ab, i1, bc, depth + 1);
-    splitTriangle(verts, out, ca, bc, i2, depth + 1);
-    splitTriangle(verts, out, ab, bc, ca, depth + 1);
+    if (textured && depth < 8 && (w > kMaxSoftwareTriangle || h > kMaxSoftwareTriangle)) {
+        int ab = int(verts.size());
+        verts.push_back(midpoint(a, b));
+        int bc = int(verts.size());
+        verts.push_back(midpoint(b, c));
+        int ca = int(verts.size());
+        verts.push_back(midpoint(c, a));
+        splitTriangle(verts, out, i0, ab, ca, textured, depth + 1);
+        splitTriangle(verts, out, ab, i1, bc, textured, depth + 1);
+        splitTriangle(verts, out, ca, bc, i2, textured, depth + 1);
+        splitTriangle(verts, out, ab, bc, ca, textured, depth + 1);
+        return;
+    }
+    // Twice the area against the box: a right triangle filling half its box has w * h == area2.
+    if (w * h <= 4 * area2(a, b, c) + 2048) {
+        out.insert(out.end(), {i0, i1, i2});
+        return;
+    }
+    auto len2 = [](const Vertex& p, const Vertex& q) { return (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y); };
+    float lab = len2(a, b), lbc = len2(b, c), lca = len2(c, a);
+    int m = int(verts.size());
+    if (lab >= lbc && lab >= lca) {
+        verts.push_back(midpoint(a, b));
+        splitTriangle(verts, out, i0, m, i2, textured, depth + 1);
+        splitTriangle(verts, out, m, i1, i2, textured, depth + 1);
+    } else if (lbc >= lca) {
+        verts.push_back(midpoint(b, c));
+        splitTriangle(verts, out, i1, m, i0, textured, depth + 1);
+        splitTriangle(verts, out, m, i2, i0, textured, depth + 1);
+    } else {
+        verts.push_back(midpoint(c, a));
+        splitTriangle(verts, out, i2, m, i1, textured, depth + 1);
+        splitTriangle(verts, out, m, i0, i1, textured, depth + 1);
+    }
 }
+
+bool sameColour(const Vertex& a, const Vertex& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 }  // namespace
 
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, bool releasePixels)
     : renderer_(renderer), releasePixels_(releasePixels) {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0) roundVertices_ = true;
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0) {
+        software_ = true;
+        // SDL blends a picture onto the screen quickly only when their colour channels lie in the
+        // same order; its window surfaces hold theirs as ARGB.
+        textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    }
 }
 
-SdlRenderBackend::~SdlRenderBackend() {
-    for (auto& [id, e] : textures_) if (e.texture) SDL_DestroyTexture(e.texture);
-}
+SdlRenderBackend::~SdlRenderBackend() { forgetTextures(); }
 
 void SdlRenderBackend::forgetTextures() {
     for (auto& [id, e] : textures_) if (e.texture) SDL_DestroyTexture(e.texture);
     textures_.clear();
+    for (auto& [id, e] : scaled_) if (e.texture) SDL_DestroyTexture(e.texture);
+    scaled_.clear();
 }
 
 SDL_Texture* SdlRenderBackend::textureFor(engine::render::Texture& t) {
@@ -92,7 +130,7 @@ SDL_Texture* SdlRenderBackend::textureFor(engine::render::Texture& t) {
         e.texture = nullptr;
     }
     if (!e.texture) {
-        e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.width, t.height);
+        e.texture = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, t.width, t.height);
         if (!e.texture) {
             engine::print(std::string("render: cannot make a texture for ") + t.label + ": " + SDL_GetError());
             textures_.erase(t.id);
@@ -103,13 +141,20 @@ SDL_Texture* SdlRenderBackend::textureFor(engine::render::Texture& t) {
         e.width = t.width;
         e.height = t.height;
     }
-    SDL_UpdateTexture(e.texture, nullptr, t.rgba.data(), t.width * 4);
+    if (textureFormat_ == SDL_PIXELFORMAT_RGBA32) {
+        SDL_UpdateTexture(e.texture, nullptr, t.rgba.data(), t.width * 4);
+    } else {
+        std::vector<uint8_t> converted(t.rgba.size());
+        SDL_ConvertPixels(t.width, t.height, SDL_PIXELFORMAT_RGBA32, t.rgba.data(), t.width * 4, textureFormat_,
+                          converted.data(), t.width * 4);
+        SDL_UpdateTexture(e.texture, nullptr, converted.data(), t.width * 4);
+    }
     e.version = t.version;
     if (releasePixels_) t.releasePixels();
     return e.texture;
 }
 
-void SdlRenderBackend::render(const engine::render::DrawList& list) {
+void SdlRenderBackend::render(const engine::render::DrawList& list, const std::vector<engine::render::ClipRect>* damage) {
     ++frame_;
     SDL_Rect savedClip;
     SDL_bool hadClip = SDL_RenderIsClipEnabled(renderer_);
@@ -117,14 +162,31 @@ void SdlRenderBackend::render(const engine::render::DrawList& list) {
     SDL_BlendMode savedBlend;
     SDL_GetRenderDrawBlendMode(renderer_, &savedBlend);
 
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    // Only a software target keeps its pixels from one frame to the next, so only there is a frame
+    // drawn in parts.
+    const engine::render::ClipRect whole{0, 0, list.width, list.height};
+    std::vector<engine::render::ClipRect> parts{whole};
+    if (damage && software_) parts = *damage;
     auto byte = [](float v) { return Uint8(v <= 0 ? 0 : v >= 1 ? 255 : int(v * 255 + 0.5f)); };
     SDL_SetRenderDrawColor(renderer_, byte(list.clearColor.r), byte(list.clearColor.g), byte(list.clearColor.b), 255);
-    SDL_RenderClear(renderer_);
+    if (parts.size() == 1 && parts[0] == whole) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderClear(renderer_);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        for (const auto& p : parts) {
+            SDL_Rect r{p.x, p.y, p.w, p.h};
+            SDL_RenderSetClipRect(renderer_, &r);
+            SDL_RenderFillRect(renderer_, &r);
+        }
+    }
     // Untextured geometry blends only with the draw blend mode set.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
     for (const engine::render::Batch& b : list.batches()) {
+        bool wanted = false;
+        for (const auto& p : parts) wanted = wanted || !b.clip.intersect(p).empty();
+        if (!wanted) continue;
         vertices_.clear();
         indices_.clear();
         vertices_.reserve(b.numVertices);
@@ -132,29 +194,19 @@ void SdlRenderBackend::render(const engine::render::DrawList& list) {
         for (size_t i = b.firstCmd; i < b.firstCmd + b.numCmds; ++i)
             engine::render::appendTransformed(list.commands[i], vertices_, indices_);
         if (indices_.empty()) continue;
-        if (roundVertices_)
-            for (Vertex& v : vertices_) { v.x += 0.5f; v.y += 0.5f; }
         SDL_Texture* tex = nullptr;
         if (b.texture) {
             tex = textureFor(*b.texture);
             if (!tex) continue;
         }
-        if (roundVertices_ && tex) {
-            std::vector<int> split;
-            split.reserve(indices_.size());
-            for (size_t i = 0; i + 2 < indices_.size(); i += 3)
-                splitTriangle(vertices_, split, indices_[i], indices_[i + 1], indices_[i + 2], 0);
-            indices_.swap(split);
-        }
-        SDL_Rect clip{b.clip.x, b.clip.y, b.clip.w, b.clip.h};
-        SDL_RenderSetClipRect(renderer_, &clip);
-        const Vertex* v = vertices_.data();
-        if (SDL_RenderGeometryRaw(renderer_, tex, &v->x, sizeof(Vertex), reinterpret_cast<const SDL_Color*>(&v->r),
-                                  sizeof(Vertex), &v->u, sizeof(Vertex), int(vertices_.size()), indices_.data(),
-                                  int(indices_.size()), sizeof(int)) != 0) {
-            static bool told = false;
-            if (!told) engine::print(std::string("render: SDL_RenderGeometry failed: ") + SDL_GetError());
-            told = true;
+        for (const auto& p : parts) {
+            const engine::render::ClipRect c = b.clip.intersect(p);
+            if (c.empty()) continue;
+            SDL_Rect clip{c.x, c.y, c.w, c.h};
+            SDL_RenderSetClipRect(renderer_, &clip);
+            batchTexture_ = b.texture;
+            if (software_) drawSoftware(tex, clip);
+            else submit(tex, vertices_, indices_);
         }
     }
 
@@ -172,12 +224,291 @@ void SdlRenderBackend::render(const engine::render::DrawList& list) {
                 ++it;
             }
         }
+        for (auto it = scaled_.begin(); it != scaled_.end();) {
+            if (frame_ - it->second.lastFrame > 3600) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = scaled_.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
+}
+
+void SdlRenderBackend::submit(SDL_Texture* tex, const std::vector<Vertex>& verts, const std::vector<int>& indices) {
+    if (indices.empty()) return;
+    const Vertex* v = verts.data();
+    if (SDL_RenderGeometryRaw(renderer_, tex, &v->x, sizeof(Vertex), reinterpret_cast<const SDL_Color*>(&v->r), sizeof(Vertex),
+                              &v->u, sizeof(Vertex), int(verts.size()), indices.data(), int(indices.size()), sizeof(int)) != 0) {
+        static bool told = false;
+        if (!told) engine::print(std::string("render: SDL_RenderGeometry failed: ") + SDL_GetError());
+        told = true;
+    }
+}
+
+// On the software renderer a batch goes in runs of consecutive triangles, in order: runs of one flat
+// colour (most of what the screens draw: backgrounds, panels, discs, the cores of lines) are turned
+// into rows of pixels and filled as rectangles, which SDL fills at memory speed; the rest (textures,
+// soft edges, gradients) goes to its triangle filler.
+void SdlRenderBackend::drawSoftware(SDL_Texture* tex, const SDL_Rect& clip) {
+    const size_t n = indices_.size() / 3;
+    auto corner = [this](size_t t, int k) -> const Vertex& { return vertices_[size_t(indices_[3 * t + size_t(k)])]; };
+    auto flat = [&](size_t t) { return !tex && sameColour(corner(t, 0), corner(t, 1)) && sameColour(corner(t, 1), corner(t, 2)); };
+    size_t t = 0;
+    while (t < n) {
+        if (tex && t + 1 < n && copyUpright(tex, t)) {
+            t += 2;
+            continue;
+        }
+        const bool isFlat = flat(t);
+        const Vertex colour = corner(t, 0);
+        size_t u = t + 1;
+        while (u < n && flat(u) == isFlat && (!isFlat || sameColour(corner(u, 0), colour)) && !(u + 1 < n && copyable(tex, u))) ++u;
+        if (!isFlat) {
+            softVertices_.clear();
+            softIndices_.clear();
+            for (size_t i = t; i < u; ++i) {
+                int first = int(softVertices_.size());
+                for (int k = 0; k < 3; ++k) {
+                    Vertex v = corner(i, k);
+                    // SDL truncates positions to whole pixels; half a pixel first makes that rounding.
+                    v.x += 0.5f;
+                    v.y += 0.5f;
+                    softVertices_.push_back(v);
+                }
+                splitTriangle(softVertices_, softIndices_, first, first + 1, first + 2, tex != nullptr, 0);
+            }
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            submit(tex, softVertices_, softIndices_);
+        } else if (colour.a > 0) {
+            fillFlat(colour, t, u, clip);
+        }
+        t = u;
+    }
+}
+
+// Whether triangles t and t + 1 of the batch make one upright rectangle of a picture (a sprite, a
+// glyph), unturned and unmirrored, in one colour; if so, where it lands and what it shows.
+bool SdlRenderBackend::uprightQuad(size_t t, SDL_Rect& dst, SDL_FRect& src, Vertex& colour) const {
+    const Vertex* v[6];
+    for (int k = 0; k < 6; ++k) v[k] = &vertices_[size_t(indices_[3 * t + size_t(k)])];
+    float x0 = v[0]->x, x1 = v[0]->x, y0 = v[0]->y, y1 = v[0]->y;
+    for (const Vertex* p : v) {
+        x0 = std::min(x0, p->x);
+        x1 = std::max(x1, p->x);
+        y0 = std::min(y0, p->y);
+        y1 = std::max(y1, p->y);
+    }
+    if (!(x1 - x0 >= 0.5f && y1 - y0 >= 0.5f)) return false;
+    // Every corner on the box, the texture coordinates following it, and the two triangles covering
+    // it (their areas add up to the box's).
+    const float eps = 0.01f;
+    float u0 = 0, u1 = 0, w0 = 0, w1 = 0;
+    bool seen[4] = {false, false, false, false};
+    for (const Vertex* p : v) {
+        if (!sameColour(*p, *v[0])) return false;
+        const bool left = std::fabs(p->x - x0) < eps, right = std::fabs(p->x - x1) < eps;
+        const bool top = std::fabs(p->y - y0) < eps, bottom = std::fabs(p->y - y1) < eps;
+        if (!(left || right) || !(top || bottom)) return false;
+        float& u = left ? u0 : u1;
+        float& w = top ? w0 : w1;
+        const int c = (left ? 0 : 1) + (top ? 0 : 2);
+        if (!seen[c & 1] && !seen[(c & 1) + 2]) u = p->u;
+        else if (std::fabs(u - p->u) > 1e-5f) return false;
+        if (!seen[c & 2] && !seen[(c & 2) + 1]) w = p->v;
+        else if (std::fabs(w - p->v) > 1e-5f) return false;
+        seen[c] = true;
+    }
+    if (!(seen[0] && seen[1] && seen[2] && seen[3])) return false;
+    if (std::fabs(area2(*v[0], *v[1], *v[2]) + area2(*v[3], *v[4], *v[5]) - 2 * (x1 - x0) * (y1 - y0)) > 0.5f) return false;
+    if (!(u1 > u0 && w1 > w0)) return false;
+    // Whole pixels by their centres, as the flat fills take them.
+    dst.x = int(std::floor(x0 + 0.5f));
+    dst.y = int(std::floor(y0 + 0.5f));
+    dst.w = int(std::floor(x1 + 0.5f)) - dst.x;
+    dst.h = int(std::floor(y1 + 0.5f)) - dst.y;
+    src = {u0, w0, u1 - u0, w1 - w0};
+    colour = *v[0];
+    return dst.w > 0 && dst.h > 0;
+}
+
+// Whether triangles t and t + 1 can be drawn as a copy of whole texels, one to a pixel: a part of a
+// texel would be drawn shifted, and SDL's scaled copies sample differently when clipped, so a frame
+// drawn in parts would not match one drawn whole.
+bool SdlRenderBackend::copyable(SDL_Texture* tex, size_t t, SDL_Rect& dst, SDL_Rect& src, Vertex& colour) const {
+    SDL_FRect uv;
+    if (!tex || !uprightQuad(t, dst, uv, colour)) return false;
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return false;
+    const float sx = uv.x * float(tw), sy = uv.y * float(th), sw = uv.w * float(tw), sh = uv.h * float(th);
+    src = {int(std::lround(sx)), int(std::lround(sy)), int(std::lround(sw)), int(std::lround(sh))};
+    if (!(std::fabs(sx - float(src.x)) <= 0.02f && std::fabs(sy - float(src.y)) <= 0.02f && std::fabs(sw - float(src.w)) <= 0.02f &&
+          std::fabs(sh - float(src.h)) <= 0.02f))
+        return false;
+    if (src.w == dst.w && src.h == dst.h) return true;
+    // A whole picture at another size is copied from a copy made at that size.
+    return batchTexture_ && src.x == 0 && src.y == 0 && src.w == tw && src.h == th && dst.w <= 4096 && dst.h <= 4096;
+}
+
+// The batch's picture resized to w x h (with linear filtering), made once for each size it is drawn at.
+SDL_Texture* SdlRenderBackend::scaledTexture(int w, int h) {
+    engine::render::Texture& t = *batchTexture_;
+    const ScaledKey key{t.id, w, h};
+    auto found = scaled_.find(key);
+    if (found != scaled_.end() && found->second.texture && found->second.version == t.version) {
+        found->second.lastFrame = frame_;
+        return found->second.texture;
+    }
+    // A picture drawn at a new size (a window resized): its sizes not drawn for a second go.
+    for (auto it = scaled_.lower_bound({t.id, INT_MIN, INT_MIN}); it != scaled_.end() && std::get<0>(it->first) == t.id;) {
+        if (it->first != key && frame_ - it->second.lastFrame > 60) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = scaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    Entry& e = scaled_[key];
+    e.lastFrame = frame_;
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    e.texture = nullptr;
+    if (!t.ensurePixels()) return nullptr;
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(t.rgba.data(), t.width, t.height, 32, t.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* argb = from ? SDL_ConvertSurfaceFormat(from, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (argb && sized && SDL_SoftStretchLinear(argb, nullptr, sized, nullptr) == 0) {
+        e.texture = SDL_CreateTextureFromSurface(renderer_, sized);
+        if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+    }
+    if (!e.texture) engine::print(std::string("render: cannot resize ") + t.label + ": " + SDL_GetError());
+    SDL_FreeSurface(sized);
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(from);
+    e.version = t.version;
+    e.width = w;
+    e.height = h;
+    if (releasePixels_) t.releasePixels();
+    return e.texture;
+}
+
+// Draws an upright rectangle of a picture as a copy, which SDL does with its blitters (at memory
+// speed) instead of filling two triangles pixel by pixel.
+bool SdlRenderBackend::copyUpright(SDL_Texture* tex, size_t t) {
+    SDL_Rect dst, src;
+    Vertex colour;
+    if (!copyable(tex, t, dst, src, colour)) return false;
+    if (colour.a == 0) return true;
+    if (src.w != dst.w || src.h != dst.h) {
+        tex = scaledTexture(dst.w, dst.h);
+        if (!tex) return false;
+        src = {0, 0, dst.w, dst.h};
+    }
+    SDL_SetTextureColorMod(tex, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(tex, colour.a);
+    SDL_RenderCopy(renderer_, tex, &src, &dst);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    return true;
+}
+
+// Fills triangles t0..t1 of the batch, all of one colour, as rows of pixels: a pixel belongs to a
+// triangle when its centre is inside, or on a right or bottom edge (where SDL's own filler, given
+// positions half a pixel on, puts it too, so these rows meet its soft edges without a gap), and
+// triangles that share an edge neither overlap nor leave a gap. Opaque rows of neighbouring triangles are joined; translucent
+// ones only where they touch, so where two shapes overlap they blend twice, as on any renderer.
+void SdlRenderBackend::fillFlat(const Vertex& colour, size_t t0, size_t t1, const SDL_Rect& clip) {
+    const int cy0 = clip.y, cy1 = clip.y + clip.h, cx0 = clip.x, cx1 = clip.x + clip.w;
+    if (cy1 <= cy0 || cx1 <= cx0) return;
+    const bool opaque = colour.a == 255;
+    spans_.clear();
+    for (size_t t = t0; t < t1; ++t) {
+        struct Edge { double x0, y0, y1, slope; };
+        Edge edges[3];
+        int ne = 0;
+        double ymin = 1e30, ymax = -1e30;
+        for (int k = 0; k < 3; ++k) {
+            const Vertex& p = vertices_[size_t(indices_[3 * t + size_t(k)])];
+            const Vertex& q = vertices_[size_t(indices_[3 * t + size_t((k + 1) % 3)])];
+            ymin = std::min(ymin, double(p.y));
+            ymax = std::max(ymax, double(p.y));
+            if (p.y == q.y) continue;
+            // The same edge of two triangles gives the same crossings whichever way round it runs.
+            const Vertex& top = (p.y < q.y) ? p : q;
+            const Vertex& bottom = (p.y < q.y) ? q : p;
+            edges[ne++] = {top.x, top.y, bottom.y, (double(bottom.x) - top.x) / (double(bottom.y) - top.y)};
+        }
+        if (!(ymax > ymin) || !std::isfinite(ymin) || !std::isfinite(ymax)) continue;
+        const int r0 = int(std::max<double>(cy0, std::floor(ymin + 0.5)));
+        const int r1 = int(std::min<double>(cy1, std::floor(ymax + 0.5)));
+        for (int r = r0; r < r1; ++r) {
+            const double yc = r + 0.5;
+            double xl = 1e30, xr = -1e30;
+            for (int e = 0; e < ne; ++e) {
+                if (yc <= edges[e].y0 || yc > edges[e].y1) continue;
+                double x = edges[e].x0 + (yc - edges[e].y0) * edges[e].slope;
+                xl = std::min(xl, x);
+                xr = std::max(xr, x);
+            }
+            if (xl > xr) continue;
+            const int a = int(std::max<double>(cx0, std::floor(xl + 0.5)));
+            const int b = int(std::min<double>(cx1, std::floor(xr + 0.5)));
+            if (b > a) spans_.push_back({r, a, b});
+        }
+    }
+    if (spans_.empty()) return;
+
+    // Rows in order (a counting sort by row), then each row's runs by their left end.
+    const int rows = cy1 - cy0;
+    rowStart_.assign(size_t(rows) + 1, 0);
+    for (const Span& s : spans_) ++rowStart_[size_t(s.y - cy0) + 1];
+    for (int r = 0; r < rows; ++r) rowStart_[size_t(r) + 1] += rowStart_[size_t(r)];
+    sorted_.resize(spans_.size());
+    {
+        std::vector<size_t> next(rowStart_.begin(), rowStart_.end() - 1);
+        for (const Span& s : spans_) sorted_[next[size_t(s.y - cy0)]++] = s;
+    }
+
+    // Join runs within each row, and runs that repeat on the next row into taller rectangles.
+    rects_.clear();
+    open_.clear();
+    std::vector<size_t> stillOpen;
+    std::vector<Span> row;
+    for (int r = 0; r < rows; ++r) {
+        row.assign(sorted_.begin() + std::ptrdiff_t(rowStart_[size_t(r)]), sorted_.begin() + std::ptrdiff_t(rowStart_[size_t(r) + 1]));
+        std::sort(row.begin(), row.end(), [](const Span& a, const Span& b) { return a.x0 != b.x0 ? a.x0 < b.x0 : a.x1 < b.x1; });
+        size_t m = 0;
+        for (size_t i = 0; i < row.size(); ++i) {
+            if (m > 0 && (opaque ? row[i].x0 <= row[m - 1].x1 : row[i].x0 == row[m - 1].x1)) {
+                row[m - 1].x1 = std::max(row[m - 1].x1, row[i].x1);
+            } else {
+                row[m++] = row[i];
+            }
+        }
+        row.resize(m);
+        stillOpen.clear();
+        size_t k = 0;
+        for (const Span& s : row) {
+            const int w = s.x1 - s.x0;
+            while (k < open_.size() && (rects_[open_[k]].x < s.x0 || (rects_[open_[k]].x == s.x0 && rects_[open_[k]].w < w))) ++k;
+            if (k < open_.size() && rects_[open_[k]].x == s.x0 && rects_[open_[k]].w == w) {
+                ++rects_[open_[k]].h;
+                stillOpen.push_back(open_[k]);
+                ++k;
+            } else {
+                rects_.push_back({s.x0, cy0 + r, w, 1});
+                stillOpen.push_back(rects_.size() - 1);
+            }
+        }
+        open_.swap(stillOpen);
+    }
+    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
+    SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderFillRects(renderer_, rects_.data(), int(rects_.size()));
 }
 
 bool renderToPixels(const engine::render::DrawList& list, Pixels& out) {
     if (list.width <= 0 || list.height <= 0) return false;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, list.width, list.height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, list.width, list.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) {
         engine::print(std::string("render: cannot make a surface: ") + SDL_GetError());
         return false;
@@ -197,9 +528,8 @@ bool renderToPixels(const engine::render::DrawList& list, Pixels& out) {
     out.height = list.height;
     out.rgba.resize(size_t(out.width) * out.height * 4);
     SDL_LockSurface(surface);
-    for (int y = 0; y < out.height; ++y)
-        std::memcpy(&out.rgba[size_t(y) * out.width * 4], static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch,
-                    size_t(out.width) * 4);
+    SDL_ConvertPixels(out.width, out.height, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch, SDL_PIXELFORMAT_RGBA32,
+                      out.rgba.data(), out.width * 4);
     SDL_UnlockSurface(surface);
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(surface);

@@ -3,6 +3,8 @@
 // that share a texture and clip rectangle. Used by the window and, on SDL's software renderer, by
 // the headless platform's screenshots.
 #include <cstdint>
+#include <map>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -25,14 +27,29 @@ public:
     SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
 
     // Clears the target with the list's clear colour (letterbox bars included) and draws the list.
-    // The renderer's clip rectangle and blend mode are restored afterwards.
-    void render(const engine::render::DrawList& list);
+    // With `damage` (see FrameSignature::damage) on the software renderer, whose target keeps its
+    // pixels, only those rectangles are cleared and drawn. The renderer's clip rectangle and blend
+    // mode are restored afterwards.
+    void render(const engine::render::DrawList& list, const std::vector<engine::render::ClipRect>* damage = nullptr);
+    bool software() const { return software_; }
     size_t textureCount() const { return textures_.size(); }
     // Drops every uploaded texture (the renderer lost them); they are uploaded again when drawn.
     void forgetTextures();
 
 private:
     SDL_Texture* textureFor(engine::render::Texture& t);
+    void submit(SDL_Texture* tex, const std::vector<engine::render::Vertex>& verts, const std::vector<int>& indices);
+    void drawSoftware(SDL_Texture* tex, const SDL_Rect& clip);
+    bool uprightQuad(size_t t, SDL_Rect& dst, SDL_FRect& src, engine::render::Vertex& colour) const;
+    bool copyable(SDL_Texture* tex, size_t t, SDL_Rect& dst, SDL_Rect& src, engine::render::Vertex& colour) const;
+    bool copyable(SDL_Texture* tex, size_t t) const {
+        SDL_Rect d, s;
+        engine::render::Vertex c;
+        return copyable(tex, t, d, s, c);
+    }
+    bool copyUpright(SDL_Texture* tex, size_t t);
+    SDL_Texture* scaledTexture(int w, int h);
+    void fillFlat(const engine::render::Vertex& colour, size_t t0, size_t t1, const SDL_Rect& clip);
     struct Entry {
         SDL_Texture* texture = nullptr;
         uint64_t version = 0;
@@ -45,9 +62,18 @@ private:
     std::vector<int> indices_;
     uint64_t frame_ = 0;
     bool releasePixels_ = false;
-    // SDL's software renderer truncates vertex positions to whole pixels; half a pixel added first
-    // makes that rounding, so edges land within half a pixel of where they belong.
-    bool roundVertices_ = false;
+    // SDL's software renderer is fed differently (see drawSoftware).
+    bool software_ = false;
+    engine::render::Texture* batchTexture_ = nullptr;
+    using ScaledKey = std::tuple<uint64_t, int, int>;  // texture, width, height
+    std::map<ScaledKey, Entry> scaled_;               // pictures resized for copies
+    Uint32 textureFormat_ = SDL_PIXELFORMAT_RGBA32;
+    struct Span { int y, x0, x1; };
+    std::vector<engine::render::Vertex> softVertices_;
+    std::vector<int> softIndices_;
+    std::vector<Span> spans_, sorted_;
+    std::vector<size_t> rowStart_, open_;
+    std::vector<SDL_Rect> rects_;
 };
 
 // Renders a draw list on SDL's software renderer (no display needed) and returns its pixels.
