@@ -5,6 +5,9 @@
 # aircraft is dragged around the map, and new frames for a resized window, then none again. Keeps a
 # screenshot of the menu, of the trainer after the drag and of the resized trainer.
 #
+# With SKELMIR_RSS_BUDGET_MB set, the app's resident memory on the menu and in the trainer (after the
+# drag) must stay under that many megabytes.
+#
 # Usage: xvfb_frames.sh SKELMIR_BINARY OUTPUT_DIR
 # Needs Xvfb, xdotool and ImageMagick's import; exits 77 (skipped) without them.
 set -euo pipefail
@@ -45,6 +48,15 @@ presented() {
     fail "the app keeps no frame count in $counter"
 }
 now() { date +%s.%N; }
+# resident SCREEN: prints the app's resident memory and holds it against the budget.
+resident() {
+    local kb
+    kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$APP_PID/status")
+    echo "xvfb_frames: resident on the $1: $((kb / 1024)) MB"
+    if [ -n "${SKELMIR_RSS_BUDGET_MB:-}" ] && [ "$kb" -ge $((SKELMIR_RSS_BUDGET_MB * 1024)) ]; then
+        fail "the $1 takes $((kb / 1024)) MB resident, over the budget of $SKELMIR_RSS_BUDGET_MB MB"
+    fi
+}
 
 start_xvfb 140 1600x1100x24 "$out/xvfb.log" || fail "Xvfb did not start on $DISPLAY"
 HOME="$home" XDG_DATA_HOME="$home" SDL_AUDIODRIVER=dummy SKELMIR_FRAME_COUNTER="$counter" "$app" > "$out/app.log" 2>&1 &
@@ -61,6 +73,7 @@ sleep 5
 idle=$(( $(presented) - before ))
 echo "xvfb_frames: idle main menu: $idle frames in 5 s"
 [ "$idle" -eq 0 ] || fail "the idle main menu presented $idle frames in 5 s"
+resident "main menu"
 
 # "VOR/NDB Trainer" on the menu; the slide presents frames, then the trainer sits still.
 before=$(presented)
@@ -94,6 +107,7 @@ rate=$(awk -v n="$n" -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", n / (b - a) }
 echo "xvfb_frames: dragging: $n frames in $(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.2f", b - a }') s, $rate a second"
 sleep 0.5
 import -window "$WINDOW" "$out/01-trainer-after-drag.png"
+resident "trainer"
 # One per refresh: not more (frames are paced), and not much fewer (a loaded machine may miss a few).
 awk -v r="$rate" 'BEGIN { exit !(r >= 40 && r <= 63) }' || fail "dragging presented $rate frames a second, not one per refresh (60)"
 
