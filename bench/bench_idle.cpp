@@ -36,7 +36,7 @@ struct Window {
         runtime = bench::startApp(platform, screen, 1000);
         surface = SDL_CreateRGBSurfaceWithFormat(0, 1500, 960, 32, SDL_PIXELFORMAT_RGBA32);
         if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
-        if (renderer) backend = std::make_unique<platform::SdlRenderBackend>(renderer, true);
+        if (renderer) backend = std::make_unique<platform::SdlRenderBackend>(renderer, true, surface);
         frame();
         drawn = 0;
     }

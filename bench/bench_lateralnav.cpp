@@ -64,7 +64,7 @@ struct Trainer {
         }
         surface = SDL_CreateRGBSurfaceWithFormat(0, 1500, 960, 32, SDL_PIXELFORMAT_ARGB8888);
         if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
-        if (renderer) backend = std::make_unique<platform::SdlRenderBackend>(renderer, true);
+        if (renderer) backend = std::make_unique<platform::SdlRenderBackend>(renderer, true, surface);
         frame(backend != nullptr);  // the trail's first tessellation and the uploads are not what a frame costs
     }
 

@@ -7,7 +7,7 @@ namespace testing_support {
 SoftwareWindow::SoftwareWindow(int width, int height) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    if (renderer_) backend_ = new platform::SdlRenderBackend(renderer_, false);
+    if (renderer_) backend_ = new platform::SdlRenderBackend(renderer_, false, surface_);
 }
 
 SoftwareWindow::~SoftwareWindow() {

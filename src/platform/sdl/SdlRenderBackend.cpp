@@ -93,10 +93,76 @@ void splitTriangle(std::vector<Vertex>& verts, std::vector<int>& out, int i0, in
 
 bool sameColour(const Vertex& a, const Vertex& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
+// Calls row(r, a, b) for every pixel row r of the triangle within the clip (x0, y0)-(x1, y1), with
+// the pixels a to b - 1 of that row: those whose centre is inside, or on a right or bottom edge
+// (where SDL's own filler, given positions half a pixel on, puts them too). Triangles that share an
+// edge neither overlap nor leave a gap: the same edge gives the same crossings whichever way round.
+template <class Row>
+void rasterise(const Vertex& p0, const Vertex& p1, const Vertex& p2, int x0, int y0, int x1, int y1, Row&& row) {
+    struct Edge { double x0, y0, y1, slope; };
+    Edge edges[3];
+    int ne = 0;
+    double ymin = 1e30, ymax = -1e30;
+    const Vertex* pts[3] = {&p0, &p1, &p2};
+    for (int k = 0; k < 3; ++k) {
+        const Vertex& p = *pts[k];
+        const Vertex& q = *pts[(k + 1) % 3];
+        ymin = std::min(ymin, double(p.y));
+        ymax = std::max(ymax, double(p.y));
+        if (p.y == q.y) continue;
+        const Vertex& top = (p.y < q.y) ? p : q;
+        const Vertex& bottom = (p.y < q.y) ? q : p;
+        edges[ne++] = {top.x, top.y, bottom.y, (double(bottom.x) - top.x) / (double(bottom.y) - top.y)};
+    }
+    if (!(ymax > ymin) || !std::isfinite(ymin) || !std::isfinite(ymax)) return;
+    const int r0 = int(std::max<double>(y0, std::floor(ymin + 0.5)));
+    const int r1 = int(std::min<double>(y1, std::floor(ymax + 0.5)));
+    for (int r = r0; r < r1; ++r) {
+        const double yc = r + 0.5;
+        double xl = 1e30, xr = -1e30;
+        for (int e = 0; e < ne; ++e) {
+            if (yc <= edges[e].y0 || yc > edges[e].y1) continue;
+            const double x = edges[e].x0 + (yc - edges[e].y0) * edges[e].slope;
+            xl = std::min(xl, x);
+            xr = std::max(xr, x);
+        }
+        if (xl > xr) continue;
+        const int a = int(std::max<double>(x0, std::floor(xl + 0.5)));
+        const int b = int(std::min<double>(x1, std::floor(xr + 0.5)));
+        if (b > a) row(r, a, b);
+    }
+}
+
+// A quantity interpolated across a triangle as an affine function of the pixel: q = gx * x + gy * y + g0.
+struct Plane {
+    double gx = 0, gy = 0, g0 = 0;
+    static bool of(const Vertex& p0, const Vertex& p1, const Vertex& p2, double q0, double q1, double q2, Plane& out) {
+        const double det = (double(p1.x) - p0.x) * (double(p2.y) - p0.y) - (double(p2.x) - p0.x) * (double(p1.y) - p0.y);
+        if (!(std::fabs(det) > 1e-9) || !std::isfinite(det)) return false;
+        out.gx = ((q1 - q0) * (double(p2.y) - p0.y) - (q2 - q0) * (double(p1.y) - p0.y)) / det;
+        out.gy = ((q2 - q0) * (double(p1.x) - p0.x) - (q1 - q0) * (double(p2.x) - p0.x)) / det;
+        out.g0 = q0 - out.gx * p0.x - out.gy * p0.y;
+        return std::isfinite(out.gx) && std::isfinite(out.gy) && std::isfinite(out.g0);
+    }
+    double at(double x, double y) const { return gx * x + gy * y + g0; }
+};
+
+// Source over, straight alpha, on 0xAARRGGBB pixels: two channels at a time.
+inline uint32_t blendOver(uint32_t dst, uint32_t rgb, uint32_t alpha) {
+    if (alpha >= 255) return 0xff000000u | (rgb & 0xffffffu);
+    const uint32_t ia = 255 - alpha;
+    uint32_t rb = ((rgb & 0xff00ffu) * alpha + (dst & 0xff00ffu) * ia + 0x800080u);
+    rb = ((rb + ((rb >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
+    uint32_t g = ((rgb & 0xff00u) * alpha + (dst & 0xff00u) * ia + 0x8000u);
+    g = ((g + ((g >> 8) & 0xff00u)) >> 8) & 0xff00u;
+    const uint32_t da = alpha + (((dst >> 24) * ia + 127) / 255);
+    return (da << 24) | rb | g;
+}
+
 }  // namespace
 
-SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, bool releasePixels)
-    : renderer_(renderer), releasePixels_(releasePixels) {
+SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, bool releasePixels, SDL_Surface* target)
+    : renderer_(renderer), releasePixels_(releasePixels), target_(target) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0) {
         software_ = true;
@@ -130,7 +196,9 @@ SDL_Texture* SdlRenderBackend::textureFor(engine::render::Texture& t) {
         e.texture = nullptr;
     }
     if (!e.texture) {
-        e.texture = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, t.width, t.height);
+        // In software the pictures are read back for filtered drawing (drawPicture).
+        e.texture = SDL_CreateTexture(renderer_, textureFormat_, software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                      t.width, t.height);
         if (!e.texture) {
             engine::print(std::string("render: cannot make a texture for ") + t.label + ": " + SDL_GetError());
             textures_.erase(t.id);
@@ -150,7 +218,11 @@ SDL_Texture* SdlRenderBackend::textureFor(engine::render::Texture& t) {
         SDL_UpdateTexture(e.texture, nullptr, converted.data(), t.width * 4);
     }
     e.version = t.version;
-    if (releasePixels_) t.releasePixels();
+    // In software a picture may be resized for a copy later in the frame: let its pixels go then.
+    if (releasePixels_) {
+        if (software_) pendingRelease_.push_back(&t);
+        else t.releasePixels();
+    }
     return e.texture;
 }
 
@@ -210,6 +282,10 @@ void SdlRenderBackend::render(const engine::render::DrawList& list, const std::v
         }
     }
 
+    for (engine::render::Texture* t : pendingRelease_) t->releasePixels();  // the list keeps them alive until now
+    pendingRelease_.clear();
+    batchTexture_ = nullptr;
+
     if (hadClip) SDL_RenderSetClipRect(renderer_, &savedClip);
     else SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, savedBlend);
@@ -264,7 +340,9 @@ void SdlRenderBackend::drawSoftware(SDL_Texture* tex, const SDL_Rect& clip) {
         const Vertex colour = corner(t, 0);
         size_t u = t + 1;
         while (u < n && flat(u) == isFlat && (!isFlat || sameColour(corner(u, 0), colour)) && !(u + 1 < n && copyable(tex, u))) ++u;
-        if (!isFlat) {
+        if (!isFlat && (tex ? drawPicture(tex, t, u, clip) : drawShaded(t, u, clip))) {
+            // drawn here
+        } else if (!isFlat) {
             softVertices_.clear();
             softIndices_.clear();
             for (size_t i = t; i < u; ++i) {
@@ -285,6 +363,130 @@ void SdlRenderBackend::drawSoftware(SDL_Texture* tex, const SDL_Rect& clip) {
         }
         t = u;
     }
+}
+
+// The surface SDL's software renderer draws on, when its pixels can be written here directly (32-bit
+// with the channels where its textures have them).
+SDL_Surface* SdlRenderBackend::targetSurface() const {
+    SDL_Surface* s = target_;
+    if (!s) {
+        SDL_Window* w = SDL_RenderGetWindow(renderer_);
+        s = w ? SDL_GetWindowSurface(w) : nullptr;
+    }
+    if (!s || !s->pixels || (s->format->format != SDL_PIXELFORMAT_ARGB8888 && s->format->format != SDL_PIXELFORMAT_RGB888)) return nullptr;
+    return s;
+}
+
+// Draws turned or resized pictures (triangles t0..t1, each of one colour) straight onto the target
+// with bilinear filtering, as a graphics card would: SDL's own triangle blitter samples the nearest
+// texel, which makes a turning compass card's marks shimmer, and costs four times as much. A pixel
+// is drawn when its centre is inside, by the rule of the flat fills; the texture coordinates are
+// worked out from the pixel alone, so a frame drawn in parts matches one drawn whole.
+bool SdlRenderBackend::drawPicture(SDL_Texture* tex, size_t t0, size_t t1, const SDL_Rect& clip) {
+    SDL_Surface* target = targetSurface();
+    if (!target) return false;
+    for (size_t t = t0; t < t1; ++t) {
+        const Vertex& a = vertices_[size_t(indices_[3 * t])];
+        if (!sameColour(a, vertices_[size_t(indices_[3 * t + 1])]) || !sameColour(a, vertices_[size_t(indices_[3 * t + 2])])) return false;
+    }
+    void* texels = nullptr;
+    int pitch = 0, tw = 0, th = 0;
+    Uint32 format = 0;
+    if (SDL_QueryTexture(tex, &format, nullptr, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 || tw <= 0 || th <= 0) return false;
+    if (SDL_LockTexture(tex, nullptr, &texels, &pitch) != 0) return false;
+    // What SDL has queued goes first, so that the picture lands on top of it.
+    SDL_RenderFlush(renderer_);
+    const int cx0 = std::max(clip.x, 0), cy0 = std::max(clip.y, 0);
+    const int cx1 = std::min(clip.x + clip.w, target->w), cy1 = std::min(clip.y + clip.h, target->h);
+    const auto* src = static_cast<const uint8_t*>(texels);
+    auto* dst = static_cast<uint8_t*>(target->pixels);
+    const int64_t maxU = int64_t(tw - 1) << 16, maxV = int64_t(th - 1) << 16;
+    for (size_t t = t0; t < t1 && cx1 > cx0 && cy1 > cy0; ++t) {
+        const Vertex& p0 = vertices_[size_t(indices_[3 * t])];
+        const Vertex& p1 = vertices_[size_t(indices_[3 * t + 1])];
+        const Vertex& p2 = vertices_[size_t(indices_[3 * t + 2])];
+        if (p0.a == 0) continue;
+        // Texel coordinates (texel centres at whole numbers) across the triangle.
+        Plane pu, pv;
+        if (!Plane::of(p0, p1, p2, double(p0.u) * tw - 0.5, double(p1.u) * tw - 0.5, double(p2.u) * tw - 0.5, pu) ||
+            !Plane::of(p0, p1, p2, double(p0.v) * th - 0.5, double(p1.v) * th - 0.5, double(p2.v) * th - 0.5, pv))
+            continue;
+        const bool tinted = p0.r != 255 || p0.g != 255 || p0.b != 255;
+        const uint32_t ma = p0.a, mr = p0.r, mg = p0.g, mb = p0.b;
+        const int64_t du = std::llround(pu.gx * 65536), dv = std::llround(pv.gx * 65536);
+        rasterise(p0, p1, p2, cx0, cy0, cx1, cy1, [&](int r, int x0, int x1) {
+            const double yc = r + 0.5;
+            // From the row's start at x = 0, so that the values do not depend on where the clip begins.
+            int64_t fu = std::llround(pu.at(0.5, yc) * 65536) + du * x0, fv = std::llround(pv.at(0.5, yc) * 65536) + dv * x0;
+            auto* row = reinterpret_cast<uint32_t*>(dst + size_t(r) * size_t(target->pitch));
+            for (int x = x0; x < x1; ++x, fu += du, fv += dv) {
+                const int64_t cu = std::clamp<int64_t>(fu, 0, maxU), cv = std::clamp<int64_t>(fv, 0, maxV);
+                const int iu = int(cu >> 16), iv = int(cv >> 16);
+                const uint32_t wu = uint32_t(cu >> 8) & 255, wv = uint32_t(cv >> 8) & 255;
+                const int iu1 = std::min(iu + 1, tw - 1), iv1 = std::min(iv + 1, th - 1);
+                const auto* rowA = reinterpret_cast<const uint32_t*>(src + size_t(iv) * size_t(pitch));
+                const auto* rowB = reinterpret_cast<const uint32_t*>(src + size_t(iv1) * size_t(pitch));
+                // Bilinear, two channels at a time (weights out of 256).
+                auto lerp = [](uint32_t a, uint32_t b, uint32_t w) {
+                    const uint32_t rb = ((a & 0xff00ffu) * (256 - w) + (b & 0xff00ffu) * w) >> 8;
+                    const uint32_t ag = (((a >> 8) & 0xff00ffu) * (256 - w) + ((b >> 8) & 0xff00ffu) * w) >> 8;
+                    return (rb & 0xff00ffu) | ((ag & 0xff00ffu) << 8);
+                };
+                const uint32_t c = lerp(lerp(rowA[iu], rowA[iu1], wu), lerp(rowB[iu], rowB[iu1], wu), wv);
+                uint32_t alpha = c >> 24;
+                if (ma != 255) alpha = (alpha * ma + 127) / 255;
+                if (alpha == 0) continue;
+                uint32_t rgb = c & 0xffffffu;
+                if (tinted)
+                    rgb = ((((rgb >> 16) & 255) * mr + 127) / 255) << 16 | ((((rgb >> 8) & 255) * mg + 127) / 255) << 8 |
+                          (((rgb & 255) * mb + 127) / 255);
+                row[x] = blendOver(row[x], rgb, alpha);
+            }
+        });
+    }
+    SDL_UnlockTexture(tex);
+    return true;
+}
+
+// Draws untextured triangles whose colour varies across them (the soft edges of every shape and
+// line, gradients) straight onto the target, the colour interpolated per pixel. SDL's filler draws
+// each such triangle through a temporary surface of its box, which for the thin ones along an edge
+// costs many times their area.
+bool SdlRenderBackend::drawShaded(size_t t0, size_t t1, const SDL_Rect& clip) {
+    SDL_Surface* target = targetSurface();
+    if (!target) return false;
+    SDL_RenderFlush(renderer_);
+    const int cx0 = std::max(clip.x, 0), cy0 = std::max(clip.y, 0);
+    const int cx1 = std::min(clip.x + clip.w, target->w), cy1 = std::min(clip.y + clip.h, target->h);
+    auto* dst = static_cast<uint8_t*>(target->pixels);
+    for (size_t t = t0; t < t1 && cx1 > cx0 && cy1 > cy0; ++t) {
+        const Vertex& p0 = vertices_[size_t(indices_[3 * t])];
+        const Vertex& p1 = vertices_[size_t(indices_[3 * t + 1])];
+        const Vertex& p2 = vertices_[size_t(indices_[3 * t + 2])];
+        if (p0.a == 0 && p1.a == 0 && p2.a == 0) continue;
+        Plane ch[4];
+        bool ok = true;
+        const uint8_t Vertex::*member[4] = {&Vertex::r, &Vertex::g, &Vertex::b, &Vertex::a};
+        for (int k = 0; k < 4 && ok; ++k)
+            ok = Plane::of(p0, p1, p2, p0.*member[k] * 256.0, p1.*member[k] * 256.0, p2.*member[k] * 256.0, ch[k]);
+        if (!ok) continue;
+        int64_t step[4];
+        for (int k = 0; k < 4; ++k) step[k] = std::llround(ch[k].gx * 256);
+        rasterise(p0, p1, p2, cx0, cy0, cx1, cy1, [&](int r, int x0, int x1) {
+            const double yc = r + 0.5;
+            int64_t q[4];
+            for (int k = 0; k < 4; ++k) q[k] = std::llround(ch[k].at(0.5, yc) * 256) + step[k] * x0;
+            auto* row = reinterpret_cast<uint32_t*>(dst + size_t(r) * size_t(target->pitch));
+            // Values in 1/65536 of a colour step, kept within 0..255.
+            auto channel = [](int64_t v) { return uint32_t(std::clamp<int64_t>((v + 32768) >> 16, 0, 255)); };
+            for (int x = x0; x < x1; ++x) {
+                const uint32_t alpha = channel(q[3]);
+                if (alpha > 0) row[x] = blendOver(row[x], channel(q[0]) << 16 | channel(q[1]) << 8 | channel(q[2]), alpha);
+                for (int k = 0; k < 4; ++k) q[k] += step[k];
+            }
+        });
+    }
+    return true;
 }
 
 // Whether triangles t and t + 1 of the batch make one upright rectangle of a picture (a sprite, a
@@ -411,50 +613,16 @@ bool SdlRenderBackend::copyUpright(SDL_Texture* tex, size_t t) {
     return true;
 }
 
-// Fills triangles t0..t1 of the batch, all of one colour, as rows of pixels: a pixel belongs to a
-// triangle when its centre is inside, or on a right or bottom edge (where SDL's own filler, given
-// positions half a pixel on, puts it too, so these rows meet its soft edges without a gap), and
-// triangles that share an edge neither overlap nor leave a gap. Opaque rows of neighbouring triangles are joined; translucent
+// Fills triangles t0..t1 of the batch, all of one colour, as rows of pixels (see rasterise). Opaque rows of neighbouring triangles are joined; translucent
 // ones only where they touch, so where two shapes overlap they blend twice, as on any renderer.
 void SdlRenderBackend::fillFlat(const Vertex& colour, size_t t0, size_t t1, const SDL_Rect& clip) {
     const int cy0 = clip.y, cy1 = clip.y + clip.h, cx0 = clip.x, cx1 = clip.x + clip.w;
     if (cy1 <= cy0 || cx1 <= cx0) return;
     const bool opaque = colour.a == 255;
     spans_.clear();
-    for (size_t t = t0; t < t1; ++t) {
-        struct Edge { double x0, y0, y1, slope; };
-        Edge edges[3];
-        int ne = 0;
-        double ymin = 1e30, ymax = -1e30;
-        for (int k = 0; k < 3; ++k) {
-            const Vertex& p = vertices_[size_t(indices_[3 * t + size_t(k)])];
-            const Vertex& q = vertices_[size_t(indices_[3 * t + size_t((k + 1) % 3)])];
-            ymin = std::min(ymin, double(p.y));
-            ymax = std::max(ymax, double(p.y));
-            if (p.y == q.y) continue;
-            // The same edge of two triangles gives the same crossings whichever way round it runs.
-            const Vertex& top = (p.y < q.y) ? p : q;
-            const Vertex& bottom = (p.y < q.y) ? q : p;
-            edges[ne++] = {top.x, top.y, bottom.y, (double(bottom.x) - top.x) / (double(bottom.y) - top.y)};
-        }
-        if (!(ymax > ymin) || !std::isfinite(ymin) || !std::isfinite(ymax)) continue;
-        const int r0 = int(std::max<double>(cy0, std::floor(ymin + 0.5)));
-        const int r1 = int(std::min<double>(cy1, std::floor(ymax + 0.5)));
-        for (int r = r0; r < r1; ++r) {
-            const double yc = r + 0.5;
-            double xl = 1e30, xr = -1e30;
-            for (int e = 0; e < ne; ++e) {
-                if (yc <= edges[e].y0 || yc > edges[e].y1) continue;
-                double x = edges[e].x0 + (yc - edges[e].y0) * edges[e].slope;
-                xl = std::min(xl, x);
-                xr = std::max(xr, x);
-            }
-            if (xl > xr) continue;
-            const int a = int(std::max<double>(cx0, std::floor(xl + 0.5)));
-            const int b = int(std::min<double>(cx1, std::floor(xr + 0.5)));
-            if (b > a) spans_.push_back({r, a, b});
-        }
-    }
+    for (size_t t = t0; t < t1; ++t)
+        rasterise(vertices_[size_t(indices_[3 * t])], vertices_[size_t(indices_[3 * t + 1])], vertices_[size_t(indices_[3 * t + 2])], cx0,
+                  cy0, cx1, cy1, [this](int r, int x0, int x1) { spans_.push_back({r, x0, x1}); });
     if (spans_.empty()) return;
 
     // Rows in order (a counting sort by row), then each row's runs by their left end.
@@ -520,7 +688,7 @@ bool renderToPixels(const engine::render::DrawList& list, Pixels& out) {
         return false;
     }
     {
-        SdlRenderBackend backend(r);
+        SdlRenderBackend backend(r, false, surface);
         backend.render(list);
         SDL_RenderFlush(r);
     }

@@ -21,7 +21,8 @@ class SdlRenderBackend {
 public:
     // With releasePixels, the pixels of textures that can be reloaded are let go once uploaded (the
     // renderer keeps its own copy; a window needs no second one).
-    explicit SdlRenderBackend(SDL_Renderer* renderer, bool releasePixels = false);
+    // `target` is the surface a software renderer draws on, when it is not a window's.
+    explicit SdlRenderBackend(SDL_Renderer* renderer, bool releasePixels = false, SDL_Surface* target = nullptr);
     ~SdlRenderBackend();
     SdlRenderBackend(const SdlRenderBackend&) = delete;
     SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
@@ -49,6 +50,9 @@ private:
     }
     bool copyUpright(SDL_Texture* tex, size_t t);
     SDL_Texture* scaledTexture(int w, int h);
+    SDL_Surface* targetSurface() const;
+    bool drawPicture(SDL_Texture* tex, size_t t0, size_t t1, const SDL_Rect& clip);
+    bool drawShaded(size_t t0, size_t t1, const SDL_Rect& clip);
     void fillFlat(const engine::render::Vertex& colour, size_t t0, size_t t1, const SDL_Rect& clip);
     struct Entry {
         SDL_Texture* texture = nullptr;
@@ -64,7 +68,9 @@ private:
     bool releasePixels_ = false;
     // SDL's software renderer is fed differently (see drawSoftware).
     bool software_ = false;
+    SDL_Surface* target_ = nullptr;
     engine::render::Texture* batchTexture_ = nullptr;
+    std::vector<engine::render::Texture*> pendingRelease_;
     using ScaledKey = std::tuple<uint64_t, int, int>;  // texture, width, height
     std::map<ScaledKey, Entry> scaled_;               // pictures resized for copies
     Uint32 textureFormat_ = SDL_PIXELFORMAT_RGBA32;
