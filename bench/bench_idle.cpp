@@ -34,7 +34,7 @@ struct Window {
 
     explicit Window(const char* screen) {
         runtime = bench::startApp(platform, screen, 1000);
-        surface = SDL_CreateRGBSurfaceWithFormat(0, 1500, 960, 32, SDL_PIXELFORMAT_RGBA32);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 1500, 960, 32, SDL_PIXELFORMAT_ARGB8888);
         if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
         if (renderer) backend = std::make_unique<platform::SdlRenderBackend>(renderer, true, surface);
         frame();
