@@ -3,7 +3,8 @@
 // (216,000 points: 60 minutes at 60 frames a second) against none. The rendered variant also submits
 // the frame to SDL's software renderer and rasterises it, with one backend kept for the whole run as
 // a window keeps it (textures uploaded once). The ratio of the two rendered runs is what an hour of
-// flight adds to a frame. The busiest frame adds what else the screen can have going at once: the top
+// flight adds to a frame; the window variant draws each frame only where it differs from the last, as
+// the software window does. The busiest frame adds what else the screen can have going at once: the top
 // menu bar open and a quick message always fading.
 #include <benchmark/benchmark.h>
 
@@ -43,6 +44,8 @@ struct Trainer {
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<platform::SdlRenderBackend> backend;
     bool busy = false;
+    bool window = false;
+    engine::render::FrameSignature shown;
     int frames = 0;
 
     explicit Trainer(size_t contrailPoints, bool tightLoops = false, bool busiest = false) : busy(busiest) {
@@ -147,7 +150,14 @@ struct Trainer {
         engine::render::buildDrawList(runtime->stage(), runtime->display(), list);
         benchmark::DoNotOptimize(list.commands.data());
         if (rasterise && backend) {
-            backend->render(list);
+            if (window) {
+                // As the window draws: only where the frame differs from the one before.
+                const auto damage = shown.damage(list);
+                if (!damage.empty()) backend->render(list, &damage);
+                shown.record(list);
+            } else {
+                backend->render(list);
+            }
             SDL_RenderFlush(renderer);
             benchmark::DoNotOptimize(surface->pixels);
         }
@@ -160,8 +170,9 @@ struct Trainer {
     }
 };
 
-void run(benchmark::State& state, bool rasterise, bool busiest = false) {
+void run(benchmark::State& state, bool rasterise, bool busiest = false, bool window = false) {
     Trainer t(size_t(state.range(0)), state.range(1) != 0, busiest);
+    t.window = window;
     if (!t.scene || !t.scene->parts()) {
         state.SkipWithError("the trainer did not open");
         return;
@@ -182,6 +193,10 @@ BENCHMARK(BM_LateralNavFlyingFrame)->ArgNames({"contrail", "tight"})->Args({0, 0
 
 static void BM_LateralNavFlyingFrameRasterised(benchmark::State& state) { run(state, true); }
 BENCHMARK(BM_LateralNavFlyingFrameRasterised)->ArgNames({"contrail", "tight"})->Args({0, 0})->Args({216000, 0})->Args({216000, 1})->Unit(benchmark::kMillisecond);
+
+// The same as the software window draws it: each frame only where it differs from the last.
+static void BM_LateralNavFlyingFrameWindow(benchmark::State& state) { run(state, true, false, true); }
+BENCHMARK(BM_LateralNavFlyingFrameWindow)->ArgNames({"contrail", "tight"})->Args({0, 0})->Args({216000, 0})->Args({216000, 1})->Unit(benchmark::kMillisecond);
 
 // Flying, turning, the contrail, a quick message fading and the top menu bar open.
 static void BM_LateralNavBusiestFrame(benchmark::State& state) { run(state, false, true); }
