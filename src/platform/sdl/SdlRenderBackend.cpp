@@ -147,7 +147,8 @@ struct Plane {
     double at(double x, double y) const { return gx * x + gy * y + g0; }
 };
 
-// Source over, straight alpha, on 0xAARRGGBB pixels: two channels at a time.
+// Source over, straight alpha, on 0xAARRGGBB pixels, two channels at a time. Every frame starts
+// from an opaque clear colour, so what is drawn on stays opaque.
 inline uint32_t blendOver(uint32_t dst, uint32_t rgb, uint32_t alpha) {
     if (alpha >= 255) return 0xff000000u | (rgb & 0xffffffu);
     const uint32_t ia = 255 - alpha;
@@ -155,8 +156,7 @@ inline uint32_t blendOver(uint32_t dst, uint32_t rgb, uint32_t alpha) {
     rb = ((rb + ((rb >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
     uint32_t g = ((rgb & 0xff00u) * alpha + (dst & 0xff00u) * ia + 0x8000u);
     g = ((g + ((g >> 8) & 0xff00u)) >> 8) & 0xff00u;
-    const uint32_t da = alpha + (((dst >> 24) * ia + 127) / 255);
-    return (da << 24) | rb | g;
+    return 0xff000000u | rb | g;
 }
 
 }  // namespace
@@ -332,7 +332,7 @@ void SdlRenderBackend::drawSoftware(SDL_Texture* tex, const SDL_Rect& clip) {
     auto flat = [&](size_t t) { return !tex && sameColour(corner(t, 0), corner(t, 1)) && sameColour(corner(t, 1), corner(t, 2)); };
     size_t t = 0;
     while (t < n) {
-        if (tex && t + 1 < n && copyUpright(tex, t)) {
+        if (tex && t + 1 < n && copyUpright(tex, t, clip)) {
             t += 2;
             continue;
         }
@@ -579,7 +579,11 @@ SDL_Texture* SdlRenderBackend::scaledTexture(int w, int h) {
     SDL_Surface* argb = from ? SDL_ConvertSurfaceFormat(from, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (argb && sized && SDL_SoftStretchLinear(argb, nullptr, sized, nullptr) == 0) {
-        e.texture = SDL_CreateTextureFromSurface(renderer_, sized);
+        e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (e.texture && SDL_UpdateTexture(e.texture, nullptr, sized->pixels, sized->pitch) != 0) {
+            SDL_DestroyTexture(e.texture);
+            e.texture = nullptr;
+        }
         if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
     }
     if (!e.texture) engine::print(std::string("render: cannot resize ") + t.label + ": " + SDL_GetError());
@@ -595,7 +599,7 @@ SDL_Texture* SdlRenderBackend::scaledTexture(int w, int h) {
 
 // Draws an upright rectangle of a picture as a copy, which SDL does with its blitters (at memory
 // speed) instead of filling two triangles pixel by pixel.
-bool SdlRenderBackend::copyUpright(SDL_Texture* tex, size_t t) {
+bool SdlRenderBackend::copyUpright(SDL_Texture* tex, size_t t, const SDL_Rect& clip) {
     SDL_Rect dst, src;
     Vertex colour;
     if (!copyable(tex, t, dst, src, colour)) return false;
@@ -605,6 +609,7 @@ bool SdlRenderBackend::copyUpright(SDL_Texture* tex, size_t t) {
         if (!tex) return false;
         src = {0, 0, dst.w, dst.h};
     }
+    if (copyDirect(tex, src, dst, colour, clip)) return true;
     SDL_SetTextureColorMod(tex, colour.r, colour.g, colour.b);
     SDL_SetTextureAlphaMod(tex, colour.a);
     SDL_RenderCopy(renderer_, tex, &src, &dst);
@@ -613,8 +618,47 @@ bool SdlRenderBackend::copyUpright(SDL_Texture* tex, size_t t) {
     return true;
 }
 
-// Fills triangles t0..t1 of the batch, all of one colour, as rows of pixels (see rasterise). Opaque rows of neighbouring triangles are joined; translucent
-// ones only where they touch, so where two shapes overlap they blend twice, as on any renderer.
+// Copies texels src to pixels dst (the same size) within the clip straight onto the target, blended
+// and tinted by `colour`. SDL's own blitter takes a slow path for pictures with an alpha channel
+// that are also faded (the menu's map and compass rose, at 15 %).
+bool SdlRenderBackend::copyDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, const Vertex& colour, const SDL_Rect& clip) {
+    SDL_Surface* target = targetSurface();
+    if (!target) return false;
+    Uint32 format = 0;
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, &format, nullptr, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888) return false;
+    if (src.x < 0 || src.y < 0 || src.x + src.w > tw || src.y + src.h > th) return false;
+    void* texels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &texels, &pitch) != 0) return false;
+    SDL_RenderFlush(renderer_);
+    const int x0 = std::max({dst.x, clip.x, 0}), y0 = std::max({dst.y, clip.y, 0});
+    const int x1 = std::min({dst.x + dst.w, clip.x + clip.w, target->w}), y1 = std::min({dst.y + dst.h, clip.y + clip.h, target->h});
+    const bool tinted = colour.r != 255 || colour.g != 255 || colour.b != 255;
+    const uint32_t ma = colour.a, mr = colour.r, mg = colour.g, mb = colour.b;
+    for (int y = y0; y < y1; ++y) {
+        const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(texels) + size_t(src.y + y - dst.y) * size_t(pitch)) +
+                         (src.x - dst.x);
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(y) * size_t(target->pitch));
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t c = in[x];
+            uint32_t alpha = c >> 24;
+            if (ma != 255) alpha = (alpha * ma + 127) / 255;
+            if (alpha == 0) continue;
+            uint32_t rgb = c & 0xffffffu;
+            if (tinted)
+                rgb = ((((rgb >> 16) & 255) * mr + 127) / 255) << 16 | ((((rgb >> 8) & 255) * mg + 127) / 255) << 8 |
+                      (((rgb & 255) * mb + 127) / 255);
+            out[x] = blendOver(out[x], rgb, alpha);
+        }
+    }
+    SDL_UnlockTexture(tex);
+    return true;
+}
+
+// Fills triangles t0..t1 of the batch, all of one colour, as rows of pixels (see rasterise). Opaque
+// rows of neighbouring triangles are joined; translucent ones only where they touch, so where two
+// shapes overlap they blend twice, as on any renderer.
 void SdlRenderBackend::fillFlat(const Vertex& colour, size_t t0, size_t t1, const SDL_Rect& clip) {
     const int cy0 = clip.y, cy1 = clip.y + clip.h, cx0 = clip.x, cx1 = clip.x + clip.w;
     if (cy1 <= cy0 || cx1 <= cx0) return;

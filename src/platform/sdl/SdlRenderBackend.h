@@ -48,7 +48,8 @@ private:
         engine::render::Vertex c;
         return copyable(tex, t, d, s, c);
     }
-    bool copyUpright(SDL_Texture* tex, size_t t);
+    bool copyUpright(SDL_Texture* tex, size_t t, const SDL_Rect& clip);
+    bool copyDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, const engine::render::Vertex& colour, const SDL_Rect& clip);
     SDL_Texture* scaledTexture(int w, int h);
     SDL_Surface* targetSurface() const;
     bool drawPicture(SDL_Texture* tex, size_t t0, size_t t1, const SDL_Rect& clip);
