@@ -491,45 +491,56 @@ bool SdlRenderBackend::drawShaded(size_t t0, size_t t1, const SDL_Rect& clip) {
 
 // Whether triangles t and t + 1 of the batch make one upright rectangle of a picture (a sprite, a
 // glyph), unturned and unmirrored, in one colour; if so, where it lands and what it shows.
-bool SdlRenderBackend::uprightQuad(size_t t, SDL_Rect& dst, SDL_FRect& src, Vertex& colour) const {
+bool SdlRenderBackend::uprightBox(size_t t, SDL_Rect& box) const {
     const Vertex* v[6];
     for (int k = 0; k < 6; ++k) v[k] = &vertices_[size_t(indices_[3 * t + size_t(k)])];
     float x0 = v[0]->x, x1 = v[0]->x, y0 = v[0]->y, y1 = v[0]->y;
     for (const Vertex* p : v) {
+        if (!sameColour(*p, *v[0])) return false;
         x0 = std::min(x0, p->x);
         x1 = std::max(x1, p->x);
         y0 = std::min(y0, p->y);
         y1 = std::max(y1, p->y);
     }
-    if (!(x1 - x0 >= 0.5f && y1 - y0 >= 0.5f)) return false;
-    // Every corner on the box, the texture coordinates following it, and the two triangles covering
-    // it (their areas add up to the box's).
+    if (!(x1 - x0 >= 0.5f && y1 - y0 >= 0.5f) || !(x1 - x0 < 1e7f && y1 - y0 < 1e7f)) return false;
+    // Every corner on the box, and the two triangles covering it (their areas add up to the box's).
     const float eps = 0.01f;
-    float u0 = 0, u1 = 0, w0 = 0, w1 = 0;
-    bool seen[4] = {false, false, false, false};
     for (const Vertex* p : v) {
-        if (!sameColour(*p, *v[0])) return false;
-        const bool left = std::fabs(p->x - x0) < eps, right = std::fabs(p->x - x1) < eps;
-        const bool top = std::fabs(p->y - y0) < eps, bottom = std::fabs(p->y - y1) < eps;
-        if (!(left || right) || !(top || bottom)) return false;
-        float& u = left ? u0 : u1;
-        float& w = top ? w0 : w1;
-        const int c = (left ? 0 : 1) + (top ? 0 : 2);
-        if (!seen[c & 1] && !seen[(c & 1) + 2]) u = p->u;
-        else if (std::fabs(u - p->u) > 1e-5f) return false;
-        if (!seen[c & 2] && !seen[(c & 2) + 1]) w = p->v;
-        else if (std::fabs(w - p->v) > 1e-5f) return false;
-        seen[c] = true;
+        const bool side = std::fabs(p->x - x0) < eps || std::fabs(p->x - x1) < eps;
+        const bool end = std::fabs(p->y - y0) < eps || std::fabs(p->y - y1) < eps;
+        if (!side || !end) return false;
     }
-    if (!(seen[0] && seen[1] && seen[2] && seen[3])) return false;
     if (std::fabs(area2(*v[0], *v[1], *v[2]) + area2(*v[3], *v[4], *v[5]) - 2 * (x1 - x0) * (y1 - y0)) > 0.5f) return false;
-    if (!(u1 > u0 && w1 > w0)) return false;
     // Whole pixels by their centres, as the flat fills take them.
-    dst.x = int(std::floor(x0 + 0.5f));
-    dst.y = int(std::floor(y0 + 0.5f));
-    dst.w = int(std::floor(x1 + 0.5f)) - dst.x;
-    dst.h = int(std::floor(y1 + 0.5f)) - dst.y;
-    src = {u0, w0, u1 - u0, w1 - w0};
+    box.x = int(std::floor(x0 + 0.5f));
+    box.y = int(std::floor(y0 + 0.5f));
+    box.w = int(std::floor(x1 + 0.5f)) - box.x;
+    box.h = int(std::floor(y1 + 0.5f)) - box.y;
+    return true;
+}
+
+bool SdlRenderBackend::uprightQuad(size_t t, SDL_Rect& dst, SDL_FRect& src, Vertex& colour) const {
+    if (!uprightBox(t, dst)) return false;
+    // The texture coordinates follow the box: one u for each side, one v for each end.
+    const Vertex* v[6];
+    for (int k = 0; k < 6; ++k) v[k] = &vertices_[size_t(indices_[3 * t + size_t(k)])];
+    float x0 = v[0]->x, y0 = v[0]->y;
+    for (const Vertex* p : v) {
+        x0 = std::min(x0, p->x);
+        y0 = std::min(y0, p->y);
+    }
+    float u[2] = {0, 0}, w[2] = {0, 0};
+    bool seenU[2] = {false, false}, seenW[2] = {false, false};
+    for (const Vertex* p : v) {
+        const int side = std::fabs(p->x - x0) < 0.01f ? 0 : 1, end = std::fabs(p->y - y0) < 0.01f ? 0 : 1;
+        if (!seenU[side]) u[side] = p->u;
+        else if (std::fabs(u[side] - p->u) > 1e-5f) return false;
+        if (!seenW[end]) w[end] = p->v;
+        else if (std::fabs(w[end] - p->v) > 1e-5f) return false;
+        seenU[side] = seenW[end] = true;
+    }
+    if (!(u[1] > u[0] && w[1] > w[0])) return false;
+    src = {u[0], w[0], u[1] - u[0], w[1] - w[0]};
     colour = *v[0];
     return dst.w > 0 && dst.h > 0;
 }
@@ -664,10 +675,25 @@ void SdlRenderBackend::fillFlat(const Vertex& colour, size_t t0, size_t t1, cons
     if (cy1 <= cy0 || cx1 <= cx0) return;
     const bool opaque = colour.a == 255;
     spans_.clear();
-    for (size_t t = t0; t < t1; ++t)
+    boxes_.clear();
+    for (size_t t = t0; t < t1; ++t) {
+        // Upright rectangles (backgrounds, panels, bars) need no rows.
+        SDL_Rect box;
+        if (t + 1 < t1 && uprightBox(t, box)) {
+            const int x0 = std::max(box.x, cx0), y0 = std::max(box.y, cy0);
+            const int x1 = std::min(box.x + box.w, cx1), y1 = std::min(box.y + box.h, cy1);
+            if (x1 > x0 && y1 > y0) boxes_.push_back({x0, y0, x1 - x0, y1 - y0});
+            ++t;
+            continue;
+        }
         rasterise(vertices_[size_t(indices_[3 * t])], vertices_[size_t(indices_[3 * t + 1])], vertices_[size_t(indices_[3 * t + 2])], cx0,
                   cy0, cx1, cy1, [this](int r, int x0, int x1) { spans_.push_back({r, x0, x1}); });
-    if (spans_.empty()) return;
+    }
+    rects_.clear();
+    if (spans_.empty()) {
+        fillRects(colour, boxes_);
+        return;
+    }
 
     // Rows in order (a counting sort by row), then each row's runs by their left end.
     const int rows = cy1 - cy0;
@@ -681,7 +707,6 @@ void SdlRenderBackend::fillFlat(const Vertex& colour, size_t t0, size_t t1, cons
     }
 
     // Join runs within each row, and runs that repeat on the next row into taller rectangles.
-    rects_.clear();
     open_.clear();
     std::vector<size_t> stillOpen;
     std::vector<Span> row;
@@ -713,9 +738,15 @@ void SdlRenderBackend::fillFlat(const Vertex& colour, size_t t0, size_t t1, cons
         }
         open_.swap(stillOpen);
     }
+    rects_.insert(rects_.end(), boxes_.begin(), boxes_.end());
+    fillRects(colour, rects_);
+}
+
+void SdlRenderBackend::fillRects(const Vertex& colour, const std::vector<SDL_Rect>& rects) {
+    if (rects.empty()) return;
     SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
-    SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderFillRects(renderer_, rects_.data(), int(rects_.size()));
+    SDL_SetRenderDrawBlendMode(renderer_, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderFillRects(renderer_, rects.data(), int(rects.size()));
 }
 
 bool renderToPixels(const engine::render::DrawList& list, Pixels& out) {

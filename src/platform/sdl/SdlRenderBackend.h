@@ -41,7 +41,9 @@ private:
     SDL_Texture* textureFor(engine::render::Texture& t);
     void submit(SDL_Texture* tex, const std::vector<engine::render::Vertex>& verts, const std::vector<int>& indices);
     void drawSoftware(SDL_Texture* tex, const SDL_Rect& clip);
+    bool uprightBox(size_t t, SDL_Rect& box) const;
     bool uprightQuad(size_t t, SDL_Rect& dst, SDL_FRect& src, engine::render::Vertex& colour) const;
+    void fillRects(const engine::render::Vertex& colour, const std::vector<SDL_Rect>& rects);
     bool copyable(SDL_Texture* tex, size_t t, SDL_Rect& dst, SDL_Rect& src, engine::render::Vertex& colour) const;
     bool copyable(SDL_Texture* tex, size_t t) const {
         SDL_Rect d, s;
@@ -80,7 +82,7 @@ private:
     std::vector<int> softIndices_;
     std::vector<Span> spans_, sorted_;
     std::vector<size_t> rowStart_, open_;
-    std::vector<SDL_Rect> rects_;
+    std::vector<SDL_Rect> rects_, boxes_;
 };
 
 // Renders a draw list on SDL's software renderer (no display needed) and returns its pixels.
