@@ -695,48 +695,47 @@ void SdlRenderBackend::fillFlat(const Vertex& colour, size_t t0, size_t t1, cons
         return;
     }
 
-    // Rows in order (a counting sort by row), then each row's runs by their left end.
-    const int rows = cy1 - cy0;
+    // Rows in order (a counting sort over the rows the spans take), then each row's runs by their left end.
+    int first = spans_[0].y, last = spans_[0].y;
+    for (const Span& s : spans_) {
+        first = std::min(first, s.y);
+        last = std::max(last, s.y);
+    }
+    const int rows = last - first + 1;
     rowStart_.assign(size_t(rows) + 1, 0);
-    for (const Span& s : spans_) ++rowStart_[size_t(s.y - cy0) + 1];
+    for (const Span& s : spans_) ++rowStart_[size_t(s.y - first) + 1];
     for (int r = 0; r < rows; ++r) rowStart_[size_t(r) + 1] += rowStart_[size_t(r)];
     sorted_.resize(spans_.size());
-    {
-        std::vector<size_t> next(rowStart_.begin(), rowStart_.end() - 1);
-        for (const Span& s : spans_) sorted_[next[size_t(s.y - cy0)]++] = s;
-    }
+    rowNext_.assign(rowStart_.begin(), rowStart_.end() - 1);
+    for (const Span& s : spans_) sorted_[rowNext_[size_t(s.y - first)]++] = s;
 
     // Join runs within each row, and runs that repeat on the next row into taller rectangles.
     open_.clear();
-    std::vector<size_t> stillOpen;
-    std::vector<Span> row;
     for (int r = 0; r < rows; ++r) {
-        row.assign(sorted_.begin() + std::ptrdiff_t(rowStart_[size_t(r)]), sorted_.begin() + std::ptrdiff_t(rowStart_[size_t(r) + 1]));
-        std::sort(row.begin(), row.end(), [](const Span& a, const Span& b) { return a.x0 != b.x0 ? a.x0 < b.x0 : a.x1 < b.x1; });
-        size_t m = 0;
-        for (size_t i = 0; i < row.size(); ++i) {
-            if (m > 0 && (opaque ? row[i].x0 <= row[m - 1].x1 : row[i].x0 == row[m - 1].x1)) {
-                row[m - 1].x1 = std::max(row[m - 1].x1, row[i].x1);
-            } else {
-                row[m++] = row[i];
-            }
+        const auto begin = sorted_.begin() + std::ptrdiff_t(rowStart_[size_t(r)]);
+        const auto end = sorted_.begin() + std::ptrdiff_t(rowStart_[size_t(r) + 1]);
+        std::sort(begin, end, [](const Span& a, const Span& b) { return a.x0 != b.x0 ? a.x0 < b.x0 : a.x1 < b.x1; });
+        auto m = begin;
+        for (auto i = begin; i != end; ++i) {
+            if (m != begin && (opaque ? i->x0 <= (m - 1)->x1 : i->x0 == (m - 1)->x1)) (m - 1)->x1 = std::max((m - 1)->x1, i->x1);
+            else *m++ = *i;
         }
-        row.resize(m);
-        stillOpen.clear();
+        stillOpen_.clear();
         size_t k = 0;
-        for (const Span& s : row) {
-            const int w = s.x1 - s.x0;
-            while (k < open_.size() && (rects_[open_[k]].x < s.x0 || (rects_[open_[k]].x == s.x0 && rects_[open_[k]].w < w))) ++k;
-            if (k < open_.size() && rects_[open_[k]].x == s.x0 && rects_[open_[k]].w == w) {
+        for (auto sp = begin; sp != m; ++sp) {
+            const Span& sn = *sp;
+            const int w = sn.x1 - sn.x0;
+            while (k < open_.size() && (rects_[open_[k]].x < sn.x0 || (rects_[open_[k]].x == sn.x0 && rects_[open_[k]].w < w))) ++k;
+            if (k < open_.size() && rects_[open_[k]].x == sn.x0 && rects_[open_[k]].w == w) {
                 ++rects_[open_[k]].h;
-                stillOpen.push_back(open_[k]);
+                stillOpen_.push_back(open_[k]);
                 ++k;
             } else {
-                rects_.push_back({s.x0, cy0 + r, w, 1});
-                stillOpen.push_back(rects_.size() - 1);
+                rects_.push_back({sn.x0, first + r, w, 1});
+                stillOpen_.push_back(rects_.size() - 1);
             }
         }
-        open_.swap(stillOpen);
+        open_.swap(stillOpen_);
     }
     rects_.insert(rects_.end(), boxes_.begin(), boxes_.end());
     fillRects(colour, rects_);

@@ -81,7 +81,7 @@ private:
     std::vector<engine::render::Vertex> softVertices_;
     std::vector<int> softIndices_;
     std::vector<Span> spans_, sorted_;
-    std::vector<size_t> rowStart_, open_;
+    std::vector<size_t> rowStart_, rowNext_, open_, stillOpen_;
     std::vector<SDL_Rect> rects_, boxes_;
 };
 
