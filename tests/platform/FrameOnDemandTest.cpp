@@ -146,6 +146,35 @@ TEST(PartialFrames, EachChangeDrawnInPartsLooksAsDrawnWhole) {
     EXPECT_LT(area, 1500 * 960 / 100);
 }
 
+// A long translucent trail across the screen that grows by a point each frame is redrawn around its
+// end only, and still looks as drawn whole (also where it crosses itself).
+TEST(PartialFrames, AGrowingTrailIsRedrawnAroundItsEnd) {
+    TestApp app;
+    std::vector<Point> pts;
+    for (int i = 0; i <= 200; ++i) pts.push_back({20 + i * 3.5, 240 + 180 * std::sin(i * 0.11)});
+    auto trail = newLine(&app.stage(), pts);
+    trail->setStrokeWidth(5);
+    trail->setStrokeColor({1, 1, 1, 0.6f});
+    render::DrawList list;
+    render::buildDrawList(app.stage(), app.runtime().display(), list);
+    testing_support::SoftwareWindow window(list.width, list.height);
+    ASSERT_TRUE(window.ok());
+    window.draw(list);
+    for (int i = 0; i < 40; ++i) {
+        // Turning back across the line it drew, a point a frame (a straight leg would be redrawn from
+        // its last joint, which moves with each point).
+        const double a = i * 0.08;
+        trail->append(720 + 100 * std::sin(a) - 100 * a, 60 + 100 * (1 - std::cos(a)) + 3 * i);
+        render::buildDrawList(app.stage(), app.runtime().display(), list);
+        int64_t area = 0;
+        for (const auto& r : window.draw(list)) area += int64_t(r.w) * r.h;
+        EXPECT_GT(area, 0) << "point " << i;
+        EXPECT_LT(area, 1500 * 960 / 50) << "point " << i << ": the whole trail was drawn again";
+    }
+    const auto diff = window.against(list);
+    EXPECT_EQ(diff.pixels, 0u) << diff.describe();
+}
+
 // Two groups swap places in drawing order; their squares overlap where neither backing lies, so the
 // overlap shows the other square on top afterwards although each group's own pair is unchanged.
 TEST(PartialFrames, GroupsSwappedInDrawingOrderAreDrawnAgainWhereTheyOverlap) {

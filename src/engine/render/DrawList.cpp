@@ -31,9 +31,9 @@ const Bounds& Mesh::bounds() const {
     return bounds_;
 }
 
-ClipRect FrameSignature::boxOf(const DrawCmd& c) {
-    if (!c.mesh) return {};
-    const Bounds& b = c.mesh->bounds();
+ClipRect FrameSignature::boxOf(const DrawCmd& c) { return c.mesh ? boxOf(c.mesh->bounds(), c) : ClipRect{}; }
+
+ClipRect FrameSignature::boxOf(const Bounds& b, const DrawCmd& c) {
     if (b.empty()) return {};
     const Transform2D& t = c.transform;
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
@@ -145,6 +145,28 @@ std::vector<ClipRect> FrameSignature::damage(const DrawList& list, size_t maxRec
                 break;
             }
     }
+    // A line that grew at its end since the frame shown pairs with what it was, drawn again only
+    // where it changed.
+    std::unordered_map<const void*, size_t> unpairedBefore;
+    {
+        std::vector<bool> paired(cmds_.size(), false);
+        for (long j : pairedWith) if (j >= 0) paired[size_t(j)] = true;
+        for (size_t j = 0; j < cmds_.size(); ++j) if (!paired[j] && cmds_[j].mesh) unpairedBefore.emplace(cmds_[j].mesh, j);
+    }
+    std::vector<ClipRect> grown;
+    for (size_t i = 0; i < now.size(); ++i) {
+        if (pairedWith[i] >= 0 || !list.commands[i].mesh) continue;
+        auto found = unpairedBefore.find(now[i].mesh);
+        if (found == unpairedBefore.end()) continue;
+        const Cmd& was = cmds_[found->second];
+        const Bounds* delta = list.commands[i].mesh->changedSince(was.revision);
+        Cmd same = now[i];
+        same.revision = was.revision;
+        if (!delta || !(same == was)) continue;
+        pairedWith[i] = long(found->second);
+        grown.push_back(boxOf(*delta, list.commands[i]));
+        unpairedBefore.erase(found);
+    }
     // Of the pairs, the longest run kept in the same order stays; every other command's pixels, in
     // either picture, are drawn again (a command moved above or below another changes their overlap).
     std::vector<size_t> tailIndex, tailPos, prev(now.size(), SIZE_MAX);
@@ -173,6 +195,7 @@ std::vector<ClipRect> FrameSignature::damage(const DrawList& list, size_t maxRec
     };
     for (size_t i = 0; i < now.size(); ++i) if (!keptNow[i]) add(now[i].box);
     for (size_t i = 0; i < cmds_.size(); ++i) if (!keptBefore[i]) add(cmds_[i].box);
+    for (const ClipRect& r : grown) add(r);  // (a grown line not kept in order is already in whole)
     if (rects.empty()) return rects;
     // Many pieces (a screen sliding in) or most of the target: one box, or all of it.
     const int64_t wholeArea = int64_t(whole.w) * whole.h;

@@ -32,13 +32,28 @@ struct Mesh {
     uint64_t revision = nextMeshRevision();
     void clear() { vertices.clear(); indices.clear(); changed(); }
     // Whoever edits the vectors in place says so.
-    void changed() { revision = nextMeshRevision(); }
+    void changed() {
+        revision = nextMeshRevision();
+        deltaFrom_ = 0;
+    }
+    // The same, for an edit that left every triangle outside `touched` (local units) as it was: a
+    // line that grew at its end. A frame that showed the revision before can be redrawn inside it.
+    void changedWithin(const Bounds& touched) {
+        const uint64_t was = revision;
+        changed();
+        deltaFrom_ = was;
+        delta_ = touched;
+    }
+    // Where the mesh changed since revision `since`, when only that last edit separates them.
+    const Bounds* changedSince(uint64_t since) const { return since != 0 && since == deltaFrom_ ? &delta_ : nullptr; }
     // The box of the vertices in local coordinates (worked out again only after a change).
     const Bounds& bounds() const;
 
 private:
     mutable uint64_t boundsRevision_ = 0;
     mutable Bounds bounds_;
+    uint64_t deltaFrom_ = 0;
+    Bounds delta_;
 };
 using MeshPtr = std::shared_ptr<Mesh>;
 
@@ -119,6 +134,7 @@ private:
     };
     static Cmd keyOf(const DrawCmd& c);
     static ClipRect boxOf(const DrawCmd& c);
+    static ClipRect boxOf(const Bounds& local, const DrawCmd& c);
     bool valid_ = false;
     int width_ = 0, height_ = 0;
     Color clear_;

@@ -180,12 +180,26 @@ private:
             // pixel can show, so the mesh follows the shape drawn rather than the number of points.
             c.builder.begin(*c.mesh, o.strokeWidth(), o.strokeColor(), fringe, 0.25 * fringe);
             ++stats_.tessellated;
-        } else if (pts.size() > c.linePoints) {
-            ++stats_.extended;
-            c.mesh->changed();
+            for (size_t i = c.linePoints; i < pts.size(); ++i) c.builder.add(*c.mesh, pts[i]);
+            c.linePoints = pts.size();
+            return;
         }
-        for (size_t i = c.linePoints; i < pts.size(); ++i) c.builder.add(*c.mesh, pts[i]);
+        if (pts.size() <= c.linePoints) return;
+        ++stats_.extended;
+        // Only the triangles from the builder's tail on can change: the frame shown is redrawn there.
+        Mesh& m = *c.mesh;
+        const size_t from = std::min(c.builder.tailIndex(), m.indices.size());
+        auto tailBounds = [&m, from](Bounds b) {
+            for (size_t i = from; i < m.indices.size(); ++i) {
+                const Vertex& v = m.vertices[m.indices[i]];
+                b.add(Point{v.x, v.y});
+            }
+            return b;
+        };
+        Bounds touched = tailBounds({});
+        for (size_t i = c.linePoints; i < pts.size(); ++i) c.builder.add(m, pts[i]);
         c.linePoints = pts.size();
+        m.changedWithin(tailBounds(touched));
     }
 
     void image(Image& o, ObjCache& c) {

@@ -35,6 +35,8 @@ public:
     void add(Mesh& m, Point p);
     size_t pointsAdded() const { return added_; }
     size_t jointsKept() const { return kept_; }
+    // The first index of the triangles that adding points may replace; those before stay as they are.
+    size_t tailIndex() const { return tailI_; }
 
 private:
     struct Ring { uint32_t in[4]; uint32_t out[4]; };
