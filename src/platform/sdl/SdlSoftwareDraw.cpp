@@ -1,0 +1,585 @@
+// How the backend draws on SDL's software renderer: flat colours as rows of pixels filled as
+// rectangles, upright pictures as copies, and turned pictures and soft edges written straight onto
+// the target with filtering (see drawSoftware).
+#include "platform/sdl/SdlRenderBackend.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "engine/Log.h"
+
+namespace platform {
+
+using engine::render::Vertex;
+
+namespace {
+
+// SDL's software renderer overflows its fixed-point arithmetic on large textured triangles (they
+// smear, or read outside the texture and crash), so there they are cut into pieces at most this many
+// pixels across.
+constexpr float kMaxSoftwareTriangle = 256;
+
+Vertex midpoint(const Vertex& a, const Vertex& b) {
+    Vertex m;
+    m.x = (a.x + b.x) / 2;
+    m.y = (a.y + b.y) / 2;
+    m.u = (a.u + b.u) / 2;
+    m.v = (a.v + b.v) / 2;
+    m.r = Uint8((int(a.r) + b.r) / 2);
+    m.g = Uint8((int(a.g) + b.g) / 2);
+    m.b = Uint8((int(a.b) + b.b) / 2);
+    m.a = Uint8((int(a.a) + b.a) / 2);
+    return m;
+}
+
+float area2(const Vertex& a, const Vertex& b, const Vertex& c) {
+    return std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+}
+
+// Cuts triangles into pieces that SDL's software renderer draws well. Its triangle filler visits
+// every pixel of a triangle's bounding box, so a long thin sliver (a fan triangle of a disc, the
+// soft edge of a long slanted line) costs its box, not its area: those are halved across their
+// longest edge until the box is not much larger than the triangle. Textured triangles are also cut
+// to at most kMaxSoftwareTriangle pixels across, where its fixed-point arithmetic overflows (they
+// smear, or read outside the texture and crash).
+void splitTriangle(std::vector<Vertex>& verts, std::vector<int>& out, int i0, int i1, int i2, bool textured, int depth) {
+    const Vertex a = verts[size_t(i0)], b = verts[size_t(i1)], c = verts[size_t(i2)];
+    float w = std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x});
+    float h = std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y});
+    if (depth >= 12) {
+        out.insert(out.end(), {i0, i1, i2});
+        return;
+    }
+    if (textured && depth < 8 && (w > kMaxSoftwareTriangle || h > kMaxSoftwareTriangle)) {
+        int ab = int(verts.size());
+        verts.push_back(midpoint(a, b));
+        int bc = int(verts.size());
+        verts.push_back(midpoint(b, c));
+        int ca = int(verts.size());
+        verts.push_back(midpoint(c, a));
+        splitTriangle(verts, out, i0, ab, ca, textured, depth + 1);
+        splitTriangle(verts, out, ab, i1, bc, textured, depth + 1);
+        splitTriangle(verts, out, ca, bc, i2, textured, depth + 1);
+        splitTriangle(verts, out, ab, bc, ca, textured, depth + 1);
+        return;
+    }
+    // Twice the area against the box: a right triangle filling half its box has w * h == area2.
+    if (w * h <= 4 * area2(a, b, c) + 2048) {
+        out.insert(out.end(), {i0, i1, i2});
+        return;
+    }
+    auto len2 = [](const Vertex& p, const Vertex& q) { return (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y); };
+    float lab = len2(a, b), lbc = len2(b, c), lca = len2(c, a);
+    int m = int(verts.size());
+    if (lab >= lbc && lab >= lca) {
+        verts.push_back(midpoint(a, b));
+        splitTriangle(verts, out, i0, m, i2, textured, depth + 1);
+        splitTriangle(verts, out, m, i1, i2, textured, depth + 1);
+    } else if (lbc >= lca) {
+        verts.push_back(midpoint(b, c));
+        splitTriangle(verts, out, i1, m, i0, textured, depth + 1);
+        splitTriangle(verts, out, m, i2, i0, textured, depth + 1);
+    } else {
+        verts.push_back(midpoint(c, a));
+        splitTriangle(verts, out, i2, m, i1, textured, depth + 1);
+        splitTriangle(verts, out, m, i0, i1, textured, depth + 1);
+    }
+}
+
+bool sameColour(const Vertex& a, const Vertex& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// Calls row(r, a, b) for every pixel row r of the triangle within the clip (x0, y0)-(x1, y1), with
+// the pixels a to b - 1 of that row: those whose centre is inside, or on a right or bottom edge
+// (where SDL's own filler, given positions half a pixel on, puts them too). Triangles that share an
+// edge neither overlap nor leave a gap: the same edge gives the same crossings whichever way round.
+template <class Row>
+void rasterise(const Vertex& p0, const Vertex& p1, const Vertex& p2, int x0, int y0, int x1, int y1, Row&& row) {
+    struct Edge { double x0, y0, y1, slope; };
+    Edge edges[3];
+    int ne = 0;
+    double ymin = 1e30, ymax = -1e30;
+    const Vertex* pts[3] = {&p0, &p1, &p2};
+    for (int k = 0; k < 3; ++k) {
+        const Vertex& p = *pts[k];
+        const Vertex& q = *pts[(k + 1) % 3];
+        ymin = std::min(ymin, double(p.y));
+        ymax = std::max(ymax, double(p.y));
+        if (p.y == q.y) continue;
+        const Vertex& top = (p.y < q.y) ? p : q;
+        const Vertex& bottom = (p.y < q.y) ? q : p;
+        edges[ne++] = {top.x, top.y, bottom.y, (double(bottom.x) - top.x) / (double(bottom.y) - top.y)};
+    }
+    if (!(ymax > ymin) || !std::isfinite(ymin) || !std::isfinite(ymax)) return;
+    const int r0 = int(std::max<double>(y0, std::floor(ymin + 0.5)));
+    const int r1 = int(std::min<double>(y1, std::floor(ymax + 0.5)));
+    for (int r = r0; r < r1; ++r) {
+        const double yc = r + 0.5;
+        double xl = 1e30, xr = -1e30;
+        for (int e = 0; e < ne; ++e) {
+            if (yc <= edges[e].y0 || yc > edges[e].y1) continue;
+            const double x = edges[e].x0 + (yc - edges[e].y0) * edges[e].slope;
+            xl = std::min(xl, x);
+            xr = std::max(xr, x);
+        }
+        if (xl > xr) continue;
+        const int a = int(std::max<double>(x0, std::floor(xl + 0.5)));
+        const int b = int(std::min<double>(x1, std::floor(xr + 0.5)));
+        if (b > a) row(r, a, b);
+    }
+}
+
+// A quantity interpolated across a triangle as an affine function of the pixel: q = gx * x + gy * y + g0.
+struct Plane {
+    double gx = 0, gy = 0, g0 = 0;
+    static bool of(const Vertex& p0, const Vertex& p1, const Vertex& p2, double q0, double q1, double q2, Plane& out) {
+        const double det = (double(p1.x) - p0.x) * (double(p2.y) - p0.y) - (double(p2.x) - p0.x) * (double(p1.y) - p0.y);
+        if (!(std::fabs(det) > 1e-9) || !std::isfinite(det)) return false;
+        out.gx = ((q1 - q0) * (double(p2.y) - p0.y) - (q2 - q0) * (double(p1.y) - p0.y)) / det;
+        out.gy = ((q2 - q0) * (double(p1.x) - p0.x) - (q1 - q0) * (double(p2.x) - p0.x)) / det;
+        out.g0 = q0 - out.gx * p0.x - out.gy * p0.y;
+        return std::isfinite(out.gx) && std::isfinite(out.gy) && std::isfinite(out.g0);
+    }
+    double at(double x, double y) const { return gx * x + gy * y + g0; }
+};
+
+// Source over, straight alpha, on 0xAARRGGBB pixels, two channels at a time. Every frame starts
+// from an opaque clear colour, so what is drawn on stays opaque.
+inline uint32_t blendOver(uint32_t dst, uint32_t rgb, uint32_t alpha) {
+    if (alpha >= 255) return 0xff000000u | (rgb & 0xffffffu);
+    const uint32_t ia = 255 - alpha;
+    uint32_t rb = ((rgb & 0xff00ffu) * alpha + (dst & 0xff00ffu) * ia + 0x800080u);
+    rb = ((rb + ((rb >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
+    uint32_t g = ((rgb & 0xff00u) * alpha + (dst & 0xff00u) * ia + 0x8000u);
+    g = ((g + ((g >> 8) & 0xff00u)) >> 8) & 0xff00u;
+    return 0xff000000u | rb | g;
+}
+
+// A texel (0xAARRGGBB, straight alpha) drawn over a pixel, tinted and faded by a vertex colour.
+struct Tint {
+    uint32_t r, g, b, a;
+    bool tinted;
+    explicit Tint(const Vertex& v) : r(v.r), g(v.g), b(v.b), a(v.a), tinted(v.r != 255 || v.g != 255 || v.b != 255) {}
+    uint32_t over(uint32_t dst, uint32_t texel) const {
+        uint32_t alpha = texel >> 24;
+        if (a != 255) alpha = (alpha * a + 127) / 255;
+        if (alpha == 0) return dst;
+        uint32_t rgb = texel & 0xffffffu;
+        if (tinted)
+            rgb = ((((rgb >> 16) & 255) * r + 127) / 255) << 16 | ((((rgb >> 8) & 255) * g + 127) / 255) << 8 | (((rgb & 255) * b + 127) / 255);
+        return blendOver(dst, rgb, alpha);
+    }
+};
+
+}  // namespace
+
+// On the software renderer a batch goes in runs of consecutive triangles, in order: runs of one flat
+// colour (most of what the screens draw: backgrounds, panels, discs, the cores of lines) are turned
+// into rows of pixels and filled as rectangles, which SDL fills at memory speed; the rest (textures,
+// soft edges, gradients) goes to its triangle filler.
+void SdlRenderBackend::drawSoftware(SDL_Texture* tex, const SDL_Rect& clip) {
+    const size_t n = indices_.size() / 3;
+    auto corner = [this](size_t t, int k) -> const Vertex& { return vertices_[size_t(indices_[3 * t + size_t(k)])]; };
+    auto flat = [&](size_t t) { return !tex && sameColour(corner(t, 0), corner(t, 1)) && sameColour(corner(t, 1), corner(t, 2)); };
+    size_t t = 0;
+    while (t < n) {
+        if (tex && t + 1 < n && copyUpright(tex, t, clip)) {
+            t += 2;
+            continue;
+        }
+        const bool isFlat = flat(t);
+        const Vertex colour = corner(t, 0);
+        size_t u = t + 1;
+        while (u < n && flat(u) == isFlat && (!isFlat || sameColour(corner(u, 0), colour)) && !(u + 1 < n && copyable(tex, u))) ++u;
+        if (!isFlat && (tex ? drawPicture(tex, t, u, clip) : drawShaded(t, u, clip))) {
+            // drawn here
+        } else if (!isFlat) {
+            softVertices_.clear();
+            softIndices_.clear();
+            for (size_t i = t; i < u; ++i) {
+                int first = int(softVertices_.size());
+                for (int k = 0; k < 3; ++k) {
+                    Vertex v = corner(i, k);
+                    // SDL truncates positions to whole pixels; half a pixel first makes that rounding.
+                    v.x += 0.5f;
+                    v.y += 0.5f;
+                    softVertices_.push_back(v);
+                }
+                splitTriangle(softVertices_, softIndices_, first, first + 1, first + 2, tex != nullptr, 0);
+            }
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            submit(tex, softVertices_, softIndices_);
+        } else if (colour.a > 0) {
+            fillFlat(colour, t, u, clip);
+        }
+        t = u;
+    }
+}
+
+// The surface SDL's software renderer draws on, when its pixels can be written here directly (32-bit
+// with the channels where its textures have them).
+SDL_Surface* SdlRenderBackend::targetSurface() const {
+    SDL_Surface* s = target_;
+    if (!s) {
+        SDL_Window* w = SDL_RenderGetWindow(renderer_);
+        s = w ? SDL_GetWindowSurface(w) : nullptr;
+    }
+    if (!s || !s->pixels || (s->format->format != SDL_PIXELFORMAT_ARGB8888 && s->format->format != SDL_PIXELFORMAT_RGB888)) return nullptr;
+    return s;
+}
+
+// Draws turned or resized pictures (triangles t0..t1, each of one colour) straight onto the target
+// with bilinear filtering, as a graphics card would: SDL's own triangle blitter samples the nearest
+// texel, which makes a turning compass card's marks shimmer, and costs four times as much. A pixel
+// is drawn when its centre is inside, by the rule of the flat fills; the texture coordinates are
+// worked out from the pixel alone, so a frame drawn in parts matches one drawn whole.
+bool SdlRenderBackend::drawPicture(SDL_Texture* tex, size_t t0, size_t t1, const SDL_Rect& clip) {
+    SDL_Surface* target = targetSurface();
+    if (!target) return false;
+    for (size_t t = t0; t < t1; ++t) {
+        const Vertex& a = vertices_[size_t(indices_[3 * t])];
+        if (!sameColour(a, vertices_[size_t(indices_[3 * t + 1])]) || !sameColour(a, vertices_[size_t(indices_[3 * t + 2])])) return false;
+    }
+    void* texels = nullptr;
+    int pitch = 0, tw = 0, th = 0;
+    Uint32 format = 0;
+    if (SDL_QueryTexture(tex, &format, nullptr, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 || tw <= 0 || th <= 0) return false;
+    if (SDL_LockTexture(tex, nullptr, &texels, &pitch) != 0) return false;
+    // What SDL has queued goes first, so that the picture lands on top of it.
+    SDL_RenderFlush(renderer_);
+    const int cx0 = std::max(clip.x, 0), cy0 = std::max(clip.y, 0);
+    const int cx1 = std::min(clip.x + clip.w, target->w), cy1 = std::min(clip.y + clip.h, target->h);
+    const auto* src = static_cast<const uint8_t*>(texels);
+    auto* dst = static_cast<uint8_t*>(target->pixels);
+    const int64_t maxU = int64_t(tw - 1) << 16, maxV = int64_t(th - 1) << 16;
+    for (size_t t = t0; t < t1 && cx1 > cx0 && cy1 > cy0; ++t) {
+        const Vertex& p0 = vertices_[size_t(indices_[3 * t])];
+        const Vertex& p1 = vertices_[size_t(indices_[3 * t + 1])];
+        const Vertex& p2 = vertices_[size_t(indices_[3 * t + 2])];
+        if (p0.a == 0) continue;
+        // Texel coordinates (texel centres at whole numbers) across the triangle.
+        Plane pu, pv;
+        if (!Plane::of(p0, p1, p2, double(p0.u) * tw - 0.5, double(p1.u) * tw - 0.5, double(p2.u) * tw - 0.5, pu) ||
+            !Plane::of(p0, p1, p2, double(p0.v) * th - 0.5, double(p1.v) * th - 0.5, double(p2.v) * th - 0.5, pv))
+            continue;
+        const Tint tint(p0);
+        const int64_t du = std::llround(pu.gx * 65536), dv = std::llround(pv.gx * 65536);
+        rasterise(p0, p1, p2, cx0, cy0, cx1, cy1, [&](int r, int x0, int x1) {
+            const double yc = r + 0.5;
+            // From the row's start at x = 0, so that the values do not depend on where the clip begins.
+            int64_t fu = std::llround(pu.at(0.5, yc) * 65536) + du * x0, fv = std::llround(pv.at(0.5, yc) * 65536) + dv * x0;
+            auto* row = reinterpret_cast<uint32_t*>(dst + size_t(r) * size_t(target->pitch));
+            for (int x = x0; x < x1; ++x, fu += du, fv += dv) {
+                const int64_t cu = std::clamp<int64_t>(fu, 0, maxU), cv = std::clamp<int64_t>(fv, 0, maxV);
+                const int iu = int(cu >> 16), iv = int(cv >> 16);
+                const uint32_t wu = uint32_t(cu >> 8) & 255, wv = uint32_t(cv >> 8) & 255;
+                const int iu1 = std::min(iu + 1, tw - 1), iv1 = std::min(iv + 1, th - 1);
+                const auto* rowA = reinterpret_cast<const uint32_t*>(src + size_t(iv) * size_t(pitch));
+                const auto* rowB = reinterpret_cast<const uint32_t*>(src + size_t(iv1) * size_t(pitch));
+                // Bilinear, two channels at a time (weights out of 256).
+                auto lerp = [](uint32_t a, uint32_t b, uint32_t w) {
+                    const uint32_t rb = ((a & 0xff00ffu) * (256 - w) + (b & 0xff00ffu) * w) >> 8;
+                    const uint32_t ag = (((a >> 8) & 0xff00ffu) * (256 - w) + ((b >> 8) & 0xff00ffu) * w) >> 8;
+                    return (rb & 0xff00ffu) | ((ag & 0xff00ffu) << 8);
+                };
+                const uint32_t c = lerp(lerp(rowA[iu], rowA[iu1], wu), lerp(rowB[iu], rowB[iu1], wu), wv);
+                row[x] = tint.over(row[x], c);
+            }
+        });
+    }
+    SDL_UnlockTexture(tex);
+    return true;
+}
+
+// Draws untextured triangles whose colour varies across them (the soft edges of every shape and
+// line, gradients) straight onto the target, the colour interpolated per pixel. SDL's filler draws
+// each such triangle through a temporary surface of its box, which for the thin ones along an edge
+// costs many times their area.
+bool SdlRenderBackend::drawShaded(size_t t0, size_t t1, const SDL_Rect& clip) {
+    SDL_Surface* target = targetSurface();
+    if (!target) return false;
+    SDL_RenderFlush(renderer_);
+    const int cx0 = std::max(clip.x, 0), cy0 = std::max(clip.y, 0);
+    const int cx1 = std::min(clip.x + clip.w, target->w), cy1 = std::min(clip.y + clip.h, target->h);
+    auto* dst = static_cast<uint8_t*>(target->pixels);
+    for (size_t t = t0; t < t1 && cx1 > cx0 && cy1 > cy0; ++t) {
+        const Vertex& p0 = vertices_[size_t(indices_[3 * t])];
+        const Vertex& p1 = vertices_[size_t(indices_[3 * t + 1])];
+        const Vertex& p2 = vertices_[size_t(indices_[3 * t + 2])];
+        if (p0.a == 0 && p1.a == 0 && p2.a == 0) continue;
+        Plane ch[4];
+        bool ok = true;
+        const uint8_t Vertex::*member[4] = {&Vertex::r, &Vertex::g, &Vertex::b, &Vertex::a};
+        for (int k = 0; k < 4 && ok; ++k)
+            ok = Plane::of(p0, p1, p2, p0.*member[k] * 256.0, p1.*member[k] * 256.0, p2.*member[k] * 256.0, ch[k]);
+        if (!ok) continue;
+        int64_t step[4];
+        for (int k = 0; k < 4; ++k) step[k] = std::llround(ch[k].gx * 256);
+        rasterise(p0, p1, p2, cx0, cy0, cx1, cy1, [&](int r, int x0, int x1) {
+            const double yc = r + 0.5;
+            int64_t q[4];
+            for (int k = 0; k < 4; ++k) q[k] = std::llround(ch[k].at(0.5, yc) * 256) + step[k] * x0;
+            auto* row = reinterpret_cast<uint32_t*>(dst + size_t(r) * size_t(target->pitch));
+            // Values in 1/65536 of a colour step, kept within 0..255.
+            auto channel = [](int64_t v) { return uint32_t(std::clamp<int64_t>((v + 32768) >> 16, 0, 255)); };
+            for (int x = x0; x < x1; ++x) {
+                const uint32_t alpha = channel(q[3]);
+                if (alpha > 0) row[x] = blendOver(row[x], channel(q[0]) << 16 | channel(q[1]) << 8 | channel(q[2]), alpha);
+                for (int k = 0; k < 4; ++k) q[k] += step[k];
+            }
+        });
+    }
+    return true;
+}
+
+// Whether triangles t and t + 1 of the batch make one upright rectangle of a picture (a sprite, a
+// glyph), unturned and unmirrored, in one colour; if so, where it lands and what it shows.
+bool SdlRenderBackend::uprightBox(size_t t, SDL_Rect& box) const {
+    const Vertex* v[6];
+    for (int k = 0; k < 6; ++k) v[k] = &vertices_[size_t(indices_[3 * t + size_t(k)])];
+    float x0 = v[0]->x, x1 = v[0]->x, y0 = v[0]->y, y1 = v[0]->y;
+    for (const Vertex* p : v) {
+        if (!sameColour(*p, *v[0])) return false;
+        x0 = std::min(x0, p->x);
+        x1 = std::max(x1, p->x);
+        y0 = std::min(y0, p->y);
+        y1 = std::max(y1, p->y);
+    }
+    if (!(x1 - x0 >= 0.5f && y1 - y0 >= 0.5f) || !(x1 - x0 < 1e7f && y1 - y0 < 1e7f)) return false;
+    // Every corner on the box, and the two triangles covering it (their areas add up to the box's).
+    const float eps = 0.01f;
+    for (const Vertex* p : v) {
+        const bool side = std::fabs(p->x - x0) < eps || std::fabs(p->x - x1) < eps;
+        const bool end = std::fabs(p->y - y0) < eps || std::fabs(p->y - y1) < eps;
+        if (!side || !end) return false;
+    }
+    if (std::fabs(area2(*v[0], *v[1], *v[2]) + area2(*v[3], *v[4], *v[5]) - 2 * (x1 - x0) * (y1 - y0)) > 0.5f) return false;
+    // Whole pixels by their centres, as the flat fills take them.
+    box.x = int(std::floor(x0 + 0.5f));
+    box.y = int(std::floor(y0 + 0.5f));
+    box.w = int(std::floor(x1 + 0.5f)) - box.x;
+    box.h = int(std::floor(y1 + 0.5f)) - box.y;
+    return true;
+}
+
+bool SdlRenderBackend::uprightQuad(size_t t, SDL_Rect& dst, SDL_FRect& src, Vertex& colour) const {
+    if (!uprightBox(t, dst)) return false;
+    // The texture coordinates follow the box: one u for each side, one v for each end.
+    const Vertex* v[6];
+    for (int k = 0; k < 6; ++k) v[k] = &vertices_[size_t(indices_[3 * t + size_t(k)])];
+    float x0 = v[0]->x, y0 = v[0]->y;
+    for (const Vertex* p : v) {
+        x0 = std::min(x0, p->x);
+        y0 = std::min(y0, p->y);
+    }
+    float u[2] = {0, 0}, w[2] = {0, 0};
+    bool seenU[2] = {false, false}, seenW[2] = {false, false};
+    for (const Vertex* p : v) {
+        const int side = std::fabs(p->x - x0) < 0.01f ? 0 : 1, end = std::fabs(p->y - y0) < 0.01f ? 0 : 1;
+        if (!seenU[side]) u[side] = p->u;
+        else if (std::fabs(u[side] - p->u) > 1e-5f) return false;
+        if (!seenW[end]) w[end] = p->v;
+        else if (std::fabs(w[end] - p->v) > 1e-5f) return false;
+        seenU[side] = seenW[end] = true;
+    }
+    if (!(u[1] > u[0] && w[1] > w[0])) return false;
+    src = {u[0], w[0], u[1] - u[0], w[1] - w[0]};
+    colour = *v[0];
+    return dst.w > 0 && dst.h > 0;
+}
+
+// Whether triangles t and t + 1 can be drawn as a copy of whole texels, one to a pixel: a part of a
+// texel would be drawn shifted, and SDL's scaled copies sample differently when clipped, so a frame
+// drawn in parts would not match one drawn whole.
+bool SdlRenderBackend::copyable(SDL_Texture* tex, size_t t, SDL_Rect& dst, SDL_Rect& src, Vertex& colour) const {
+    SDL_FRect uv;
+    if (!tex || !uprightQuad(t, dst, uv, colour)) return false;
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return false;
+    const float sx = uv.x * float(tw), sy = uv.y * float(th), sw = uv.w * float(tw), sh = uv.h * float(th);
+    src = {int(std::lround(sx)), int(std::lround(sy)), int(std::lround(sw)), int(std::lround(sh))};
+    if (!(std::fabs(sx - float(src.x)) <= 0.02f && std::fabs(sy - float(src.y)) <= 0.02f && std::fabs(sw - float(src.w)) <= 0.02f &&
+          std::fabs(sh - float(src.h)) <= 0.02f))
+        return false;
+    if (src.w == dst.w && src.h == dst.h) return true;
+    // A whole picture at another size is copied from a copy made at that size.
+    return batchTexture_ && src.x == 0 && src.y == 0 && src.w == tw && src.h == th && dst.w <= 4096 && dst.h <= 4096;
+}
+
+// The batch's picture resized to w x h (with linear filtering), made once for each size it is drawn at.
+SDL_Texture* SdlRenderBackend::scaledTexture(int w, int h) {
+    engine::render::Texture& t = *batchTexture_;
+    const ScaledKey key{t.id, w, h};
+    auto found = scaled_.find(key);
+    if (found != scaled_.end() && found->second.texture && found->second.version == t.version) {
+        found->second.lastFrame = frame_;
+        return found->second.texture;
+    }
+    // A picture drawn at a new size (a window resized): its sizes not drawn for a second go.
+    for (auto it = scaled_.lower_bound({t.id, INT_MIN, INT_MIN}); it != scaled_.end() && std::get<0>(it->first) == t.id;) {
+        if (it->first != key && frame_ - it->second.lastFrame > 60) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = scaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    Entry& e = scaled_[key];
+    e.lastFrame = frame_;
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    e.texture = nullptr;
+    if (!t.ensurePixels()) return nullptr;
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(t.rgba.data(), t.width, t.height, 32, t.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* argb = from ? SDL_ConvertSurfaceFormat(from, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (argb && sized && SDL_SoftStretchLinear(argb, nullptr, sized, nullptr) == 0) {
+        e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (e.texture && SDL_UpdateTexture(e.texture, nullptr, sized->pixels, sized->pitch) != 0) {
+            SDL_DestroyTexture(e.texture);
+            e.texture = nullptr;
+        }
+        if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+    }
+    if (!e.texture) engine::print(std::string("render: cannot resize ") + t.label + ": " + SDL_GetError());
+    SDL_FreeSurface(sized);
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(from);
+    e.version = t.version;
+    e.width = w;
+    e.height = h;
+    if (releasePixels_) t.releasePixels();
+    return e.texture;
+}
+
+// Draws an upright rectangle of a picture as a copy, which SDL does with its blitters (at memory
+// speed) instead of filling two triangles pixel by pixel.
+bool SdlRenderBackend::copyUpright(SDL_Texture* tex, size_t t, const SDL_Rect& clip) {
+    SDL_Rect dst, src;
+    Vertex colour;
+    if (!copyable(tex, t, dst, src, colour)) return false;
+    if (colour.a == 0) return true;
+    if (src.w != dst.w || src.h != dst.h) {
+        tex = scaledTexture(dst.w, dst.h);
+        if (!tex) return false;
+        src = {0, 0, dst.w, dst.h};
+    }
+    if (copyDirect(tex, src, dst, colour, clip)) return true;
+    SDL_SetTextureColorMod(tex, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(tex, colour.a);
+    SDL_RenderCopy(renderer_, tex, &src, &dst);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    return true;
+}
+
+// Copies texels src to pixels dst (the same size) within the clip straight onto the target, blended
+// and tinted by `colour`. SDL's own blitter takes a slow path for pictures with an alpha channel
+// that are also faded (the menu's map and compass rose, at 15 %).
+bool SdlRenderBackend::copyDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, const Vertex& colour, const SDL_Rect& clip) {
+    SDL_Surface* target = targetSurface();
+    if (!target) return false;
+    Uint32 format = 0;
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, &format, nullptr, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888) return false;
+    if (src.x < 0 || src.y < 0 || src.x + src.w > tw || src.y + src.h > th) return false;
+    void* texels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &texels, &pitch) != 0) return false;
+    SDL_RenderFlush(renderer_);
+    const int x0 = std::max({dst.x, clip.x, 0}), y0 = std::max({dst.y, clip.y, 0});
+    const int x1 = std::min({dst.x + dst.w, clip.x + clip.w, target->w}), y1 = std::min({dst.y + dst.h, clip.y + clip.h, target->h});
+    const Tint tint(colour);
+    for (int y = y0; y < y1; ++y) {
+        const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(texels) + size_t(src.y + y - dst.y) * size_t(pitch)) +
+                         (src.x - dst.x);
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(y) * size_t(target->pitch));
+        for (int x = x0; x < x1; ++x) {
+            out[x] = tint.over(out[x], in[x]);
+        }
+    }
+    SDL_UnlockTexture(tex);
+    return true;
+}
+
+// Fills triangles t0..t1 of the batch, all of one colour, as rows of pixels (see rasterise). Opaque
+// rows of neighbouring triangles are joined; translucent ones only where they touch, so where two
+// shapes overlap they blend twice, as on any renderer.
+void SdlRenderBackend::fillFlat(const Vertex& colour, size_t t0, size_t t1, const SDL_Rect& clip) {
+    const int cy0 = clip.y, cy1 = clip.y + clip.h, cx0 = clip.x, cx1 = clip.x + clip.w;
+    if (cy1 <= cy0 || cx1 <= cx0) return;
+    const bool opaque = colour.a == 255;
+    spans_.clear();
+    boxes_.clear();
+    for (size_t t = t0; t < t1; ++t) {
+        // Upright rectangles (backgrounds, panels, bars) need no rows.
+        SDL_Rect box;
+        if (t + 1 < t1 && uprightBox(t, box)) {
+            const int x0 = std::max(box.x, cx0), y0 = std::max(box.y, cy0);
+            const int x1 = std::min(box.x + box.w, cx1), y1 = std::min(box.y + box.h, cy1);
+            if (x1 > x0 && y1 > y0) boxes_.push_back({x0, y0, x1 - x0, y1 - y0});
+            ++t;
+            continue;
+        }
+        rasterise(vertices_[size_t(indices_[3 * t])], vertices_[size_t(indices_[3 * t + 1])], vertices_[size_t(indices_[3 * t + 2])], cx0,
+                  cy0, cx1, cy1, [this](int r, int x0, int x1) { spans_.push_back({r, x0, x1}); });
+    }
+    rects_.clear();
+    if (spans_.empty()) {
+        fillRects(colour, boxes_);
+        return;
+    }
+
+    // Rows in order (a counting sort over the rows the spans take), then each row's runs by their left end.
+    int first = spans_[0].y, last = spans_[0].y;
+    for (const Span& s : spans_) {
+        first = std::min(first, s.y);
+        last = std::max(last, s.y);
+    }
+    const int rows = last - first + 1;
+    rowStart_.assign(size_t(rows) + 1, 0);
+    for (const Span& s : spans_) ++rowStart_[size_t(s.y - first) + 1];
+    for (int r = 0; r < rows; ++r) rowStart_[size_t(r) + 1] += rowStart_[size_t(r)];
+    sorted_.resize(spans_.size());
+    rowNext_.assign(rowStart_.begin(), rowStart_.end() - 1);
+    for (const Span& s : spans_) sorted_[rowNext_[size_t(s.y - first)]++] = s;
+
+    // Join runs within each row, and runs that repeat on the next row into taller rectangles.
+    open_.clear();
+    for (int r = 0; r < rows; ++r) {
+        const auto begin = sorted_.begin() + std::ptrdiff_t(rowStart_[size_t(r)]);
+        const auto end = sorted_.begin() + std::ptrdiff_t(rowStart_[size_t(r) + 1]);
+        std::sort(begin, end, [](const Span& a, const Span& b) { return a.x0 != b.x0 ? a.x0 < b.x0 : a.x1 < b.x1; });
+        auto m = begin;
+        for (auto i = begin; i != end; ++i) {
+            if (m != begin && (opaque ? i->x0 <= (m - 1)->x1 : i->x0 == (m - 1)->x1)) (m - 1)->x1 = std::max((m - 1)->x1, i->x1);
+            else *m++ = *i;
+        }
+        stillOpen_.clear();
+        size_t k = 0;
+        for (auto sp = begin; sp != m; ++sp) {
+            const Span& sn = *sp;
+            const int w = sn.x1 - sn.x0;
+            while (k < open_.size() && (rects_[open_[k]].x < sn.x0 || (rects_[open_[k]].x == sn.x0 && rects_[open_[k]].w < w))) ++k;
+            if (k < open_.size() && rects_[open_[k]].x == sn.x0 && rects_[open_[k]].w == w) {
+                ++rects_[open_[k]].h;
+                stillOpen_.push_back(open_[k]);
+                ++k;
+            } else {
+                rects_.push_back({sn.x0, first + r, w, 1});
+                stillOpen_.push_back(rects_.size() - 1);
+            }
+        }
+        open_.swap(stillOpen_);
+    }
+    rects_.insert(rects_.end(), boxes_.begin(), boxes_.end());
+    fillRects(colour, rects_);
+}
+
+void SdlRenderBackend::fillRects(const Vertex& colour, const std::vector<SDL_Rect>& rects) {
+    if (rects.empty()) return;
+    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
+    SDL_SetRenderDrawBlendMode(renderer_, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderFillRects(renderer_, rects.data(), int(rects.size()));
+}
+
+}  // namespace platform
