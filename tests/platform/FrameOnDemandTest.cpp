@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <unistd.h>
 
 #include "SoftwareWindow.h"
@@ -284,6 +285,50 @@ TEST(SoftwareRenderer, FlatColoursCoverWholePixelsAndPicturesCopyTexelForTexel) 
         EXPECT_EQ(px(300 + i % 4, 20 + i / 4), (std::array<int, 3>{i * 16, 255 - i * 16, 77})) << "texel " << i;
         EXPECT_NEAR(px(300 + i % 4, 30 + i / 4)[1], (255 - i * 16) / 2, 2) << "faded texel " << i;
     }
+}
+
+// Geometry no screen should make (not a number, infinite, astronomically far, a sliver thinner than
+// a millionth of a pixel, a picture a texel wide) is drawn or left out without touching memory
+// outside the target, in parts and whole.
+TEST(SoftwareRenderer, BrokenGeometryIsLeftOutSafely) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::array<float, 6>> triangles = {
+        {nan, 10, 50, 10, 50, 50}, {inf, -inf, 50, 10, 50, 50}, {1e30f, 1e30f, -1e30f, 5, 3, -1e30f},
+        {10, 10, 300, 10.000001f, 10, 10.000002f}, {-5000, -5000, 5000, -5000, 0, 5000}, {399.9f, 299.9f, 420, 299.9f, 399.9f, 320}};
+    auto thin = std::make_shared<render::Texture>();
+    thin->width = 1;
+    thin->height = 3;
+    thin->rgba.assign(12, 200);
+    render::DrawList list;
+    list.width = 400;
+    list.height = 300;
+    for (bool textured : {false, true})
+        for (const auto& t : triangles) {
+            auto m = std::make_shared<render::Mesh>();
+            for (int k = 0; k < 3; ++k) {
+                render::Vertex v;
+                v.x = t[size_t(2 * k)];
+                v.y = t[size_t(2 * k + 1)];
+                v.u = float(k) / 2;
+                v.v = float(k % 2);
+                v.a = uint8_t(k == 0 ? 255 : 100);
+                m->vertices.push_back(v);
+            }
+            m->indices = {0, 1, 2};
+            render::DrawCmd c;
+            c.mesh = m;
+            c.clip = {0, 0, 400, 300};
+            if (textured) c.texture = thin;
+            list.add(std::move(c));
+        }
+    platform::Pixels out;
+    ASSERT_TRUE(platform::renderToPixels(list, out));
+    testing_support::SoftwareWindow window(400, 300);
+    ASSERT_TRUE(window.ok());
+    window.draw(list);
+    list.commands.front().transform.tx = 3;
+    window.draw(list);
+    EXPECT_EQ(window.against(list).pixels, 0u);
 }
 
 TEST(FrameSchedule, RuntimeSaysWhenFramesMustRunAndWhenTheNextTimerIsDue) {

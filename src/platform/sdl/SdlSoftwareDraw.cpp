@@ -138,7 +138,8 @@ struct Plane {
         out.gx = ((q1 - q0) * (double(p2.y) - p0.y) - (q2 - q0) * (double(p1.y) - p0.y)) / det;
         out.gy = ((q2 - q0) * (double(p1.x) - p0.x) - (q1 - q0) * (double(p2.x) - p0.x)) / det;
         out.g0 = q0 - out.gx * p0.x - out.gy * p0.y;
-        return std::isfinite(out.gx) && std::isfinite(out.gy) && std::isfinite(out.g0);
+        // A sliver so thin that its values change by millions a pixel is not drawn (nor seen).
+        return std::fabs(out.gx) < 1e6 && std::fabs(out.gy) < 1e6 && std::fabs(out.g0) < 1e12;
     }
     double at(double x, double y) const { return gx * x + gy * y + g0; }
 };
