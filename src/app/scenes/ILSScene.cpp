@@ -41,22 +41,7 @@ constexpr double kShowHideGap = 20, kStopwatchGap = 30;
 
 bool isLandscape(const std::string& o) { return o == "landscapeLeft" || o == "landscapeRight"; }
 
-double degToRad(double deg) { return deg * engine::kPi / 180.0; }
-
-bool isWholeHalf(double v) { return std::abs(v * 2 - std::round(v * 2)) < 1e-9; }
-
 }  // namespace
-
-std::function<void()> ILSScene::forThisView(void (ILSScene::*method)()) {
-    std::weak_ptr<ILSScene> weakScene = weak_from_this();
-    std::weak_ptr<Parts> weakParts = parts_;
-    return [weakScene, weakParts, method]() {
-        auto scene = weakScene.lock();
-        auto parts = weakParts.lock();
-        if (!scene || !parts || scene->parts_ != parts) return;
-        ((*scene).*method)();
-    };
-}
 
 // ---------------------------------------------------------------------------------------------------
 // Building the view
@@ -373,17 +358,6 @@ void ILSScene::destroy() {
     geometry_ = {};
 }
 
-void ILSScene::stopListening() {
-    removeListeners(listenersRuntime_, {&frameListener_, &orientationListener_, &desktopKeyListener_});
-    stopMotionListening();
-    listenersRuntime_ = nullptr;
-}
-
-void ILSScene::stopMotionListening() {
-    if (accelListener_ && engine::Runtime::hasCurrent()) engine::rt().removeListener(accelListener_);
-    accelListener_ = 0;
-}
-
 void ILSScene::writeSettings() {
     // Only the wind and the two switches: the aircraft, the speeds and the modes start afresh.
     auto& t = settings();
@@ -394,16 +368,6 @@ void ILSScene::writeSettings() {
 }
 
 void ILSScene::goBack() { app::goBack(); }
-
-void ILSScene::onKey(const std::string& key) {
-    if (!parts_) return;
-    trainerDeviceKey(key, {&parts_->help, &parts_->windPanel}, [this] { goBack(); });
-}
-
-bool ILSScene::onDesktopKey(const engine::KeyEvent& e) {
-    if (!parts_) return e.keyName == "escape";
-    return trainerDesktopKey(e, {&parts_->help, &parts_->windPanel}, [this] { goBack(); });
-}
 
 // ---------------------------------------------------------------------------------------------------
 // Modes and controls
@@ -491,28 +455,6 @@ void ILSScene::toggleContrail() {
     quickMessage(showContrail ? "Contrail ON" : "Contrail OFF");
 }
 
-void ILSScene::toggleWind() {
-    applyWind = !applyWind;
-    settings()["applyWind"] = applyWind;
-    if (parts_) parts_->labels->showFlightStats(isFlying, true, applyWind);
-    updateGroundSpeed();
-    quickMessage(applyWind ? "Wind ON" : "Wind OFF");
-}
-
-void ILSScene::toggleMotionSteering() {
-    motionSteeringOn = !motionSteeringOn;
-    quickMessage(motionSteeringOn ? "Motion sensors ON" : "Motion sensors OFF");
-    stopMotionListening();
-    if (motionSteeringOn && engine::Runtime::hasCurrent()) {
-        std::weak_ptr<ILSScene> weakSelf = weak_from_this();
-        accelListener_ = engine::rt().addAccelerometerListener(
-            [weakSelf](const engine::AccelerometerEvent& e) {
-                if (auto self = weakSelf.lock()) self->steerByMotion(e);
-            },
-            parts_);
-    }
-}
-
 double ILSScene::verticalSpeedForPitch(double pitchDegrees) {
     return std::floor((pitchDegrees + levelPitch) * feetPerMinutePerDegree);
 }
@@ -534,29 +476,6 @@ void ILSScene::steerByMotion(const engine::AccelerometerEvent& e) {
     }
 }
 
-bool ILSScene::openWindPanel() {
-    if (!parts_) return false;
-    Parts& p = *parts_;
-    auto view = p.view.lock();
-    if (!view) return false;
-    if (p.windPanel && p.windPanel->isOpen()) return true;
-    auto record = std::make_shared<WindRecord>(WindRecord{wind.direction, wind.speed});
-    WindControlOptions o;
-    o.maxWindSpeed = maxWindSpeed;
-    std::weak_ptr<ILSScene> weakSelf = weak_from_this();
-    o.onWindChange = [weakSelf, weakParts = std::weak_ptr<Parts>(parts_)](const WindRecord& w) {
-        auto self = weakSelf.lock();
-        if (!self || weakParts.lock() != self->parts_) return;
-        self->wind = {w.direction, w.speed};
-        self->parts_->labels->setWind(self->wind);
-        self->updateGroundSpeed();
-    };
-    p.windPanel = WindControlPanel::create(record, std::move(o));
-    p.windPanel->name = "WindControlPanel";
-    view->insert(p.windPanel);
-    return true;
-}
-
 void ILSScene::showTopBar(bool show) {
     if (!parts_) return;
     Parts& p = *parts_;
@@ -571,20 +490,6 @@ void ILSScene::showTopBar(bool show) {
     t.easing = engine::Easing::OutExpo;
     engine::rt().cancelTransitionsOf(p.toolGroup.get());
     engine::to(p.toolGroup, t);
-}
-
-void ILSScene::openHelp() {
-    if (!parts_) return;
-    auto view = parts_->view.lock();
-    if (!view) return;
-    parts_->help = HelpScreens::create();
-    parts_->help->name = "HelpScreens";
-    view->insert(parts_->help);
-}
-
-HelpScreens* ILSScene::openHelpView() const {
-    if (!parts_ || !parts_->help || parts_->help->isRemoved()) return nullptr;
-    return parts_->help.get();
 }
 
 void ILSScene::onShowHideAirplane() {
@@ -620,10 +525,6 @@ void ILSScene::onSlide(const engine::TouchEvent& e) {
     }
 }
 
-void ILSScene::onTurnButtonTap() {
-    if (parts_) turnRate = parts_->turnButtons->stdRateTurn();
-}
-
 void ILSScene::quickMessage(const std::string& text) {
     // Inside the world's window, over the middle of the map window, near the top of the screen.
     if (!parts_) return;
@@ -636,17 +537,6 @@ void ILSScene::quickMessage(const std::string& text) {
 // ---------------------------------------------------------------------------------------------------
 // Heading, position and speed
 
-void ILSScene::setHDGDelegate(double heading) {
-    if (parts_) parts_->hdgIndicator->setHDG(heading);
-}
-
-void ILSScene::onHeadingChanged() {
-    if (!parts_) return;
-    parts_->airplane->setHDG(parts_->hdgIndicator->HDG);
-    updateNavInstruments();
-    updateGroundSpeed();
-}
-
 double ILSScene::DMEForDistance(double units) { return roundAndTrunc(units * feetPerUnit / feetPerNM, 1); }
 
 void ILSScene::updateNavInstruments() {
@@ -657,21 +547,6 @@ void ILSScene::updateNavInstruments() {
     p.labels->setDME(1, DMEForDistance(p.world->locStation->distanceInPixels()));
 }
 
-void ILSScene::updateGroundSpeed() {
-    const double heading = parts_ ? parts_->hdgIndicator->HDG : 0;
-    const double relative = fix360(wind.direction - heading);
-    // Wind from ahead is positive; the crosswind part does not enter the shown ground speed.
-    const double headwind = -std::cos(degToRad(fix360(relative + 180))) * wind.speed;
-    groundSpeed = applyWind ? trueAirspeed - headwind : trueAirspeed;
-    if (parts_) parts_->labels->setGS(groundSpeed);
-}
-
-void ILSScene::changeTAS(double knots) {
-    trueAirspeed = knots;
-    updateGroundSpeed();
-    if (parts_) parts_->labels->setTAS(knots);
-}
-
 // ---------------------------------------------------------------------------------------------------
 // The approach loop
 
@@ -679,12 +554,12 @@ void ILSScene::flyStep(double milliseconds) {
     if (!parts_) return;
     const std::shared_ptr<Parts> keep = parts_;
     Parts& p = *keep;
-    const double h = degToRad(p.hdgIndicator->HDG);
+    const double h = engine::toRadians(p.hdgIndicator->HDG);
     const double d = knotsToMapUnits(trueAirspeed, milliseconds);
     const double w = knotsToMapUnits(wind.speed, milliseconds);
     double dx = d * std::sin(h), dy = -d * std::cos(h);
     if (applyWind) {
-        const double towards = degToRad(fix360(wind.direction + 180));
+        const double towards = engine::toRadians(fix360(wind.direction + 180));
         dx += w * std::sin(towards);
         dy -= w * std::cos(towards);
     }
@@ -712,18 +587,6 @@ void ILSScene::keepAirplaneInWindow() {
         p.world->panBy(g.mapLeftBoundary - x);
     else if (x > g.mapRightBoundary)
         p.world->panBy(g.mapRightBoundary - x);
-}
-
-void ILSScene::onFrame(const engine::FrameEvent& e) {
-    // The measured time between frames, so a slower frame rate changes smoothness, not speed.
-    double dt = e.time - lastFrameTime;
-    lastFrameTime = e.time;
-    if (dt < 0) dt = 0;
-    if (!parts_) return;
-    if (isFlying) flyStep(dt);
-    // The turn comes after the move: each frame flies the heading it began with.
-    if (turnRate != 0 && isFlying && parts_)
-        setHDGDelegate(parts_->airplane->HDG + stdRateDegreesPerMs * dt * turnRate);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -794,32 +657,7 @@ bool ILSScene::setDriverField(const std::string& name, const nlohmann::json& val
     }
     if (name == "applyWind") return viaButton(applyWind, &Parts::windBtn);
     if (name == "showContrail") return viaButton(showContrail, &Parts::contrailBtn);
-    if (name == "turnRate") {
-        if (!finite(value)) return refuse("a multiple of standard rate is needed");
-        const double rate = value.get<double>();
-        if (std::abs(rate) > maxTurnRate || !isWholeHalf(rate))
-            return refuse("the turn rate is from -2.5 to 2.5 in steps of 0.5");
-        turnRate = rate;
-        return true;
-    }
-    if (name == "wind") {
-        if (!value.is_object() || !finite(value.value("direction", nlohmann::json())) ||
-            !finite(value.value("speed", nlohmann::json())))
-            return refuse("{\"direction\": degrees, \"speed\": knots} is needed");
-        const double direction = value["direction"].get<double>(), speed = value["speed"].get<double>();
-        if (direction < 0 || direction > 360) return refuse("the direction is from 0 to 360 degrees");
-        if (speed < 0 || speed > maxWindSpeed) return refuse("the speed is from 0 to 200 kt");
-        wind = {direction, speed};
-        if (parts_) parts_->labels->setWind(wind);
-        updateGroundSpeed();
-        return true;
-    }
-    if (name == "HDG") {
-        if (!finite(value)) return refuse("a heading in degrees is needed");
-        setHDGDelegate(value.get<double>());
-        return true;
-    }
-    if (name == "groundSpeed") return refuse("it follows from trueAirspeed, wind and applyWind; set those");
+    if (auto done = setCommonDriverField(name, value, refuse)) return *done;
     return false;
 }
 

@@ -24,6 +24,7 @@
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "scenes/SceneKit.h"
+#include "scenes/TrainerHandlers.h"
 
 namespace app {
 
@@ -43,7 +44,9 @@ class TopMenuBar;
 class VSIDisplay;
 class WindControlPanel;
 
-class ILSScene : public engine::Scene, public std::enable_shared_from_this<ILSScene> {
+class ILSScene : public engine::Scene, public TrainerHandlers<ILSScene>, public std::enable_shared_from_this<ILSScene> {
+    friend class TrainerHandlers<ILSScene>;
+
    public:
     // Scale and limits.
     static constexpr double feetPerUnit = 10;
@@ -140,13 +143,9 @@ class ILSScene : public engine::Scene, public std::enable_shared_from_this<ILSSc
     // The three switches go through their bar buttons, as a tap would.
     bool setDriverField(const std::string& name, const nlohmann::json& value) override;
 
-    // --- operations ---
-    void setHDGDelegate(double heading);
-    void onHeadingChanged();
+    // --- operations (the ones both trainers share are in TrainerHandlers) ---
     void updateNavInstruments();
     void airplaneDidMove() { updateNavInstruments(); }
-    void updateGroundSpeed();
-    void changeTAS(double knots);
     static double knotsToMapUnits(double knots, double milliseconds) {
         return knots * knotsToFeetPerSecond / feetPerUnit * milliseconds * 0.001;
     }
@@ -154,29 +153,16 @@ class ILSScene : public engine::Scene, public std::enable_shared_from_this<ILSSc
     static double DMEForDistance(double units);
     void flyStep(double milliseconds);
     void keepAirplaneInWindow();
-    void onFrame(const engine::FrameEvent& e);
     void goBack();
-    // A device key's meaning ("back", "menu", ...) on its up phase.
-    void onKey(const std::string& key);
-    // Desktop keys: Escape closes what lies open over the screen (help, wind panel), and otherwise
-    // leaves the screen. Other keys are left to the app.
-    bool onDesktopKey(const engine::KeyEvent& e);
 
     // --- the top menu bar's handlers and the other controls ---
     void toggleFlyMode();
     void toggleTestMode();
     void toggleContrail();
-    void toggleWind();
-    void toggleMotionSteering();
-    // Tap on the wind label (shown only while flying with wind on): the wind panel over the screen.
-    bool openWindPanel();
     // Shows (animated) or hides the top menu bar; the tools beside the drop-down button glide with it.
     void showTopBar(bool show);
-    void openHelp();
-    HelpScreens* openHelpView() const;  // the help slides still open, or null
     void onShowHideAirplane();
     void onSlide(const engine::TouchEvent& e);
-    void onTurnButtonTap();
     // Each accelerometer report while motion steering is on: roll turns, pitch sets the vertical speed.
     void steerByMotion(const engine::AccelerometerEvent& e);
     // The vertical speed for the device's pitch (-90 flat face up, 0 upright).
@@ -189,12 +175,9 @@ class ILSScene : public engine::Scene, public std::enable_shared_from_this<ILSSc
     void buildScreen(engine::Group& view);
     void buildControls(engine::Group& view);
     void readSettings();
-    void stopListening();
-    void stopMotionListening();
     void endTest();
     void quickMessage(const std::string& text);
     nlohmann::json publishedState() const;
-    std::function<void()> forThisView(void (ILSScene::*method)());
 
     Geometry geometry_;
     std::shared_ptr<Parts> parts_;

@@ -55,24 +55,9 @@ constexpr double kTurnButtonsBelowSlider = 180;
 
 bool isLandscape(const std::string& o) { return o == "landscapeLeft" || o == "landscapeRight"; }
 
-double degToRad(double deg) { return deg * engine::kPi / 180.0; }
-
-bool isWholeHalf(double v) { return std::abs(v * 2 - std::round(v * 2)) < 1e-9; }
-
 }  // namespace
 
 double LateralNavScene::mapScale(const std::string& platformName) { return platformName == "ios" ? 8.0 : 3.2; }
-
-std::function<void()> LateralNavScene::forThisView(void (LateralNavScene::*method)()) {
-    std::weak_ptr<LateralNavScene> weakScene = weak_from_this();
-    std::weak_ptr<Parts> weakParts = parts_;
-    return [weakScene, weakParts, method]() {
-        auto scene = weakScene.lock();
-        auto parts = weakParts.lock();
-        if (!scene || !parts || scene->parts_ != parts) return;
-        ((*scene).*method)();
-    };
-}
 
 // ---------------------------------------------------------------------------------------------------
 // Building the view
@@ -410,17 +395,6 @@ void LateralNavScene::destroy() {
     geometry_ = {};
 }
 
-void LateralNavScene::stopListening() {
-    removeListeners(listenersRuntime_, {&frameListener_, &orientationListener_, &desktopKeyListener_});
-    stopMotionListening();
-    listenersRuntime_ = nullptr;
-}
-
-void LateralNavScene::stopMotionListening() {
-    if (accelListener_ && engine::Runtime::hasCurrent()) engine::rt().removeListener(accelListener_);
-    accelListener_ = 0;
-}
-
 void LateralNavScene::writeSettings() {
     if (!parts_) return;
     const Parts& p = *parts_;
@@ -456,16 +430,6 @@ void LateralNavScene::writeSettings() {
 
 void LateralNavScene::goBack() { app::goBack(); }
 
-void LateralNavScene::onKey(const std::string& key) {
-    if (!parts_) return;
-    trainerDeviceKey(key, {&parts_->help, &parts_->windPanel}, [this] { goBack(); });
-}
-
-bool LateralNavScene::onDesktopKey(const engine::KeyEvent& e) {
-    if (!parts_) return e.keyName == "escape";
-    return trainerDesktopKey(e, {&parts_->help, &parts_->windPanel}, [this] { goBack(); });
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Modes
 
@@ -491,14 +455,6 @@ void LateralNavScene::toggleContrail() {
     settings()["showContrail"] = showContrail;
     if (!showContrail && parts_) parts_->mapArea->contrail->reset();
     quickMessage(showContrail ? "Contrail ON" : "Contrail OFF");
-}
-
-void LateralNavScene::toggleWind() {
-    applyWind = !applyWind;
-    settings()["applyWind"] = applyWind;
-    if (parts_) parts_->labels->showFlightStats(isFlying, true, applyWind);
-    updateGroundSpeed();
-    quickMessage(applyWind ? "Wind ON" : "Wind OFF");
 }
 
 void LateralNavScene::toggleTestMode() {
@@ -549,29 +505,6 @@ void LateralNavScene::endTest() {
     beforeTest_.reset();
 }
 
-bool LateralNavScene::openWindPanel() {
-    if (!parts_) return false;
-    Parts& p = *parts_;
-    auto view = p.view.lock();
-    if (!view) return false;
-    if (p.windPanel && p.windPanel->isOpen()) return true;
-    auto record = std::make_shared<WindRecord>(WindRecord{wind.direction, wind.speed});
-    WindControlOptions o;
-    o.maxWindSpeed = maxWindSpeed;
-    std::weak_ptr<LateralNavScene> weakSelf = weak_from_this();
-    o.onWindChange = [weakSelf, weakParts = std::weak_ptr<Parts>(parts_)](const WindRecord& w) {
-        auto self = weakSelf.lock();
-        if (!self || weakParts.lock() != self->parts_) return;
-        self->wind = {w.direction, w.speed};
-        self->parts_->labels->setWind(self->wind);
-        self->updateGroundSpeed();
-    };
-    p.windPanel = WindControlPanel::create(record, std::move(o));
-    p.windPanel->name = "WindControlPanel";
-    view->insert(p.windPanel);
-    return true;
-}
-
 void LateralNavScene::showTopBar(bool show) {
     if (!parts_) return;
     Parts& p = *parts_;
@@ -584,20 +517,6 @@ void LateralNavScene::showTopBar(bool show) {
     t.easing = engine::Easing::OutExpo;
     engine::rt().cancelTransitionsOf(p.toolGroup.get());
     engine::to(p.toolGroup, t);
-}
-
-void LateralNavScene::openHelp() {
-    if (!parts_) return;
-    auto view = parts_->view.lock();
-    if (!view) return;
-    parts_->help = HelpScreens::create();
-    parts_->help->name = "HelpScreens";
-    view->insert(parts_->help);
-}
-
-HelpScreens* LateralNavScene::openHelpView() const {
-    if (!parts_ || !parts_->help || parts_->help->isRemoved()) return nullptr;
-    return parts_->help.get();
 }
 
 void LateralNavScene::onShowHideAirplane() {
@@ -623,10 +542,6 @@ void LateralNavScene::onSlide(const engine::TouchEvent& e) {
     }
 }
 
-void LateralNavScene::onTurnButtonTap() {
-    if (parts_) turnRate = parts_->turnButtons->stdRateTurn();
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Motion steering
 
@@ -638,20 +553,6 @@ void LateralNavScene::quickMessage(const std::string& text) {
     o.x = geometry_.mapLeft + geometry_.windowWidth() / 2;
     o.y = geometry_.mapTop + geometry_.windowHeight() / 2;
     DisplayQuickMessage(view.get(), text, o);
-}
-
-void LateralNavScene::toggleMotionSteering() {
-    motionSteeringOn = !motionSteeringOn;
-    quickMessage(motionSteeringOn ? "Motion sensors ON" : "Motion sensors OFF");
-    stopMotionListening();
-    if (motionSteeringOn && engine::Runtime::hasCurrent()) {
-        std::weak_ptr<LateralNavScene> weakSelf = weak_from_this();
-        accelListener_ = engine::rt().addAccelerometerListener(
-            [weakSelf](const engine::AccelerometerEvent& e) {
-                if (auto self = weakSelf.lock()) self->steerByMotion(e);
-            },
-            parts_);
-    }
 }
 
 void LateralNavScene::steerByMotion(const engine::AccelerometerEvent& e) {
@@ -666,17 +567,6 @@ void LateralNavScene::steerByMotion(const engine::AccelerometerEvent& e) {
 // ---------------------------------------------------------------------------------------------------
 // Heading, position and speed
 
-void LateralNavScene::setHDGDelegate(double heading) {
-    if (parts_) parts_->hdgIndicator->setHDG(heading);
-}
-
-void LateralNavScene::onHeadingChanged() {
-    if (!parts_) return;
-    parts_->airplane->setHDG(parts_->hdgIndicator->HDG);
-    updateNavInstruments();
-    updateGroundSpeed();
-}
-
 void LateralNavScene::updateNavInstruments() {
     if (!parts_) return;
     Parts& p = *parts_;
@@ -686,21 +576,6 @@ void LateralNavScene::updateNavInstruments() {
     p.labels->setDME(2, roundAndTrunc(p.nav2Display->distanceInPixels() * feetPerMapUnit / feetPerNM, 1));
 }
 
-void LateralNavScene::updateGroundSpeed() {
-    const double heading = parts_ ? parts_->hdgIndicator->HDG : 0;
-    const double relative = fix360(wind.direction - heading);
-    // Wind from ahead is positive; the crosswind part does not enter the shown ground speed.
-    const double headwind = -std::cos(degToRad(fix360(relative + 180))) * wind.speed;
-    groundSpeed = applyWind ? trueAirspeed - headwind : trueAirspeed;
-    if (parts_) parts_->labels->setGS(groundSpeed);
-}
-
-void LateralNavScene::changeTAS(double knots) {
-    trueAirspeed = knots;
-    updateGroundSpeed();
-    if (parts_) parts_->labels->setTAS(knots);
-}
-
 // ---------------------------------------------------------------------------------------------------
 // The flight loop
 
@@ -708,12 +583,12 @@ void LateralNavScene::flyStep(double milliseconds) {
     if (!parts_) return;
     const std::shared_ptr<Parts> keep = parts_;
     Parts& p = *keep;
-    const double h = degToRad(p.hdgIndicator->HDG);
+    const double h = engine::toRadians(p.hdgIndicator->HDG);
     const double d = knotsToMapUnits(trueAirspeed, milliseconds);
     const double w = knotsToMapUnits(wind.speed, milliseconds);
     double dx = d * std::sin(h), dy = -d * std::cos(h);
     if (applyWind) {
-        const double towards = degToRad(fix360(wind.direction + 180));
+        const double towards = engine::toRadians(fix360(wind.direction + 180));
         dx += w * std::sin(towards);
         dy -= w * std::cos(towards);
     }
@@ -725,18 +600,6 @@ void LateralNavScene::flyStep(double milliseconds) {
         p.mapArea->contrail->addPoint(at.x, at.y);
     }
     p.viewport->keepInView(p.airplane->topDownSprite.get());
-}
-
-void LateralNavScene::onFrame(const engine::FrameEvent& e) {
-    // The measured time between frames, so a slower frame rate changes smoothness, not speed.
-    double dt = e.time - lastFrameTime;
-    lastFrameTime = e.time;
-    if (dt < 0) dt = 0;
-    if (!parts_) return;
-    if (isFlying) flyStep(dt);
-    // The turn comes after the move: each frame flies the heading it began with.
-    if (turnRate != 0 && isFlying && parts_)
-        setHDGDelegate(parts_->airplane->HDG + stdRateDegreesPerMs * dt * turnRate);
 }
 
 bool LateralNavScene::pointAtStation(const engine::TapEvent& e) {
@@ -808,32 +671,7 @@ bool LateralNavScene::setDriverField(const std::string& name, const nlohmann::js
         }
         return true;
     }
-    if (name == "turnRate") {
-        if (!finite(value)) return refuse("a multiple of standard rate is needed");
-        const double rate = value.get<double>();
-        if (std::abs(rate) > maxTurnRate || !isWholeHalf(rate))
-            return refuse("the turn rate is from -2.5 to 2.5 in steps of 0.5");
-        turnRate = rate;
-        return true;
-    }
-    if (name == "wind") {
-        if (!value.is_object() || !finite(value.value("direction", nlohmann::json())) ||
-            !finite(value.value("speed", nlohmann::json())))
-            return refuse("{\"direction\": degrees, \"speed\": knots} is needed");
-        const double direction = value["direction"].get<double>(), speed = value["speed"].get<double>();
-        if (direction < 0 || direction > 360) return refuse("the direction is from 0 to 360 degrees");
-        if (speed < 0 || speed > maxWindSpeed) return refuse("the speed is from 0 to 200 kt");
-        wind = {direction, speed};
-        if (parts_) parts_->labels->setWind(wind);
-        updateGroundSpeed();
-        return true;
-    }
-    if (name == "HDG") {
-        if (!finite(value)) return refuse("a heading in degrees is needed");
-        setHDGDelegate(value.get<double>());
-        return true;
-    }
-    if (name == "groundSpeed") return refuse("it follows from trueAirspeed, wind and applyWind; set those");
+    if (auto done = setCommonDriverField(name, value, refuse)) return *done;
     return false;
 }
 

@@ -29,6 +29,7 @@
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "scenes/SceneKit.h"
+#include "scenes/TrainerHandlers.h"
 
 namespace app {
 
@@ -49,7 +50,9 @@ class STDRateButtons;
 class TimerWatch;
 class Viewport;
 
-class LateralNavScene : public engine::Scene, public std::enable_shared_from_this<LateralNavScene> {
+class LateralNavScene : public engine::Scene, public TrainerHandlers<LateralNavScene>, public std::enable_shared_from_this<LateralNavScene> {
+    friend class TrainerHandlers<LateralNavScene>;
+
 public:
     // Scale and limits.
     static constexpr double feetPerMapUnit = 40;
@@ -138,50 +141,32 @@ public:
     // switches go through their buttons, so the bar's looks agree; there is no flying during a test.
     bool setDriverField(const std::string& name, const nlohmann::json& value) override;
 
-    // --- operations ---
-    void setHDGDelegate(double heading);
-    void onHeadingChanged();
+    // --- operations (the ones both trainers share are in TrainerHandlers) ---
     void updateNavInstruments();
     void airplaneDidMove() { updateNavInstruments(); }
     void navstationDidMove() { updateNavInstruments(); }
-    void updateGroundSpeed();
-    void changeTAS(double knots);
     static double knotsToMapUnits(double knots, double milliseconds) {
         return knots * knotsToFeetPerSecond / feetPerMapUnit * milliseconds * 0.001;
     }
     void flyStep(double milliseconds);
-    void onFrame(const engine::FrameEvent& e);
     // Tap on the aircraft: one tap points it at station 1, a second at station 2.
     bool pointAtStation(const engine::TapEvent& e);
     void goBack();
-    // A device key's meaning ("back", "menu", ...) on its up phase.
-    void onKey(const std::string& key);
-    // Desktop keys: Escape closes what lies open over the screen, and otherwise leaves it. Other keys
-    // are left to the app.
-    bool onDesktopKey(const engine::KeyEvent& e);
 
     // Mode switches (the top menu bar's handlers).
     void toggleFlyMode();
     void toggleContrail();
-    void toggleWind();
     void toggleTestMode();
-    // Tap on the wind label (shown only while flying with wind on): the wind panel over the screen.
-    bool openWindPanel();
     // Shows (animated) or hides the top menu bar; the tools beside the drop-down button glide with it.
     void showTopBar(bool show);
-    void openHelp();
-    // The help slides still open, or null.
-    HelpScreens* openHelpView() const;
     // The show/hide-aircraft button's handler: the aircraft and its trail fade out or in.
     void onShowHideAirplane();
     // The throttle's and the turn buttons' handlers.
     void onSlide(const engine::TouchEvent& e);
-    void onTurnButtonTap();
     static constexpr double fadeMs = 300;
 
     // Tilting the device turns the aircraft while flying with motion steering on and no turn set.
     void steerByMotion(const engine::AccelerometerEvent& e);
-    void toggleMotionSteering();
     static constexpr double motionDeadBand = 0.05;     // g
     static constexpr double motionDegreesPerG = 5;     // per report
 
@@ -192,13 +177,9 @@ private:
     void buildScreen(engine::Group& view);
     void readSwitchesFromSettings();
     void applyStoredFace(NavDisplay& display, const std::string& key, const std::string& fallback);
-    void stopListening();
-    void stopMotionListening();
     // A quick message in the middle of the map window.
     void quickMessage(const std::string& text);
     nlohmann::json publishedState() const;
-    // A callback for a component that runs `method` only while the view it was made for is current.
-    std::function<void()> forThisView(void (LateralNavScene::*method)());
 
     // The user's own aircraft position, heading and station 1 position while a test has moved them:
     // what is saved if the screen is left during the test.
