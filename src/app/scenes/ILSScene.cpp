@@ -260,35 +260,7 @@ void ILSScene::buildControls(engine::Group& view) {
         return true;
     });
 
-    // The top menu bar, hidden until the drop-down button is tapped. The contrail and wind buttons
-    // start in their "on" looks; one toggle brings them in line with a switch that is off.
-    auto handler = [weakSelf, weakParts](void (ILSScene::*method)()) {
-        return [weakSelf, weakParts, method](const engine::TapEvent*) {
-            auto self = weakSelf.lock();
-            if (self && weakParts.lock() == self->parts_) ((*self).*method)();
-        };
-    };
-    p.topBar = TopMenuBar::create();
-    p.topBar->name = "TopMenuBar";
-    p.backBtn = newBackButton(handler(&ILSScene::goBack));
-    p.helpBtn = newHelpButton(handler(&ILSScene::openHelp));
-    p.flyBtn = newFlyModeButton(handler(&ILSScene::toggleFlyMode));
-    p.testBtn = newTestModeButton(handler(&ILSScene::toggleTestMode));
-    p.contrailBtn = newContrailButton(handler(&ILSScene::toggleContrail));
-    p.windBtn = newWindToggleButton(handler(&ILSScene::toggleWind));
-    p.motionBtn = newMotionToggleButton(handler(&ILSScene::toggleMotionSteering));
-    p.topBar->addButton(p.backBtn);
-    p.topBar->addGap(50);
-    p.topBar->addButton(p.helpBtn);
-    p.topBar->addButton(p.flyBtn);
-    p.topBar->addButton(p.testBtn);
-    p.topBar->addGap(50);
-    p.topBar->addButton(p.contrailBtn);
-    p.topBar->addButton(p.windBtn);
-    p.topBar->addButton(p.motionBtn);
-    if (!showContrail) p.contrailBtn->toggle();
-    if (!applyWind) p.windBtn->toggle();
-    view.insert(p.topBar);
+    buildTopBar(view);
 }
 
 // ---------------------------------------------------------------------------------------------------

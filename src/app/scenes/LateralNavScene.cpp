@@ -274,37 +274,7 @@ void LateralNavScene::buildScreen(engine::Group& view) {
         return true;
     });
 
-    // The top menu bar, hidden until the drop-down button is tapped. The contrail and wind buttons
-    // start in their "on" looks; one toggle brings them in line with a switch that is off.
-    {
-        auto handler = [weakSelf, weakParts = std::weak_ptr<Parts>(parts_)](void (LateralNavScene::*method)()) {
-            return [weakSelf, weakParts, method](const engine::TapEvent*) {
-                auto self = weakSelf.lock();
-                if (self && weakParts.lock() == self->parts_) ((*self).*method)();
-            };
-        };
-        p.topBar = TopMenuBar::create();
-        p.topBar->name = "TopMenuBar";
-        p.backBtn = newBackButton(handler(&LateralNavScene::goBack));
-        p.helpBtn = newHelpButton(handler(&LateralNavScene::openHelp));
-        p.flyBtn = newFlyModeButton(handler(&LateralNavScene::toggleFlyMode));
-        p.testBtn = newTestModeButton(handler(&LateralNavScene::toggleTestMode));
-        p.contrailBtn = newContrailButton(handler(&LateralNavScene::toggleContrail));
-        p.windBtn = newWindToggleButton(handler(&LateralNavScene::toggleWind));
-        p.motionBtn = newMotionToggleButton(handler(&LateralNavScene::toggleMotionSteering));
-        p.topBar->addButton(p.backBtn);
-        p.topBar->addGap(50);
-        p.topBar->addButton(p.helpBtn);
-        p.topBar->addButton(p.flyBtn);
-        p.topBar->addButton(p.testBtn);
-        p.topBar->addGap(50);
-        p.topBar->addButton(p.contrailBtn);
-        p.topBar->addButton(p.windBtn);
-        p.topBar->addButton(p.motionBtn);
-        if (!showContrail) p.contrailBtn->toggle();
-        if (!applyWind) p.windBtn->toggle();
-        view.insert(p.topBar);
-    }
+    buildTopBar(view);
 
     // 10.
     updateNavInstruments();

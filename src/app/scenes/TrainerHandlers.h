@@ -1,12 +1,13 @@
 #pragma once
 // What the two trainers (VOR/NDB and ILS) do alike, written once: the airspeed and ground speed, the
 // heading flowing from the heading indicator, the per-frame tick, the turn buttons, the wind switch
-// and panel, motion steering, the help slides, the device and desktop keys, and the bookkeeping of
-// their runtime listeners, and the driver fields they take alike. `Self` is the screen: it derives
-// from this and names it a friend, and has the state these read (parts_, wind, applyWind,
-// trueAirspeed, groundSpeed, isFlying, turnRate, lastFrameTime, motionSteeringOn, the listener ids,
-// maxWindSpeed, maxTurnRate and stdRateDegreesPerMs) and the steps that differ (flyStep,
-// updateNavInstruments, steerByMotion, quickMessage, goBack).
+// and panel, motion steering, the help slides, the device and desktop keys, the top menu bar, the
+// driver fields they take alike and the bookkeeping of their runtime listeners. `Self` is the
+// screen: it derives from this and names it a friend, and has the state these read (parts_, wind,
+// applyWind, showContrail, trueAirspeed, groundSpeed, isFlying, turnRate, lastFrameTime,
+// motionSteeringOn, the listener ids, maxWindSpeed, maxTurnRate and stdRateDegreesPerMs) and the
+// steps that differ (flyStep, updateNavInstruments, steerByMotion, quickMessage, goBack and the
+// fly, test and contrail switches).
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -16,7 +17,9 @@
 #include <nlohmann/json.hpp>
 
 #include "UIComponents/HelpScreens.h"
+#include "UIComponents/TopMenuBar.h"
 #include "UIComponents/WindControlPanel.h"
+#include "UIComponents/buttons/TopBarMenuButton.h"
 #include "engine/Events.h"
 #include "engine/Geometry.h"
 #include "engine/Runtime.h"
@@ -148,6 +151,43 @@ class TrainerHandlers {
     }
 
    protected:
+    // The top menu bar, hidden until the drop-down button is tapped: back, help, fly, test, then the
+    // contrail, wind and motion switches. The contrail and wind buttons start in their "on" looks;
+    // one toggle brings them in line with a switch that is off.
+    void buildTopBar(engine::Group& view) {
+        auto& s = self();
+        auto& p = *s.parts_;
+        std::weak_ptr<Self> weakSelf = s.weak_from_this();
+        std::weak_ptr<std::remove_reference_t<decltype(p)>> weakParts = s.parts_;
+        auto handler = [weakSelf, weakParts](void (Self::*method)()) {
+            return [weakSelf, weakParts, method](const engine::TapEvent*) {
+                auto self = weakSelf.lock();
+                if (self && weakParts.lock() == self->parts_) ((*self).*method)();
+            };
+        };
+        p.topBar = TopMenuBar::create();
+        p.topBar->name = "TopMenuBar";
+        p.backBtn = newBackButton(handler(&Self::goBack));
+        p.helpBtn = newHelpButton(handler(&Self::openHelp));
+        p.flyBtn = newFlyModeButton(handler(&Self::toggleFlyMode));
+        p.testBtn = newTestModeButton(handler(&Self::toggleTestMode));
+        p.contrailBtn = newContrailButton(handler(&Self::toggleContrail));
+        p.windBtn = newWindToggleButton(handler(&Self::toggleWind));
+        p.motionBtn = newMotionToggleButton(handler(&Self::toggleMotionSteering));
+        p.topBar->addButton(p.backBtn);
+        p.topBar->addGap(50);
+        p.topBar->addButton(p.helpBtn);
+        p.topBar->addButton(p.flyBtn);
+        p.topBar->addButton(p.testBtn);
+        p.topBar->addGap(50);
+        p.topBar->addButton(p.contrailBtn);
+        p.topBar->addButton(p.windBtn);
+        p.topBar->addButton(p.motionBtn);
+        if (!s.showContrail) p.contrailBtn->toggle();
+        if (!s.applyWind) p.windBtn->toggle();
+        view.insert(p.topBar);
+    }
+
     // The driver fields both trainers take alike: turnRate, wind and HDG (groundSpeed is derived and
     // refused). The answer, or nothing for another field; `refuse` says why a value is refused.
     std::optional<bool> setCommonDriverField(const std::string& name, const nlohmann::json& value,
