@@ -39,8 +39,6 @@ constexpr double kDropDownW = 39.6, kDropDownH = 27.6;
 constexpr double kDropDownFromTop = 40, kDropDownFromEdge = 30;
 constexpr double kShowHideGap = 20, kStopwatchGap = 30;
 
-bool isLandscape(const std::string& o) { return o == "landscapeLeft" || o == "landscapeRight"; }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -270,40 +268,11 @@ void ILSScene::show(engine::ScenePhase phase) {
     if (!engine::Runtime::hasCurrent()) return;
     auto& rt = engine::rt();
     if (phase == engine::ScenePhase::Will) {
-        stopListening();
-        listenersRuntime_ = &rt;
-        // The first frame measures from now: time spent away from the screen is never flown.
-        lastFrameTime = rt.now();
-        std::weak_ptr<ILSScene> weakSelf = weak_from_this();
-        frameListener_ = rt.addEnterFrameListener(
-            [weakSelf](const engine::FrameEvent& e) {
-                if (auto self = weakSelf.lock()) self->onFrame(e);
-            },
-            parts_);
-        // Only the two landscape orientations count; anything else keeps the last one.
-        if (rt.platform()) {
-            const std::string now = rt.platform()->deviceOrientation();
-            if (isLandscape(now)) deviceOrientation = now;
-        }
-        orientationListener_ = rt.addOrientationListener(
-            [weakSelf](const engine::OrientationEvent& e) {
-                auto self = weakSelf.lock();
-                if (self && isLandscape(e.type)) self->deviceOrientation = e.type;
-            },
-            parts_);
+        startListening(rt);
         // Escape on a desktop keyboard (the Android keys are the device keys below).
-        if (!isAndroid())
-            desktopKeyListener_ = rt.addKeyListener(
-                [weakSelf](const engine::KeyEvent& e) {
-                    auto self = weakSelf.lock();
-                    return self && self->onDesktopKey(e);
-                },
-                parts_);
+        listenForDesktopKeys(rt);
     } else {
-        std::weak_ptr<ILSScene> weakSelf = weak_from_this();
-        keys_.start([weakSelf](const std::string& key) {
-            if (auto self = weakSelf.lock()) self->onKey(key);
-        });
+        listenForDeviceKeys();
     }
 }
 
@@ -446,22 +415,6 @@ void ILSScene::steerByMotion(const engine::AccelerometerEvent& e) {
         verticalSpeed = verticalSpeedForPitch(pitch);
         parts_->vsi->setVS(verticalSpeed);
     }
-}
-
-void ILSScene::showTopBar(bool show) {
-    if (!parts_) return;
-    Parts& p = *parts_;
-    if (show)
-        p.topBar->show(true);
-    else
-        p.topBar->hide(true);
-    p.dropDownBtn->alpha = show ? 0 : 1;
-    engine::TransitionParams t;
-    t.time = fadeMs;
-    t.y = show ? p.dropDownY + TopMenuBar::kHeight / 2 + 15 : p.dropDownY;
-    t.easing = engine::Easing::OutExpo;
-    engine::rt().cancelTransitionsOf(p.toolGroup.get());
-    engine::to(p.toolGroup, t);
 }
 
 void ILSScene::onShowHideAirplane() {

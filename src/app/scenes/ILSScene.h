@@ -159,8 +159,6 @@ class ILSScene : public engine::Scene, public TrainerHandlers<ILSScene>, public 
     void toggleFlyMode();
     void toggleTestMode();
     void toggleContrail();
-    // Shows (animated) or hides the top menu bar; the tools beside the drop-down button glide with it.
-    void showTopBar(bool show);
     void onShowHideAirplane();
     void onSlide(const engine::TouchEvent& e);
     // Each accelerometer report while motion steering is on: roll turns, pitch sets the vertical speed.

@@ -53,8 +53,6 @@ constexpr double kSliderFromRight = 70;   // the head is 112 wide
 constexpr double kSliderFromBottom = 290;  // the slider's centre; its travel and head reach 143 either way
 constexpr double kTurnButtonsBelowSlider = 180;
 
-bool isLandscape(const std::string& o) { return o == "landscapeLeft" || o == "landscapeRight"; }
-
 }  // namespace
 
 double LateralNavScene::mapScale(const std::string& platformName) { return platformName == "ios" ? 8.0 : 3.2; }
@@ -303,40 +301,11 @@ void LateralNavScene::show(engine::ScenePhase phase) {
     if (!engine::Runtime::hasCurrent()) return;
     auto& rt = engine::rt();
     if (phase == engine::ScenePhase::Will) {
-        stopListening();
-        listenersRuntime_ = &rt;
-        // The first frame measures from now: time spent away from the screen is never flown.
-        lastFrameTime = rt.now();
-        std::weak_ptr<LateralNavScene> weakSelf = weak_from_this();
-        frameListener_ = rt.addEnterFrameListener(
-            [weakSelf](const engine::FrameEvent& e) {
-                if (auto self = weakSelf.lock()) self->onFrame(e);
-            },
-            parts_);
-        // Only the two landscape orientations steer; anything else keeps the last one.
-        if (rt.platform()) {
-            const std::string now = rt.platform()->deviceOrientation();
-            if (isLandscape(now)) deviceOrientation = now;
-        }
-        orientationListener_ = rt.addOrientationListener(
-            [weakSelf](const engine::OrientationEvent& e) {
-                auto self = weakSelf.lock();
-                if (self && isLandscape(e.type)) self->deviceOrientation = e.type;
-            },
-            parts_);
+        startListening(rt);
     } else {
-        std::weak_ptr<LateralNavScene> weakSelf = weak_from_this();
-        keys_.start([weakSelf](const std::string& key) {
-            if (auto self = weakSelf.lock()) self->onKey(key);
-        });
+        listenForDeviceKeys();
         // Escape on a desktop keyboard, like the device keys only while the screen is fully shown.
-        if (!isAndroid())
-            desktopKeyListener_ = rt.addKeyListener(
-                [weakSelf](const engine::KeyEvent& e) {
-                    auto self = weakSelf.lock();
-                    return self && self->onDesktopKey(e);
-                },
-                parts_);
+        listenForDesktopKeys(rt);
     }
 }
 
@@ -473,20 +442,6 @@ void LateralNavScene::endTest() {
     FindCorrectAircraft::endTestMode();
     isTestMode = false;
     beforeTest_.reset();
-}
-
-void LateralNavScene::showTopBar(bool show) {
-    if (!parts_) return;
-    Parts& p = *parts_;
-    if (show) p.topBar->show(true);
-    else p.topBar->hide(true);
-    p.dropDownBtn->alpha = show ? 0 : 1;
-    engine::TransitionParams t;
-    t.time = fadeMs;
-    t.y = show ? p.dropDownY + TopMenuBar::kHeight / 2 + 15 : p.dropDownY;
-    t.easing = engine::Easing::OutExpo;
-    engine::rt().cancelTransitionsOf(p.toolGroup.get());
-    engine::to(p.toolGroup, t);
 }
 
 void LateralNavScene::onShowHideAirplane() {

@@ -157,8 +157,6 @@ public:
     void toggleFlyMode();
     void toggleContrail();
     void toggleTestMode();
-    // Shows (animated) or hides the top menu bar; the tools beside the drop-down button glide with it.
-    void showTopBar(bool show);
     // The show/hide-aircraft button's handler: the aircraft and its trail fade out or in.
     void onShowHideAirplane();
     // The throttle's and the turn buttons' handlers.

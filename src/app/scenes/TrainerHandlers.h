@@ -2,7 +2,7 @@
 // What the two trainers (VOR/NDB and ILS) do alike, written once: the airspeed and ground speed, the
 // heading flowing from the heading indicator, the per-frame tick, the turn buttons, the wind switch
 // and panel, motion steering, the help slides, the device and desktop keys, the top menu bar, the
-// driver fields they take alike and the bookkeeping of their runtime listeners. `Self` is the
+// driver fields they take alike and their runtime listeners. `Self` is the
 // screen: it derives from this and names it a friend, and has the state these read (parts_, wind,
 // applyWind, showContrail, trueAirspeed, groundSpeed, isFlying, turnRate, lastFrameTime,
 // motionSteeringOn, the listener ids, maxWindSpeed, maxTurnRate and stdRateDegreesPerMs) and the
@@ -22,6 +22,7 @@
 #include "UIComponents/buttons/TopBarMenuButton.h"
 #include "engine/Events.h"
 #include "engine/Geometry.h"
+#include "engine/Platform.h"
 #include "engine/Runtime.h"
 #include "globals.h"
 #include "scenes/SceneKit.h"
@@ -150,6 +151,24 @@ class TrainerHandlers {
         return s.parts_->help.get();
     }
 
+    // Shows (animated) or hides the top menu bar; the tools beside the drop-down button glide with it.
+    void showTopBar(bool show) {
+        auto& s = self();
+        if (!s.parts_) return;
+        auto& p = *s.parts_;
+        if (show)
+            p.topBar->show(true);
+        else
+            p.topBar->hide(true);
+        p.dropDownBtn->alpha = show ? 0 : 1;
+        engine::TransitionParams t;
+        t.time = Self::fadeMs;
+        t.y = show ? p.dropDownY + TopMenuBar::kHeight / 2 + 15 : p.dropDownY;
+        t.easing = engine::Easing::OutExpo;
+        engine::rt().cancelTransitionsOf(p.toolGroup.get());
+        engine::to(p.toolGroup, t);
+    }
+
    protected:
     // The top menu bar, hidden until the drop-down button is tapped: back, help, fly, test, then the
     // contrail, wind and motion switches. The contrail and wind buttons start in their "on" looks;
@@ -223,6 +242,50 @@ class TrainerHandlers {
         return std::nullopt;
     }
 
+    // As the screen starts to show: the frame tick (whose first frame measures from now, so time
+    // spent away is never flown) and the device orientation, for the current view.
+    void startListening(engine::Runtime& rt) {
+        auto& s = self();
+        stopListening();
+        s.listenersRuntime_ = &rt;
+        s.lastFrameTime = rt.now();
+        std::weak_ptr<Self> weakSelf = s.weak_from_this();
+        s.frameListener_ = rt.addEnterFrameListener(
+            [weakSelf](const engine::FrameEvent& e) {
+                if (auto self = weakSelf.lock()) self->onFrame(e);
+            },
+            s.parts_);
+        // Only the two landscape orientations count; anything else keeps the last one.
+        if (rt.platform()) {
+            const std::string now = rt.platform()->deviceOrientation();
+            if (isLandscape(now)) s.deviceOrientation = now;
+        }
+        s.orientationListener_ = rt.addOrientationListener(
+            [weakSelf](const engine::OrientationEvent& e) {
+                auto self = weakSelf.lock();
+                if (self && isLandscape(e.type)) self->deviceOrientation = e.type;
+            },
+            s.parts_);
+    }
+    // Escape on a desktop keyboard (Android has the device keys).
+    void listenForDesktopKeys(engine::Runtime& rt) {
+        auto& s = self();
+        if (isAndroid()) return;
+        std::weak_ptr<Self> weakSelf = s.weak_from_this();
+        s.desktopKeyListener_ = rt.addKeyListener(
+            [weakSelf](const engine::KeyEvent& e) {
+                auto self = weakSelf.lock();
+                return self && self->onDesktopKey(e);
+            },
+            s.parts_);
+    }
+    void listenForDeviceKeys() {
+        std::weak_ptr<Self> weakSelf = self().weak_from_this();
+        self().keys_.start([weakSelf](const std::string& key) {
+            if (auto self = weakSelf.lock()) self->onKey(key);
+        });
+    }
+
     void stopListening() {
         auto& s = self();
         removeListeners(s.listenersRuntime_, {&s.frameListener_, &s.orientationListener_, &s.desktopKeyListener_});
@@ -250,6 +313,7 @@ class TrainerHandlers {
 
    private:
     Self& self() { return static_cast<Self&>(*this); }
+    static bool isLandscape(const std::string& o) { return o == "landscapeLeft" || o == "landscapeRight"; }
 };
 
 }  // namespace app
