@@ -14,7 +14,8 @@
 
 namespace bench {
 
-inline std::unique_ptr<engine::Runtime> startApp(platform::HeadlessPlatform& platform, const char* screen, double settleMs) {
+inline std::unique_ptr<engine::Runtime> startApp(platform::HeadlessPlatform& platform, const char* screen,
+                                                 double settleMs) {
     auto runtime = std::make_unique<engine::Runtime>(&platform, engine::Display::letterbox(1500, 960));
     platform.setRuntime(runtime.get());
     app::settings() = engine::store::Table::object();

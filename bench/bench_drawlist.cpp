@@ -5,9 +5,9 @@
 #include <cmath>
 #include <memory>
 
+#include "app/main.h"
 #include "engine/Runtime.h"
 #include "engine/render/Renderer.h"
-#include "app/main.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SdlRenderBackend.h"
 
@@ -42,12 +42,14 @@ void buildScene(Group& stage, std::vector<TextPtr>& labels, std::vector<DisplayO
         for (int k = 0; k < 36; ++k) {
             double a = toRadians(k * 10);
             double r0 = k % 3 ? 88 : 80;
-            auto tick = newLine(dial.get(), {{r0 * std::sin(a), -r0 * std::cos(a)}, {96 * std::sin(a), -96 * std::cos(a)}});
+            auto tick = newLine(
+                dial.get(), {{r0 * std::sin(a), -r0 * std::cos(a)}, {96 * std::sin(a), -96 * std::cos(a)}});
             tick->setStrokeWidth(k % 3 ? 1 : 2);
         }
         for (int k = 0; k < 12; ++k) {
             double a = toRadians(k * 30);
-            auto t = newText(dial.get(), std::to_string(k * 3), 68 * std::sin(a), -68 * std::cos(a), "system", 12);
+            auto t =
+                newText(dial.get(), std::to_string(k * 3), 68 * std::sin(a), -68 * std::cos(a), "system", 12);
             t->rotation = k * 30;
             labels.push_back(t);
         }
@@ -61,7 +63,8 @@ void buildScene(Group& stage, std::vector<TextPtr>& labels, std::vector<DisplayO
         if (i % 4 == 0) movers.push_back(c.get());
     }
     for (int i = 0; i < 30; ++i)
-        labels.push_back(newText(&stage, "DME " + std::to_string(i * 1.5) + " NM", 60 + (i % 6) * 120, 440 + (i / 6) * 8, "LCDMono", 10));
+        labels.push_back(newText(&stage, "DME " + std::to_string(i * 1.5) + " NM", 60 + (i % 6) * 120,
+                                 440 + (i / 6) * 8, "LCDMono", 10));
 }
 
 }  // namespace

@@ -6,10 +6,9 @@
 // nothing, is measured the same way.
 #include <benchmark/benchmark.h>
 
-#include "BenchApp.h"
-
 #include <memory>
 
+#include "BenchApp.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"

@@ -4,12 +4,11 @@
 // The rendered variant also rasterises the frame on the headless backend.
 #include <benchmark/benchmark.h>
 
-#include "BenchApp.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "BenchApp.h"
 #include "UIComponents/Airplane.h"
 #include "UIComponents/ContrailLayer.h"
 #include "UIComponents/PanableWorld.h"

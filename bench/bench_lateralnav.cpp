@@ -8,13 +8,15 @@
 // menu bar open and a quick message always fading.
 #include <benchmark/benchmark.h>
 
-#include "BenchApp.h"
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 
+#include "BenchApp.h"
+#include "UIComponents/ContrailLayer.h"
+#include "UIComponents/DisplayQuickMessage.h"
+#include "UIComponents/MapArea.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
@@ -26,9 +28,6 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SdlRenderBackend.h"
 #include "scenes/LateralNavScene.h"
-#include "UIComponents/ContrailLayer.h"
-#include "UIComponents/DisplayQuickMessage.h"
-#include "UIComponents/MapArea.h"
 
 namespace {
 
@@ -51,15 +50,18 @@ struct Trainer {
     explicit Trainer(size_t contrailPoints, bool tightLoops = false, bool busiest = false) : busy(busiest) {
         runtime = bench::startApp(platform, "scenes.LateralNavScene", 100);
         now = runtime->now();
-        scene = std::dynamic_pointer_cast<app::LateralNavScene>(runtime->scenes().sceneObject("scenes.LateralNavScene"));
+        scene = std::dynamic_pointer_cast<app::LateralNavScene>(
+            runtime->scenes().sceneObject("scenes.LateralNavScene"));
         if (!scene || !scene->parts()) return;
         // A rate-one turn: the aircraft circles near the map's centre however long the run is. Without
         // a trail the contrail is off, so none builds up during the run.
         scene->setDriverField("showContrail", contrailPoints > 0);
         scene->setDriverField("turnRate", 1);
         scene->setDriverField("isFlying", true);
-        if (tightLoops) prefillTightLoops(contrailPoints);
-        else prefill(contrailPoints);
+        if (tightLoops)
+            prefillTightLoops(contrailPoints);
+        else
+            prefill(contrailPoints);
         if (busy) {
             scene->showTopBar(true);
             runtime->advance(400);  // the bar's slide is over; the controls have faded in
@@ -68,7 +70,8 @@ struct Trainer {
         surface = SDL_CreateRGBSurfaceWithFormat(0, 1500, 960, 32, SDL_PIXELFORMAT_ARGB8888);
         if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
         if (renderer) backend = std::make_unique<platform::SdlRenderBackend>(renderer, true, surface);
-        frame(backend != nullptr);  // the trail's first tessellation and the uploads are not what a frame costs
+        frame(backend !=
+              nullptr);  // the trail's first tessellation and the uploads are not what a frame costs
     }
 
     ~Trainer() {
@@ -189,20 +192,43 @@ void run(benchmark::State& state, bool rasterise, bool busiest = false, bool win
 }  // namespace
 
 static void BM_LateralNavFlyingFrame(benchmark::State& state) { run(state, false); }
-BENCHMARK(BM_LateralNavFlyingFrame)->ArgNames({"contrail", "tight"})->Args({0, 0})->Args({216000, 0})->Args({216000, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LateralNavFlyingFrame)
+    ->ArgNames({"contrail", "tight"})
+    ->Args({0, 0})
+    ->Args({216000, 0})
+    ->Args({216000, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 static void BM_LateralNavFlyingFrameRasterised(benchmark::State& state) { run(state, true); }
-BENCHMARK(BM_LateralNavFlyingFrameRasterised)->ArgNames({"contrail", "tight"})->Args({0, 0})->Args({216000, 0})->Args({216000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LateralNavFlyingFrameRasterised)
+    ->ArgNames({"contrail", "tight"})
+    ->Args({0, 0})
+    ->Args({216000, 0})
+    ->Args({216000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // The same as the software window draws it: each frame only where it differs from the last.
 static void BM_LateralNavFlyingFrameWindow(benchmark::State& state) { run(state, true, false, true); }
-BENCHMARK(BM_LateralNavFlyingFrameWindow)->ArgNames({"contrail", "tight"})->Args({0, 0})->Args({216000, 0})->Args({216000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LateralNavFlyingFrameWindow)
+    ->ArgNames({"contrail", "tight"})
+    ->Args({0, 0})
+    ->Args({216000, 0})
+    ->Args({216000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // Flying, turning, the contrail, a quick message fading and the top menu bar open.
 static void BM_LateralNavBusiestFrame(benchmark::State& state) { run(state, false, true); }
-BENCHMARK(BM_LateralNavBusiestFrame)->ArgNames({"contrail", "tight"})->Args({0, 0})->Args({216000, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LateralNavBusiestFrame)
+    ->ArgNames({"contrail", "tight"})
+    ->Args({0, 0})
+    ->Args({216000, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 static void BM_LateralNavBusiestFrameRasterised(benchmark::State& state) { run(state, true, true); }
-BENCHMARK(BM_LateralNavBusiestFrameRasterised)->ArgNames({"contrail", "tight"})->Args({0, 0})->Args({216000, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LateralNavBusiestFrameRasterised)
+    ->ArgNames({"contrail", "tight"})
+    ->Args({0, 0})
+    ->Args({216000, 0})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,10 +1,11 @@
 // Feeds arbitrary bytes to the settings loader as if they were the file on disk.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "engine/Log.h"
 #include "engine/Store.h"
@@ -13,7 +14,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::filesystem::path dir = [] {
         // tmpfs where there is one: the loader syncs every write.
-        std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+        std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
         auto d = base / ("skelmir-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
         engine::store::setDirectory(d);

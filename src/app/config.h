@@ -4,13 +4,13 @@
 
 namespace app::config {
 
-inline constexpr double contentWidth = 480;   // configured portrait area, used turned to landscape
+inline constexpr double contentWidth = 480;  // configured portrait area, used turned to landscape
 inline constexpr double contentHeight = 750;
 inline constexpr int fps = 60;
 
 // App-wide values (set by start-up).
-extern std::string version;            // "3.4.1"
-extern bool panelIsCompactView;        // true
+extern std::string version;      // "3.4.1"
+extern bool panelIsCompactView;  // true
 
 // The maker's pages and store identifiers: one place, easy to change.
 extern std::string makerWebsite;
@@ -20,6 +20,6 @@ extern std::string appStoreDeveloperPage;
 extern std::string googlePlayDeveloperPage;
 extern std::string appStoreAppId;
 extern std::string androidPackageName;
-extern std::string legalNotice;        // footer of the menu and settings screens
+extern std::string legalNotice;  // footer of the menu and settings screens
 
 }  // namespace app::config

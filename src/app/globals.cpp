@@ -101,8 +101,10 @@ double fix360(double angle) {
 
 double reciprocal(double angle) {
     double r = angle + 180;
-    if (r > 359) r -= 360;
-    else if (r < 0) r += 360;
+    if (r > 359)
+        r -= 360;
+    else if (r < 0)
+        r += 360;
     return r;
 }
 
@@ -187,10 +189,13 @@ std::string formatNumber(double value) {
 
 void setRefPoint(engine::DisplayObject* object, const std::string& pointName) {
     if (!object) return;
-    struct Ref { const char* name; double x, y; };
-    static const Ref refs[] = {{"center", 0.5, 0.5},     {"centerLeft", 0, 0.5},   {"centerRight", 1, 0.5},
-                               {"topCenter", 0.5, 0},    {"bottomCenter", 0.5, 1}, {"topLeft", 0, 0},
-                               {"topRight", 1, 0},       {"bottomLeft", 0, 1},     {"bottomRight", 1, 1}};
+    struct Ref {
+        const char* name;
+        double x, y;
+    };
+    static const Ref refs[] = {{"center", 0.5, 0.5},  {"centerLeft", 0, 0.5},   {"centerRight", 1, 0.5},
+                               {"topCenter", 0.5, 0}, {"bottomCenter", 0.5, 1}, {"topLeft", 0, 0},
+                               {"topRight", 1, 0},    {"bottomLeft", 0, 1},     {"bottomRight", 1, 1}};
     for (const auto& r : refs) {
         if (pointName == r.name) {
             object->anchorX = r.x;

@@ -6,10 +6,10 @@
 
 #include "config.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "globals.h"
-#include "engine/Platform.h"
 #include "random.h"
 #include "scenes/Scenes.h"
 #include "screenshot.h"
@@ -70,7 +70,8 @@ void start(engine::Runtime& runtime) {
     if (p) {
         if (p->platformName() == "android") {
             p->setIdleTimer(false);
-            p->setAndroidSystemUiVisibility(androidWantsImmersive(p->osVersion()) ? "immersiveSticky" : "lowProfile");
+            p->setAndroidSystemUiVisibility(androidWantsImmersive(p->osVersion()) ? "immersiveSticky"
+                                                                                  : "lowProfile");
             p->setWidgetTheme("widget_theme_android_holo_light");
         } else {
             p->setWidgetTheme("widget_theme_ios7");
@@ -87,7 +88,8 @@ void start(engine::Runtime& runtime) {
     // Closing the window, or the system suspending or ending the app, must not lose what the user set
     // up on the current screen: it writes what it would write when left.
     runtime.addSystemListener([&runtime](const engine::SystemEvent& e) {
-        if (e.type == "applicationSuspend" || e.type == "applicationExit") runtime.scenes().saveCurrentState();
+        if (e.type == "applicationSuspend" || e.type == "applicationExit")
+            runtime.scenes().saveCurrentState();
     });
     if (p && p->platformName() == "android") {
         runtime.addSystemListener([&runtime](const engine::SystemEvent& e) {

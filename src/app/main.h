@@ -1,7 +1,9 @@
 #pragma once
 // Start-up of the app on a runtime whose platform is ready: configures the platform, loads the
 // settings, registers the screens and transitions, installs the app-wide handlers, opens the menu.
-namespace engine { class Runtime; }
+namespace engine {
+class Runtime;
+}
 
 namespace app {
 

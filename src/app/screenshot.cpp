@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "engine/Log.h"
-#include "engine/Runtime.h"
 #include "engine/Platform.h"
+#include "engine/Runtime.h"
 
 namespace app {
 

@@ -3,7 +3,9 @@
 #include <ctime>
 #include <string>
 
-namespace engine { class Runtime; }
+namespace engine {
+class Runtime;
+}
 
 namespace app {
 

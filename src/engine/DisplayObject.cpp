@@ -10,27 +10,42 @@ namespace engine {
 
 const char* typeName(ObjType t) {
     switch (t) {
-        case ObjType::Group: return "group";
-        case ObjType::Container: return "container";
-        case ObjType::Rect: return "rect";
-        case ObjType::RoundedRect: return "roundedRect";
-        case ObjType::Circle: return "circle";
-        case ObjType::Line: return "line";
-        case ObjType::Polygon: return "polygon";
-        case ObjType::Image: return "image";
-        case ObjType::Sprite: return "sprite";
-        case ObjType::Text: return "text";
-        case ObjType::Native: return "native";
+        case ObjType::Group:
+            return "group";
+        case ObjType::Container:
+            return "container";
+        case ObjType::Rect:
+            return "rect";
+        case ObjType::RoundedRect:
+            return "roundedRect";
+        case ObjType::Circle:
+            return "circle";
+        case ObjType::Line:
+            return "line";
+        case ObjType::Polygon:
+            return "polygon";
+        case ObjType::Image:
+            return "image";
+        case ObjType::Sprite:
+            return "sprite";
+        case ObjType::Text:
+            return "text";
+        case ObjType::Native:
+            return "native";
     }
     return "unknown";
 }
 
 const char* phaseName(TouchPhase p) {
     switch (p) {
-        case TouchPhase::Began: return "began";
-        case TouchPhase::Moved: return "moved";
-        case TouchPhase::Ended: return "ended";
-        case TouchPhase::Cancelled: return "cancelled";
+        case TouchPhase::Began:
+            return "began";
+        case TouchPhase::Moved:
+            return "moved";
+        case TouchPhase::Ended:
+            return "ended";
+        case TouchPhase::Cancelled:
+            return "cancelled";
     }
     return "unknown";
 }
@@ -204,13 +219,15 @@ void Group::insertAt(const DisplayObjectPtr& obj, size_t index) {
 
 bool Group::remove(DisplayObject* obj) {
     if (!obj) return false;
-    auto it = std::find_if(children_.begin(), children_.end(), [obj](const DisplayObjectPtr& c) { return c.get() == obj; });
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [obj](const DisplayObjectPtr& c) { return c.get() == obj; });
     if (it == children_.end()) return false;
     DisplayObjectPtr keep = *it;
     children_.erase(it);
     keep->parent_ = nullptr;
     keep->markRemovedTree();
-    if (Runtime::hasCurrent() && Runtime::current().dispatching()) Runtime::current().keepAliveUntilIdle(keep);
+    if (Runtime::hasCurrent() && Runtime::current().dispatching())
+        Runtime::current().keepAliveUntilIdle(keep);
     return true;
 }
 
@@ -223,13 +240,15 @@ void Group::removeAll() {
 }
 
 void Group::toFront(DisplayObject* obj) {
-    auto it = std::find_if(children_.begin(), children_.end(), [obj](const DisplayObjectPtr& c) { return c.get() == obj; });
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [obj](const DisplayObjectPtr& c) { return c.get() == obj; });
     if (it == children_.end()) return;
     std::rotate(it, it + 1, children_.end());
 }
 
 void Group::toBack(DisplayObject* obj) {
-    auto it = std::find_if(children_.begin(), children_.end(), [obj](const DisplayObjectPtr& c) { return c.get() == obj; });
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [obj](const DisplayObjectPtr& c) { return c.get() == obj; });
     if (it == children_.end()) return;
     std::rotate(children_.begin(), it, it + 1);
 }
@@ -287,7 +306,8 @@ bool Polygon::hitLocal(Point p) const {
     for (size_t i = 0, j = n - 1; i < n; j = i++) {
         const Point& a = v_[i];
         const Point& b = v_[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
     }
     return inside;
 }
@@ -375,7 +395,8 @@ double Text::height() const {
 // ---------------------------------------------------------------------------------------------------
 // Factories
 
-template <class T> static std::shared_ptr<T> place(Group* parent, std::shared_ptr<T> obj, double x, double y) {
+template <class T>
+static std::shared_ptr<T> place(Group* parent, std::shared_ptr<T> obj, double x, double y) {
     obj->x = x;
     obj->y = y;
     if (parent) parent->insert(obj);
@@ -397,7 +418,8 @@ std::shared_ptr<RectShape> newRect(Group* parent, double x, double y, double w, 
     return place(parent, r, x, y);
 }
 
-std::shared_ptr<RoundedRect> newRoundedRect(Group* parent, double x, double y, double w, double h, double radius) {
+std::shared_ptr<RoundedRect> newRoundedRect(Group* parent, double x, double y, double w, double h,
+                                            double radius) {
     auto r = std::make_shared<RoundedRect>();
     r->setSize(w, h);
     r->setCornerRadius(radius);
@@ -441,7 +463,8 @@ SpritePtr newSprite(Group* parent, const std::string& path, std::shared_ptr<cons
     return place(parent, s, 0, 0);
 }
 
-TextPtr newText(Group* parent, const std::string& text, double x, double y, const std::string& font, double size) {
+TextPtr newText(Group* parent, const std::string& text, double x, double y, const std::string& font,
+                double size) {
     auto t = std::make_shared<Text>();
     t->setText(text);
     t->setFont(font.empty() ? "system" : font);

@@ -11,11 +11,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/Events.h"
 #include "engine/Geometry.h"
@@ -25,14 +24,26 @@ namespace engine {
 
 class Group;
 
-enum class ObjType { Group, Container, Rect, RoundedRect, Circle, Line, Polygon, Image, Sprite, Text, Native };
+enum class ObjType {
+    Group,
+    Container,
+    Rect,
+    RoundedRect,
+    Circle,
+    Line,
+    Polygon,
+    Image,
+    Sprite,
+    Text,
+    Native
+};
 const char* typeName(ObjType t);
 
 using TouchListener = std::function<bool(const TouchEvent&)>;
 using TapListener = std::function<bool(const TapEvent&)>;
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
-public:
+   public:
     virtual ~DisplayObject();
     virtual ObjType type() const = 0;
 
@@ -50,8 +61,14 @@ public:
     // lines and polygons).
     double anchorX = 0.5, anchorY = 0.5;
 
-    void translate(double dx, double dy) { x += dx; y += dy; }
-    void scale(double sx, double sy) { xScale *= sx; yScale *= sy; }
+    void translate(double dx, double dy) {
+        x += dx;
+        y += dy;
+    }
+    void scale(double sx, double sy) {
+        xScale *= sx;
+        yScale *= sy;
+    }
     void rotate(double deg) { rotation += deg; }
 
     Group* parent() const { return parent_; }
@@ -115,15 +132,24 @@ public:
     // Opaque per-object cache owned by the renderer.
     std::shared_ptr<void> renderCache;
 
-    template <class T> std::shared_ptr<T> sharedAs() { return std::static_pointer_cast<T>(shared_from_this()); }
+    template <class T>
+    std::shared_ptr<T> sharedAs() {
+        return std::static_pointer_cast<T>(shared_from_this());
+    }
 
-protected:
+   protected:
     friend class Group;
     Group* parent_ = nullptr;
     bool removed_ = false;
     uint64_t version_ = 1;
-    struct TouchL { int id; TouchListener fn; };
-    struct TapL { int id; TapListener fn; };
+    struct TouchL {
+        int id;
+        TouchListener fn;
+    };
+    struct TapL {
+        int id;
+        TapListener fn;
+    };
     std::vector<TouchL> touchListeners_;
     std::vector<TapL> tapListeners_;
     int nextListenerId_ = 1;
@@ -137,7 +163,7 @@ protected:
 using DisplayObjectPtr = std::shared_ptr<DisplayObject>;
 
 class Group : public DisplayObject {
-public:
+   public:
     ~Group() override;
     ObjType type() const override { return ObjType::Group; }
     const std::vector<DisplayObjectPtr>& children() const { return children_; }
@@ -146,8 +172,16 @@ public:
     DisplayObjectPtr childPtr(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
 
     // Adds on top (or at index, 0 = bottom); an object already in a group moves here. Returns the object.
-    template <class T> std::shared_ptr<T> insert(std::shared_ptr<T> obj) { insertAt(obj, children_.size()); return obj; }
-    template <class T> std::shared_ptr<T> insert(size_t index, std::shared_ptr<T> obj) { insertAt(obj, index); return obj; }
+    template <class T>
+    std::shared_ptr<T> insert(std::shared_ptr<T> obj) {
+        insertAt(obj, children_.size());
+        return obj;
+    }
+    template <class T>
+    std::shared_ptr<T> insert(size_t index, std::shared_ptr<T> obj) {
+        insertAt(obj, index);
+        return obj;
+    }
     void insertAt(const DisplayObjectPtr& obj, size_t index);
     // Removes a child (marks its subtree removed). Returns false when it is not a child.
     bool remove(DisplayObject* obj);
@@ -162,7 +196,7 @@ public:
     Bounds localBounds() const override;
     bool hitLocal(Point) const override { return false; }
 
-protected:
+   protected:
     std::vector<DisplayObjectPtr> children_;
 };
 using GroupPtr = std::shared_ptr<Group>;
@@ -170,7 +204,7 @@ using GroupPtr = std::shared_ptr<Group>;
 // A group that clips its children (drawing and hits) to a box of width x height centred on its origin
 // by default (anchor applies to the clip box).
 class Container : public Group {
-public:
+   public:
     ObjType type() const override { return ObjType::Container; }
     double clipWidth = 0, clipHeight = 0;
     double width() const override { return clipWidth; }
@@ -182,67 +216,96 @@ using ContainerPtr = std::shared_ptr<Container>;
 
 // Common paint of the vector shapes.
 class Shape : public DisplayObject {
-public:
-    void setFillColor(Color c) { fill_ = c; touchVersion(); }
-    void setStrokeColor(Color c) { stroke_ = c; touchVersion(); }
-    void setStrokeWidth(double w) { strokeWidth_ = w; touchVersion(); }
+   public:
+    void setFillColor(Color c) {
+        fill_ = c;
+        touchVersion();
+    }
+    void setStrokeColor(Color c) {
+        stroke_ = c;
+        touchVersion();
+    }
+    void setStrokeWidth(double w) {
+        strokeWidth_ = w;
+        touchVersion();
+    }
     Color fillColor() const { return fill_; }
     Color strokeColor() const { return stroke_; }
     double strokeWidth() const { return strokeWidth_; }
 
-protected:
+   protected:
     Color fill_{1, 1, 1, 1};
     Color stroke_{0, 0, 0, 1};
     double strokeWidth_ = 0;
 };
 
 class RectShape : public Shape {
-public:
+   public:
     ObjType type() const override { return ObjType::Rect; }
-    void setSize(double w, double h) { w_ = w; h_ = h; touchVersion(); }
+    void setSize(double w, double h) {
+        w_ = w;
+        h_ = h;
+        touchVersion();
+    }
     double width() const override { return w_; }
     double height() const override { return h_; }
     Bounds localBounds() const override { return anchoredBox(w_, h_); }
     bool hitLocal(Point p) const override { return localBounds().contains(p); }
 
-protected:
+   protected:
     double w_ = 0, h_ = 0;
 };
 
 class RoundedRect : public RectShape {
-public:
+   public:
     ObjType type() const override { return ObjType::RoundedRect; }
-    void setCornerRadius(double r) { radius_ = r; touchVersion(); }
+    void setCornerRadius(double r) {
+        radius_ = r;
+        touchVersion();
+    }
     double cornerRadius() const { return radius_; }
 
-protected:
+   protected:
     double radius_ = 0;
 };
 
 class Circle : public Shape {
-public:
+   public:
     ObjType type() const override { return ObjType::Circle; }
-    void setRadius(double r) { r_ = r; touchVersion(); }
+    void setRadius(double r) {
+        r_ = r;
+        touchVersion();
+    }
     double radius() const { return r_; }
     double width() const override { return 2 * r_; }
     double height() const override { return 2 * r_; }
     Bounds localBounds() const override { return anchoredBox(2 * r_, 2 * r_); }
     bool hitLocal(Point p) const override;
 
-protected:
+   protected:
     double r_ = 0;
 };
 
 // A polyline in local coordinates. Appending is cheap: the renderer extends its cached geometry.
 class Line : public Shape {
-public:
+   public:
     ObjType type() const override { return ObjType::Line; }
-    Line() { strokeWidth_ = 1; stroke_ = {1, 1, 1, 1}; }
-    void setPoints(std::vector<Point> pts) { pts_ = std::move(pts); boundsCount_ = size_t(-1); touchVersion(); }
+    Line() {
+        strokeWidth_ = 1;
+        stroke_ = {1, 1, 1, 1};
+    }
+    void setPoints(std::vector<Point> pts) {
+        pts_ = std::move(pts);
+        boundsCount_ = size_t(-1);
+        touchVersion();
+    }
     // No version bump: growth is detected. The bounds grow with the point when they were up to date.
     void append(Point p) {
         pts_.push_back(p);
-        if (boundsCount_ + 1 == pts_.size()) { bounds_.add(p); boundsCount_ = pts_.size(); }
+        if (boundsCount_ + 1 == pts_.size()) {
+            bounds_.add(p);
+            boundsCount_ = pts_.size();
+        }
     }
     void append(double px, double py) { append(Point{px, py}); }
     const std::vector<Point>& points() const { return pts_; }
@@ -252,7 +315,7 @@ public:
     double width() const override { return localBounds().width(); }
     double height() const override { return localBounds().height(); }
 
-protected:
+   protected:
     std::vector<Point> pts_;
     mutable Bounds bounds_;
     mutable size_t boundsCount_ = 0;
@@ -261,16 +324,19 @@ using LinePtr = std::shared_ptr<Line>;
 
 // A closed convex polygon in local coordinates.
 class Polygon : public Shape {
-public:
+   public:
     ObjType type() const override { return ObjType::Polygon; }
-    void setVertices(std::vector<Point> v) { v_ = std::move(v); touchVersion(); }
+    void setVertices(std::vector<Point> v) {
+        v_ = std::move(v);
+        touchVersion();
+    }
     const std::vector<Point>& vertices() const { return v_; }
     Bounds localBounds() const override;
     bool hitLocal(Point p) const override;
     double width() const override { return localBounds().width(); }
     double height() const override { return localBounds().height(); }
 
-protected:
+   protected:
     std::vector<Point> v_;
 };
 
@@ -281,23 +347,42 @@ enum class ImageFilter { None, Tint, TwoTone };
 // (@2x, @3x, @4x) is chosen by pixel density. Tint multiplies; the two-tone filter gives dark tones the
 // colour and keeps light tones white.
 class Image : public DisplayObject {
-public:
+   public:
     ObjType type() const override { return ObjType::Image; }
-    void setPath(std::string p) { path_ = std::move(p); touchVersion(); }
+    void setPath(std::string p) {
+        path_ = std::move(p);
+        touchVersion();
+    }
     const std::string& path() const { return path_; }
-    void setSize(double w, double h) { w_ = w; h_ = h; touchVersion(); }
+    void setSize(double w, double h) {
+        w_ = w;
+        h_ = h;
+        touchVersion();
+    }
     double width() const override { return w_; }
     double height() const override { return h_; }
     Bounds localBounds() const override { return anchoredBox(w_, h_); }
     bool hitLocal(Point p) const override { return localBounds().contains(p); }
-    void setFillColor(Color c) { tint_ = c; filter_ = ImageFilter::Tint; touchVersion(); }  // multiply tint
-    void setTwoTone(Color dark) { tint_ = dark; filter_ = ImageFilter::TwoTone; touchVersion(); }
-    void clearFilter() { filter_ = ImageFilter::None; tint_ = {1, 1, 1, 1}; touchVersion(); }
+    void setFillColor(Color c) {
+        tint_ = c;
+        filter_ = ImageFilter::Tint;
+        touchVersion();
+    }  // multiply tint
+    void setTwoTone(Color dark) {
+        tint_ = dark;
+        filter_ = ImageFilter::TwoTone;
+        touchVersion();
+    }
+    void clearFilter() {
+        filter_ = ImageFilter::None;
+        tint_ = {1, 1, 1, 1};
+        touchVersion();
+    }
     ImageFilter filter() const { return filter_; }
     Color tint() const { return tint_; }
     void describe(nlohmann::json& out) const override { out["image"] = path_; }
 
-protected:
+   protected:
     std::string path_;
     double w_ = 0, h_ = 0;
     Color tint_{1, 1, 1, 1};
@@ -308,10 +393,12 @@ using ImagePtr = std::shared_ptr<Image>;
 // A frame of an image sheet. Its box is the untrimmed frame size, so frames of different trimmed sizes
 // share the reference point.
 class Sprite : public DisplayObject {
-public:
+   public:
     ObjType type() const override { return ObjType::Sprite; }
     void setSheet(std::string path, std::shared_ptr<const SheetOptions> sheet) {
-        path_ = std::move(path); sheet_ = std::move(sheet); touchVersion();
+        path_ = std::move(path);
+        sheet_ = std::move(sheet);
+        touchVersion();
     }
     const std::string& path() const { return path_; }
     const std::shared_ptr<const SheetOptions>& sheet() const { return sheet_; }
@@ -323,11 +410,17 @@ public:
     double height() const override;
     Bounds localBounds() const override { return anchoredBox(width(), height()); }
     bool hitLocal(Point p) const override { return localBounds().contains(p); }
-    void setFillColor(Color c) { tint_ = c; touchVersion(); }
+    void setFillColor(Color c) {
+        tint_ = c;
+        touchVersion();
+    }
     Color tint() const { return tint_; }
-    void describe(nlohmann::json& out) const override { out["image"] = path_; out["frame"] = frame_; }
+    void describe(nlohmann::json& out) const override {
+        out["image"] = path_;
+        out["frame"] = frame_;
+    }
 
-protected:
+   protected:
     std::string path_;
     std::shared_ptr<const SheetOptions> sheet_;
     int frame_ = 1;
@@ -339,8 +432,8 @@ enum class TextAlign { Left, Center, Right };
 
 // Font names: "system" (DejaVu Sans), "systemBold" (DejaVu Sans Bold), "LCDMono" (a 14-segment LCD face).
 struct TextMetrics {
-    double width = 0;    // advance width of the text in units
-    double height = 0;   // line height (ascent + descent) times the number of lines
+    double width = 0;   // advance width of the text in units
+    double height = 0;  // line height (ascent + descent) times the number of lines
     double ascent = 0, descent = 0;
 };
 // Measures text laid out in one line per '\n'; implemented by the font library (no window needed).
@@ -349,19 +442,39 @@ TextMetrics measureText(const std::string& font, double size, const std::string&
 // A text label. Its box is the measured text, or boxWidth wide when set (the text is aligned inside
 // the box and wrapped at word boundaries).
 class Text : public DisplayObject {
-public:
+   public:
     ObjType type() const override { return ObjType::Text; }
-    void setText(std::string t) { if (t != text_) { text_ = std::move(t); touchVersion(); } }
+    void setText(std::string t) {
+        if (t != text_) {
+            text_ = std::move(t);
+            touchVersion();
+        }
+    }
     const std::string& text() const { return text_; }
-    void setFont(std::string f) { font_ = std::move(f); touchVersion(); }
+    void setFont(std::string f) {
+        font_ = std::move(f);
+        touchVersion();
+    }
     const std::string& font() const { return font_; }
-    void setFontSize(double s) { size_ = s; touchVersion(); }
+    void setFontSize(double s) {
+        size_ = s;
+        touchVersion();
+    }
     double fontSize() const { return size_; }
-    void setColor(Color c) { color_ = c; touchVersion(); }
+    void setColor(Color c) {
+        color_ = c;
+        touchVersion();
+    }
     Color color() const { return color_; }
-    void setAlign(TextAlign a) { align_ = a; touchVersion(); }
+    void setAlign(TextAlign a) {
+        align_ = a;
+        touchVersion();
+    }
     TextAlign align() const { return align_; }
-    void setBoxWidth(double w) { boxWidth_ = w; touchVersion(); }
+    void setBoxWidth(double w) {
+        boxWidth_ = w;
+        touchVersion();
+    }
     double boxWidth() const { return boxWidth_; }
     // Lines as laid out (wrapped at boxWidth when set).
     std::vector<std::string> lines() const;
@@ -371,7 +484,7 @@ public:
     bool hitLocal(Point p) const override { return localBounds().contains(p); }
     void describe(nlohmann::json& out) const override { out["text"] = text_; }
 
-protected:
+   protected:
     std::string text_;
     std::string font_ = "system";
     double size_ = 14;
@@ -386,14 +499,16 @@ using TextPtr = std::shared_ptr<Text>;
 GroupPtr newGroup(Group* parent = nullptr);
 ContainerPtr newContainer(Group* parent, double width, double height);
 std::shared_ptr<RectShape> newRect(Group* parent, double x, double y, double w, double h);
-std::shared_ptr<RoundedRect> newRoundedRect(Group* parent, double x, double y, double w, double h, double radius);
+std::shared_ptr<RoundedRect> newRoundedRect(Group* parent, double x, double y, double w, double h,
+                                            double radius);
 std::shared_ptr<Circle> newCircle(Group* parent, double x, double y, double radius);
 LinePtr newLine(Group* parent, std::vector<Point> points);
 std::shared_ptr<Polygon> newPolygon(Group* parent, double x, double y, std::vector<Point> vertices);
 // Width/height 0: the image's natural logical size (its @1x pixel size).
 ImagePtr newImage(Group* parent, const std::string& path, double w = 0, double h = 0);
 SpritePtr newSprite(Group* parent, const std::string& path, std::shared_ptr<const SheetOptions> sheet);
-TextPtr newText(Group* parent, const std::string& text, double x, double y, const std::string& font, double size);
+TextPtr newText(Group* parent, const std::string& text, double x, double y, const std::string& font,
+                double size);
 
 // Natural logical size of an image of the asset tree (the size of its @1x file); {0,0} when missing.
 Point imageNaturalSize(const std::string& path);

@@ -13,9 +13,9 @@ const char* phaseName(TouchPhase p);
 struct TouchEvent {
     TouchPhase phase = TouchPhase::Began;
     int id = 0;
-    double x = 0, y = 0;            // content coordinates
-    double xStart = 0, yStart = 0;  // where the touch began
-    double time = 0;                // ms since start
+    double x = 0, y = 0;              // content coordinates
+    double xStart = 0, yStart = 0;    // where the touch began
+    double time = 0;                  // ms since start
     DisplayObject* target = nullptr;  // the object whose listener is being called
 };
 
@@ -39,7 +39,8 @@ struct AccelerometerEvent {
 };
 
 struct OrientationEvent {
-    std::string type;  // "landscapeLeft", "landscapeRight", "portrait", "portraitUpsideDown", "faceUp", "faceDown"
+    std::string
+        type;  // "landscapeLeft", "landscapeRight", "portrait", "portraitUpsideDown", "faceUp", "faceDown"
 };
 
 struct SystemEvent {

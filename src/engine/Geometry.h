@@ -19,19 +19,29 @@ struct Bounds {
     bool empty() const { return xMin > xMax || yMin > yMax; }
     double width() const { return empty() ? 0 : xMax - xMin; }
     double height() const { return empty() ? 0 : yMax - yMin; }
-    bool contains(Point p) const { return !empty() && p.x >= xMin && p.x <= xMax && p.y >= yMin && p.y <= yMax; }
+    bool contains(Point p) const {
+        return !empty() && p.x >= xMin && p.x <= xMax && p.y >= yMin && p.y <= yMax;
+    }
     void add(Point p) {
-        if (empty()) { xMin = xMax = p.x; yMin = yMax = p.y; return; }
-        xMin = std::min(xMin, p.x); xMax = std::max(xMax, p.x);
-        yMin = std::min(yMin, p.y); yMax = std::max(yMax, p.y);
+        if (empty()) {
+            xMin = xMax = p.x;
+            yMin = yMax = p.y;
+            return;
+        }
+        xMin = std::min(xMin, p.x);
+        xMax = std::max(xMax, p.x);
+        yMin = std::min(yMin, p.y);
+        yMax = std::max(yMax, p.y);
     }
     void add(const Bounds& b) {
         if (b.empty()) return;
-        add(Point{b.xMin, b.yMin}); add(Point{b.xMax, b.yMax});
+        add(Point{b.xMin, b.yMin});
+        add(Point{b.xMax, b.yMax});
     }
     Bounds intersect(const Bounds& b) const {
         if (empty() || b.empty()) return {};
-        Bounds r{std::max(xMin, b.xMin), std::max(yMin, b.yMin), std::min(xMax, b.xMax), std::min(yMax, b.yMax)};
+        Bounds r{std::max(xMin, b.xMin), std::max(yMin, b.yMin), std::min(xMax, b.xMax),
+                 std::min(yMax, b.yMax)};
         return r;
     }
     static Bounds of(double x0, double y0, double x1, double y1) { return {x0, y0, x1, y1}; }
@@ -54,8 +64,8 @@ struct Affine {
     }
     // (this * o) applies o first, then this.
     Affine operator*(const Affine& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-                a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     Affine inverse() const {
         double det = a * d - b * c;
@@ -83,7 +93,9 @@ struct Color {
     static Color rgb(double r, double g, double b, double a = 1) {
         return {float(r), float(g), float(b), float(a)};
     }
-    static Color bytes(int r, int g, int b, int a = 255) { return rgb(r / 255.0, g / 255.0, b / 255.0, a / 255.0); }
+    static Color bytes(int r, int g, int b, int a = 255) {
+        return rgb(r / 255.0, g / 255.0, b / 255.0, a / 255.0);
+    }
     bool operator==(const Color& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
     bool operator!=(const Color& o) const { return !(*this == o); }
 };

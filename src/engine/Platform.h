@@ -11,7 +11,7 @@
 namespace platform {
 
 class Audio {
-public:
+   public:
     virtual ~Audio() = default;
     // Loads a sound file (a path relative to the resource directory, or absolute); gives an id (>= 0)
     // or -1 when it cannot be loaded.
@@ -34,7 +34,7 @@ struct Pixels {
 };
 
 class Platform {
-public:
+   public:
     virtual ~Platform() = default;
     // "desktop", "android" or "ios"; the driver can pretend to be any.
     virtual std::string platformName() const = 0;
@@ -57,9 +57,11 @@ public:
     virtual void setMultitouch(bool on) = 0;
     virtual void setStatusBarHidden(bool hidden) = 0;
     virtual void setIdleTimer(bool on) = 0;
-    virtual void setAndroidSystemUiVisibility(const std::string& mode) = 0;  // "immersiveSticky", "lowProfile"
-    virtual void setAudioMixMode(const std::string& mode) = 0;               // "ambient"
-    virtual void setWidgetTheme(const std::string& theme) = 0;               // "widget_theme_android_holo_light", "widget_theme_ios7"
+    virtual void setAndroidSystemUiVisibility(
+        const std::string& mode) = 0;                           // "immersiveSticky", "lowProfile"
+    virtual void setAudioMixMode(const std::string& mode) = 0;  // "ambient"
+    virtual void setWidgetTheme(
+        const std::string& theme) = 0;  // "widget_theme_android_holo_light", "widget_theme_ios7"
     virtual void setAccelerometerInterval(double hz) = 0;
     // The device's orientation now ("landscapeLeft", "landscapeRight", "portrait", "portraitUpsideDown",
     // "faceUp", "faceDown"), for screens that need it before the first orientation report.

@@ -1,13 +1,12 @@
 // Screenshots and test images are written as RGB: blended edges leave the captured alpha below 255,
 // which would make a PNG viewer show them see-through.
 #include <fcntl.h>
+#include <stb_image_write.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <vector>
-
-#include <stb_image_write.h>
 
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -15,7 +14,8 @@
 namespace platform {
 
 bool writePNG(const std::filesystem::path& path, const Pixels& pixels) {
-    if (pixels.width <= 0 || pixels.height <= 0 || pixels.rgba.size() < size_t(pixels.width) * pixels.height * 4) {
+    if (pixels.width <= 0 || pixels.height <= 0 ||
+        pixels.rgba.size() < size_t(pixels.width) * pixels.height * 4) {
         engine::print("screenshot: nothing to write to " + path.string());
         return false;
     }

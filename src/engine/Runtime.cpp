@@ -7,8 +7,8 @@
 #include <unordered_set>
 
 #include "engine/Log.h"
-#include "engine/Scene.h"
 #include "engine/Platform.h"
+#include "engine/Scene.h"
 
 namespace engine {
 
@@ -56,7 +56,8 @@ bool hasOwner(const std::weak_ptr<void>& w) {
     return w.owner_before(none) || none.owner_before(w);
 }
 
-template <class F> struct ListenerEntry {
+template <class F>
+struct ListenerEntry {
     ListenerId id;
     F fn;
     std::weak_ptr<void> owner;
@@ -86,7 +87,7 @@ struct TimerState {
 struct TouchState {
     double xStart = 0, yStart = 0;
     bool tapCandidate = true;
-    bool blocked = false;   // began while the screen was changing: the whole touch is ignored
+    bool blocked = false;  // began while the screen was changing: the whole touch is ignored
     bool hasFocus = false;
     bool orphaned = false;  // its focus object was removed: the rest of the touch goes nowhere
     std::weak_ptr<DisplayObject> focus;
@@ -126,14 +127,17 @@ struct Runtime::Impl {
     double advanceTarget = 0;     // sum of the times asked of advance() since advanceBase
     double advanceBase = 0;
 
-    template <class V> static void removeFrom(V& v, ListenerId id) {
+    template <class V>
+    static void removeFrom(V& v, ListenerId id) {
         std::erase_if(v, [id](const auto& e) { return e.id == id; });
     }
-    template <class V> static void dropDead(V& v) {
+    template <class V>
+    static void dropDead(V& v) {
         std::erase_if(v, [](const auto& e) { return !e.alive(); });
     }
     // Runs listeners over a snapshot taken now, so that additions and removals wait for the next event.
-    template <class V, class Call> static bool run(V& v, bool lastFirst, Call call) {
+    template <class V, class Call>
+    static bool run(V& v, bool lastFirst, Call call) {
         dropDead(v);
         auto snap = v;
         if (lastFirst) std::reverse(snap.begin(), snap.end());
@@ -159,7 +163,10 @@ DispatchScope::~DispatchScope() {
 // Runtime
 
 Runtime::Runtime(platform::Platform* platform, Display display)
-    : impl_(std::make_unique<Impl>()), platform_(platform), display_(display), stage_(std::make_shared<Group>()) {
+    : impl_(std::make_unique<Impl>()),
+      platform_(platform),
+      display_(display),
+      stage_(std::make_shared<Group>()) {
     stage_->name = "stage";
     auto layer = newGroup(stage_.get());
     layer->name = "scenes";
@@ -217,13 +224,16 @@ void Runtime::objectRemoved(DisplayObject& root) {
         if (auto* g = dynamic_cast<Group*>(o))
             for (auto& c : g->children()) stack.push_back(c.get());
     }
-    auto ownedByRemoved = [&](const std::weak_ptr<void>& w, bool owned) { return owned && owners.count(w) > 0; };
+    auto ownedByRemoved = [&](const std::weak_ptr<void>& w, bool owned) {
+        return owned && owners.count(w) > 0;
+    };
 
     std::erase_if(impl_->transitions, [&](const auto& kv) {
         auto t = kv.second.target.lock();
         return !t || objs.count(t.get()) > 0;
     });
-    std::erase_if(impl_->timers, [&](const auto& kv) { return ownedByRemoved(kv.second.owner, kv.second.owned); });
+    std::erase_if(impl_->timers,
+                  [&](const auto& kv) { return ownedByRemoved(kv.second.owner, kv.second.owned); });
     auto dropOwned = [&](auto& v) {
         std::erase_if(v, [&](const auto& e) { return ownedByRemoved(e.owner, e.owned); });
     };
@@ -296,8 +306,12 @@ void Runtime::step(double timeMs) {
             if (now_ + 1e-9 < t.startTime) continue;
             if (!t.started) {
                 t.started = true;
-                t.x0 = obj->x; t.y0 = obj->y; t.rot0 = obj->rotation; t.alpha0 = obj->alpha;
-                t.xs0 = obj->xScale; t.ys0 = obj->yScale;
+                t.x0 = obj->x;
+                t.y0 = obj->y;
+                t.rot0 = obj->rotation;
+                t.alpha0 = obj->alpha;
+                t.xs0 = obj->xScale;
+                t.ys0 = obj->yScale;
             }
             // (A microsecond of slack, so that rounding in frame times never costs an extra frame.)
             double f = t.p.time > 0 && now_ + 1e-6 < t.startTime + t.p.time
@@ -390,7 +404,8 @@ void collectHits(const DisplayObjectPtr& obj, Point parentPt, std::vector<Displa
 
 }  // namespace
 
-template <class Ev, class Call> static bool propagate(const std::vector<DisplayObjectPtr>& hits, Call call) {
+template <class Ev, class Call>
+static bool propagate(const std::vector<DisplayObjectPtr>& hits, Call call) {
     std::unordered_set<DisplayObject*> visited;
     for (auto& h : hits) {
         for (DisplayObject* o = h.get(); o; o = o->parent()) {
@@ -467,7 +482,8 @@ void Runtime::injectTouch(TouchPhase phase, int id, double x, double y) {
     if (phase != TouchPhase::Ended || !known || !st.tapCandidate) return;
     if (std::hypot(x - st.xStart, y - st.yStart) > tapSlop) return;
     // A tap: counted up when it follows the previous one quickly and close by.
-    if (now_ - impl_->lastTapTime <= tapInterval && std::hypot(x - impl_->lastTapX, y - impl_->lastTapY) <= tapRepeatRadius)
+    if (now_ - impl_->lastTapTime <= tapInterval &&
+        std::hypot(x - impl_->lastTapX, y - impl_->lastTapY) <= tapRepeatRadius)
         ++impl_->lastTapCount;
     else
         impl_->lastTapCount = 1;
@@ -562,31 +578,27 @@ void Runtime::injectWheel(double x, double y, double steps) {
 
 // --- listeners ---
 
-#define SKELMIR_ADD_LISTENER(vec)                                                  \
-    ListenerId id = impl_->nextListener++;                                         \
-    bool owned = hasOwner(owner);                                                  \
-    impl_->vec.push_back({id, std::move(fn), std::move(owner), owned});            \
+#define SKELMIR_ADD_LISTENER(vec)                                       \
+    ListenerId id = impl_->nextListener++;                              \
+    bool owned = hasOwner(owner);                                       \
+    impl_->vec.push_back({id, std::move(fn), std::move(owner), owned}); \
     return id;
 
-ListenerId Runtime::addEnterFrameListener(std::function<void(const FrameEvent&)> fn, std::weak_ptr<void> owner) {
-    SKELMIR_ADD_LISTENER(frame)
-}
-ListenerId Runtime::addKeyListener(std::function<bool(const KeyEvent&)> fn, std::weak_ptr<void> owner) {
-    SKELMIR_ADD_LISTENER(key)
-}
-ListenerId Runtime::addKeyObserver(std::function<void(const KeyEvent&)> fn, std::weak_ptr<void> owner) {
-    SKELMIR_ADD_LISTENER(keyObs)
-}
-ListenerId Runtime::addAccelerometerListener(std::function<void(const AccelerometerEvent&)> fn, std::weak_ptr<void> owner) {
-    SKELMIR_ADD_LISTENER(accel)
-}
-ListenerId Runtime::addOrientationListener(std::function<void(const OrientationEvent&)> fn, std::weak_ptr<void> owner) {
-    SKELMIR_ADD_LISTENER(orient)
-}
-ListenerId Runtime::addSystemListener(std::function<void(const SystemEvent&)> fn, std::weak_ptr<void> owner) {
-    SKELMIR_ADD_LISTENER(system)
-}
-ListenerId Runtime::addWheelListener(std::function<bool(double x, double y, double steps)> fn, std::weak_ptr<void> owner) {
+ListenerId Runtime::addEnterFrameListener(std::function<void(const FrameEvent&)> fn,
+                                          std::weak_ptr<void> owner){
+    SKELMIR_ADD_LISTENER(frame)} ListenerId Runtime::addKeyListener(std::function<bool(const KeyEvent&)> fn,
+                                                                    std::weak_ptr<void> owner){
+    SKELMIR_ADD_LISTENER(key)} ListenerId Runtime::addKeyObserver(std::function<void(const KeyEvent&)> fn,
+                                                                  std::weak_ptr<void> owner){
+    SKELMIR_ADD_LISTENER(keyObs)} ListenerId
+    Runtime::addAccelerometerListener(std::function<void(const AccelerometerEvent&)> fn,
+                                      std::weak_ptr<void> owner){SKELMIR_ADD_LISTENER(accel)} ListenerId
+    Runtime::addOrientationListener(std::function<void(const OrientationEvent&)> fn,
+                                    std::weak_ptr<void> owner){SKELMIR_ADD_LISTENER(orient)} ListenerId
+    Runtime::addSystemListener(std::function<void(const SystemEvent&)> fn,
+                               std::weak_ptr<void> owner){SKELMIR_ADD_LISTENER(system)} ListenerId
+    Runtime::addWheelListener(std::function<bool(double x, double y, double steps)> fn,
+                              std::weak_ptr<void> owner) {
     SKELMIR_ADD_LISTENER(wheel)
 }
 #undef SKELMIR_ADD_LISTENER
@@ -612,7 +624,8 @@ void Runtime::setAccelerometerInterval(double hz) {
 
 // --- timers ---
 
-TimerHandle Runtime::performWithDelay(double delayMs, std::function<void()> fn, int iterations, std::weak_ptr<void> owner) {
+TimerHandle Runtime::performWithDelay(double delayMs, std::function<void()> fn, int iterations,
+                                      std::weak_ptr<void> owner) {
     TimerState t;
     t.delay = std::max(0.0, delayMs);
     t.next = now_ + t.delay;
@@ -645,8 +658,12 @@ TransitionHandle Runtime::to(const DisplayObjectPtr& obj, TransitionParams param
     t.p.time = std::max(0.0, t.p.time);
     if (t.p.delay <= 0) {
         t.started = true;
-        t.x0 = obj->x; t.y0 = obj->y; t.rot0 = obj->rotation; t.alpha0 = obj->alpha;
-        t.xs0 = obj->xScale; t.ys0 = obj->yScale;
+        t.x0 = obj->x;
+        t.y0 = obj->y;
+        t.rot0 = obj->rotation;
+        t.alpha0 = obj->alpha;
+        t.xs0 = obj->xScale;
+        t.ys0 = obj->yScale;
         if (t.p.time <= 0) {
             // At once; the completion follows on the next frame, so that the caller gets its handle first.
             if (t.p.x) obj->x = *t.p.x;
@@ -683,8 +700,11 @@ size_t Runtime::activeTransitions() const {
 
 // --- shorthands ---
 
-TransitionHandle to(const DisplayObjectPtr& obj, TransitionParams params) { return rt().to(obj, std::move(params)); }
-TimerHandle performWithDelay(double delayMs, std::function<void()> fn, int iterations, std::weak_ptr<void> owner) {
+TransitionHandle to(const DisplayObjectPtr& obj, TransitionParams params) {
+    return rt().to(obj, std::move(params));
+}
+TimerHandle performWithDelay(double delayMs, std::function<void()> fn, int iterations,
+                             std::weak_ptr<void> owner) {
     return rt().performWithDelay(delayMs, std::move(fn), iterations, std::move(owner));
 }
 void cancel(TransitionHandle h) {

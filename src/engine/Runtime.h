@@ -14,7 +14,9 @@
 #include "engine/Events.h"
 #include "engine/Transition.h"
 
-namespace platform { class Platform; }
+namespace platform {
+class Platform;
+}
 
 namespace engine {
 
@@ -26,23 +28,28 @@ struct Display {
     double pixelWidth = 1500, pixelHeight = 960;  // window in device pixels
     double pixelsPerUnit = 2;                     // uniform letterbox scale
     double screenOriginX = 0, screenOriginY = 0;  // visible top-left in content units (may be negative)
-    double actualContentWidth = 750, actualContentHeight = 480;  // visible size in content units
+    double actualContentWidth = 750, actualContentHeight = 480;       // visible size in content units
     double safeLeft = 0, safeTop = 0, safeRight = 0, safeBottom = 0;  // insets in content units
     double contentCenterX() const { return contentWidth / 2; }
     double contentCenterY() const { return contentHeight / 2; }
     // Window pixels to content units and back.
-    Point toContent(double px, double py) const { return {px / pixelsPerUnit + screenOriginX, py / pixelsPerUnit + screenOriginY}; }
-    Point toPixels(double cx, double cy) const { return {(cx - screenOriginX) * pixelsPerUnit, (cy - screenOriginY) * pixelsPerUnit}; }
+    Point toContent(double px, double py) const {
+        return {px / pixelsPerUnit + screenOriginX, py / pixelsPerUnit + screenOriginY};
+    }
+    Point toPixels(double cx, double cy) const {
+        return {(cx - screenOriginX) * pixelsPerUnit, (cy - screenOriginY) * pixelsPerUnit};
+    }
     // Suffix of the image variant for this density: "", "@2x", "@3x" or "@4x".
     std::string imageSuffix() const;
-    static Display letterbox(double pixelWidth, double pixelHeight, double contentWidth = 750, double contentHeight = 480);
+    static Display letterbox(double pixelWidth, double pixelHeight, double contentWidth = 750,
+                             double contentHeight = 480);
 };
 
 // Handle for removing a listener.
 using ListenerId = int;
 
 class Runtime {
-public:
+   public:
     explicit Runtime(platform::Platform* platform, Display display = Display::letterbox(1500, 960));
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -96,15 +103,19 @@ public:
     double tapRepeatRadius = 20;  // content units between repeated taps
 
     // --- listeners; an owner given as weak pointer silences the listener once the owner is gone ---
-    ListenerId addEnterFrameListener(std::function<void(const FrameEvent&)> fn, std::weak_ptr<void> owner = {});
+    ListenerId addEnterFrameListener(std::function<void(const FrameEvent&)> fn,
+                                     std::weak_ptr<void> owner = {});
     // Key listeners run last added first; one that returns true stops the others (and the system).
     ListenerId addKeyListener(std::function<bool(const KeyEvent&)> fn, std::weak_ptr<void> owner = {});
     // Key observers see every key event before the listeners and cannot claim it (app-wide keys).
     ListenerId addKeyObserver(std::function<void(const KeyEvent&)> fn, std::weak_ptr<void> owner = {});
-    ListenerId addAccelerometerListener(std::function<void(const AccelerometerEvent&)> fn, std::weak_ptr<void> owner = {});
-    ListenerId addOrientationListener(std::function<void(const OrientationEvent&)> fn, std::weak_ptr<void> owner = {});
+    ListenerId addAccelerometerListener(std::function<void(const AccelerometerEvent&)> fn,
+                                        std::weak_ptr<void> owner = {});
+    ListenerId addOrientationListener(std::function<void(const OrientationEvent&)> fn,
+                                      std::weak_ptr<void> owner = {});
     ListenerId addSystemListener(std::function<void(const SystemEvent&)> fn, std::weak_ptr<void> owner = {});
-    ListenerId addWheelListener(std::function<bool(double x, double y, double steps)> fn, std::weak_ptr<void> owner = {});
+    ListenerId addWheelListener(std::function<bool(double x, double y, double steps)> fn,
+                                std::weak_ptr<void> owner = {});
     void removeListener(ListenerId id);
     void setAccelerometerInterval(double hz);
     double accelerometerInterval() const { return accelHz_; }
@@ -114,7 +125,8 @@ public:
     // --- timers (driven by the frame clock) ---
     // Runs fn after delay ms, `iterations` times (0 = forever). An owner that is gone or a display
     // object owner that was removed cancels the timer.
-    TimerHandle performWithDelay(double delayMs, std::function<void()> fn, int iterations = 1, std::weak_ptr<void> owner = {});
+    TimerHandle performWithDelay(double delayMs, std::function<void()> fn, int iterations = 1,
+                                 std::weak_ptr<void> owner = {});
     void cancel(TimerHandle h);
     bool isActive(TimerHandle h) const;
 
@@ -133,7 +145,7 @@ public:
     void objectRemoved(DisplayObject& subtreeRoot);
     bool dispatching() const { return dispatchDepth_ > 0; }
 
-private:
+   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     platform::Platform* platform_;
@@ -151,7 +163,8 @@ private:
 inline Runtime& rt() { return Runtime::current(); }
 inline const Display& display() { return Runtime::current().display(); }
 TransitionHandle to(const DisplayObjectPtr& obj, TransitionParams params);
-TimerHandle performWithDelay(double delayMs, std::function<void()> fn, int iterations = 1, std::weak_ptr<void> owner = {});
+TimerHandle performWithDelay(double delayMs, std::function<void()> fn, int iterations = 1,
+                             std::weak_ptr<void> owner = {});
 void cancel(TransitionHandle h);
 void cancel(TimerHandle h);
 

@@ -77,8 +77,10 @@ bool SceneManager::gotoScene(const std::string& name, SceneOptions options) {
     view->x = view->y = 0;
     view->isVisible = true;
     int oldIndex = old && old->view_ ? layer_.indexOf(old->view_.get()) : -1;
-    if (beneath && oldIndex >= 0) layer_.insert(size_t(oldIndex), view);
-    else layer_.insert(view);
+    if (beneath && oldIndex >= 0)
+        layer_.insert(size_t(oldIndex), view);
+    else
+        layer_.insert(view);
     scene->view_ = view;
     if (!reuse) scene->create(*view, options.params);
 
@@ -100,15 +102,28 @@ bool SceneManager::gotoScene(const std::string& name, SceneOptions options) {
     p.easing = Easing::OutQuad;
     GroupPtr oldView = old ? old->view_ : nullptr;
     switch (options.effect) {
-        case SceneEffect::SlideFromRight: p.x = 0; runtime().to(view, p); break;
-        case SceneEffect::SlideFromBottom: p.y = 0; runtime().to(view, p); break;
+        case SceneEffect::SlideFromRight:
+            p.x = 0;
+            runtime().to(view, p);
+            break;
+        case SceneEffect::SlideFromBottom:
+            p.y = 0;
+            runtime().to(view, p);
+            break;
         case SceneEffect::PanelRight:
-            if (oldView) { p.x = d.actualContentWidth; runtime().to(oldView, p); }
+            if (oldView) {
+                p.x = d.actualContentWidth;
+                runtime().to(oldView, p);
+            }
             break;
         case SceneEffect::PanelDown:
-            if (oldView) { p.y = d.actualContentHeight; runtime().to(oldView, p); }
+            if (oldView) {
+                p.y = d.actualContentHeight;
+                runtime().to(oldView, p);
+            }
             break;
-        case SceneEffect::None: break;
+        case SceneEffect::None:
+            break;
     }
     // Started last, so that the views have their end positions when the change is finished.
     TransitionParams done;

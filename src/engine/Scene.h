@@ -6,9 +6,8 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/DisplayObject.h"
 #include "engine/Transition.h"
@@ -18,10 +17,13 @@ namespace engine {
 enum class ScenePhase { Will, Did };
 
 class Scene {
-public:
+   public:
     virtual ~Scene() = default;
     // Build the view; params are those passed by the opening screen (null when none).
-    virtual void create(Group& view, const nlohmann::json& params) { (void)view; (void)params; }
+    virtual void create(Group& view, const nlohmann::json& params) {
+        (void)view;
+        (void)params;
+    }
     virtual void show(ScenePhase phase) { (void)phase; }
     virtual void hide(ScenePhase phase) { (void)phase; }
     virtual void destroy() {}
@@ -33,7 +35,8 @@ public:
     virtual void saveState() {}
     // The automation driver's `set NAME VALUE` for a screen's own fields; false when unknown.
     virtual bool setDriverField(const std::string& name, const nlohmann::json& value) {
-        (void)name; (void)value;
+        (void)name;
+        (void)value;
         return false;
     }
 
@@ -41,7 +44,7 @@ public:
     const GroupPtr& view() const { return view_; }
     const std::string& sceneName() const { return name_; }
 
-private:
+   private:
     friend class SceneManager;
     GroupPtr view_;
     std::string name_;
@@ -51,14 +54,14 @@ enum class SceneEffect { None, SlideFromRight, SlideFromBottom, PanelRight, Pane
 
 struct SceneOptions {
     SceneEffect effect = SceneEffect::None;
-    double time = -1;  // < 0: the platform default
+    double time = -1;       // < 0: the platform default
     nlohmann::json params;  // null: none
 };
 
 class Runtime;
 
 class SceneManager {
-public:
+   public:
     // Without a runtime, the current one is used.
     explicit SceneManager(Group& layer);
     SceneManager(Group& layer, Runtime& runtime);
@@ -96,7 +99,7 @@ public:
     // Discard the left view after each change (on by default).
     void setRemoveOnSceneChange(bool on) { removeOnChange_ = on; }
 
-private:
+   private:
     void finishChange(const std::string& oldName, const std::string& newName);
     Runtime& runtime() const;
     Group& layer_;

@@ -15,7 +15,7 @@ struct SheetFrame {
 
 struct SheetOptions {
     std::vector<SheetFrame> frames;
-    int sheetContentWidth = 0;   // logical size of the whole sheet (the @Nx files are N times this)
+    int sheetContentWidth = 0;  // logical size of the whole sheet (the @Nx files are N times this)
     int sheetContentHeight = 0;
 };
 

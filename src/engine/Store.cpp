@@ -43,15 +43,20 @@ bool tooDeep(const std::string& text) {
     bool inString = false, escaped = false;
     for (char ch : text) {
         if (inString) {
-            if (escaped) escaped = false;
-            else if (ch == '\\') escaped = true;
-            else if (ch == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (ch == '\\')
+                escaped = true;
+            else if (ch == '"')
+                inString = false;
             continue;
         }
-        if (ch == '"') inString = true;
+        if (ch == '"')
+            inString = true;
         else if (ch == '[' || ch == '{') {
             if (++depth > kMaxDepth) return true;
-        } else if (ch == ']' || ch == '}') --depth;
+        } else if (ch == ']' || ch == '}')
+            --depth;
     }
     return false;
 }
@@ -79,8 +84,10 @@ void keepAside(const fs::path& file) {
         bad += ".bad." + std::to_string(i);
     }
     fs::rename(file, bad, ec);
-    if (ec) print("store: could not keep " + file.string() + " aside: " + ec.message());
-    else print("store: kept the unreadable file as " + bad.filename().string());
+    if (ec)
+        print("store: could not keep " + file.string() + " aside: " + ec.message());
+    else
+        print("store: kept the unreadable file as " + bad.filename().string());
 }
 
 // Builds a Table from parser events. The ordered object of the JSON library looks every new member up
@@ -88,7 +95,7 @@ void keepAside(const fs::path& file) {
 // object being built keeps a hash index of its keys and members are appended directly. A repeated key
 // keeps its first place and takes the last value, as the library's own parser does.
 class TableBuilder : public nlohmann::json_sax<Table> {
-public:
+   public:
     Table root;
     std::string error;
 
@@ -118,7 +125,7 @@ public:
         return false;
     }
 
-private:
+   private:
     struct Frame {
         Table* value;
         std::unordered_map<std::string, size_t> index;  // objects only: key -> position
@@ -333,13 +340,17 @@ std::optional<Table> load(const std::string& fileName, LoadStatus* status) {
     std::string text, reason;
     std::optional<Table> table;
     switch (readChecked(file, text, reason)) {
-        case Read::Absent: return give(LoadStatus::Absent);  // first run
+        case Read::Absent:
+            return give(LoadStatus::Absent);  // first run
         case Read::Unreadable:
             print("store: cannot read " + file.string() + ": " + reason + "; it is left as it is");
             unreadableFiles().insert(file);
             return give(LoadStatus::Unreadable);
-        case Read::TooLarge: break;
-        case Read::Ok: table = parse(text, &reason); break;
+        case Read::TooLarge:
+            break;
+        case Read::Ok:
+            table = parse(text, &reason);
+            break;
     }
     if (table) {
         unreadableFiles().erase(file);
@@ -359,7 +370,8 @@ int removeStaleTemporaries(const std::string& fileName) {
         std::string name = it->path().filename().string();
         if (name.rfind(prefix, 0) != 0) continue;
         std::string digits = name.substr(prefix.size());
-        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+        if (digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
             continue;
         pid_t pid = pid_t(std::stol(digits));
         if (pid == ::getpid()) continue;
@@ -367,7 +379,8 @@ int removeStaleTemporaries(const std::string& fileName) {
         std::error_code rec;
         if (fs::remove(it->path(), rec)) ++removed;
     }
-    if (removed) print("store: removed " + std::to_string(removed) + " temporary file(s) of interrupted saves");
+    if (removed)
+        print("store: removed " + std::to_string(removed) + " temporary file(s) of interrupted saves");
     return removed;
 }
 

@@ -6,10 +6,9 @@
 // where it is, and the next save of that name keeps it aside before it writes, so no bytes of the
 // user's are ever written over.
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace engine::store {
 

@@ -10,8 +10,8 @@ enum class Easing { Linear, InQuad, OutQuad, InOutQuad, InExpo, OutExpo, InOutEx
 double ease(Easing e, double t);
 
 struct TransitionParams {
-    double time = 500;   // ms; 0 applies the end values at once
-    double delay = 0;    // ms before it starts
+    double time = 500;  // ms; 0 applies the end values at once
+    double delay = 0;   // ms before it starts
     std::optional<double> x, y, rotation, alpha, xScale, yScale;
     Easing easing = Easing::Linear;
     // Called once after the end values are applied; never when cancelled or when the object is gone.

@@ -25,7 +25,7 @@
 namespace {
 
 class FrameCounterFile {
-public:
+   public:
     explicit FrameCounterFile(const char* path) {
         if (path && *path) fd_ = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     }
@@ -34,15 +34,19 @@ public:
     }
     void update(long long presented) {
         if (fd_ < 0 || presented == written_) return;
-        if (written_ == 0) first_ = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        if (written_ == 0)
+            first_ =
+                std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
         written_ = presented;
         // Fixed width, written in place: a reader never sees a half-empty file.
         char line[96];
-        int n = std::snprintf(line, sizeof line, "presented %12lld firstPresentedAt %20.6f\n", presented, first_);
-        if (n > 0 && ::pwrite(fd_, line, size_t(n), 0) < 0) {}
+        int n =
+            std::snprintf(line, sizeof line, "presented %12lld firstPresentedAt %20.6f\n", presented, first_);
+        if (n > 0 && ::pwrite(fd_, line, size_t(n), 0) < 0) {
+        }
     }
 
-private:
+   private:
     int fd_ = -1;
     long long written_ = 0;
     double first_ = 0;
@@ -97,6 +101,7 @@ int main(int, char**) {
         platform.renderFrame(t);
         counter.update(platform.presentedFrames());
     }
-    if (platform.isSimulator()) engine::print("frames presented: " + std::to_string(platform.presentedFrames()));
+    if (platform.isSimulator())
+        engine::print("frames presented: " + std::to_string(platform.presentedFrames()));
     return 0;
 }

@@ -35,7 +35,10 @@ EM_JS(void, skelmir_stopped, (const char* what), {
     var text = UTF8ToString(what);
     console.error("skelmir: " + text);
     var m = document.getElementById("failure");
-    if (m) { m.textContent = "The trainer stopped: " + text + ". Reload the page to start again."; m.style.display = "flex"; }
+    if (m) {
+        m.textContent = "The trainer stopped: " + text + ". Reload the page to start again.";
+        m.style.display = "flex";
+    }
 });
 
 void stopped(const char* where, const std::exception* e) {
@@ -67,11 +70,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skelmir_query(const char* command) {
     std::string cmd = command ? command : "";
     std::string word = cmd.substr(0, cmd.find(' '));
     std::string arg = word.size() < cmd.size() ? cmd.substr(word.size() + 1) : "";
-    auto line = [](const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); };
-    if (!gRuntime) answer = "error: the app has not started";
-    else if (word == "scene") answer = line(gRuntime->scenes().currentName());
+    auto line = [](const nlohmann::json& j) {
+        return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
+    if (!gRuntime)
+        answer = "error: the app has not started";
+    else if (word == "scene")
+        answer = line(gRuntime->scenes().currentName());
     else if (word == "dump") {
-        engine::DisplayObject* o = arg.empty() || gRuntime->stage().name == arg ? &gRuntime->stage() : gRuntime->stage().findByName(arg);
+        engine::DisplayObject* o = arg.empty() || gRuntime->stage().name == arg
+                                       ? &gRuntime->stage()
+                                       : gRuntime->stage().findByName(arg);
         answer = o ? line(platform::dumpObject(*o)) : "error: no object named " + arg;
     } else if (word == "settings") {
         std::ifstream in(gPlatform->documentsDirectory() / app::kSettingsFile, std::ios::binary);
@@ -80,10 +89,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skelmir_query(const char* command) {
         answer = in ? ss.str() : "null";
     } else if (word == "display") {
         const engine::Display& d = gRuntime->display();
-        answer = line({{"pixelWidth", d.pixelWidth}, {"pixelHeight", d.pixelHeight}, {"pixelsPerUnit", d.pixelsPerUnit},
-                       {"screenOriginX", d.screenOriginX}, {"screenOriginY", d.screenOriginY},
-                       {"actualContentWidth", d.actualContentWidth}, {"actualContentHeight", d.actualContentHeight},
-                       {"imageSuffix", d.imageSuffix()}, {"frames", gPlatform->framesDrawn()}});
+        answer = line({{"pixelWidth", d.pixelWidth},
+                       {"pixelHeight", d.pixelHeight},
+                       {"pixelsPerUnit", d.pixelsPerUnit},
+                       {"screenOriginX", d.screenOriginX},
+                       {"screenOriginY", d.screenOriginY},
+                       {"actualContentWidth", d.actualContentWidth},
+                       {"actualContentHeight", d.actualContentHeight},
+                       {"imageSuffix", d.imageSuffix()},
+                       {"frames", gPlatform->framesDrawn()}});
     } else if (word == "pixels") {
         platform::Pixels px;
         if (!gPlatform->captureScreen(px) || px.rgba.empty()) {
@@ -93,7 +107,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skelmir_query(const char* command) {
             for (size_t i = 0; i + 3 < px.rgba.size(); i += 4)
                 for (int c = 0; c < 3; ++c) sum[c] += px.rgba[i + size_t(c)];
             double n = double(px.rgba.size() / 4);
-            answer = line({{"width", px.width}, {"height", px.height}, {"mean", {sum[0] / n, sum[1] / n, sum[2] / n}}});
+            answer = line(
+                {{"width", px.width}, {"height", px.height}, {"mean", {sum[0] / n, sum[1] / n, sum[2] / n}}});
         }
     } else if (word == "goto") {
         std::string name = arg.substr(0, arg.find(' '));
@@ -108,8 +123,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skelmir_query(const char* command) {
             }
             options.params = params;
         }
-        if (!gRuntime->scenes().hasScene(name)) answer = "error: no screen named " + name;
-        else answer = gRuntime->scenes().gotoScene(name, options) ? "ok" : "error: a change of screen is running";
+        if (!gRuntime->scenes().hasScene(name))
+            answer = "error: no screen named " + name;
+        else
+            answer =
+                gRuntime->scenes().gotoScene(name, options) ? "ok" : "error: a change of screen is running";
     } else {
         answer = "error: unknown query " + word;
     }

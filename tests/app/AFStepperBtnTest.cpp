@@ -32,8 +32,11 @@ struct StepperFixture : ::testing::Test {
 
 TEST_F(StepperFixture, HoldingRunsTheRepeatSchedule) {
     // Steps after holding for t ms (the tick at t itself included).
-    struct Case { double heldMs; int steps; };
-    const Case cases[] = {{0, 1}, {500, 1}, {683, 1}, {700, 11}, {1383, 11}, {1400, 21},
+    struct Case {
+        double heldMs;
+        int steps;
+    };
+    const Case cases[] = {{0, 1},     {500, 1},   {683, 1},   {700, 11},  {1383, 11}, {1400, 21},
                           {2083, 21}, {2100, 31}, {2200, 41}, {2300, 51}, {3000, 121}};
     for (auto c : cases) {
         make();

@@ -27,8 +27,14 @@ struct Fixture {
         o.width = 80;
         o.height = 44;
         o.look = look;
-        o.onRelease = [this](const ButtonEvent&) { ++releases; return true; };
-        o.onEvent = [this](const ButtonEvent& e) { phases.push_back(e.phase); return true; };
+        o.onRelease = [this](const ButtonEvent&) {
+            ++releases;
+            return true;
+        };
+        o.onEvent = [this](const ButtonEvent& e) {
+            phases.push_back(e.phase);
+            return true;
+        };
         button = engine::widgets::newButton(&t.stage(), o);
     }
 };
@@ -88,7 +94,10 @@ TEST(PushButton, DisabledButtonLetsTouchesThroughAndDoesNotAct) {
     int beneath = 0;
     auto under = engine::newRect(&f.t.stage(), 200, 100, 300, 300);
     f.t.stage().toBack(under.get());
-    under->addTouchListener([&](const engine::TouchEvent& e) { beneath += e.phase == TouchPhase::Began; return true; });
+    under->addTouchListener([&](const engine::TouchEvent& e) {
+        beneath += e.phase == TouchPhase::Began;
+        return true;
+    });
     f.button->setEnabled(false);
     f.t.tap(200, 100);
     EXPECT_EQ(f.releases, 0);

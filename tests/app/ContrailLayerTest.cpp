@@ -31,10 +31,17 @@ TEST_F(ContrailTest, GapRuleIsPerAxisAndStrictlyAbove50) {
         bool newPolyline;
     };
     const Case cases[] = {
-        {50, 0, false},   {50.01, 0, true},   {-50, 0, false}, {-50.01, 0, true}, {0, 50, false},
-        {0, 50.01, true}, {0, -50.01, true},  {40, 40, false},  // 56.6 diagonally, but under 50 along each
-                                                                // axis
-        {50, 50, false},  {30, -50.01, true},
+        {50, 0, false},
+        {50.01, 0, true},
+        {-50, 0, false},
+        {-50.01, 0, true},
+        {0, 50, false},
+        {0, 50.01, true},
+        {0, -50.01, true},
+        {40, 40, false},  // 56.6 diagonally, but under 50 along each
+                          // axis
+        {50, 50, false},
+        {30, -50.01, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "jump " << c.dx << ", " << c.dy);

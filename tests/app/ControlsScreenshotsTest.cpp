@@ -14,8 +14,8 @@
 #include "UIComponents/STDRateButtons.h"
 #include "UIComponents/SpeedControlSlider.h"
 #include "UIComponents/WindControlPanel.h"
-#include "globals.h"
 #include "engine/Platform.h"
+#include "globals.h"
 
 namespace {
 

@@ -27,7 +27,8 @@ TEST_F(QuickMessageFixture, LooksAndSitsWhereAsked) {
     EXPECT_EQ(m->text(), "Wind ON");
     EXPECT_DOUBLE_EQ(m->fontSize(), 36);
     EXPECT_EQ(m->color(), app::kQuickMessageColor);
-    auto c = m->localToContent(m->localBounds().xMin + m->width() / 2, m->localBounds().yMin + m->height() / 2);
+    auto c =
+        m->localToContent(m->localBounds().xMin + m->width() / 2, m->localBounds().yMin + m->height() / 2);
     EXPECT_NEAR(c.x, 375, 1e-9);
     EXPECT_NEAR(c.y, 240, 1e-9);
     EXPECT_EQ(m->stateProvider()["text"], "Wind ON");
@@ -38,7 +39,9 @@ TEST_F(QuickMessageFixture, LooksAndSitsWhereAsked) {
 }
 
 TEST_F(QuickMessageFixture, FadesWithAnEaseInAndIsRemovedWhenTheFadeEnds) {
-    struct Case { double time; };
+    struct Case {
+        double time;
+    };
     for (Case c : {Case{1000}, Case{3000}}) {
         DisplayQuickMessage(screen.get(), "Tap the aircraft", {0, 0, c.time});
         std::weak_ptr<engine::Text> weak = currentQuickMessage();

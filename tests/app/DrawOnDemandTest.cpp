@@ -14,7 +14,7 @@ using testing_support::TestApp;
 namespace {
 
 class DrawOnDemand : public ::testing::Test {
-protected:
+   protected:
     TestApp app;
     engine::render::DrawList list;
     engine::render::FrameSignature shown;
@@ -40,7 +40,8 @@ protected:
     std::shared_ptr<app::LateralNavScene> openTrainer() {
         app.runtime().scenes().gotoScene("scenes.LateralNavScene");
         app.wait(1000);
-        return std::dynamic_pointer_cast<app::LateralNavScene>(app.runtime().scenes().sceneObject("scenes.LateralNavScene"));
+        return std::dynamic_pointer_cast<app::LateralNavScene>(
+            app.runtime().scenes().sceneObject("scenes.LateralNavScene"));
     }
 };
 
@@ -103,7 +104,8 @@ TEST_F(DrawOnDemand, FramesDrawnInPartsLookAsDrawnWhole) {
     slide.time = 400;
     app.runtime().scenes().gotoScene("scenes.LateralNavScene", slide);
     runDrawn(0.6, 3);
-    auto trainer = std::dynamic_pointer_cast<app::LateralNavScene>(app.runtime().scenes().sceneObject("scenes.LateralNavScene"));
+    auto trainer = std::dynamic_pointer_cast<app::LateralNavScene>(
+        app.runtime().scenes().sceneObject("scenes.LateralNavScene"));
     ASSERT_TRUE(trainer && trainer->parts());
     ASSERT_TRUE(trainer->setDriverField("showContrail", true));
     ASSERT_TRUE(trainer->setDriverField("isFlying", true));

@@ -11,13 +11,13 @@
 //   # ...              a comment
 // A command without checks must not answer "error:...".
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -44,14 +44,20 @@ Script parse(const fs::path& path) {
     while (std::getline(in, line)) {
         ++n;
         if (line.empty()) continue;
-        if (line.rfind("#args ", 0) == 0) { s.args += " " + line.substr(6); continue; }
+        if (line.rfind("#args ", 0) == 0) {
+            s.args += " " + line.substr(6);
+            continue;
+        }
         if (line.rfind("#file ", 0) == 0) {
             auto rest = line.substr(6);
             auto sp = rest.find(' ');
             s.files.emplace_back(rest.substr(0, sp), sp == std::string::npos ? "" : rest.substr(sp + 1));
             continue;
         }
-        if (line == "#exit") { s.expectExit = true; continue; }
+        if (line == "#exit") {
+            s.expectExit = true;
+            continue;
+        }
         if (line[0] == '#') continue;
         if ((line[0] == '=' || line[0] == '~' || line[0] == '!') && line.size() >= 2 && line[1] == ' ') {
             if (!s.steps.empty()) s.steps.back().checks.emplace_back(line[0], line.substr(2));
@@ -79,7 +85,8 @@ TEST_P(DriverScript, Passes) {
     if (GetParam().empty()) GTEST_SKIP() << "no driver scripts yet";
     fs::path scriptPath = fs::path(SKELMIR_SOURCE_DIR) / "tests/e2e/scripts" / (GetParam() + ".drv");
     Script s = parse(scriptPath);
-    fs::path docs = fs::temp_directory_path() / ("skelmir-drv-" + GetParam() + "-" + std::to_string(::getpid()));
+    fs::path docs =
+        fs::temp_directory_path() / ("skelmir-drv-" + GetParam() + "-" + std::to_string(::getpid()));
     fs::remove_all(docs);
     fs::create_directories(docs);
     for (const auto& [name, text] : s.files) std::ofstream(docs / name) << text;
@@ -104,7 +111,8 @@ TEST_P(DriverScript, Passes) {
     for (size_t i = 0; i < std::min(answers.size(), s.steps.size()); ++i) {
         const auto& st = s.steps[i];
         const auto& a = answers[i];
-        std::string where = scriptPath.filename().string() + ":" + std::to_string(st.line) + " `" + st.command + "` answered " + a.substr(0, 400);
+        std::string where = scriptPath.filename().string() + ":" + std::to_string(st.line) + " `" +
+                            st.command + "` answered " + a.substr(0, 400);
         if (st.checks.empty()) {
             EXPECT_NE(a.rfind("error:", 0), 0u) << where;
         }
@@ -112,7 +120,8 @@ TEST_P(DriverScript, Passes) {
             if (kind == '=') {
                 EXPECT_EQ(a, text) << where;
             } else if (kind == '~') {
-                EXPECT_TRUE(std::regex_search(a, std::regex(text))) << where << "\n expected to match " << text;
+                EXPECT_TRUE(std::regex_search(a, std::regex(text)))
+                    << where << "\n expected to match " << text;
             } else {
                 EXPECT_EQ(a.find(text), std::string::npos) << where << "\n must not contain " << text;
             }
@@ -121,7 +130,8 @@ TEST_P(DriverScript, Passes) {
     fs::remove_all(docs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, DriverScript, ::testing::ValuesIn(scripts()),
-                         [](const auto& info) { return info.param.empty() ? std::string("none") : info.param; });
+INSTANTIATE_TEST_SUITE_P(Scripts, DriverScript, ::testing::ValuesIn(scripts()), [](const auto& info) {
+    return info.param.empty() ? std::string("none") : info.param;
+});
 
 }  // namespace

@@ -20,8 +20,14 @@ struct OverlayFixture : ::testing::Test {
         auto under = engine::newGroup(nullptr);
         app.stage().insert(0, under);
         beneath = engine::newRect(under.get(), 300, 200, 200, 200);
-        beneath->addTouchListener([this](const engine::TouchEvent&) { ++touchesBeneath; return true; });
-        beneath->addTapListener([this](const engine::TapEvent&) { ++tapsBeneath; return true; });
+        beneath->addTouchListener([this](const engine::TouchEvent&) {
+            ++touchesBeneath;
+            return true;
+        });
+        beneath->addTapListener([this](const engine::TapEvent&) {
+            ++tapsBeneath;
+            return true;
+        });
         overlay = FullScreenOverlay::create([this](const engine::TapEvent&) { ++handled; });
         owner->insert(0, overlay);
     }

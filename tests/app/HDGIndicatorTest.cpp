@@ -11,7 +11,7 @@ using app::HDGIndicator;
 namespace {
 
 class HDGIndicatorTest : public InstrumentTest {
-protected:
+   protected:
     std::shared_ptr<HDGIndicator> hdg = HDGIndicator::create();
     int calls = 0;
     engine::Point c{375, 240};
@@ -25,7 +25,10 @@ protected:
 };
 
 TEST_F(HDGIndicatorTest, DraggingTheCardTurnsItWithTheFinger) {
-    struct Case { double start, fingerFrom, turn, expected; const char* why; } cases[] = {
+    struct Case {
+        double start, fingerFrom, turn, expected;
+        const char* why;
+    } cases[] = {
         {10, 30, 20, 350, "card turned 20 clockwise: heading falls through north"},
         {350, 200, -20, 10, "20 counter-clockwise: heading rises through north"},
         {90, 350, 40, 50, "finger crossing north clockwise"},
@@ -82,7 +85,9 @@ TEST_F(HDGIndicatorTest, SetHDGNormalisesAndAlwaysTellsTheObservers) {
     std::vector<int> order;
     hdg->addHDGChangeObserver([&] { order.push_back(1); });
     hdg->addHDGChangeObserver([&] { order.push_back(2); });
-    struct Case { double in, out; } cases[] = {{360, 0}, {-90, 270}, {725, 5}, {359.5, 359.5}, {359.5, 359.5}};
+    struct Case {
+        double in, out;
+    } cases[] = {{360, 0}, {-90, 270}, {725, 5}, {359.5, 359.5}, {359.5, 359.5}};
     int n = 0;
     for (auto cs : cases) {
         hdg->setHDG(cs.in);
@@ -124,7 +129,8 @@ TEST_F(HDGIndicatorTest, PublishesItsStateAndNamesItsElements) {
     EXPECT_EQ(s["HDG"], 270);
     EXPECT_EQ(s["freeze"], false);
     EXPECT_EQ(s["dragInProsses"], false);
-    for (const char* n : {"bg", "compassCard", "miniAirplane", "marker"}) EXPECT_NE(hdg->findByName(n), nullptr) << n;
+    for (const char* n : {"bg", "compassCard", "miniAirplane", "marker"})
+        EXPECT_NE(hdg->findByName(n), nullptr) << n;
     // The marker stands on the card's top edge, straight above the centre.
     EXPECT_DOUBLE_EQ(hdg->marker->x, 0);
     EXPECT_DOUBLE_EQ(hdg->marker->y, -108);

@@ -1,11 +1,10 @@
 // Help slides: the view's layout on the visible screen, paging with "Prev" and "Next" on release and
 // wrapping at both ends, a view that swallows every touch, and closing it.
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <memory>
 #include <set>
-
-#include <stb_image.h>
 
 #include "TestApp.h"
 #include "UIComponents/HelpScreens.h"
@@ -34,8 +33,14 @@ struct HelpOnScreen {
         auto under = engine::newRect(&app.stage(), d.screenOriginX, d.screenOriginY, d.actualContentWidth,
                                      d.actualContentHeight);
         under->anchorX = under->anchorY = 0;
-        under->addTapListener([this](const engine::TapEvent&) { ++underTaps; return true; });
-        under->addTouchListener([this](const engine::TouchEvent&) { ++underTouches; return true; });
+        under->addTapListener([this](const engine::TapEvent&) {
+            ++underTaps;
+            return true;
+        });
+        under->addTouchListener([this](const engine::TouchEvent&) {
+            ++underTouches;
+            return true;
+        });
         help = HelpScreens::create();
         app.stage().insert(help);
     }
@@ -48,7 +53,9 @@ struct HelpOnScreen {
 };
 
 TEST(HelpScreensTest, LaysOutTheBarAndScalesTheSlideOnTheVisibleScreen) {
-    struct Case { int w, h; } cases[] = {{1500, 960}, {1440, 1080}, {2400, 960}, {1000, 960}};
+    struct Case {
+        int w, h;
+    } cases[] = {{1500, 960}, {1440, 1080}, {2400, 960}, {1000, 960}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         HelpOnScreen t(window(c.w, c.h));
@@ -174,8 +181,8 @@ TEST(HelpScreensTest, OnlyTheReleaseOverTheButtonPages) {
 TEST(HelpScreensTest, TouchesAnywhereElseDoNothingAndReachNothingBeneath) {
     HelpOnScreen t;
     auto& h = *t.help;
-    for (engine::Point p : {engine::Point{375, 200}, engine::Point{10, 10}, engine::Point{375, 450},
-                            engine::Point{740, 470}}) {
+    for (engine::Point p :
+         {engine::Point{375, 200}, engine::Point{10, 10}, engine::Point{375, 450}, engine::Point{740, 470}}) {
         t.app.tap(p.x, p.y);
         t.app.drag(p.x, p.y, p.x + 30, p.y - 30, 200);
         t.app.wait(500);

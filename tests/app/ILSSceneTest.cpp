@@ -120,7 +120,7 @@ TEST_P(ILSGeometry, PlanAboveProfileInTheMapWindowPanelAtItsSide) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, ILSGeometry,
                          ::testing::Values(GeometryCase{true, 1500, 960}, GeometryCase{false, 1500, 960},
-                                           GeometryCase{true, 1600, 900},     // wider: side margins
+                                           GeometryCase{true, 1600, 900},    // wider: side margins
                                            GeometryCase{false, 1200, 900}),  // taller: top margins
                          [](const auto& info) { return caseName(info.param); });
 

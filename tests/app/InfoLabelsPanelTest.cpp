@@ -28,14 +28,21 @@ TEST(InfoLabelsPanelTest, FirstReadoutsAreTheDefaults) {
 TEST(InfoLabelsPanelTest, ValuesPrintInTheirShortestForm) {
     testing_support::TestApp app;
     auto p = InfoLabelsPanel::create();
-    struct Dme { int n; double miles; const char* text; } dmes[] = {
+    struct Dme {
+        int n;
+        double miles;
+        const char* text;
+    } dmes[] = {
         {1, 12.46, "12.5 NM"}, {1, 3, "3 NM"}, {2, 0.04, "0 NM"}, {1, 9.96, "10 NM"}, {2, 12.25, "12.3 NM"},
     };
     for (auto d : dmes) {
         p->setDME(d.n, d.miles);
         EXPECT_EQ((d.n == 1 ? p->nav1Value : p->nav2Value)->text(), d.text) << d.miles;
     }
-    struct Speed { double knots; const char* text; } speeds[] = {
+    struct Speed {
+        double knots;
+        const char* text;
+    } speeds[] = {
         {119.5, "120 kt"}, {-0.6, "-1 kt"}, {0, "0 kt"}, {-120, "-120 kt"}, {87.4, "87 kt"},
     };
     for (auto s : speeds) {
@@ -44,12 +51,12 @@ TEST(InfoLabelsPanelTest, ValuesPrintInTheirShortestForm) {
         EXPECT_EQ(p->TASValue->text(), s.text) << s.knots;
         EXPECT_EQ(p->GSValue->text(), s.text) << s.knots;
     }
-    struct W { Wind w; const char* text; } winds[] = {
-        {{45, 15.9}, "045\xC2\xBA/15 kt"},
-        {{0, 0}, "360\xC2\xBA/0 kt"},
-        {{7.9, 0}, "007\xC2\xBA/0 kt"},
-        {{270, 200}, "270\xC2\xBA/200 kt"},
-        {{360, 5}, "360\xC2\xBA/5 kt"},
+    struct W {
+        Wind w;
+        const char* text;
+    } winds[] = {
+        {{45, 15.9}, "045\xC2\xBA/15 kt"},  {{0, 0}, "360\xC2\xBA/0 kt"},   {{7.9, 0}, "007\xC2\xBA/0 kt"},
+        {{270, 200}, "270\xC2\xBA/200 kt"}, {{360, 5}, "360\xC2\xBA/5 kt"},
     };
     for (auto w : winds) {
         p->setWind(w.w);
@@ -72,7 +79,7 @@ TEST(InfoLabelsPanelTest, LayoutIsFixedFromSampleTextsAndKeepsTheHiddenNav2Room)
     EXPECT_FALSE(one->nav2Caption->isVisible);
     EXPECT_FALSE(one->nav2Value->isVisible);
     EXPECT_DOUBLE_EQ(one->TASCaption->y, 0);  // one row
-    EXPECT_GT(two->TASCaption->y, 0);          // second row
+    EXPECT_GT(two->TASCaption->y, 0);         // second row
     EXPECT_DOUBLE_EQ(two->nav2Value->x, two->nav1Value->x);
 
     // Readouts follow one another left to right without overlapping the samples.
@@ -80,7 +87,8 @@ TEST(InfoLabelsPanelTest, LayoutIsFixedFromSampleTextsAndKeepsTheHiddenNav2Room)
         EXPECT_GT(p->TASCaption->x, p->nav2Value->x + p->nav2Value->width());
         EXPECT_GT(p->GSCaption->x, p->TASValue->x + p->TASValue->width());
         EXPECT_GT(p->windCaption->x, p->GSValue->x + p->GSValue->width() - 1);
-        EXPECT_GE(p->windBox->x - p->windBox->box->width() / 2, p->windCaption->x + p->windCaption->width() - 0.01);
+        EXPECT_GE(p->windBox->x - p->windBox->box->width() / 2,
+                  p->windCaption->x + p->windCaption->width() - 0.01);
     }
     // A wide value does not move anything.
     double gsX = two->GSCaption->x, windX = two->windBox->x;
@@ -97,7 +105,10 @@ TEST(InfoLabelsPanelTest, FlightStatsFadeAndTheWindBoxOpensThePanelOnlyWhenShown
     testing_support::TestApp app;
     int windTaps = 0;
     InfoLabelsPanel::Options o;
-    o.onWindLabelTap = [&](const engine::TapEvent&) { ++windTaps; return true; };
+    o.onWindLabelTap = [&](const engine::TapEvent&) {
+        ++windTaps;
+        return true;
+    };
     auto p = InfoLabelsPanel::create(o);
     p->x = 100;
     p->y = 400;

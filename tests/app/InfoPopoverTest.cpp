@@ -23,7 +23,8 @@ struct PopoverFixture : ::testing::Test {
     std::shared_ptr<InfoPopover> pop;
 
     void open() {
-        pop = InfoPopover::create(InfoPopoverOptions{"DME Explanation", 500, 400, "content/DMEExplanation.html"});
+        pop = InfoPopover::create(
+            InfoPopoverOptions{"DME Explanation", 500, 400, "content/DMEExplanation.html"});
         screen->insert(pop);
     }
     engine::Point centreOf(engine::DisplayObject& o) {

@@ -18,7 +18,7 @@
 namespace instrument_test {
 
 class FakeStation : public app::NavStationLike {
-public:
+   public:
     engine::Point position{0, 0};
     std::string type = "unset";
     std::vector<double> obsCalls;
@@ -50,12 +50,15 @@ inline app::NavAircraft navAircraft(const engine::ImagePtr& topDown, const engin
     a.topDownSprite = topDown;
     a.profileSprite = profile;
     std::weak_ptr<engine::Image> w = topDown;
-    a.getHDG = [w] { auto s = w.lock(); return s ? s->rotation : 0.0; };
+    a.getHDG = [w] {
+        auto s = w.lock();
+        return s ? s->rotation : 0.0;
+    };
     return a;
 }
 
 class InstrumentTest : public ::testing::Test {
-protected:
+   protected:
     testing_support::TestApp app;
     std::shared_ptr<FakeStation> station = std::make_shared<FakeStation>();
     engine::GroupPtr map = engine::newGroup(&app.stage());

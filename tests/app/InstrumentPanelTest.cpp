@@ -15,7 +15,11 @@ TEST(InstrumentPanelTest, CompactPanelShrinksWhatDoesNotFitAndCentresIt) {
     auto panel = InstrumentPanel::create(240, true);
     EXPECT_DOUBLE_EQ(panel->panelHeight(), 480);
     EXPECT_DOUBLE_EQ(panel->slotHeight(), 160);
-    struct Case { double w, h, k; int slot; const char* why; } cases[] = {
+    struct Case {
+        double w, h, k;
+        int slot;
+        const char* why;
+    } cases[] = {
         {290, 290, 150.0 / 290, 1, "too high for the 150 of room: limited by height"},
         {200, 140, 1, 2, "fits: left at its size, never enlarged"},
         {300, 100, 236.0 / 300, 3, "wider than the 236 of room: limited by width"},

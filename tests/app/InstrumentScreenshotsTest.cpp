@@ -71,7 +71,8 @@ struct Cockpit {
         d->update();
         return d;
     }
-    template <class T> std::shared_ptr<T> centred(std::shared_ptr<T> obj, double scale = 1) {
+    template <class T>
+    std::shared_ptr<T> centred(std::shared_ptr<T> obj, double scale = 1) {
         obj->x = 375;
         obj->y = 240;
         obj->xScale = obj->yScale = scale;
@@ -83,7 +84,10 @@ struct Cockpit {
 // Renders the scene at 1x and 3x and checks that it is not one flat colour.
 void shoot(const std::string& name, const std::function<void(Cockpit&)>& build) {
     std::filesystem::create_directories(kOut);
-    const struct { const char* suffix; int w, h; } sizes[] = {{"1x", 750, 480}, {"3x", 2250, 1440}};
+    const struct {
+        const char* suffix;
+        int w, h;
+    } sizes[] = {{"1x", 750, 480}, {"3x", 2250, 1440}};
     for (const auto& s : sizes) {
         SCOPED_TRACE(name + " " + s.suffix);
         Cockpit c(s.w, s.h);

@@ -8,12 +8,8 @@
 #include <sstream>
 
 #include "TestApp.h"
-#include "engine/Runtime.h"
-#include "engine/Scene.h"
-#include "globals.h"
-#include "platform/headless/Dump.h"
-#include "scenes/LateralNavScene.h"
 #include "UIComponents/Airplane.h"
+#include "UIComponents/DisplayQuickMessage.h"
 #include "UIComponents/HDGIndicator.h"
 #include "UIComponents/InfoLabelsPanel.h"
 #include "UIComponents/InstrumentPanel.h"
@@ -24,12 +20,16 @@
 #include "UIComponents/SpeedControlSlider.h"
 #include "UIComponents/TimerWatch.h"
 #include "UIComponents/TopMenuBar.h"
+#include "UIComponents/Viewport.h"
+#include "UIComponents/WindControlPanel.h"
 #include "UIComponents/buttons/AirplaneShowHideButton.h"
 #include "UIComponents/buttons/TopBarMenuButton.h"
-#include "UIComponents/Viewport.h"
-#include "UIComponents/DisplayQuickMessage.h"
-#include "UIComponents/WindControlPanel.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "globals.h"
+#include "platform/headless/Dump.h"
 #include "quizzes/FindCorrectAircraft.h"
+#include "scenes/LateralNavScene.h"
 
 using app::LateralNavScene;
 using testing_support::TestApp;
@@ -46,7 +46,7 @@ double headingGap(double a, double b) {
 }
 
 class LateralNavTest : public ::testing::Test {
-protected:
+   protected:
     explicit LateralNavTest(platform::HeadlessPlatform::Options options = {}) : t(std::move(options)) {}
 
     TestApp t;
@@ -66,7 +66,8 @@ protected:
         ASSERT_EQ(t.runtime().scenes().currentName(), "scenes.MainMenuScene");
     }
     std::shared_ptr<LateralNavScene> scene() {
-        return std::dynamic_pointer_cast<LateralNavScene>(t.runtime().scenes().sceneObject("scenes.LateralNavScene"));
+        return std::dynamic_pointer_cast<LateralNavScene>(
+            t.runtime().scenes().sceneObject("scenes.LateralNavScene"));
     }
     const LateralNavScene::Parts& parts() {
         auto* p = scene()->parts();
@@ -94,7 +95,9 @@ protected:
         tapNamed(name);
     }
 
-    std::string dme(int n) { return (n == 1 ? parts().labels->nav1Value : parts().labels->nav2Value)->text(); }
+    std::string dme(int n) {
+        return (n == 1 ? parts().labels->nav1Value : parts().labels->nav2Value)->text();
+    }
     std::string gsLabel() { return parts().labels->GSValue->text(); }
 
     nlohmann::json fileSettings() {
@@ -147,7 +150,8 @@ TEST_P(LateralNavGeometry, PanelAtItsSideMapWindowTheRestMapScaledByPlatform) {
     app::settings()["panelOnRight"] = c.panelOnRight;
     t.runtime().scenes().gotoScene("scenes.LateralNavScene");
     t.wait(100);
-    auto scene = std::dynamic_pointer_cast<LateralNavScene>(t.runtime().scenes().sceneObject("scenes.LateralNavScene"));
+    auto scene = std::dynamic_pointer_cast<LateralNavScene>(
+        t.runtime().scenes().sceneObject("scenes.LateralNavScene"));
     ASSERT_TRUE(scene && scene->parts());
     const auto& p = *scene->parts();
     const auto& d = t.runtime().display();
@@ -205,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, LateralNavGeometry,
                          ::testing::Values(GeometryCase{"desktop", true, 1500, 960},
                                            GeometryCase{"desktop", false, 1500, 960},
                                            GeometryCase{"ios", true, 1500, 960},
-                                           GeometryCase{"android", false, 1600, 900},   // wider: side margins
+                                           GeometryCase{"android", false, 1600, 900},  // wider: side margins
                                            GeometryCase{"desktop", true, 1200, 900}),  // taller: top margins
                          [](const auto& info) { return caseName(info.param); });
 
@@ -506,13 +510,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LateralNavFlight,
     ::testing::Values(
         // 120 kt is two miles a minute: ten seconds are a third of a mile, 50.634 units.
-        FlightCase{"no wind, east at 120 kt", 90, 120, false, 270, 30, 10, 1200 * kUnitsPerKnotSecond, 0, 120},
+        FlightCase{"no wind, east at 120 kt", 90, 120, false, 270, 30, 10, 1200 * kUnitsPerKnotSecond, 0,
+                   120},
         FlightCase{"wind off is ignored", 90, 120, false, 0, 200, 10, 1200 * kUnitsPerKnotSecond, 0, 120},
-        FlightCase{"tailwind from the west", 90, 120, true, 270, 30, 10, 150 * 10 * kUnitsPerKnotSecond, 0, 150},
-        FlightCase{"headwind from the west", 270, 120, true, 270, 30, 10, -90 * 10 * kUnitsPerKnotSecond, 0, 90},
-        FlightCase{"crosswind from the north drifts south", 90, 120, true, 0, 30, 10, 1200 * kUnitsPerKnotSecond,
-                   30 * 10 * kUnitsPerKnotSecond, 120},
-        FlightCase{"backwards into a headwind", 90, -100, true, 90, 30, 10, -130 * 10 * kUnitsPerKnotSecond, 0, -130},
+        FlightCase{"tailwind from the west", 90, 120, true, 270, 30, 10, 150 * 10 * kUnitsPerKnotSecond, 0,
+                   150},
+        FlightCase{"headwind from the west", 270, 120, true, 270, 30, 10, -90 * 10 * kUnitsPerKnotSecond, 0,
+                   90},
+        FlightCase{"crosswind from the north drifts south", 90, 120, true, 0, 30, 10,
+                   1200 * kUnitsPerKnotSecond, 30 * 10 * kUnitsPerKnotSecond, 120},
+        FlightCase{"backwards into a headwind", 90, -100, true, 90, 30, 10, -130 * 10 * kUnitsPerKnotSecond,
+                   0, -130},
         FlightCase{"north at 650 kt", 0, 650, false, 0, 0, 2, 0, -650 * 2 * kUnitsPerKnotSecond, 650}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
@@ -556,7 +564,9 @@ TEST_F(LateralNavTest, AtTheMapsEdgeTheAircraftStopsAndTheViewportStaysOnIt) {
     EXPECT_NEAR(plane().y, 768, 1e-9);
     EXPECT_NEAR(p.mapArea->bg->contentBounds().xMax, p.viewport->contentBounds().xMax, 1e-6)
         << "the map's east edge at the window's edge";
-    EXPECT_EQ(dme(2), app::formatNumber(app::roundAndTrunc((p.mapArea->bg->width() - 968 - 2 * kNM) / kNM, 1)) + " NM");
+    EXPECT_EQ(
+        dme(2),
+        app::formatNumber(app::roundAndTrunc((p.mapArea->bg->width() - 968 - 2 * kNM) / kNM, 1)) + " NM");
 }
 
 TEST_F(LateralNavTest, TheContrailFollowsTheFlightButNotADrag) {
@@ -611,7 +621,8 @@ TEST_F(LateralNavTest, ASecondVisitNeverFliesTheTimeAwayAndStartsInItsFirstLooks
     const double hdg = parts().airplane->HDG;
     ASSERT_TRUE(set("isFlying", true));
     t.wait(kFrameMs);
-    const double moved = std::hypot(plane().x - leftAtX, plane().y - fileSettings()["airplaneY"].get<double>());
+    const double moved =
+        std::hypot(plane().x - leftAtX, plane().y - fileSettings()["airplaneY"].get<double>());
     EXPECT_NEAR(moved, 300 * kUnitsPerKnotSecond * kFrameMs / 1000, 1e-6) << "one frame's step";
     EXPECT_DOUBLE_EQ(parts().airplane->HDG, hdg);
 }
@@ -678,7 +689,7 @@ TEST_F(LateralNavTest, DriverFieldsAreCheckedAndPublished) {
 }
 
 class LateralNavAndroid : public LateralNavTest {
-protected:
+   protected:
     LateralNavAndroid() : LateralNavTest(options()) {}
     static platform::HeadlessPlatform::Options options() {
         platform::HeadlessPlatform::Options o;
@@ -695,7 +706,8 @@ TEST_F(LateralNavAndroid, BackAndMenuKeysAndTheirArrowsGoBackOnKeyUp) {
         t.runtime().injectKey(key, engine::KeyPhase::Down);
         EXPECT_TRUE(t.runtime().lastKeyHandled()) << "every key is taken while the trainer listens";
         t.wait(100);
-        EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.LateralNavScene") << "nothing on the down phase";
+        EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.LateralNavScene")
+            << "nothing on the down phase";
         t.runtime().injectKey(key, engine::KeyPhase::Up);
         t.wait(700);
         EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.MainMenuScene");
@@ -768,9 +780,9 @@ TEST_F(LateralNavTest, LeavingStopsTheRunningStopwatch) {
 struct TiltCase {
     const char* what;
     const char* orientation;
-    double tilt;        // g along the device's y axis
+    double tilt;  // g along the device's y axis
     bool flying;
-    bool turnSet;       // a standard-rate turn is set with the arrow
+    bool turnSet;          // a standard-rate turn is set with the arrow
     double turnPerReport;  // expected heading change of one report, degrees
 };
 
@@ -803,7 +815,8 @@ TEST_P(LateralNavTilt, MotionSteeringTurnsByTheTiltSeenFromTheScreen) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LateralNavTilt,
     ::testing::Values(TiltCase{"right way up, tilted towards +y", "landscapeRight", 0.2, true, false, -1},
-                      TiltCase{"the other way up, the same tilt seen from the screen", "landscapeLeft", -0.2, true, false, -1},
+                      TiltCase{"the other way up, the same tilt seen from the screen", "landscapeLeft", -0.2,
+                               true, false, -1},
                       TiltCase{"landscape left, +y", "landscapeLeft", 0.2, true, false, 1},
                       TiltCase{"within the dead band", "landscapeRight", 0.05, true, false, 0},
                       TiltCase{"just beyond it", "landscapeRight", -0.06, true, false, 0.3},

@@ -51,8 +51,10 @@ TEST(MainMenu, ShowsTitleVersionAndAColumnOfFourButtons) {
         EXPECT_NEAR(box.width(), 250, 0.01);
         EXPECT_NEAR(box.height(), 45, 0.01);
         EXPECT_NEAR((box.xMin + box.xMax) / 2, 375, 0.01) << "centred across the screen";
-        if (i == 0) EXPECT_NEAR(box.yMin - ver->contentBounds().yMax, 50, 0.01) << "50 below the title block";
-        else EXPECT_NEAR(box.yMin + 22.5 - previousY, 55, 0.01) << "one every 55 units";
+        if (i == 0)
+            EXPECT_NEAR(box.yMin - ver->contentBounds().yMax, 50, 0.01) << "50 below the title block";
+        else
+            EXPECT_NEAR(box.yMin + 22.5 - previousY, 55, 0.01) << "one every 55 units";
         previousY = box.yMin + 22.5;
         auto* label = dynamic_cast<engine::Text*>(static_cast<engine::Group*>(b)->findByName("label"));
         ASSERT_NE(label, nullptr);
@@ -95,7 +97,10 @@ TEST(MainMenu, PressingTwoButtonsDuringTheSlideOpensOnlyTheFirst) {
 TEST(MainMenu, AReleaseOnANeighbourOrBeyondTheSlopOpensNothing) {
     // The buttons are closer together than a press may slide off one: a release on the next button
     // is not a release on the pressed one.
-    struct Case { const char* what; double dy; } cases[] = {
+    struct Case {
+        const char* what;
+        double dy;
+    } cases[] = {
         {"on the button below, just past the gap", 1},
         {"far below the pressed button", 40},
     };

@@ -7,13 +7,13 @@
 #include "globals.h"
 
 using namespace instrument_test;
-using app::NavDisplay;
 using app::fix360;
+using app::NavDisplay;
 
 namespace {
 
 class NavDisplayTest : public InstrumentTest {
-protected:
+   protected:
     engine::Point centre(const NavDisplay& d) { return d.localToContent(0, 0); }
     engine::Point knobCentre(const NavDisplay& d) { return d.knob->localToContent(0, 0); }
 };
@@ -26,7 +26,11 @@ const char* shownFlag(const NavDisplay& d) {
 
 TEST_F(NavDisplayTest, BearingToTheStationFollowsTheAircraftsPlaceAroundIt) {
     auto d = makeDisplay();
-    struct Case { double radial; double brgTo; double brgFrom; } cases[] = {
+    struct Case {
+        double radial;
+        double brgTo;
+        double brgFrom;
+    } cases[] = {
         {180, 360, 180},  // due south of the station: fly north to it
         {0, 180, 0},      // due north
         {90, 270, 90},    // due east
@@ -82,8 +86,12 @@ TEST_F(NavDisplayTest, DeviationAndFlagAsSeenFromTheCockpit) {
         // The VOR needle's free end swings toward the course: right for a positive deflection.
         EXPECT_DOUBLE_EQ(d->VORNeedle->rotation, -c.deflection / 2);
         engine::Point tip = d->VORNeedle->localToContent(0, 170);
-        if (c.deflection > 0) { EXPECT_GT(tip.x, centre(*d).x); }
-        if (c.deflection < 0) { EXPECT_LT(tip.x, centre(*d).x); }
+        if (c.deflection > 0) {
+            EXPECT_GT(tip.x, centre(*d).x);
+        }
+        if (c.deflection < 0) {
+            EXPECT_LT(tip.x, centre(*d).x);
+        }
         EXPECT_DOUBLE_EQ(d->HSINeedle->x, c.deflection);
     }
 }
@@ -95,7 +103,7 @@ TEST_F(NavDisplayTest, SetOBSTurnsCourseCardKnobAndStationAndRecomputesWithoutMo
     EXPECT_TRUE(d->setOBS(90));
     EXPECT_EQ(d->OBS, 90);
     EXPECT_EQ(d->courseGroup->rotation, 90);
-    EXPECT_EQ(d->cardGroup->rotation, -90);  // VOR: the course stands under the top index
+    EXPECT_EQ(d->cardGroup->rotation, -90);                    // VOR: the course stands under the top index
     EXPECT_EQ(norm360(d->courseGroup->contentRotation()), 0);  // and the course group is upright
     EXPECT_EQ(d->knobLabel->rotation, 90);
     EXPECT_EQ(station->obsCalls.back(), 90);
@@ -138,7 +146,9 @@ TEST_F(NavDisplayTest, EachFaceShowsItsOwnElementsAndSetsTheStationType) {
         EXPECT_EQ(d->VORNeedle->isVisible, c.vorNeedle);
         EXPECT_EQ(d->bearingNeedle->isVisible, c.bearing);
         EXPECT_EQ(d->knob->isVisible, c.knob);
-        if (c.knob) { EXPECT_EQ(d->knobLabel->text(), c.knobText); }
+        if (c.knob) {
+            EXPECT_EQ(d->knobLabel->text(), c.knobText);
+        }
         EXPECT_EQ(d->cardFollowsHeading, c.follows);
     }
     EXPECT_FALSE(d->setType("ILS"));
@@ -307,7 +317,7 @@ TEST_F(NavDisplayTest, InitialFaceIndexOutOfRangeIsBroughtIntoTheList) {
 }
 
 class ILSDisplayTest : public NavDisplayTest {
-protected:
+   protected:
     std::shared_ptr<NavDisplay> makeILS(int face = 2) {
         station->localizerCourse = 90;
         app::NavDisplay::Options o;
@@ -353,7 +363,11 @@ TEST_F(ILSDisplayTest, OffersOnlyVORAndHSIAndKeepsTheLocalizerCourse) {
 
 TEST_F(ILSDisplayTest, GlideSlopeNeedlePointerAndFlag) {
     auto d = makeILS(1);
-    struct Case { double phi, needle, pointer; bool flag; const char* why; } cases[] = {
+    struct Case {
+        double phi, needle, pointer;
+        bool flag;
+        const char* why;
+    } cases[] = {
         {3, 0, 0, false, "on the 3 deg path: both centred"},
         {5, 8, 8, false, "above the path: needle and pointer go down (fly down)"},
         {2, -4, -4, false, "below the path: they go up"},
@@ -372,7 +386,9 @@ TEST_F(ILSDisplayTest, GlideSlopeNeedlePointerAndFlag) {
         EXPECT_DOUBLE_EQ(d->GSNeedle->rotation, c.needle);
         EXPECT_DOUBLE_EQ(d->GSPointer->y, c.pointer);
         EXPECT_EQ(d->GSFlag->isVisible, c.flag);
-        if (c.needle > 0) { EXPECT_GT(d->GSNeedle->localToContent(170, 0).y, centre(*d).y); }  // free end down
+        if (c.needle > 0) {
+            EXPECT_GT(d->GSNeedle->localToContent(170, 0).y, centre(*d).y);
+        }  // free end down
     }
 }
 

@@ -49,13 +49,18 @@ TEST_F(TurnButtonsFixture, SixLeftTapsGoDownInHalfStepsAndThenStop) {
 }
 
 TEST_F(TurnButtonsFixture, ButtonLooksFollowTheRate) {
-    struct Case { int leftTaps, rightTaps; double rate; const char* leftLabel; const char* rightLabel; };
+    struct Case {
+        int leftTaps, rightTaps;
+        double rate;
+        const char* leftLabel;
+        const char* rightLabel;
+    };
     // Labels are checked only on the side that is on (the other is hidden).
     const Case cases[] = {
         {3, 0, -1.5, "x1.5", nullptr},
         {2, 3, 0.5, nullptr, "x0.5"},  // from -1 the right button gives -0.5, 0, 0.5
         {0, 5, 2.5, nullptr, "x2.5"},
-        {0, 6, 0, nullptr, nullptr},   // one past 2.5 stops the turn, it does not reverse it
+        {0, 6, 0, nullptr, nullptr},  // one past 2.5 stops the turn, it does not reverse it
         {1, 0, -0.5, "x0.5", nullptr},
         {0, 2, 1, nullptr, "x1"},
     };
@@ -73,10 +78,16 @@ TEST_F(TurnButtonsFixture, ButtonLooksFollowTheRate) {
         EXPECT_EQ(ctl->leftBtn->label->isVisible, c.rate < 0);
         EXPECT_EQ(ctl->rightBtn->label->isVisible, c.rate > 0);
         EXPECT_EQ(ctl->cancelMark->isVisible, c.rate != 0);
-        EXPECT_EQ(ctl->leftBtn->arrow->tint(), c.rate < 0 ? STDRateButtons::kOnColor : STDRateButtons::kOffColor);
-        EXPECT_EQ(ctl->rightBtn->arrow->tint(), c.rate > 0 ? STDRateButtons::kOnColor : STDRateButtons::kOffColor);
-        if (c.leftLabel) { EXPECT_EQ(ctl->leftBtn->label->text(), c.leftLabel); }
-        if (c.rightLabel) { EXPECT_EQ(ctl->rightBtn->label->text(), c.rightLabel); }
+        EXPECT_EQ(ctl->leftBtn->arrow->tint(),
+                  c.rate < 0 ? STDRateButtons::kOnColor : STDRateButtons::kOffColor);
+        EXPECT_EQ(ctl->rightBtn->arrow->tint(),
+                  c.rate > 0 ? STDRateButtons::kOnColor : STDRateButtons::kOffColor);
+        if (c.leftLabel) {
+            EXPECT_EQ(ctl->leftBtn->label->text(), c.leftLabel);
+        }
+        if (c.rightLabel) {
+            EXPECT_EQ(ctl->rightBtn->label->text(), c.rightLabel);
+        }
     }
 }
 
@@ -112,7 +123,10 @@ TEST_F(TurnButtonsFixture, TheInnerEndsOfTheArrowsStillStepWhileTheCrossShows) {
 TEST_F(TurnButtonsFixture, TheWholeHitAreaTakesTapsAndTheyGoNoFurther) {
     int beneath = 0;
     auto under = engine::newRect(nullptr, 100, 300, 200, 200);
-    under->addTapListener([&](const engine::TapEvent&) { ++beneath; return true; });
+    under->addTapListener([&](const engine::TapEvent&) {
+        ++beneath;
+        return true;
+    });
     app.stage().insert(0, under);
     tapAt(-28 - 26, -21);  // near the left hit area's top-left corner
     tapAt(28 + 26, 21);    // near the right one's bottom-right corner

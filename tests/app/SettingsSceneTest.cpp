@@ -20,7 +20,9 @@ using testing_support::TestApp;
 
 namespace {
 
-app::TwoWayKnob* knob(TestApp& t, const std::string& name) { return dynamic_cast<app::TwoWayKnob*>(find(t, name)); }
+app::TwoWayKnob* knob(TestApp& t, const std::string& name) {
+    return dynamic_cast<app::TwoWayKnob*>(find(t, name));
+}
 
 void openSettings(TestApp& t) {
     t.startApp();
@@ -81,7 +83,8 @@ TEST(Settings, FirstStartShowsSoundOnInstrumentsBigPanelRight) {
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), "Settings / Info");
     EXPECT_EQ(title->font(), "systemBold");
-    EXPECT_NEAR(shell_test::at(find(t, "closeBtn")).y, shell_test::at(title).y, 0.01) << "level with the title";
+    EXPECT_NEAR(shell_test::at(find(t, "closeBtn")).y, shell_test::at(title).y, 0.01)
+        << "level with the title";
 }
 
 TEST(Settings, EachKnobTapIsSavedAtOnce) {
@@ -186,7 +189,7 @@ TEST(Settings, HelpUsImproveOpensTheFeedbackPageSlidingUp) {
 TEST(Settings, RateAndMoreAppsFollowThePlatform) {
     struct Case {
         const char* platform;
-        std::string rateUrlPart;   // "" : nothing opened
+        std::string rateUrlPart;  // "" : nothing opened
         std::string moreAppsUrl;
     } cases[] = {
         {"desktop", "", ""},

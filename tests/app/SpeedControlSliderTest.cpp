@@ -39,8 +39,14 @@ TEST_F(SliderFixture, MapsValuesToHeightsAndBack) {
     EXPECT_LT(slider->indexOf(slider->revLeft.get()), slider->indexOf(slider->head.get()));
     EXPECT_DOUBLE_EQ(slider->track->alpha, 0.5);
 
-    struct Case { double set, value, y; };
-    const Case cases[] = {{700, 650, -121}, {-400, -300, 121}, {650, 650, -121}, {175, 175, 0}, {33.3, 33.3, 242 * (0.5 - 333.3 / 950)}};
+    struct Case {
+        double set, value, y;
+    };
+    const Case cases[] = {{700, 650, -121},
+                          {-400, -300, 121},
+                          {650, 650, -121},
+                          {175, 175, 0},
+                          {33.3, 33.3, 242 * (0.5 - 333.3 / 950)}};
     for (auto c : cases) {
         slider->setSliderValue(c.set);
         EXPECT_DOUBLE_EQ(slider->sliderValue(), c.value) << c.set;
@@ -58,7 +64,8 @@ TEST_F(SliderFixture, DraggingKeepsTheGrabOffsetAndGivesUnroundedValues) {
     EXPECT_NEAR(headY(), 14.0105 - 10, 1e-3);
     EXPECT_NEAR(slider->sliderValue(), 120 + 39.2562, 1e-3);
     app.touch(TouchPhase::Moved, 1, cx, y0 + 8 - 10.3);
-    EXPECT_NE(slider->sliderValue(), std::round(slider->sliderValue())) << "fractions of a knot reach the owner";
+    EXPECT_NE(slider->sliderValue(), std::round(slider->sliderValue()))
+        << "fractions of a knot reach the owner";
     EXPECT_TRUE(slider->isDragged());
     EXPECT_EQ(slider->stateProvider()["isDragged"], true);
     app.touch(TouchPhase::Ended, 1, cx, y0);
@@ -71,7 +78,9 @@ TEST_F(SliderFixture, DraggingKeepsTheGrabOffsetAndGivesUnroundedValues) {
 }
 
 TEST_F(SliderFixture, DragsStopAtTheEndsWithExactlyTheLimits) {
-    struct Case { double toY, value, headY; };
+    struct Case {
+        double toY, value, headY;
+    };
     for (auto c : {Case{-500, 650, -121}, Case{900, -300, 121}}) {
         slider->setSliderValue(120);
         app.touch(TouchPhase::Began, 3, cx, cy + headY());

@@ -1,6 +1,5 @@
 // Start-up, the settings file and the sound switch as a user meets them across runs of the app.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -87,7 +86,10 @@ TEST(Startup, StoredSoundOffSilencesEffectsAfterARestart) {
 TEST(Startup, UnreadableFilesGiveDefaultsAndAreKeptAside) {
     std::string garbage(10 * 1024 * 1024, '\x7f');
     for (int i = 0; i < int(garbage.size()); i += 97) garbage[i] = char('a' + i % 26);
-    struct Case { const char* what; std::string text; } cases[] = {
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
         {"not JSON", "soundOn = false"},
         {"JSON but not an object", "[true, false]"},
         {"truncated", R"({"soundOn": false, "HDG": 4)"},
@@ -158,7 +160,8 @@ TEST(Startup, StartUpRemovesTheTemporariesOfSavesThatWereKilled) {
     ASSERT_GE(dead, 0);
     if (dead == 0) ::_exit(0);
     ::waitpid(dead, nullptr, 0);
-    for (int i = 0; i < 3; ++i) writeFile(docs / ("userSettings.json.tmp-" + std::to_string(dead + i * 1000000)), "{");
+    for (int i = 0; i < 3; ++i)
+        writeFile(docs / ("userSettings.json.tmp-" + std::to_string(dead + i * 1000000)), "{");
     {
         TestApp t(withDocuments(docs));
         t.startApp();
@@ -210,9 +213,12 @@ TEST(Startup, MembersOfTheWrongTypeFallBackAndUnknownMembersSurvive) {
 }
 
 TEST(Startup, AndroidSystemUiModeFollowsTheVersion) {
-    struct Case { const char* version; const char* mode; } cases[] = {
+    struct Case {
+        const char* version;
+        const char* mode;
+    } cases[] = {
         {"4.4.2", "immersiveSticky"}, {"4.3", "lowProfile"}, {"10", "immersiveSticky"},
-        {"banana", "lowProfile"}, {"", "lowProfile"}, {"4.x", "lowProfile"},
+        {"banana", "lowProfile"},     {"", "lowProfile"},    {"4.x", "lowProfile"},
     };
     for (auto c : cases) {
         platform::HeadlessPlatform::Options o;
@@ -256,7 +262,9 @@ TEST(Screenshot, FileNameHasTheWindowSizeAndAStampWithoutLeadingZeros) {
     t.tm_hour = 14;
     t.tm_min = 30;
     t.tm_sec = 59;
-    EXPECT_EQ(app::screenshotStamp(t), "202612231430" "59");
+    EXPECT_EQ(app::screenshotStamp(t),
+              "202612231430"
+              "59");
 }
 
 TEST(Sounds, EachEffectLoadsOnceAndUnknownNamesAreReported) {

@@ -9,15 +9,18 @@ using app::TimerWatch;
 namespace {
 
 TEST(TimerWatchTest, ClockStrings) {
-    struct Case { double s; const char* text; } cases[] = {
-        {0, "00:00:00"},     {59, "00:00:59"},        {61, "00:01:01"},         {3600, "01:00:00"},
-        {86399, "23:59:59"}, {360000, "100:00:00"},   {3599.9, "00:59:59"},     {45296, "12:34:56"},
+    struct Case {
+        double s;
+        const char* text;
+    } cases[] = {
+        {0, "00:00:00"},     {59, "00:00:59"},      {61, "00:01:01"},     {3600, "01:00:00"},
+        {86399, "23:59:59"}, {360000, "100:00:00"}, {3599.9, "00:59:59"}, {45296, "12:34:56"},
     };
     for (auto c : cases) EXPECT_EQ(TimerWatch::secToClockString(c.s), c.text) << c.s;
 }
 
 class TimerWatchTap : public ::testing::Test {
-protected:
+   protected:
     testing_support::TestApp app;
     std::shared_ptr<TimerWatch> watch = TimerWatch::create();
     double wall = 1000;  // wall clock, seconds

@@ -21,7 +21,7 @@ bool printed(TestApp& t, const std::string& text) {
 
 // A stage with something tappable under the bar, as the map lies under it in a trainer.
 class BarFixture : public ::testing::Test {
-protected:
+   protected:
     TestApp app;
     int underTaps = 0;
     TopMenuBarPtr bar = TopMenuBar::create();
@@ -29,7 +29,10 @@ protected:
     void SetUp() override {
         auto under = engine::newRect(&app.stage(), 0, 0, 750, 480);
         under->anchorX = under->anchorY = 0;
-        under->addTapListener([this](const engine::TapEvent&) { ++underTaps; return true; });
+        under->addTapListener([this](const engine::TapEvent&) {
+            ++underTaps;
+            return true;
+        });
         app.stage().insert(bar);
     }
     void tapAndSettle(double x, double y) {
@@ -206,7 +209,11 @@ TEST_F(BarFixture, TestButtonKeepsItsLabelAndFlipsOnlyItsBadge) {
 }
 
 TEST_F(BarFixture, DisabledButtonLetsTheTapThroughAndProgramTapStillActs) {
-    struct Case { const char* what; TopBarMenuButtonPtr (*make)(TopBarTapHandler); double cx, cy; } cases[] = {
+    struct Case {
+        const char* what;
+        TopBarMenuButtonPtr (*make)(TopBarTapHandler);
+        double cx, cy;
+    } cases[] = {
         {"text", newFlyModeButton, 60, 30},
         {"image", newWindToggleButton, 44, 30},
     };
@@ -217,10 +224,16 @@ TEST_F(BarFixture, DisabledButtonLetsTheTapThroughAndProgramTapStillActs) {
         bool hadEvent = true;
         auto rect = engine::newRect(&local.stage(), 0, 0, 750, 480);
         rect->anchorX = rect->anchorY = 0;
-        rect->addTapListener([&](const engine::TapEvent&) { ++under; return true; });
+        rect->addTapListener([&](const engine::TapEvent&) {
+            ++under;
+            return true;
+        });
         auto b = TopMenuBar::create();
         local.stage().insert(b);
-        auto button = c.make([&](const engine::TapEvent* e) { ++calls; hadEvent = e != nullptr; });
+        auto button = c.make([&](const engine::TapEvent* e) {
+            ++calls;
+            hadEvent = e != nullptr;
+        });
         b->addButton(button);
         b->show(false);
 
@@ -286,7 +299,7 @@ TEST_F(BarFixture, HandlerThatRemovesTheBarIsSafe) {
 }
 
 class EyeFixture : public ::testing::Test {
-protected:
+   protected:
     TestApp app;
     int underTaps = 0, calls = 0;
     std::vector<bool> seen;
@@ -295,9 +308,15 @@ protected:
     void SetUp() override {
         auto under = engine::newRect(&app.stage(), 0, 0, 750, 480);
         under->anchorX = under->anchorY = 0;
-        under->addTapListener([this](const engine::TapEvent&) { ++underTaps; return true; });
+        under->addTapListener([this](const engine::TapEvent&) {
+            ++underTaps;
+            return true;
+        });
         AirplaneShowHideButtonOptions o;
-        o.onTap = [this] { ++calls; seen.push_back(eye->showAirplane()); };
+        o.onTap = [this] {
+            ++calls;
+            seen.push_back(eye->showAirplane());
+        };
         eye = AirplaneShowHideButton::create(o);
         eye->x = 400;
         eye->y = 100;

@@ -21,7 +21,8 @@ TEST(TwoWayKnob, StartsOffOnlyForExactlyFalse) {
         nlohmann::json startOn;
         bool on;
     } cases[] = {
-        {nullptr, true}, {true, true}, {false, false}, {"false", true}, {0, true}, {nlohmann::json::object(), true},
+        {nullptr, true}, {true, true}, {false, false},
+        {"false", true}, {0, true},    {nlohmann::json::object(), true},
     };
     for (const auto& c : cases) {
         TwoWayKnobOptions o;

@@ -10,7 +10,7 @@ using app::VSIDisplay;
 namespace {
 
 class VSIDisplayTest : public InstrumentTest {
-protected:
+   protected:
     int changes = 0;
     std::shared_ptr<VSIDisplay> vsi = VSIDisplay::create([this] { ++changes; });
     engine::Point c{375, 240};
@@ -27,7 +27,10 @@ protected:
 };
 
 TEST_F(VSIDisplayTest, SetVSTurnsTheNeedleWithinTheDial) {
-    struct Case { double set, vs, turn, pointsTo; const char* why; } cases[] = {
+    struct Case {
+        double set, vs, turn, pointsTo;
+        const char* why;
+    } cases[] = {
         {0, 0, 0, 270, "zero at 9 o'clock"},
         {1000, 1000, 60, 330, "climb: 60 deg clockwise from 9 o'clock"},
         {-500, -500, 330, 240, "descent: 30 deg counter-clockwise"},
@@ -48,7 +51,10 @@ TEST_F(VSIDisplayTest, SetVSTurnsTheNeedleWithinTheDial) {
 }
 
 TEST_F(VSIDisplayTest, DraggingPutsThePointerOnTheFinger) {
-    struct Case { double finger, turn, vs; const char* why; } cases[] = {
+    struct Case {
+        double finger, turn, vs;
+        const char* why;
+    } cases[] = {
         {0, 90, 1500, "finger straight above"},
         {180, 270, -1500, "straight below"},
         {270, 0, 0, "9 o'clock reads zero"},

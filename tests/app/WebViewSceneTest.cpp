@@ -23,7 +23,9 @@ void open(TestApp& t, nlohmann::json params) {
     settle(t);
 }
 
-engine::widgets::WebView* webView(TestApp& t) { return dynamic_cast<engine::widgets::WebView*>(find(t, "webView")); }
+engine::widgets::WebView* webView(TestApp& t) {
+    return dynamic_cast<engine::widgets::WebView*>(find(t, "webView"));
+}
 
 }  // namespace
 
@@ -136,7 +138,8 @@ TEST(WebPage, WithoutABrowserThePageSaysItCouldNotBeOpened) {
     open(t, {{"title", "Contact"}, {"url", "https://www.example.com/contact"}});
     ASSERT_NE(webView(t), nullptr);
     EXPECT_FALSE(webView(t)->openedInBrowser());
-    EXPECT_EQ(webView(t)->message().find("opened in your web browser"), std::string::npos) << webView(t)->message();
+    EXPECT_EQ(webView(t)->message().find("opened in your web browser"), std::string::npos)
+        << webView(t)->message();
     EXPECT_NE(webView(t)->message().find("could not be opened"), std::string::npos) << webView(t)->message();
     // Laid out again after a turn, it still tells the truth.
     t.runtime().injectOrientation("landscapeRight");
@@ -169,7 +172,9 @@ TEST(WebPage, ThePageReachesTheScreensEdgesAtAnyScale) {
     // At scales that put the view's edges inside a pixel, the last row and column show the page as
     // the pixels just inside do, not a seam of what lies beneath. The message page is plain below
     // its two lines.
-    struct Case { int w, h; } cases[] = {{2400, 1080}, {2048, 1536}, {1500, 960}, {1366, 768}};
+    struct Case {
+        int w, h;
+    } cases[] = {{2400, 1080}, {2048, 1536}, {1500, 960}, {1366, 768}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
         platform::HeadlessPlatform::Options o;

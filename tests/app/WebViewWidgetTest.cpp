@@ -30,7 +30,8 @@ struct Pages {
 
 std::string longPage() {
     std::string html = "<html><head><title>Long read</title></head><body><h1 id=\"top\">Slant range</h1>";
-    for (int i = 0; i < 40; ++i) html += "<p>Paragraph " + std::to_string(i) + " about DME and the slant range.</p>";
+    for (int i = 0; i < 40; ++i)
+        html += "<p>Paragraph " + std::to_string(i) + " about DME and the slant range.</p>";
     html += "<h2 id=\"end\">The end</h2></body></html>";
     return html;
 }

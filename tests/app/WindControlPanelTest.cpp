@@ -30,7 +30,8 @@ struct WindPanelFixture : ::testing::Test {
         reports.clear();
         wind->direction = direction;
         wind->speed = speed;
-        panel = WindControlPanel::create(wind, {[this](const WindRecord& w) { reports.push_back(w); }, maxSpeed});
+        panel =
+            WindControlPanel::create(wind, {[this](const WindRecord& w) { reports.push_back(w); }, maxSpeed});
         screen->insert(panel);
     }
     double headContentY() const { return panel->slider->head->localToContent(0, 0).y; }
@@ -73,8 +74,11 @@ TEST_F(WindPanelFixture, OpeningReportsThePresentWindTwiceDirectionFirst) {
 
 TEST_F(WindPanelFixture, DirectionsAreNormalisedRoundedAndShownInThreeDigits) {
     open(0, 0);
-    struct Case { double set, direction; const char* shown; };
-    const Case cases[] = {{0, 0, "360"},     {360, 0, "360"}, {5, 5, "005"},        {45, 45, "045"},
+    struct Case {
+        double set, direction;
+        const char* shown;
+    };
+    const Case cases[] = {{0, 0, "360"},     {360, 0, "360"},     {5, 5, "005"},       {45, 45, "045"},
                           {270, 270, "270"}, {359.4, 359, "359"}, {359.5, 360, "360"}, {-1, 359, "359"},
                           {361, 1, "001"},   {720.6, 1, "001"},   {12.5, 13, "013"},   {-0.4, 360, "360"}};
     for (auto c : cases) {
@@ -90,8 +94,11 @@ TEST_F(WindPanelFixture, DirectionsAreNormalisedRoundedAndShownInThreeDigits) {
 
 TEST_F(WindPanelFixture, SpeedsAreRoundedHalfUpAndLimited) {
     open(90, 10, 200);
-    struct Case { double set, speed; };
-    for (auto c : {Case{35.5, 36}, Case{35.49, 35}, Case{-3, 0}, Case{250, 200}, Case{200, 200}, Case{0.5, 1}}) {
+    struct Case {
+        double set, speed;
+    };
+    for (auto c :
+         {Case{35.5, 36}, Case{35.49, 35}, Case{-3, 0}, Case{250, 200}, Case{200, 200}, Case{0.5, 1}}) {
         panel->slider->setWindSpeed(c.set);
         EXPECT_EQ(wind->speed, c.speed) << c.set;
         EXPECT_NEAR(panel->slider->head->y, 90 - 0.9 * c.speed, 1e-9) << c.set;
@@ -145,10 +152,13 @@ TEST_F(WindPanelFixture, HoldingPlusOnTheSpeedRepeatsFasterAndFaster) {
     app.touch(TouchPhase::Began, 1, speedPlusX, stepperY);
     EXPECT_EQ(wind->speed, 21);
     EXPECT_DOUBLE_EQ(panel->speedStepper->plusBtn->alpha, 0.3);
-    struct Mark { double atMs; double speed; };
+    struct Mark {
+        double atMs;
+        double speed;
+    };
     double now = 0;
-    for (auto m : {Mark{683, 21}, Mark{700, 31}, Mark{1383, 31}, Mark{1400, 41}, Mark{2100, 51}, Mark{2183, 51},
-                   Mark{2200, 61}, Mark{2300, 71}, Mark{3500, 191}, Mark{3600, 200}}) {
+    for (auto m : {Mark{683, 21}, Mark{700, 31}, Mark{1383, 31}, Mark{1400, 41}, Mark{2100, 51},
+                   Mark{2183, 51}, Mark{2200, 61}, Mark{2300, 71}, Mark{3500, 191}, Mark{3600, 200}}) {
         app.wait(m.atMs - now);
         now = m.atMs;
         EXPECT_EQ(wind->speed, m.speed) << "at " << m.atMs << " ms";
@@ -180,7 +190,7 @@ TEST_F(WindPanelFixture, DraggingTheDialTurnsItWithTheFingerAcrossNorth) {
 TEST_F(WindPanelFixture, DraggingTheSpeedHeadSnapsToWholeKnotsAndStopsAtTheEnds) {
     open(90, 35, 200);
     const double y0 = headContentY();
-    app.touch(TouchPhase::Began, 1, sliderX + 30, y0 + 10);  // off centre: the offset is kept
+    app.touch(TouchPhase::Began, 1, sliderX + 30, y0 + 10);   // off centre: the offset is kept
     app.touch(TouchPhase::Moved, 1, sliderX, y0 + 10 - 9.5);  // 9.5 up: 10.56 kt more, rounds to 46
     EXPECT_EQ(wind->speed, 46);
     EXPECT_NEAR(panel->slider->head->y, 90 - 0.9 * 46, 1e-9) << "the head sits on the whole knot";

@@ -3,9 +3,8 @@
 // the side-view sprite sheet against its description (frames inside the sheet and tightly trimmed,
 // nothing drawn outside them, the aircraft turned the right way).
 #define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -59,7 +58,8 @@ bool pngSize(const fs::path& file, int& w, int& h) {
     unsigned char b[24] = {};
     if (!in.read(reinterpret_cast<char*>(b), 24)) return false;
     static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!std::equal(sig, sig + 8, b) || std::string(reinterpret_cast<char*>(b + 12), 4) != "IHDR") return false;
+    if (!std::equal(sig, sig + 8, b) || std::string(reinterpret_cast<char*>(b + 12), 4) != "IHDR")
+        return false;
     w = (b[16] << 24) | (b[17] << 16) | (b[18] << 8) | b[19];
     h = (b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23];
     return true;
@@ -77,10 +77,11 @@ TEST(AssetTree, ManifestListsEveryAssetTheAppNames) {
     auto has = [&](const std::string& p) {
         return std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.path == p; });
     };
-    for (const char* p : {"images/spriteSheets/airplaneProfile.png", "images/airplane.png", "images/compassCard.png",
-                          "images/VORDots.png", "images/XMark.png", "images/topMenuBar.png", "images/screw.png",
-                          "images/zelmarLogo.png", "sounds/success.wav", "sounds/fail.wav", "sounds/knobClick.wav",
-                          "content/DMEExplanation.html"})
+    for (const char* p :
+         {"images/spriteSheets/airplaneProfile.png", "images/airplane.png", "images/compassCard.png",
+          "images/VORDots.png", "images/XMark.png", "images/topMenuBar.png", "images/screw.png",
+          "images/zelmarLogo.png", "sounds/success.wav", "sounds/fail.wav", "sounds/knobClick.wav",
+          "content/DMEExplanation.html"})
         EXPECT_TRUE(has(p)) << p;
     EXPECT_GE(entries.size(), 55u);
 }
@@ -106,8 +107,8 @@ TEST(AssetTree, ImagesAreNotBlank) {
     for (const Entry& e : readManifest()) {
         if (!e.width) continue;
         int w, h, n;
-        std::unique_ptr<unsigned char, void (*)(void*)> px(
-            stbi_load((kData / e.path).c_str(), &w, &h, &n, 4), stbi_image_free);
+        std::unique_ptr<unsigned char, void (*)(void*)> px(stbi_load((kData / e.path).c_str(), &w, &h, &n, 4),
+                                                           stbi_image_free);
         ASSERT_TRUE(px) << e.path;
         long opaque = 0;
         for (long i = 0; i < long(w) * h; ++i) opaque += px.get()[i * 4 + 3] > 128;
@@ -124,8 +125,8 @@ struct Wav {
 bool readWav(const fs::path& file, Wav& wav) {
     std::string d = readFile(file);
     auto u32 = [&](size_t o) {
-        return uint32_t(uint8_t(d[o])) | uint32_t(uint8_t(d[o + 1])) << 8 | uint32_t(uint8_t(d[o + 2])) << 16 |
-               uint32_t(uint8_t(d[o + 3])) << 24;
+        return uint32_t(uint8_t(d[o])) | uint32_t(uint8_t(d[o + 1])) << 8 |
+               uint32_t(uint8_t(d[o + 2])) << 16 | uint32_t(uint8_t(d[o + 3])) << 24;
     };
     auto u16 = [&](size_t o) { return int(uint8_t(d[o]) | uint8_t(d[o + 1]) << 8); };
     if (d.size() < 12 || d.compare(0, 4, "RIFF") || d.compare(8, 4, "WAVE")) return false;
@@ -157,9 +158,9 @@ TEST(AssetTree, SoundsArePcm16At44100HzAndShort) {
         const char* path;
         double minSeconds, maxSeconds;
     } cases[] = {
-        {"sounds/success.wav", 0.15, 0.5},   // a chime, under half a second
-        {"sounds/fail.wav", 0.1, 0.6},       // a short buzz
-        {"sounds/knobClick.wav", 0.01, 0.1}, // a click of tens of milliseconds
+        {"sounds/success.wav", 0.15, 0.5},    // a chime, under half a second
+        {"sounds/fail.wav", 0.1, 0.6},        // a short buzz
+        {"sounds/knobClick.wav", 0.01, 0.1},  // a click of tens of milliseconds
     };
     for (const Case& c : cases) {
         Wav wav;
@@ -179,7 +180,8 @@ TEST(AssetTree, ExplanationPageIsPlainHtmlWhoseImagesExist) {
     std::string html = readFile(page);
     ASSERT_FALSE(html.empty());
     EXPECT_EQ(html.find("<script"), std::string::npos);
-    for (const char* words : {"slant range", "ground distance", "6,000 ft", "1 NM from the station for every 1,000 ft"})
+    for (const char* words :
+         {"slant range", "ground distance", "6,000 ft", "1 NM from the station for every 1,000 ft"})
         EXPECT_NE(html.find(words), std::string::npos) << words;
     std::regex img("<img[^>]*src=\"([^\"]+)\"");
     int images = 0;
@@ -218,7 +220,8 @@ TEST(AirplaneProfile, DescriptionFollowsTheFrameRules) {
         EXPECT_LE(f.sourceY + f.height, f.sourceHeight);
         for (size_t j = 0; j < i; ++j) {
             const engine::SheetFrame& g = s.frames[j];
-            bool apart = f.x + f.width <= g.x || g.x + g.width <= f.x || f.y + f.height <= g.y || g.y + g.height <= f.y;
+            bool apart = f.x + f.width <= g.x || g.x + g.width <= f.x || f.y + f.height <= g.y ||
+                         g.y + g.height <= f.y;
             EXPECT_TRUE(apart) << "overlaps frame " << j + 1;
         }
     }
@@ -232,7 +235,8 @@ TEST(AirplaneProfile, FrameNamesMapToPositions) {
         std::snprintf(name, sizeof name, "%04d", k);
         EXPECT_EQ(getFrameIndex(name), k) << name;
     }
-    for (const char* bad : {"0000", "0037", "1", "", "00010", "abcd"}) EXPECT_EQ(getFrameIndex(bad), 0) << bad;
+    for (const char* bad : {"0000", "0037", "1", "", "00010", "abcd"})
+        EXPECT_EQ(getFrameIndex(bad), 0) << bad;
 }
 
 struct Pixels {
@@ -244,8 +248,8 @@ struct Pixels {
 Pixels loadSheet(int scale) {
     Pixels p;
     int n;
-    p.data.reset(stbi_load((kData / variant("images/spriteSheets/airplaneProfile.png", scale)).c_str(), &p.w, &p.h,
-                           &n, 4));
+    p.data.reset(stbi_load((kData / variant("images/spriteSheets/airplaneProfile.png", scale)).c_str(), &p.w,
+                           &p.h, &n, 4));
     return p;
 }
 
@@ -261,7 +265,8 @@ TEST(AirplaneProfile, EveryDensityDrawsExactlyInsideTheDescribedFrames) {
         for (size_t i = 0; i < s.frames.size(); ++i) {
             const engine::SheetFrame& f = s.frames[i];
             for (int y = f.y * scale; y < (f.y + f.height) * scale; ++y)
-                for (int x = f.x * scale; x < (f.x + f.width) * scale; ++x) owner[size_t(y) * p.w + x] = int(i) + 1;
+                for (int x = f.x * scale; x < (f.x + f.width) * scale; ++x)
+                    owner[size_t(y) * p.w + x] = int(i) + 1;
         }
         int stray = 0;
         for (int y = 0; y < p.h; ++y)
@@ -272,7 +277,8 @@ TEST(AirplaneProfile, EveryDensityDrawsExactlyInsideTheDescribedFrames) {
         // Each picture fills its trimmed rectangle: solid pixels within one unit of all four edges.
         for (size_t i = 0; i < s.frames.size(); ++i) {
             const engine::SheetFrame& f = s.frames[i];
-            int x0 = f.x * scale, y0 = f.y * scale, x1 = (f.x + f.width) * scale, y1 = (f.y + f.height) * scale;
+            int x0 = f.x * scale, y0 = f.y * scale, x1 = (f.x + f.width) * scale,
+                y1 = (f.y + f.height) * scale;
             int minX = x1, maxX = -1, minY = y1, maxY = -1;
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x)
@@ -330,8 +336,8 @@ TEST(AirplaneProfile, CommittedDescriptionMatchesTheBuiltSheet) {
     std::string committed = readFile(SKELMIR_COMMITTED_PROFILE_CPP);
     std::string generated = readFile(SKELMIR_GENERATED_PROFILE_CPP);
     ASSERT_FALSE(generated.empty());
-    EXPECT_EQ(committed, generated)
-        << "src/app/images/spriteSheets/airplaneProfile.cpp is out of date: run `ninja assetgen_update_airplaneProfile`";
+    EXPECT_EQ(committed, generated) << "src/app/images/spriteSheets/airplaneProfile.cpp is out of date: run "
+                                       "`ninja assetgen_update_airplaneProfile`";
 }
 
 }  // namespace

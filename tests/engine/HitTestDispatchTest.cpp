@@ -219,16 +219,17 @@ TEST_F(TreeTest, TapsAreSeparateEventsAndCountQuickRepeats) {
     recordTaps(*g, "group");  // reached by propagation since the target does not claim
 
     tap(10, 10);
-    tap(14, 10);   // within the repeat radius and interval: a double tap
-    tap(10, 12);   // and a triple tap
+    tap(14, 10);  // within the repeat radius and interval: a double tap
+    tap(10, 12);  // and a triple tap
     rt.advance(400);
-    tap(10, 10);   // too late: counts from 1 again
-    tap(60, 60);   // too far from the previous tap
+    tap(10, 10);  // too late: counts from 1 again
+    tap(60, 60);  // too far from the previous tap
     std::vector<std::string> taps;
     for (auto& c : calls)
         if (c.find(":tap") != std::string::npos) taps.push_back(c);
-    EXPECT_EQ(taps, (std::vector<std::string>{"target:tap1", "group:tap1", "target:tap2", "group:tap2", "target:tap3",
-                                              "group:tap3", "target:tap1", "group:tap1", "target:tap1", "group:tap1"}));
+    EXPECT_EQ(taps, (std::vector<std::string>{"target:tap1", "group:tap1", "target:tap2", "group:tap2",
+                                              "target:tap3", "group:tap3", "target:tap1", "group:tap1",
+                                              "target:tap1", "group:tap1"}));
     EXPECT_EQ(calls.front(), "touch:began");  // touch listeners see the touch itself
 }
 

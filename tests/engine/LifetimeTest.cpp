@@ -35,7 +35,7 @@ TEST(Lifetime, ObjectRemovedWhileItsTransitionRuns) {
 namespace {
 // A component that removes itself from its own tap handler and then still uses its fields.
 class SelfRemovingButton : public Group {
-public:
+   public:
     int taps = 0;
     std::vector<int> history;
     void build() {
@@ -85,7 +85,8 @@ struct TimerScreen : Scene {
         auto label = newText(&view, "wait", 10, 10, "system", 12);
         // Tied to the label: it must never run once the view is discarded.
         performWithDelay(
-            1000, [raw = label.get(), f = fired] {
+            1000,
+            [raw = label.get(), f = fired] {
                 ++*f;
                 raw->setText("late");
             },

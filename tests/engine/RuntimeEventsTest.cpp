@@ -12,7 +12,8 @@ TEST(RuntimeEvents, KeyListenersRunLastAddedFirstUntilOneClaims) {
     rt.addKeyObserver([&](const KeyEvent& e) { calls.push_back("observer:" + e.keyName); });
     rt.addKeyListener([&](const KeyEvent&) { return calls.push_back("menu"), true; });
     auto screenOwner = std::make_shared<int>(0);
-    rt.addKeyListener([&](const KeyEvent& e) { return calls.push_back("screen"), e.keyName == "back"; }, screenOwner);
+    rt.addKeyListener([&](const KeyEvent& e) { return calls.push_back("screen"), e.keyName == "back"; },
+                      screenOwner);
 
     rt.injectKey("back", KeyPhase::Up);
     EXPECT_TRUE(rt.lastKeyHandled());
@@ -62,7 +63,8 @@ TEST(RuntimeEvents, SensorSystemAndWheelListeners) {
 
     std::vector<std::string> wheel;
     rt.addWheelListener([&](double, double, double) { return wheel.push_back("map"), true; });
-    rt.addWheelListener([&](double x, double, double steps) { return wheel.push_back("popup"), x > 100 && steps > 0; });
+    rt.addWheelListener(
+        [&](double x, double, double steps) { return wheel.push_back("popup"), x > 100 && steps > 0; });
     rt.injectWheel(50, 50, 1);
     rt.injectWheel(150, 50, 1);
     EXPECT_EQ(wheel, (std::vector<std::string>{"popup", "map", "popup"}));
@@ -89,11 +91,11 @@ TEST(DisplayMetrics, LetterboxCentresTheContentOnAnyWindow) {
     const Case cases[] = {
         {1500, 960, 2, 0, 0, 750, 480, "@2x"},
         {750, 480, 1, 0, 0, 750, 480, ""},
-        {1600, 960, 2, -25, 0, 800, 480, "@2x"},      // wider: margins left and right
-        {750, 600, 1, 0, -60, 750, 600, ""},          // taller: margins above and below
+        {1600, 960, 2, -25, 0, 800, 480, "@2x"},  // wider: margins left and right
+        {750, 600, 1, 0, -60, 750, 600, ""},      // taller: margins above and below
         {2250, 1440, 3, 0, 0, 750, 480, "@3x"},
         {2960, 1440, 3, -118.33333333333333, 0, 986.66666666666663, 480, "@3x"},
-        {1125, 720, 1.5, 0, 0, 750, 480, "@2x"},      // 1.5 pixels per unit already takes @2x
+        {1125, 720, 1.5, 0, 0, 750, 480, "@2x"},  // 1.5 pixels per unit already takes @2x
         {1124, 720, 1124.0 / 750, 0, (750 * 720.0 / 1124 - 480) / -2, 750, 750 * 720.0 / 1124, ""},
         {3000, 1920, 4, 0, 0, 750, 480, "@4x"},
     };

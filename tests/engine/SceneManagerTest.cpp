@@ -27,7 +27,7 @@ struct Journal {
 };
 
 class RecordingScene : public Scene {
-public:
+   public:
     RecordingScene(Journal& j, std::string tag) : j_(j), tag_(std::move(tag)) {}
     void create(Group& view, const nlohmann::json& params) override {
         j_.calls.push_back(tag_ + ".create");
@@ -41,11 +41,15 @@ public:
             return true;
         });
     }
-    void show(ScenePhase p) override { j_.calls.push_back(tag_ + (p == ScenePhase::Will ? ".show.will" : ".show.did")); }
-    void hide(ScenePhase p) override { j_.calls.push_back(tag_ + (p == ScenePhase::Will ? ".hide.will" : ".hide.did")); }
+    void show(ScenePhase p) override {
+        j_.calls.push_back(tag_ + (p == ScenePhase::Will ? ".show.will" : ".show.did"));
+    }
+    void hide(ScenePhase p) override {
+        j_.calls.push_back(tag_ + (p == ScenePhase::Will ? ".hide.will" : ".hide.did"));
+    }
     void destroy() override { j_.calls.push_back(tag_ + ".destroy"); }
 
-private:
+   private:
     Journal& j_;
     std::string tag_;
 };
@@ -133,7 +137,7 @@ TEST_F(SceneTest, EffectsMoveTheRightScreenAcrossTheRealScreen) {
     ASSERT_EQ(d.actualContentWidth, 800);
     struct Case {
         SceneEffect effect;
-        bool newMoves;     // else the old one moves
+        bool newMoves;  // else the old one moves
         bool horizontal;
         bool newBeneath;
     };

@@ -1,6 +1,5 @@
 // The JSON table store: round trips, unreadable files kept aside, and saves interrupted by a kill.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -23,9 +22,8 @@ struct StoreTest : ::testing::Test {
     std::vector<std::string> printed;
 
     StoreTest() {
-        dir = fs::temp_directory_path() /
-              ("skelmir-store-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("skelmir-store-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         engine::store::setDirectory(dir / "docs");  // made by the first save
         engine::setPrintEnabled(true);
@@ -51,14 +49,16 @@ struct StoreTest : ::testing::Test {
 
 TEST_F(StoreTest, RoundTripKeepsOrderAndNumberForms) {
     EXPECT_FALSE(engine::store::load("userSettings.json"));  // nothing stored yet
-    EXPECT_TRUE(printed.empty());                             // and that is not a problem
+    EXPECT_TRUE(printed.empty());                            // and that is not a problem
 
-    Table t = Table::parse(R"({"zeta": 1, "alpha": 1.0, "HDG": 270.5, "name": "Ünïcode", "nested": {"b": 2, "a": [1, 2.5]}})");
+    Table t = Table::parse(
+        R"({"zeta": 1, "alpha": 1.0, "HDG": 270.5, "name": "Ünïcode", "nested": {"b": 2, "a": [1, 2.5]}})");
     ASSERT_TRUE(engine::store::save(t, "userSettings.json"));
     auto back = engine::store::load("userSettings.json");
     ASSERT_TRUE(back);
     EXPECT_EQ(back->dump(), t.dump());
-    EXPECT_EQ(back->dump(), R"({"zeta":1,"alpha":1.0,"HDG":270.5,"name":"Ünïcode","nested":{"b":2,"a":[1,2.5]}})");
+    EXPECT_EQ(back->dump(),
+              R"({"zeta":1,"alpha":1.0,"HDG":270.5,"name":"Ünïcode","nested":{"b":2,"a":[1,2.5]}})");
     // Nothing but the file itself is left in the folder.
     int files = 0;
     for (auto& e : fs::directory_iterator(dir / "docs")) files += e.is_regular_file();
@@ -116,8 +116,10 @@ TEST_F(StoreTest, DefaultDirectoryFollowsXdgDataHome) {
     EXPECT_EQ(engine::store::directory(), dir / "xdg" / "skelmir");
     ASSERT_TRUE(engine::store::save(Table::object(), "t.json"));  // creates the folder
     EXPECT_TRUE(fs::exists(dir / "xdg" / "skelmir" / "t.json"));
-    if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
+    if (old)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(StoreTest, KilledSaveLeavesTheOldOrTheNewFileWhole) {
@@ -195,7 +197,8 @@ TEST_F(StoreTest, ParsingGivesWhatTheLibraryParserGives) {
     }
     // A large object keeps the order of its members.
     std::string big = "{";
-    for (int i = 0; i < 20000; ++i) big += (i ? ",\"k" : "\"k") + std::to_string(19999 - i) + "\":" + std::to_string(i);
+    for (int i = 0; i < 20000; ++i)
+        big += (i ? ",\"k" : "\"k") + std::to_string(19999 - i) + "\":" + std::to_string(i);
     big += "}";
     auto t = engine::store::parse(big);
     ASSERT_TRUE(t);
@@ -225,6 +228,7 @@ TEST_F(StoreTest, TemporariesOfKilledSavesAreRemovedButNotThoseOfARunningSave) {
     EXPECT_EQ(engine::store::removeStaleTemporaries("userSettings.json"), 1);
     EXPECT_FALSE(fs::exists(dir / "docs" / ("userSettings.json.tmp-" + d)));
     for (const std::string& n : {"userSettings.json.tmp-" + live, "userSettings.json.tmp-" + own,
-                                 std::string("userSettings.json.tmp-notapid"), "other.json.tmp-" + d, std::string("userSettings.json")})
+                                 std::string("userSettings.json.tmp-notapid"), "other.json.tmp-" + d,
+                                 std::string("userSettings.json")})
         EXPECT_TRUE(fs::exists(dir / "docs" / n)) << n;
 }

@@ -16,14 +16,15 @@ TEST(Easing, CurvesHaveTheirKnownValues) {
     // Quadratic: a quarter of the way at half time going in, three quarters going out.
     // Exponential: 2^-5 of the way at half time going in.
     const Case cases[] = {
-        {Easing::Linear, 0.25, 0.25},     {Easing::InQuad, 0.5, 0.25},       {Easing::OutQuad, 0.5, 0.75},
-        {Easing::InOutQuad, 0.25, 0.125}, {Easing::InOutQuad, 0.75, 0.875},  {Easing::InExpo, 0.5, 1.0 / 32},
-        {Easing::OutExpo, 0.5, 31.0 / 32}, {Easing::InOutExpo, 0.25, 1.0 / 64}, {Easing::InOutExpo, 0.75, 63.0 / 64},
-        {Easing::InOutExpo, 0.5, 0.5},
+        {Easing::Linear, 0.25, 0.25},         {Easing::InQuad, 0.5, 0.25},
+        {Easing::OutQuad, 0.5, 0.75},         {Easing::InOutQuad, 0.25, 0.125},
+        {Easing::InOutQuad, 0.75, 0.875},     {Easing::InExpo, 0.5, 1.0 / 32},
+        {Easing::OutExpo, 0.5, 31.0 / 32},    {Easing::InOutExpo, 0.25, 1.0 / 64},
+        {Easing::InOutExpo, 0.75, 63.0 / 64}, {Easing::InOutExpo, 0.5, 0.5},
     };
     for (const Case& c : cases) EXPECT_NEAR(ease(c.e, c.t), c.v, 1e-12) << int(c.e) << " at " << c.t;
-    for (Easing e : {Easing::Linear, Easing::InQuad, Easing::OutQuad, Easing::InOutQuad, Easing::InExpo, Easing::OutExpo,
-                     Easing::InOutExpo}) {
+    for (Easing e : {Easing::Linear, Easing::InQuad, Easing::OutQuad, Easing::InOutQuad, Easing::InExpo,
+                     Easing::OutExpo, Easing::InOutExpo}) {
         EXPECT_EQ(ease(e, 0), 0.0) << int(e);
         EXPECT_EQ(ease(e, 1), 1.0) << int(e);
         for (double t = 0.05; t < 1; t += 0.05) EXPECT_LE(ease(e, t - 0.01), ease(e, t)) << int(e);
@@ -45,7 +46,10 @@ TEST_F(ClockTest, TransitionReachesExactEndValuesAndCompletesOnce) {
     p.time = 1000;
     p.x = 300;
     p.alpha = 0.7;
-    p.onComplete = [&] { ++done; xAtDone = box->x; };
+    p.onComplete = [&] {
+        ++done;
+        xAtDone = box->x;
+    };
     rt.to(box, p);
     box->y = 42;  // not animated: left alone
 
@@ -172,8 +176,10 @@ TEST_F(ClockTest, TransitionOfAReleasedObjectEndsQuietly) {
 TEST_F(ClockTest, TimersFireOnTheFrameClock) {
     int once = 0, thrice = 0, forever = 0;
     rt.performWithDelay(100, [&] { ++once; });
-    rt.performWithDelay(100, [&] { ++thrice; }, 3);
-    auto f = rt.performWithDelay(50, [&] { ++forever; }, 0);
+    rt.performWithDelay(
+        100, [&] { ++thrice; }, 3);
+    auto f = rt.performWithDelay(
+        50, [&] { ++forever; }, 0);
     auto never = rt.performWithDelay(100, [&] { ADD_FAILURE() << "cancelled timer ran"; });
     rt.cancel(never);
     EXPECT_FALSE(rt.isActive(never));
@@ -196,11 +202,13 @@ TEST_F(ClockTest, TimersFireOnTheFrameClock) {
 TEST_F(ClockTest, TimerOwnersSilenceTheirTimers) {
     int ran = 0;
     auto token = std::make_shared<int>(0);
-    rt.performWithDelay(100, [&] { ++ran; }, 1, token);
+    rt.performWithDelay(
+        100, [&] { ++ran; }, 1, token);
     token.reset();  // owner gone
 
     auto shown = newRect(&rt.stage(), 0, 0, 5, 5);
-    auto h = rt.performWithDelay(100, [&] { ++ran; }, 1, shown);
+    auto h = rt.performWithDelay(
+        100, [&] { ++ran; }, 1, shown);
     shown->removeSelf();  // owner removed (still held here)
     EXPECT_FALSE(rt.isActive(h));
 

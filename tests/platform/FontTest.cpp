@@ -40,7 +40,8 @@ TEST(Fonts, AnUnknownFontFallsBackToTheSystemFaceWithADiagnostic) {
     TextMetrics m = measureText("NoSuchFont-Regular", 20, "Heading");
     EXPECT_DOUBLE_EQ(m.width, measureText("system", 20, "Heading").width);
     bool told = false;
-    for (const auto& e : app.platform().takeLog()) told |= e.kind == "print" && e.text.find("NoSuchFont") != std::string::npos;
+    for (const auto& e : app.platform().takeLog())
+        told |= e.kind == "print" && e.text.find("NoSuchFont") != std::string::npos;
     EXPECT_TRUE(told);
 }
 
@@ -54,7 +55,8 @@ TEST(Fonts, AnAtlasThatGrowsDuringAFrameLeavesNoTextDrawnFromOldPlaces) {
     newText(&stage, "Glide", 100, 100, "system", 37.25);
     render::DrawList earlier, first, second;
     render::buildDrawList(stage, app.runtime().display(), earlier);
-    newText(&stage, "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789", 375, 300, "system", 37.25);
+    newText(&stage, "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789", 375, 300, "system",
+            37.25);
     const uint64_t before = render::GlyphAtlas::growthsSoFar();
     render::buildDrawList(stage, app.runtime().display(), first);
     ASSERT_GT(render::GlyphAtlas::growthsSoFar(), before) << "the fixture must make the atlas grow";

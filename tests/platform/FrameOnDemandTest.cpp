@@ -3,20 +3,20 @@
 // with few joints and the same picture, extended point by point as when built at once; and a window
 // backend lets uploaded image pixels go and reads them again when it needs them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <limits>
-#include <unistd.h>
 
 #include "SoftwareWindow.h"
 #include "TestApp.h"
+#include "engine/Platform.h"
 #include "engine/render/ImageCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Tessellate.h"
-#include "engine/Platform.h"
 #include "platform/sdl/SdlRenderBackend.h"
 
 namespace fs = std::filesystem;
@@ -77,22 +77,42 @@ struct Change {
 const std::vector<Change>& changes() {
     static const std::vector<Change> all = {
         {"nothing", [](MiniScreen&) {}, false},
-        {"a field set to the value it has", [](MiniScreen& s) { s.marker->x = 20; s.panel->alpha = 1; }, false},
+        {"a field set to the value it has",
+         [](MiniScreen& s) {
+             s.marker->x = 20;
+             s.panel->alpha = 1;
+         },
+         false},
         {"a text set to the text it shows", [](MiniScreen& s) { s.label->setText("HDG 090"); }, false},
-        {"a change inside a hidden group", [](MiniScreen& s) { s.hiddenDot->x += 30; s.hiddenDot->setFillColor({1, 0, 0, 1}); }, false},
+        {"a change inside a hidden group",
+         [](MiniScreen& s) {
+             s.hiddenDot->x += 30;
+             s.hiddenDot->setFillColor({1, 0, 0, 1});
+         },
+         false},
         {"an object moved", [](MiniScreen& s) { s.marker->x += 0.5; }, true},
         {"a group turned", [](MiniScreen& s) { s.panel->rotation = 3; }, true},
         {"a group faded", [](MiniScreen& s) { s.panel->alpha = 0.5; }, true},
         {"an object hidden", [](MiniScreen& s) { s.marker->isVisible = false; }, true},
         {"a hidden group shown", [](MiniScreen& s) { s.hidden->isVisible = true; }, true},
         {"a new text", [](MiniScreen& s) { s.label->setText("HDG 091"); }, true},
-        {"a new colour", [](MiniScreen& s) { s.marker->setFillColor({1, 0, 0, 1}); }, true},
+        {"a new colour",
+         [](MiniScreen& s) {
+             s.marker->setFillColor({1, 0, 0, 1});
+         },
+         true},
         {"a trail that grew", [](MiniScreen& s) { s.trail->append(320, 300); }, true},
-        {"stacking order", [](MiniScreen& s) { s.panel->toFront(s.marker.get()); s.panel->toBack(s.marker.get()); }, true},
+        {"stacking order",
+         [](MiniScreen& s) {
+             s.panel->toFront(s.marker.get());
+             s.panel->toBack(s.marker.get());
+         },
+         true},
         {"a clip resized", [](MiniScreen& s) { s.box->clipWidth = 80; }, true},
         {"an object added", [](MiniScreen& s) { newRect(&s.app.stage(), 10, 10, 5, 5); }, true},
         {"an object removed", [](MiniScreen& s) { s.marker->removeSelf(); }, true},
-        {"the window resized", [](MiniScreen& s) { s.app.runtime().setDisplay(Display::letterbox(1200, 960)); }, true},
+        {"the window resized",
+         [](MiniScreen& s) { s.app.runtime().setDisplay(Display::letterbox(1200, 960)); }, true},
     };
     return all;
 }
@@ -230,9 +250,9 @@ TEST(SoftwareRenderer, FlatColoursCoverWholePixelsAndPicturesCopyTexelForTexel) 
         c.alpha = alpha;
         list.add(std::move(c));
     };
-    add(square(10, 10, 10, 255));    // pixels 10 to 19
-    add(square(40, 10, 20, 128));    // two triangles, blended once
-    add(square(100, 10, 20, 128));   // two squares overlapping on 110..119
+    add(square(10, 10, 10, 255));   // pixels 10 to 19
+    add(square(40, 10, 20, 128));   // two triangles, blended once
+    add(square(100, 10, 20, 128));  // two squares overlapping on 110..119
     add(square(110, 10, 20, 128));
     std::vector<std::array<float, 2>> rim;
     std::vector<uint32_t> fan;
@@ -244,7 +264,8 @@ TEST(SoftwareRenderer, FlatColoursCoverWholePixelsAndPicturesCopyTexelForTexel) 
     add(mesh(rim, fan, 255));
     auto tex = std::make_shared<render::Texture>();
     tex->width = tex->height = 4;
-    for (int i = 0; i < 16; ++i) tex->rgba.insert(tex->rgba.end(), {uint8_t(i * 16), uint8_t(255 - i * 16), 77, 255});
+    for (int i = 0; i < 16; ++i)
+        tex->rgba.insert(tex->rgba.end(), {uint8_t(i * 16), uint8_t(255 - i * 16), 77, 255});
     auto quad = std::make_shared<render::Mesh>();
     render::texturedQuad(*quad, Bounds::of(300, 20, 304, 24), 0, 0, 1, 1, {1, 1, 1, 1});
     add(quad, tex);
@@ -267,7 +288,8 @@ TEST(SoftwareRenderer, FlatColoursCoverWholePixelsAndPicturesCopyTexelForTexel) 
     EXPECT_EQ(red(20, 15), 0);
     EXPECT_EQ(red(15, 20), 0);
     for (int y = 10; y < 30; ++y)
-        for (int x = 40; x < 60; ++x) ASSERT_NEAR(red(x, y), 128, 2) << x << "," << y << ": the diagonal blended twice or not at all";
+        for (int x = 40; x < 60; ++x)
+            ASSERT_NEAR(red(x, y), 128, 2) << x << "," << y << ": the diagonal blended twice or not at all";
     EXPECT_NEAR(red(105, 15), 128, 2);
     EXPECT_NEAR(red(115, 15), 192, 2);
     EXPECT_NEAR(red(125, 15), 128, 2);
@@ -282,7 +304,8 @@ TEST(SoftwareRenderer, FlatColoursCoverWholePixelsAndPicturesCopyTexelForTexel) 
         }
     EXPECT_EQ(holes, 0);
     for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(px(300 + i % 4, 20 + i / 4), (std::array<int, 3>{i * 16, 255 - i * 16, 77})) << "texel " << i;
+        EXPECT_EQ(px(300 + i % 4, 20 + i / 4), (std::array<int, 3>{i * 16, 255 - i * 16, 77}))
+            << "texel " << i;
         EXPECT_NEAR(px(300 + i % 4, 30 + i / 4)[1], (255 - i * 16) / 2, 2) << "faded texel " << i;
     }
 }
@@ -292,9 +315,12 @@ TEST(SoftwareRenderer, FlatColoursCoverWholePixelsAndPicturesCopyTexelForTexel) 
 // outside the target, in parts and whole.
 TEST(SoftwareRenderer, BrokenGeometryIsLeftOutSafely) {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    const std::vector<std::array<float, 6>> triangles = {
-        {nan, 10, 50, 10, 50, 50}, {inf, -inf, 50, 10, 50, 50}, {1e30f, 1e30f, -1e30f, 5, 3, -1e30f},
-        {10, 10, 300, 10.000001f, 10, 10.000002f}, {-5000, -5000, 5000, -5000, 0, 5000}, {399.9f, 299.9f, 420, 299.9f, 399.9f, 320}};
+    const std::vector<std::array<float, 6>> triangles = {{nan, 10, 50, 10, 50, 50},
+                                                         {inf, -inf, 50, 10, 50, 50},
+                                                         {1e30f, 1e30f, -1e30f, 5, 3, -1e30f},
+                                                         {10, 10, 300, 10.000001f, 10, 10.000002f},
+                                                         {-5000, -5000, 5000, -5000, 0, 5000},
+                                                         {399.9f, 299.9f, 420, 299.9f, 399.9f, 320}};
     auto thin = std::make_shared<render::Texture>();
     thin->width = 1;
     thin->height = 3;
@@ -399,7 +425,8 @@ render::Mesh buildPolyline(const std::vector<Point>& pts, double fringe, double 
 double coverage(const render::Mesh& m, Point q, uint8_t solidAlpha) {
     double best = 0;
     for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-        const render::Vertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &c = m.vertices[m.indices[i + 2]];
+        const render::Vertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
+                             &c = m.vertices[m.indices[i + 2]];
         double d = (b.y - c.y) * (a.x - c.x) + (c.x - b.x) * (a.y - c.y);
         if (std::abs(d) < 1e-12) continue;
         double l1 = ((b.y - c.y) * (q.x - c.x) + (c.x - b.x) * (q.y - c.y)) / d;
@@ -475,7 +502,8 @@ TEST(WindowBackend, LetsUploadedImagePixelsGoAndReadsThemAgain) {
     platform::Pixels src;
     src.width = 8;
     src.height = 4;
-    for (int i = 0; i < 32; ++i) src.rgba.insert(src.rgba.end(), {uint8_t(i % 8 < 4 ? 255 : 0), 0, uint8_t(i % 8 < 4 ? 0 : 255), 255});
+    for (int i = 0; i < 32; ++i)
+        src.rgba.insert(src.rgba.end(), {uint8_t(i % 8 < 4 ? 255 : 0), 0, uint8_t(i % 8 < 4 ? 0 : 255), 255});
     ASSERT_TRUE(platform::writePNG(dir / "halves.png", src));
     render::ImageCache::instance().clear();
     auto img = newImage(&app.stage(), (dir / "halves.png").string(), 80, 40);
@@ -557,7 +585,8 @@ TEST(ReadAhead, PicturesReadInTheBackgroundAreTheOnesDrawn) {
     };
     EXPECT_EQ(at(100, 100), (std::array<int, 3>{255, 0, 0}));
     EXPECT_EQ(at(200, 100), (std::array<int, 3>{0, 0, 255}));
-    EXPECT_EQ(at(300, 100), (std::array<int, 3>{255, 0, 255})) << "a missing picture still shows the placeholder";
+    EXPECT_EQ(at(300, 100), (std::array<int, 3>{255, 0, 255}))
+        << "a missing picture still shows the placeholder";
     render::ImageCache::instance().clear();
     fs::remove_all(dir);
 }

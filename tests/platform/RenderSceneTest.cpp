@@ -2,16 +2,16 @@
 // chosen points (inside, outside, on the anti-aliased fringe, beyond a clip) at 1 and 3 device
 // pixels per unit. The frames are also written as PNGs under the build folder for a look by eye.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <unistd.h>
 
 #include "TestApp.h"
+#include "engine/Platform.h"
 #include "engine/render/ImageCache.h"
 #include "engine/render/Renderer.h"
-#include "engine/Platform.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -19,7 +19,9 @@ using testing_support::TestApp;
 
 namespace {
 
-struct Rgb { double r, g, b; };
+struct Rgb {
+    double r, g, b;
+};
 
 // A small RGBA picture written to a temporary folder, for image tests.
 std::string writeImage(const std::string& name, int w, int h, const std::function<Rgb(int, int)>& f) {
@@ -43,7 +45,10 @@ std::string writeImage(const std::string& name, int w, int h, const std::functio
         for (int x = 0; x < w; ++x) {
             Rgb c = f(x, y);
             uint8_t* p = &px.rgba[size_t(y * w + x) * 4];
-            p[0] = uint8_t(c.r * 255); p[1] = uint8_t(c.g * 255); p[2] = uint8_t(c.b * 255); p[3] = 255;
+            p[0] = uint8_t(c.r * 255);
+            p[1] = uint8_t(c.g * 255);
+            p[2] = uint8_t(c.b * 255);
+            p[3] = 255;
         }
     fs::path path = dir / name;
     EXPECT_TRUE(platform::writePNG(path, px));
@@ -52,7 +57,7 @@ std::string writeImage(const std::string& name, int w, int h, const std::functio
 }
 
 class RenderScene : public ::testing::TestWithParam<int> {
-protected:
+   protected:
     RenderScene() : app_(options()), ppu_(app_.runtime().display().pixelsPerUnit) {}
     static platform::HeadlessPlatform::Options options() {
         platform::HeadlessPlatform::Options o;
@@ -90,8 +95,8 @@ protected:
 ::testing::AssertionResult near(Rgb got, Rgb want, double tol = 0.08) {
     if (std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol && std::abs(got.b - want.b) <= tol)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << ") want (" << want.r
-                                         << ", " << want.g << ", " << want.b << ")";
+    return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << ") want ("
+                                         << want.r << ", " << want.g << ", " << want.b << ")";
 }
 
 const Rgb kBlack{0, 0, 0}, kWhite{1, 1, 1};
@@ -111,7 +116,10 @@ TEST_P(RenderScene, LinesOfEveryWidthAndAngleAreCleanAcross) {
     background(stage());
     const double widths[] = {1, 2, 3, 4, 6};
     const double angles[] = {0, 30, 45, 90};
-    struct Placed { Point mid; double angle, width; };
+    struct Placed {
+        Point mid;
+        double angle, width;
+    };
     std::vector<Placed> placed;
     for (size_t i = 0; i < 5; ++i)
         for (size_t j = 0; j < 4; ++j) {
@@ -141,11 +149,18 @@ TEST_P(RenderScene, LinesOfEveryWidthAndAngleAreCleanAcross) {
                 if (std::abs(c.x * dir.x + c.y * dir.y) > 3) continue;  // near the middle only
                 double across = c.x * n.x + c.y * n.y, dist = std::abs(across);
                 double v = pixel(px, py).r;
-                std::string where = "width " + std::to_string(p.width) + " at " + std::to_string(toDegrees(p.angle)) +
-                                    "deg, pixel " + std::to_string(px) + "," + std::to_string(py) + ", " +
-                                    std::to_string(dist) + " px from the centre";
-                if (hw >= 1.5 && dist < hw - 1) { EXPECT_GT(v, 0.85) << where; ++inside; }
-                if (dist > hw + 1.5) { EXPECT_LT(v, 0.05) << where; ++outside; }
+                std::string where = "width " + std::to_string(p.width) + " at " +
+                                    std::to_string(toDegrees(p.angle)) + "deg, pixel " + std::to_string(px) +
+                                    "," + std::to_string(py) + ", " + std::to_string(dist) +
+                                    " px from the centre";
+                if (hw >= 1.5 && dist < hw - 1) {
+                    EXPECT_GT(v, 0.85) << where;
+                    ++inside;
+                }
+                if (dist > hw + 1.5) {
+                    EXPECT_LT(v, 0.05) << where;
+                    ++outside;
+                }
                 if (v > 0.15 && v < 0.85) {
                     EXPECT_LT(dist, hw + 1.5) << where;
                     ++ramp[across > 0];
@@ -209,46 +224,54 @@ TEST_P(RenderScene, CirclesRoundedRectsRectsAndPolygons) {
     save("shapes");
 
     EXPECT_TRUE(near(at(100, 100), {1, 0, 0}));
-    EXPECT_TRUE(near(at(100, 72), {1, 0, 0}));   // inside the edge
-    EXPECT_TRUE(near(at(100, 66), kBlack));       // beyond it
+    EXPECT_TRUE(near(at(100, 72), {1, 0, 0}));  // inside the edge
+    EXPECT_TRUE(near(at(100, 66), kBlack));     // beyond it
     // The rim is anti-aliased: most pixels it crosses are partly covered.
     int partial = 0;
     for (int py = int(65 * ppu()); py < int(135 * ppu()); ++py)
-        for (int px = int(65 * ppu()); px < int(135 * ppu()); ++px) partial += pixel(px, py).r > 0.15 && pixel(px, py).r < 0.85;
+        for (int px = int(65 * ppu()); px < int(135 * ppu()); ++px)
+            partial += pixel(px, py).r > 0.15 && pixel(px, py).r < 0.85;
     EXPECT_GT(partial, int(2 * kPi * 30 * ppu() * 0.5));
     EXPECT_TRUE(near(at(200, 100), kBlack));      // ring: hollow
     EXPECT_TRUE(near(at(230, 100), {0, 1, 0}));   // on the outline
     EXPECT_TRUE(near(at(200, 67.5), {0, 0, 0}));  // just outside the outline
     EXPECT_TRUE(near(at(350, 100), {0, 0, 1}));
-    EXPECT_TRUE(near(at(350, 70), kWhite));       // top outline
-    EXPECT_TRUE(near(at(292, 72), kBlack));       // the rounded-off corner
-    EXPECT_TRUE(near(at(295, 100), {0, 0, 1}));   // the straight side inside the outline
+    EXPECT_TRUE(near(at(350, 70), kWhite));      // top outline
+    EXPECT_TRUE(near(at(292, 72), kBlack));      // the rounded-off corner
+    EXPECT_TRUE(near(at(295, 100), {0, 0, 1}));  // the straight side inside the outline
     EXPECT_TRUE(near(at(500, 120), {1, 1, 0}));
-    EXPECT_TRUE(near(at(450, 70), kBlack));       // left of the triangle's slanted side
+    EXPECT_TRUE(near(at(450, 70), kBlack));  // left of the triangle's slanted side
     EXPECT_TRUE(near(at(650, 100), {0, 1, 1}));
-    EXPECT_TRUE(near(at(665, 115), {0, 1, 1}));   // along the turned long side
-    EXPECT_TRUE(near(at(665, 85), kBlack));       // across it
+    EXPECT_TRUE(near(at(665, 115), {0, 1, 1}));  // along the turned long side
+    EXPECT_TRUE(near(at(665, 85), kBlack));      // across it
 }
 
 TEST_P(RenderScene, ImagesRotateTintTwoToneAndShowAPlaceholderWhenMissing) {
     background(stage(), {0.5, 0.5, 0.5, 1});
-    std::string halves = writeImage("halves.png", 40, 20, [](int x, int) { return x < 20 ? Rgb{1, 0, 0} : Rgb{0, 1, 0}; });
+    std::string halves = writeImage("halves.png", 40, 20, [](int x, int) {
+        return x < 20 ? Rgb{1, 0, 0} : Rgb{0, 1, 0};
+    });
     std::string white = writeImage("white.png", 16, 16, [](int, int) { return kWhite; });
     std::string bw = writeImage("bw.png", 40, 20, [](int x, int) { return x < 20 ? kBlack : kWhite; });
 
     auto plain = newImage(&stage(), halves, 80, 40);
-    plain->x = 100; plain->y = 100;
+    plain->x = 100;
+    plain->y = 100;
     auto turned = newImage(&stage(), halves, 80, 40);
-    turned->x = 250; turned->y = 100;
+    turned->x = 250;
+    turned->y = 100;
     turned->rotation = 90;  // clockwise: the left (red) half ends up on top
     auto tinted = newImage(&stage(), white, 40, 40);
-    tinted->x = 400; tinted->y = 100;
+    tinted->x = 400;
+    tinted->y = 100;
     tinted->setFillColor({0, 0, 1, 1});
     auto twoTone = newImage(&stage(), bw, 80, 40);
-    twoTone->x = 550; twoTone->y = 100;
+    twoTone->x = 550;
+    twoTone->y = 100;
     twoTone->setTwoTone({1, 0, 0, 1});
     auto missing = newImage(&stage(), "images/doesNotExist.png", 40, 40);
-    missing->x = 100; missing->y = 250;
+    missing->x = 100;
+    missing->y = 250;
     render();
     save("images");
 
@@ -269,7 +292,8 @@ TEST_P(RenderScene, TextIsDrawnAlignedAndTurnsWithItsGroup) {
     auto level = newText(&stage(), "HHHHHH", 200, 100, "system", 30);
     level->setColor({1, 1, 1, 1});
     auto g = newGroup(&stage());
-    g->x = 500; g->y = 240;
+    g->x = 500;
+    g->y = 240;
     g->rotation = 90;
     auto turned = newText(g.get(), "HHHHHH", 0, 0, "system", 30);
     turned->setColor({1, 1, 1, 1});
@@ -299,12 +323,14 @@ TEST_P(RenderScene, TextIsDrawnAlignedAndTurnsWithItsGroup) {
 TEST_P(RenderScene, ContainersClipAndOpacityMultiplies) {
     background(stage());
     auto clip = newContainer(&stage(), 60, 60);
-    clip->x = 150; clip->y = 150;
+    clip->x = 150;
+    clip->y = 150;
     auto big = newRect(clip.get(), 0, 0, 200, 200);
     big->setFillColor({1, 1, 1, 1});
     // A nested container clips to the intersection of both boxes.
     auto inner = newContainer(clip.get(), 60, 60);
-    inner->x = 30; inner->y = 30;
+    inner->x = 30;
+    inner->y = 30;
     auto other = newRect(inner.get(), 0, 0, 200, 200);
     other->setFillColor({1, 0, 0, 1});
     auto faded = newGroup(&stage());
@@ -331,7 +357,7 @@ TEST_P(RenderScene, ContainersClipAndOpacityMultiplies) {
 // The draw list itself (no pixels).
 
 class DrawListTest : public ::testing::Test {
-protected:
+   protected:
     TestApp app_;
     render::DrawList list_;
     render::RenderStats stats_;
@@ -345,7 +371,7 @@ TEST_F(DrawListTest, MeshesAreCachedUntilTheObjectChangesAndLinesExtendWhenTheyG
     EXPECT_EQ(stats_.tessellated, 2u);
     build();
     EXPECT_EQ(stats_.tessellated, 0u);  // nothing changed
-    r->x = 300;                          // moving is only a transform
+    r->x = 300;                         // moving is only a transform
     build();
     EXPECT_EQ(stats_.tessellated, 0u);
     r->setFillColor({1, 0, 0, 1});
@@ -361,7 +387,8 @@ TEST_F(DrawListTest, MeshesAreCachedUntilTheObjectChangesAndLinesExtendWhenTheyG
 
 TEST_F(DrawListTest, ObjectsOutsideTheClipAreNotTessellated) {
     auto clip = newContainer(&app_.stage(), 50, 50);
-    clip->x = 100; clip->y = 100;
+    clip->x = 100;
+    clip->y = 100;
     auto inside = newCircle(clip.get(), 0, 0, 10);
     auto outside = newCircle(clip.get(), 200, 0, 10);
     auto offscreen = newRect(&app_.stage(), 2000, 100, 10, 10);

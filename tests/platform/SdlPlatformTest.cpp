@@ -1,11 +1,11 @@
 // The window platform on SDL's dummy video driver: SDL events as the runtime receives them, the
 // letterbox following the window, screen capture, and sound falling back to the dummy driver.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class SdlPlatformTest : public ::testing::Test {
-protected:
+   protected:
     SdlPlatformTest() {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         platform::SdlPlatform::Options o;
@@ -42,9 +42,13 @@ protected:
         SDL_Event e{};
         e.type = type;
         if (type == SDL_MOUSEMOTION) {
-            e.motion.x = x; e.motion.y = y; e.motion.state = SDL_BUTTON_LMASK;
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.state = SDL_BUTTON_LMASK;
         } else {
-            e.button.x = x; e.button.y = y; e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+            e.button.button = SDL_BUTTON_LEFT;
             e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
         }
         push(e);
@@ -67,7 +71,8 @@ protected:
         push(e);
     }
     bool printedSomething(const std::string& part) const {
-        for (const auto& s : printed_) if (s.find(part) != std::string::npos) return true;
+        for (const auto& s : printed_)
+            if (s.find(part) != std::string::npos) return true;
         return false;
     }
 
@@ -76,7 +81,11 @@ protected:
     std::vector<std::string> printed_;
 };
 
-struct SeenTouch { TouchPhase phase; int id; double x, y; };
+struct SeenTouch {
+    TouchPhase phase;
+    int id;
+    double x, y;
+};
 
 }  // namespace
 
@@ -126,7 +135,10 @@ TEST_F(SdlPlatformTest, TheMouseIsTouchZeroInContentUnits) {
 TEST_F(SdlPlatformTest, FingersGetTheirOwnIdsAndOnlyTheFirstCountsWithoutMultitouch) {
     std::vector<SeenTouch> seen;
     auto bg = newRect(&runtime_->stage(), 375, 240, 750, 480);
-    bg->addTouchListener([&](const TouchEvent& t) { seen.push_back({t.phase, t.id, t.x, t.y}); return true; });
+    bg->addTouchListener([&](const TouchEvent& t) {
+        seen.push_back({t.phase, t.id, t.x, t.y});
+        return true;
+    });
 
     finger(SDL_FINGERDOWN, 77, 0.2f, 0.25f);
     finger(SDL_FINGERDOWN, 78, 0.6f, 0.5f);  // ignored: multi-touch is off
@@ -155,7 +167,12 @@ TEST_F(SdlPlatformTest, FingersGetTheirOwnIdsAndOnlyTheFirstCountsWithoutMultito
 
 TEST_F(SdlPlatformTest, TheWheelGoesToTheRuntimeAtTheMousePosition) {
     double wx = 0, wy = 0, ws = 0;
-    runtime_->addWheelListener([&](double x, double y, double steps) { wx = x; wy = y; ws = steps; return true; });
+    runtime_->addWheelListener([&](double x, double y, double steps) {
+        wx = x;
+        wy = y;
+        ws = steps;
+        return true;
+    });
     SDL_Event e{};
     e.type = SDL_MOUSEWHEEL;
     e.wheel.y = 2;
@@ -195,7 +212,10 @@ TEST_F(SdlPlatformTest, CaptureGivesTheFrameAtTheWindowsPixelSize) {
     ASSERT_TRUE(platform_->captureScreen(px));
     ASSERT_EQ(px.width, 1500);
     ASSERT_EQ(px.height, 960);
-    auto at = [&](int x, int y) { const uint8_t* p = &px.rgba[size_t(y * px.width + x) * 4]; return std::array<int, 3>{p[0], p[1], p[2]}; };
+    auto at = [&](int x, int y) {
+        const uint8_t* p = &px.rgba[size_t(y * px.width + x) * 4];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
     EXPECT_EQ(at(1000, 700), (std::array<int, 3>{255, 0, 0}));
     EXPECT_EQ(at(200, 200), (std::array<int, 3>{0, 255, 0}));
 }
@@ -218,9 +238,19 @@ static fs::path writeWav(const fs::path& path) {
     std::ofstream out(path, std::ios::binary);
     auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4); u32(36 + n * 2); out.write("WAVE", 4);
-    out.write("fmt ", 4); u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
-    out.write("data", 4); u32(n * 2);
+    out.write("RIFF", 4);
+    u32(36 + n * 2);
+    out.write("WAVE", 4);
+    out.write("fmt ", 4);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(n * 2);
     for (int i = 0; i < n; ++i) u16(uint16_t(int16_t(8000 * ((i / 25) % 2 ? 1 : -1))));
     return path;
 }

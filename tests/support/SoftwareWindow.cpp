@@ -43,7 +43,8 @@ SoftwareWindow::Difference SoftwareWindow::against(const engine::render::DrawLis
     const std::vector<uint8_t> mine = pixels();
     for (size_t i = 0; i < mine.size(); i += 4) {
         int largest = 0;
-        for (size_t k = 0; k < 3; ++k) largest = std::max(largest, std::abs(int(mine[i + k]) - int(whole.rgba[i + k])));
+        for (size_t k = 0; k < 3; ++k)
+            largest = std::max(largest, std::abs(int(mine[i + k]) - int(whole.rgba[i + k])));
         if (largest == 0) continue;
         if (d.pixels++ == 0) {
             d.x = int(i / 4) % surface_->w;
@@ -55,8 +56,8 @@ SoftwareWindow::Difference SoftwareWindow::against(const engine::render::DrawLis
 }
 
 std::string SoftwareWindow::Difference::describe() const {
-    return std::to_string(pixels) + " pixels differ, by up to " + std::to_string(largest) + ", the first at (" +
-           std::to_string(x) + ", " + std::to_string(y) + ")";
+    return std::to_string(pixels) + " pixels differ, by up to " + std::to_string(largest) +
+           ", the first at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
 }
 
 }  // namespace testing_support

@@ -2,10 +2,10 @@
 // The desktop window on SDL's software renderer, in small: a surface that keeps its pixels from one
 // frame to the next and is drawn only where a frame differs from the one before, as the window is.
 // Tests compare it with the same frame drawn whole on a fresh surface.
+#include <SDL.h>
+
 #include <string>
 #include <vector>
-
-#include <SDL.h>
 
 #include "engine/render/DrawList.h"
 #include "platform/sdl/SdlRenderBackend.h"
@@ -13,7 +13,7 @@
 namespace testing_support {
 
 class SoftwareWindow {
-public:
+   public:
     SoftwareWindow(int width, int height);
     ~SoftwareWindow();
     SoftwareWindow(const SoftwareWindow&) = delete;
@@ -24,9 +24,9 @@ public:
     std::vector<engine::render::ClipRect> draw(const engine::render::DrawList& list);
 
     struct Difference {
-        size_t pixels = 0;    // pixels that differ at all
-        int largest = 0;      // the largest difference of a colour channel
-        int x = -1, y = -1;   // the first one
+        size_t pixels = 0;   // pixels that differ at all
+        int largest = 0;     // the largest difference of a colour channel
+        int x = -1, y = -1;  // the first one
         std::string describe() const;
     };
     // How the window differs from `list` drawn whole on a new surface.
@@ -34,7 +34,7 @@ public:
     // The window's pixels, as RGBA.
     std::vector<uint8_t> pixels() const;
 
-private:
+   private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     platform::SdlRenderBackend* backend_ = nullptr;

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "globals.h"
 #include "libs/sounds.h"
 #include "main.h"
-#include "engine/Platform.h"
 
 namespace testing_support {
 

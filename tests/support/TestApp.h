@@ -11,7 +11,7 @@
 namespace testing_support {
 
 class TestApp {
-public:
+   public:
     explicit TestApp(platform::HeadlessPlatform::Options options = {});
     ~TestApp();
 
@@ -23,7 +23,9 @@ public:
     void startApp();
 
     void wait(double ms) { runtime_->advance(ms); }
-    void touch(engine::TouchPhase phase, int id, double x, double y) { runtime_->injectTouch(phase, id, x, y); }
+    void touch(engine::TouchPhase phase, int id, double x, double y) {
+        runtime_->injectTouch(phase, id, x, y);
+    }
     // A quick touch (down, one frame, up) at a content point.
     void tap(double x, double y);
     // One finger from (x1, y1) to (x2, y2) over ms, moving once per frame.
@@ -32,7 +34,7 @@ public:
     // Renders the frame to a PNG; false when it cannot.
     bool screenshot(const std::string& path);
 
-private:
+   private:
     std::unique_ptr<platform::HeadlessPlatform> platform_;
     std::unique_ptr<engine::Runtime> runtime_;
 };

@@ -138,7 +138,8 @@ struct Model {
             V3 base = (i & 4) ? p1 : p0;
             c[i] = base + u * ((i & 1) ? 1.0 : -1.0) + v * ((i & 2) ? 1.0 : -1.0);
         }
-        const int f[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+        const int f[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                             {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
         for (auto& q : f) quad(c[q[0]], c[q[1]], c[q[2]], c[q[3]], col);
     }
 
@@ -162,24 +163,24 @@ Model buildAircraft() {
 
     // Fuselage, nose (y = 4.45) to tail (y = -4.0).
     std::vector<S> body = {
-        {4.45, 0.02, 0.02, 0.16}, {4.32, 0.17, 0.17, 0.16}, {4.16, 0.30, 0.32, 0.13},
-        {3.60, 0.52, 0.55, 0.10}, {2.90, 0.58, 0.66, 0.12}, {2.30, 0.60, 0.72, 0.20},
-        {1.65, 0.60, 0.80, 0.35}, {0.60, 0.60, 0.80, 0.35}, {-0.40, 0.56, 0.72, 0.38},
+        {4.45, 0.02, 0.02, 0.16},  {4.32, 0.17, 0.17, 0.16},  {4.16, 0.30, 0.32, 0.13},
+        {3.60, 0.52, 0.55, 0.10},  {2.90, 0.58, 0.66, 0.12},  {2.30, 0.60, 0.72, 0.20},
+        {1.65, 0.60, 0.80, 0.35},  {0.60, 0.60, 0.80, 0.35},  {-0.40, 0.56, 0.72, 0.38},
         {-1.50, 0.42, 0.52, 0.45}, {-2.70, 0.25, 0.33, 0.55}, {-3.80, 0.10, 0.16, 0.62},
         {-4.00, 0.03, 0.05, 0.62},
     };
     m.loft(body, 18, [](const S& a, const S& b, V3 c, V3 n) {
         double y = c.y;
         double zc = (a.zCentre + b.zCentre) / 2, hh = (a.halfHeight + b.halfHeight) / 2;
-        double rel = hh > 0 ? (c.z - zc) / hh : 0;  // -1 belly .. +1 roof
-        if (y > 4.15) return kRed;                  // spinner
-        if (y > 1.70 && y < 2.35 && rel > 0.15) return kGlass;                        // windshield
+        double rel = hh > 0 ? (c.z - zc) / hh : 0;              // -1 belly .. +1 roof
+        if (y > 4.15) return kRed;                              // spinner
+        if (y > 1.70 && y < 2.35 && rel > 0.15) return kGlass;  // windshield
         bool side = std::fabs(n.x) > 0.45;
         if (side && rel > 0.22 && rel < 0.84 && ((y > 0.55 && y < 1.62) || (y > -0.55 && y < 0.42)))
-            return kGlass;                                                           // door and cabin windows
+            return kGlass;  // door and cabin windows
         if (side && rel > 0.32 && rel < 0.78 && y > -1.45 && y < -0.78) return kGlass;  // rear windows
-        if (rel > -0.42 && rel < -0.12 && std::fabs(n.x) > 0.3) return kRed;        // cheat line
-        if (rel > -0.55 && rel <= -0.42 && std::fabs(n.x) > 0.3) return kNavy;      // pin stripe
+        if (rel > -0.42 && rel < -0.12 && std::fabs(n.x) > 0.3) return kRed;            // cheat line
+        if (rel > -0.55 && rel <= -0.42 && std::fabs(n.x) > 0.3) return kNavy;          // pin stripe
         if (rel < -0.6) return kBelly;
         return kWhite;
     });
@@ -188,8 +189,10 @@ Model buildAircraft() {
     const double wz = 1.19, dihedral = std::tan(1.5 * kPi / 180);
     for (int side : {-1, 1}) {
         double s = side;
-        std::vector<V3> inner = {{0, 1.55, wz}, {s * 2.6, 1.55, wz + 2.6 * dihedral},
-                                 {s * 2.6, 0.0, wz + 2.6 * dihedral}, {0, 0.0, wz}};
+        std::vector<V3> inner = {{0, 1.55, wz},
+                                 {s * 2.6, 1.55, wz + 2.6 * dihedral},
+                                 {s * 2.6, 0.0, wz + 2.6 * dihedral},
+                                 {0, 0.0, wz}};
         std::vector<V3> outer = {{s * 2.6, 1.55, wz + 2.6 * dihedral},
                                  {s * 4.75, 1.38, wz + 4.75 * dihedral},
                                  {s * 4.75, 0.28, wz + 4.75 * dihedral},
@@ -206,15 +209,17 @@ Model buildAircraft() {
                                {s * 4.95, 0.40, wz + 4.75 * dihedral},
                                {s * 4.75, 0.28, wz + 4.75 * dihedral}};
         if (side < 0) std::reverse(tip.begin(), tip.end());
-        m.slab(tip, {0, 0, 1}, 0.15, kRed, [&](int e) { return e == 1 ? (side < 0 ? kNavLeft : kNavRight) : kRed; });
+        m.slab(tip, {0, 0, 1}, 0.15, kRed,
+               [&](int e) { return e == 1 ? (side < 0 ? kNavLeft : kNavRight) : kRed; });
         // Strut from the lower fuselage to the wing.
-        m.beam({s * 0.50, 0.85, -0.22}, {s * 2.55, 0.95, wz - 0.05 + 2.55 * dihedral}, 0.10, 0.05,
-               kWhite);
+        m.beam({s * 0.50, 0.85, -0.22}, {s * 2.55, 0.95, wz - 0.05 + 2.55 * dihedral}, 0.10, 0.05, kWhite);
         // Main gear leg, wheel and red wheel fairing.
         m.beam({s * 0.45, 0.30, -0.35}, {s * 1.28, 0.26, -0.98}, 0.08, 0.05, kMetal);
         m.wheel({s * 1.32, 0.26, -1.00}, 0.27, 0.15, 14);
-        std::vector<S> pant = {{0.78, 0.02, 0.03, -0.98}, {0.62, 0.11, 0.16, -0.99},
-                               {0.30, 0.12, 0.21, -1.00}, {-0.05, 0.10, 0.16, -0.98},
+        std::vector<S> pant = {{0.78, 0.02, 0.03, -0.98},
+                               {0.62, 0.11, 0.16, -0.99},
+                               {0.30, 0.12, 0.21, -1.00},
+                               {-0.05, 0.10, 0.16, -0.98},
                                {-0.30, 0.02, 0.04, -0.95}};
         Model fairing;
         fairing.loft(pant, 10, [](const S&, const S&, V3, V3) { return kRed; });
@@ -231,8 +236,8 @@ Model buildAircraft() {
     // Horizontal tail.
     for (int side : {-1, 1}) {
         double s = side;
-        std::vector<V3> stab = {{0, -3.00, 0.62}, {s * 1.72, -3.28, 0.62}, {s * 1.72, -3.86, 0.62},
-                                {0, -3.90, 0.62}};
+        std::vector<V3> stab = {
+            {0, -3.00, 0.62}, {s * 1.72, -3.28, 0.62}, {s * 1.72, -3.86, 0.62}, {0, -3.90, 0.62}};
         if (side < 0) std::reverse(stab.begin(), stab.end());
         m.slab(stab, {0, 0, 1}, 0.08, kWhite, [](int e) { return e == 1 ? kRed : kWhite; });
     }
@@ -268,7 +273,7 @@ Model buildAircraft() {
 // A view maps model space to screen space: sx to the right, sy up, depth growing away.
 struct View {
     std::function<V3(V3)> toScreen;  // returns {sx, sy, depth}
-    V3 light;                       // towards the light: x right, y up, z towards the viewer
+    V3 light;                        // towards the light: x right, y up, z towards the viewer
 };
 
 // Side view at a heading, the viewer looking north from `elevationDeg` above the horizon.
@@ -283,7 +288,8 @@ View sideView(double headingDeg, double elevationDeg) {
     };
     // The sun stands high in the south-west, behind the viewer's left shoulder.
     V3 sun = normalize({-0.45, -0.55, 0.75});  // east, north, up
-    v.light = normalize({sun.x, sun.z * std::cos(e) + sun.y * std::sin(e), -(sun.y * std::cos(e) - sun.z * std::sin(e))});
+    v.light = normalize(
+        {sun.x, sun.z * std::cos(e) + sun.y * std::sin(e), -(sun.y * std::cos(e) - sun.z * std::sin(e))});
     return v;
 }
 
@@ -325,8 +331,8 @@ struct Style {
 
 // Renders the model into the pixel rectangle [rx, rx+rw) x [ry, ry+rh) of img. A model point with
 // screen coordinates (sx, sy) lands at pixel (ox + sx * ppm, oy - sy * ppm); ppu = pixels per unit.
-void render(Image& img, int rx, int ry, int rw, int rh, const Model& m, const View& v, double ox,
-            double oy, double ppm, double ppu, const Style& st) {
+void render(Image& img, int rx, int ry, int rw, int rh, const Model& m, const View& v, double ox, double oy,
+            double ppm, double ppu, const Style& st) {
     const int ss = 4;
     const int sw = rw * ss, sh = rh * ss;
     std::vector<float> depth(size_t(sw) * sh, 1e30f);
@@ -341,7 +347,8 @@ void render(Image& img, int rx, int ry, int rw, int rh, const Model& m, const Vi
         if (n.z < 0) n = n * -1.0;
         double diffuse = std::max(0.0, dot(n, v.light));
         double shade = 0.50 + 0.58 * diffuse;
-        Rgb rc{std::min(1.0, t.col.r * shade), std::min(1.0, t.col.g * shade), std::min(1.0, t.col.b * shade)};
+        Rgb rc{std::min(1.0, t.col.r * shade), std::min(1.0, t.col.g * shade),
+               std::min(1.0, t.col.b * shade)};
         // To sample coordinates.
         auto toS = [&](V3 p) { return V3{(ox + p.x * ppm - rx) * ss, (oy - p.y * ppm - ry) * ss, p.z}; };
         V3 A = toS(a), B = toS(b), C = toS(c);
@@ -448,12 +455,12 @@ bool renderPicture(const std::string& base, int w, int h, const Model& m, const 
 
 // ---- side-view sheet ----
 
-constexpr int kFrameW = 82, kFrameH = 46;       // untrimmed picture
-constexpr int kSheetW = 221, kSheetH = 326;     // whole sheet
-constexpr double kPivotX = 41, kPivotY = 23;    // aircraft centre inside the untrimmed picture
-constexpr double kElevation = 0.0;              // a level view: every picture is equally tall
-constexpr double kSideScale = 7.3;              // logical units per metre
-constexpr double kTrimSlack = 0.15;             // units
+constexpr int kFrameW = 82, kFrameH = 46;     // untrimmed picture
+constexpr int kSheetW = 221, kSheetH = 326;   // whole sheet
+constexpr double kPivotX = 41, kPivotY = 23;  // aircraft centre inside the untrimmed picture
+constexpr double kElevation = 0.0;            // a level view: every picture is equally tall
+constexpr double kSideScale = 7.3;            // logical units per metre
+constexpr double kTrimSlack = 0.15;           // units
 
 struct Frame {
     int x = 0, y = 0, w = 0, h = 0, sourceX = 0, sourceY = 0;
@@ -479,7 +486,8 @@ bool buildSheet(const std::string& dataDir, const std::string& cppPath, const Mo
             std::fprintf(stderr, "frame %2d: %d x %d at (%d, %d)\n", k, f.w, f.h, f.sourceX, f.sourceY);
         if (f.sourceX < 0 || f.sourceY < 0 || f.sourceX + f.w > kFrameW || f.sourceY + f.h > kFrameH ||
             f.w < 60 || f.w > 76 || f.h < 25 || f.h > 26) {
-            std::fprintf(stderr, "assetgen_airplane: frame %d is %d x %d at (%d, %d): outside the frame rules\n", k,
+            std::fprintf(stderr,
+                         "assetgen_airplane: frame %d is %d x %d at (%d, %d): outside the frame rules\n", k,
                          f.w, f.h, f.sourceX, f.sourceY);
             ok = false;
         }
@@ -553,8 +561,8 @@ bool buildSheet(const std::string& dataDir, const std::string& cppPath, const Mo
     for (int k = 0; k < 36; ++k) {
         const Frame& f = frames[k];
         char line[160];
-        std::snprintf(line, sizeof line, "    {%3d, %3d, %2d, %2d, %2d, %2d},  // \"%04d\" heading %03d\n", f.x, f.y,
-                      f.w, f.h, f.sourceX, f.sourceY, k + 1, 10 * (k + 1));
+        std::snprintf(line, sizeof line, "    {%3d, %3d, %2d, %2d, %2d, %2d},  // \"%04d\" heading %03d\n",
+                      f.x, f.y, f.w, f.h, f.sourceX, f.sourceY, k + 1, 10 * (k + 1));
         cpp << line;
     }
     cpp << "};\n\n"

@@ -39,16 +39,17 @@ void addBell(std::vector<double>& buf, double start, double freq, double gain, d
         double t = double(i - s0) / kRate;
         double attack = std::min(1.0, t / 0.002);
         double v = 0;
-        for (auto& p : partials) v += p[1] * std::exp(-t * decay * p[2]) * std::sin(2 * kPi * freq * p[0] * t);
+        for (auto& p : partials)
+            v += p[1] * std::exp(-t * decay * p[2]) * std::sin(2 * kPi * freq * p[0] * t);
         buf[i] += gain * attack * v;
     }
 }
 
 std::vector<double> makeSuccess() {
     std::vector<double> buf = silence(0.45);
-    addBell(buf, 0.000, 1046.50, 0.32, 9.0);   // C6
-    addBell(buf, 0.075, 1318.51, 0.30, 8.5);   // E6
-    addBell(buf, 0.150, 1567.98, 0.34, 7.5);   // G6
+    addBell(buf, 0.000, 1046.50, 0.32, 9.0);  // C6
+    addBell(buf, 0.075, 1318.51, 0.30, 8.5);  // E6
+    addBell(buf, 0.150, 1567.98, 0.34, 7.5);  // G6
     // Fade the tail so that the file ends in silence.
     for (size_t i = 0; i < buf.size(); ++i) {
         double left = double(buf.size() - i) / kRate;

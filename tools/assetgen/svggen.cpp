@@ -5,11 +5,11 @@
 //
 // The file is rewritten only when its text changes, so that unchanged images are not rasterised
 // again after the generator itself was rebuilt.
+#include "svggen.h"
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-
-#include "svggen.h"
 
 int main(int argc, char** argv) {
     svggen::Registry drawings;

@@ -36,8 +36,8 @@ struct Svg {
     }
     std::string text() const {
         std::ostringstream o;
-        o << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << num(width) << "\" height=\"" << num(height)
-          << "\" viewBox=\"0 0 " << num(width) << " " << num(height) << "\">\n"
+        o << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << num(width) << "\" height=\""
+          << num(height) << "\" viewBox=\"0 0 " << num(width) << " " << num(height) << "\">\n"
           << body.str() << "</svg>\n";
         return o.str();
     }

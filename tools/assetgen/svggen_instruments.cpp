@@ -19,29 +19,36 @@ std::string compassCard() {
     s << "<defs><radialGradient id=\"face\" cx=\"50%\" cy=\"45%\" r=\"55%\">"
          "<stop offset=\"0\" stop-color=\"#2b2d31\"/><stop offset=\"0.8\" stop-color=\"#17181b\"/>"
          "<stop offset=\"1\" stop-color=\"#0c0c0e\"/></radialGradient></defs>\n";
-    s << "<circle cx=\"113\" cy=\"113\" r=\"" + num(r - 0.5) + "\" fill=\"url(#face)\" stroke=\"#45474d\" stroke-width=\"1\"/>\n";
+    s << "<circle cx=\"113\" cy=\"113\" r=\"" + num(r - 0.5) +
+             "\" fill=\"url(#face)\" stroke=\"#45474d\" stroke-width=\"1\"/>\n";
     s << "<g stroke=\"#f2f2ee\" stroke-linecap=\"butt\">\n";
     for (int d = 0; d < 360; d += 5) {
         bool major = d % 10 == 0;
         double r0 = r - 2, r1 = major ? r - 15 : r - 9;
-        s << "<line x1=\"" + num(px(c, r0, d)) + "\" y1=\"" + num(py(c, r0, d)) + "\" x2=\"" + num(px(c, r1, d)) +
-                 "\" y2=\"" + num(py(c, r1, d)) + "\" stroke-width=\"" + (major ? "2.4" : "1.5") + "\"/>\n";
+        s << "<line x1=\"" + num(px(c, r0, d)) + "\" y1=\"" + num(py(c, r0, d)) + "\" x2=\"" +
+                 num(px(c, r1, d)) + "\" y2=\"" + num(py(c, r1, d)) + "\" stroke-width=\"" +
+                 (major ? "2.4" : "1.5") + "\"/>\n";
     }
     s << "</g>\n";
     for (int d = 0; d < 360; d += 30) {
         std::string label;
         bool cardinal = d % 90 == 0;
-        if (d == 0) label = "N";
-        else if (d == 90) label = "E";
-        else if (d == 180) label = "S";
-        else if (d == 270) label = "W";
-        else label = std::to_string(d / 10);
+        if (d == 0)
+            label = "N";
+        else if (d == 90)
+            label = "E";
+        else if (d == 180)
+            label = "S";
+        else if (d == 270)
+            label = "W";
+        else
+            label = std::to_string(d / 10);
         double size = cardinal ? 23 : 19;
         double rr = r - 32;
         // Baseline placed so the glyphs' middle lies on the label circle.
-        s << "<text x=\"113\" y=\"" + num(c - rr + size * 0.36) + "\" transform=\"rotate(" + std::to_string(d) +
-                 " 113 113)\" text-anchor=\"middle\" font-size=\"" + num(size) + "\" " + kFont +
-                 " fill=\"" + (cardinal ? "#ffffff" : "#ecece6") + "\">" + label + "</text>\n";
+        s << "<text x=\"113\" y=\"" + num(c - rr + size * 0.36) + "\" transform=\"rotate(" +
+                 std::to_string(d) + " 113 113)\" text-anchor=\"middle\" font-size=\"" + num(size) + "\" " +
+                 kFont + " fill=\"" + (cardinal ? "#ffffff" : "#ecece6") + "\">" + label + "</text>\n";
     }
     return s.text();
 }
@@ -57,8 +64,9 @@ std::string compassRose() {
     for (int d = 0; d < 360; d += 5) {
         double len = d % 30 == 0 ? 8 : d % 10 == 0 ? 5.5 : 3;
         double w = d % 30 == 0 ? 1.4 : d % 10 == 0 ? 1.1 : 0.8;
-        s << "<line x1=\"" + num(px(c, r, d)) + "\" y1=\"" + num(py(c, r, d)) + "\" x2=\"" + num(px(c, r - len, d)) +
-                 "\" y2=\"" + num(py(c, r - len, d)) + "\" stroke-width=\"" + num(w) + "\"/>\n";
+        s << "<line x1=\"" + num(px(c, r, d)) + "\" y1=\"" + num(py(c, r, d)) + "\" x2=\"" +
+                 num(px(c, r - len, d)) + "\" y2=\"" + num(py(c, r - len, d)) + "\" stroke-width=\"" +
+                 num(w) + "\"/>\n";
     }
     s << "</g>\n";
     // Magnetic north arrow.
@@ -67,11 +75,11 @@ std::string compassRose() {
         std::string label = std::to_string(d);
         double rr = r - 14;
         s << "<text x=\"69\" y=\"" + num(c - rr + 3.2) + "\" transform=\"rotate(" + std::to_string(d) +
-                 " 69 69)\" text-anchor=\"middle\" font-size=\"9\" " + kFont + " fill=\"" + ink + "\">" + label +
-                 "</text>\n";
+                 " 69 69)\" text-anchor=\"middle\" font-size=\"9\" " + kFont + " fill=\"" + ink + "\">" +
+                 label + "</text>\n";
     }
-    s << "<text x=\"69\" y=\"" + num(c - (r - 14) + 3.2) + "\" text-anchor=\"middle\" font-size=\"9.5\" " + kFont +
-             " fill=\"" + ink + "\">N</text>\n";
+    s << "<text x=\"69\" y=\"" + num(c - (r - 14) + 3.2) + "\" text-anchor=\"middle\" font-size=\"9.5\" " +
+             kFont + " fill=\"" + ink + "\">N</text>\n";
     return s.text();
 }
 
@@ -82,7 +90,8 @@ std::string compasRoseMenuBG() {
     s << "<defs><radialGradient id=\"disc\" cx=\"50%\" cy=\"50%\" r=\"50%\">"
          "<stop offset=\"0\" stop-color=\"#ffffff\" stop-opacity=\"0.9\"/>"
          "<stop offset=\"1\" stop-color=\"#dfe8f5\" stop-opacity=\"0.6\"/></radialGradient></defs>\n";
-    s << "<circle cx=\"220\" cy=\"220\" r=\"214\" fill=\"url(#disc)\" stroke=\"#0b2545\" stroke-width=\"5\"/>\n";
+    s << "<circle cx=\"220\" cy=\"220\" r=\"214\" fill=\"url(#disc)\" stroke=\"#0b2545\" "
+         "stroke-width=\"5\"/>\n";
     s << "<circle cx=\"220\" cy=\"220\" r=\"204\" fill=\"none\" stroke=\"#0b2545\" stroke-width=\"1.5\"/>\n";
     s << "<circle cx=\"220\" cy=\"220\" r=\"160\" fill=\"none\" stroke=\"#0b2545\" stroke-width=\"1.5\"/>\n";
     s << "<g stroke=\"#0b2545\">\n";
@@ -90,8 +99,8 @@ std::string compasRoseMenuBG() {
         double len = d % 30 == 0 ? 22 : d % 10 == 0 ? 14 : 7;
         double w = d % 10 == 0 ? 2.2 : 1.1;
         s << "<line x1=\"" + num(px(c, 204, d)) + "\" y1=\"" + num(py(c, 204, d)) + "\" x2=\"" +
-                 num(px(c, 204 - len, d)) + "\" y2=\"" + num(py(c, 204 - len, d)) + "\" stroke-width=\"" + num(w) +
-                 "\"/>\n";
+                 num(px(c, 204 - len, d)) + "\" y2=\"" + num(py(c, 204 - len, d)) + "\" stroke-width=\"" +
+                 num(w) + "\"/>\n";
     }
     s << "</g>\n";
     for (int d = 0; d < 360; d += 30) {
@@ -106,9 +115,11 @@ std::string compasRoseMenuBG() {
         double lx = px(c, half, deg - 90), ly = py(c, half, deg - 90);
         double rx = px(c, half, deg + 90), ry = py(c, half, deg + 90);
         s << "<path d=\"M220 220 L" + num(lx) + " " + num(ly) + " L" + num(tipX) + " " + num(tipY) +
-                 " Z\" fill=\"" + light + "\" stroke=\"#0b2545\" stroke-width=\"1.2\" stroke-linejoin=\"round\"/>\n";
+                 " Z\" fill=\"" + light +
+                 "\" stroke=\"#0b2545\" stroke-width=\"1.2\" stroke-linejoin=\"round\"/>\n";
         s << "<path d=\"M220 220 L" + num(rx) + " " + num(ry) + " L" + num(tipX) + " " + num(tipY) +
-                 " Z\" fill=\"" + dark + "\" stroke=\"#0b2545\" stroke-width=\"1.2\" stroke-linejoin=\"round\"/>\n";
+                 " Z\" fill=\"" + dark +
+                 "\" stroke=\"#0b2545\" stroke-width=\"1.2\" stroke-linejoin=\"round\"/>\n";
     };
     for (int d = 45; d < 360; d += 90) point(d, 120, 18, "#ffffff", "#6f86a6");
     for (int d = 0; d < 360; d += 90) point(d, 190, 26, "#ffffff", "#0b2545");
@@ -117,8 +128,9 @@ std::string compasRoseMenuBG() {
     for (int i = 0; i < 4; ++i) {
         double d = 90.0 * i;
         double tx = px(c, 148, d + 14), ty = py(c, 148, d + 14);
-        s << "<text x=\"" + num(tx) + "\" y=\"" + num(ty + 9) + "\" text-anchor=\"middle\" font-size=\"26\" " +
-                 kFont + " fill=\"#0b2545\">" + letters[i] + "</text>\n";
+        s << "<text x=\"" + num(tx) + "\" y=\"" + num(ty + 9) +
+                 "\" text-anchor=\"middle\" font-size=\"26\" " + kFont + " fill=\"#0b2545\">" + letters[i] +
+                 "</text>\n";
     }
     return s.text();
 }
@@ -136,13 +148,15 @@ std::string VSIBG() {
          "<stop offset=\"0\" stop-color=\"#6b6e75\"/><stop offset=\"0.5\" stop-color=\"#2e3035\"/>"
          "<stop offset=\"1\" stop-color=\"#14151a\"/></linearGradient>"
          "<radialGradient id=\"face\" cx=\"50%\" cy=\"42%\" r=\"60%\">"
-         "<stop offset=\"0\" stop-color=\"#27292e\"/><stop offset=\"1\" stop-color=\"#0d0e10\"/></radialGradient>"
+         "<stop offset=\"0\" stop-color=\"#27292e\"/><stop offset=\"1\" "
+         "stop-color=\"#0d0e10\"/></radialGradient>"
          "<linearGradient id=\"glare\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\">"
          "<stop offset=\"0\" stop-color=\"#ffffff\" stop-opacity=\"0.13\"/>"
          "<stop offset=\"1\" stop-color=\"#ffffff\" stop-opacity=\"0\"/></linearGradient>"
          "</defs>\n";
     s << "<circle cx=\"122.5\" cy=\"122.5\" r=\"122\" fill=\"url(#rim)\"/>\n";
-    s << "<circle cx=\"122.5\" cy=\"122.5\" r=\"115\" fill=\"url(#face)\" stroke=\"#000\" stroke-width=\"1\"/>\n";
+    s << "<circle cx=\"122.5\" cy=\"122.5\" r=\"115\" fill=\"url(#face)\" stroke=\"#000\" "
+         "stroke-width=\"1\"/>\n";
     s << "<g stroke=\"#f2f2ee\">\n";
     for (int v = 0; v <= 3000; v += 100) {
         for (int sign : {1, -1}) {
@@ -188,8 +202,9 @@ std::string VORDots() {
     for (int k = 1; k <= 5; ++k)
         for (int sign : {-1, 1}) {
             double x = 56 + sign * 10.0 * k;
-            s << "<circle cx=\"" + num(x) + "\" cy=\"6\" r=\"3.1\" fill=\"#ffffff\" stroke=\"#1b1b1f\" "
-                 "stroke-width=\"0.8\"/>\n";
+            s << "<circle cx=\"" + num(x) +
+                     "\" cy=\"6\" r=\"3.1\" fill=\"#ffffff\" stroke=\"#1b1b1f\" "
+                     "stroke-width=\"0.8\"/>\n";
         }
     return s.text();
 }

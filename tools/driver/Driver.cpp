@@ -1,13 +1,12 @@
 #include "Driver.h"
 
-#include "Fixtures.h"
-
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <vector>
 
+#include "Fixtures.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"
@@ -35,7 +34,9 @@ bool number(const std::string& s, double& out) {
     return end && *end == '\0' && std::isfinite(out);
 }
 
-std::string oneLine(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+std::string oneLine(const nlohmann::json& j) {
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 }  // namespace
 
@@ -96,12 +97,18 @@ std::string Driver::execute(const std::string& line, bool& quit) {
     if (cmd == "touch") {
         if (!need(5)) return "error: touch down|move|up|cancel ID X Y";
         engine::TouchPhase phase;
-        if (w[1] == "down") phase = engine::TouchPhase::Began;
-        else if (w[1] == "move") phase = engine::TouchPhase::Moved;
-        else if (w[1] == "up") phase = engine::TouchPhase::Ended;
-        else if (w[1] == "cancel") phase = engine::TouchPhase::Cancelled;
-        else return "error: touch phase is down, move, up or cancel";
-        if (!number(w[2], a) || a != std::floor(a) || a < 0 || a > 1000) return "error: touch id is a whole number";
+        if (w[1] == "down")
+            phase = engine::TouchPhase::Began;
+        else if (w[1] == "move")
+            phase = engine::TouchPhase::Moved;
+        else if (w[1] == "up")
+            phase = engine::TouchPhase::Ended;
+        else if (w[1] == "cancel")
+            phase = engine::TouchPhase::Cancelled;
+        else
+            return "error: touch phase is down, move, up or cancel";
+        if (!number(w[2], a) || a != std::floor(a) || a < 0 || a > 1000)
+            return "error: touch id is a whole number";
         if (!number(w[3], b) || !number(w[4], c)) return "error: touch X Y are numbers";
         rt.injectTouch(phase, int(a), b, c);
         return "ok";
@@ -121,9 +128,12 @@ std::string Driver::execute(const std::string& line, bool& quit) {
     if (cmd == "key") {
         if (w.size() != 2 && w.size() != 3) return "error: key NAME [down|up]";
         if (w.size() == 3) {
-            if (w[2] == "down") rt.injectKey(w[1], engine::KeyPhase::Down);
-            else if (w[2] == "up") rt.injectKey(w[1], engine::KeyPhase::Up);
-            else return "error: key phase is down or up";
+            if (w[2] == "down")
+                rt.injectKey(w[1], engine::KeyPhase::Down);
+            else if (w[2] == "up")
+                rt.injectKey(w[1], engine::KeyPhase::Up);
+            else
+                return "error: key phase is down or up";
         } else {
             rt.injectKey(w[1], engine::KeyPhase::Down);
             rt.injectKey(w[1], engine::KeyPhase::Up);
@@ -137,18 +147,22 @@ std::string Driver::execute(const std::string& line, bool& quit) {
         return "ok";
     }
     if (cmd == "orientation") {
-        static const char* names[] = {"landscapeLeft", "landscapeRight", "portrait", "portraitUpsideDown", "faceUp", "faceDown"};
+        static const char* names[] = {"landscapeLeft",      "landscapeRight", "portrait",
+                                      "portraitUpsideDown", "faceUp",         "faceDown"};
         if (!need(2)) return "error: orientation NAME";
         bool known = false;
         for (auto* n : names) known = known || w[1] == n;
-        if (!known) return "error: orientation is landscapeLeft, landscapeRight, portrait, portraitUpsideDown, faceUp or faceDown";
+        if (!known)
+            return "error: orientation is landscapeLeft, landscapeRight, portrait, portraitUpsideDown, "
+                   "faceUp or faceDown";
         platform_->orientation = w[1];  // the device has turned: later readings of it agree
         rt.injectOrientation(w[1]);
         frames(kFrameMs);
         return "ok";
     }
     if (cmd == "wheel") {
-        if (!need(4) || !number(w[1], a) || !number(w[2], b) || !number(w[3], c)) return "error: wheel X Y STEPS";
+        if (!need(4) || !number(w[1], a) || !number(w[2], b) || !number(w[3], c))
+            return "error: wheel X Y STEPS";
         rt.injectWheel(a, b, c);
         frames(kFrameMs);
         return "ok";
@@ -189,7 +203,8 @@ std::string Driver::execute(const std::string& line, bool& quit) {
         if (!need(1)) return "error: settings takes no arguments";
         std::string reason;
         auto text = engine::store::readText(platform_->documentsDirectory() / "userSettings.json", &reason);
-        if (!text) return reason.empty() ? "null" : "error: the settings file cannot be read (" + reason + ")";
+        if (!text)
+            return reason.empty() ? "null" : "error: the settings file cannot be read (" + reason + ")";
         auto t = engine::store::parse(*text, &reason);
         if (!t) return "error: the settings file is not a JSON object (" + reason + ")";
         return t->dump();
@@ -204,7 +219,8 @@ std::string Driver::execute(const std::string& line, bool& quit) {
     if (cmd == "log") {
         if (!need(1)) return "error: log takes no arguments";
         nlohmann::json arr = nlohmann::json::array();
-        for (const auto& entry : platform_->takeLog()) arr.push_back({{"kind", entry.kind}, {"text", entry.text}});
+        for (const auto& entry : platform_->takeLog())
+            arr.push_back({{"kind", entry.kind}, {"text", entry.text}});
         return oneLine(arr);
     }
     if (cmd == "set") {

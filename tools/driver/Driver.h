@@ -10,7 +10,7 @@
 namespace driver {
 
 class Driver {
-public:
+   public:
     explicit Driver(platform::HeadlessPlatform::Options options);
     ~Driver();
     // Reads commands until quit or end of input; gives the exit status.
@@ -18,7 +18,7 @@ public:
     // One command line to its one-line answer; sets quit on "quit".
     std::string execute(const std::string& line, bool& quit);
 
-private:
+   private:
     void frames(double ms);
     std::unique_ptr<platform::HeadlessPlatform> platform_;
     std::unique_ptr<engine::Runtime> runtime_;

@@ -25,7 +25,7 @@ namespace {
 using namespace app;
 
 class ControlsFixture : public engine::Scene, public std::enable_shared_from_this<ControlsFixture> {
-public:
+   public:
     // The owner's side, kept across visits like a trainer's own state.
     std::shared_ptr<WindRecord> wind = std::make_shared<WindRecord>(WindRecord{270, 35});
     int windReports = 0;
@@ -138,7 +138,7 @@ public:
         stepLabel_ = nullptr;
     }
 
-private:
+   private:
     void step(int delta) {
         steps += delta;
         if (stepLabel_) stepLabel_->setText(std::to_string(steps));

@@ -5,7 +5,6 @@
 // can try every path with real taps. A tap on the background hides the bar; the drop-down mark shows it
 // (and, as in a trainer, the eye and the stopwatch glide down below the bar meanwhile).
 #include "Fixtures.h"
-
 #include "UIComponents/HelpScreens.h"
 #include "UIComponents/TimerWatch.h"
 #include "UIComponents/TopMenuBar.h"
@@ -18,7 +17,7 @@ namespace {
 using namespace app;
 
 class TopBarFixture : public engine::Scene {
-public:
+   public:
     void create(engine::Group& view, const nlohmann::json&) override {
         counts_ = nlohmann::json::object();
         flying_ = testing_ = motion_ = false;
@@ -41,8 +40,8 @@ public:
         airplane_->x = d.contentCenterX();
         airplane_->y = d.contentCenterY() + 40;
 
-        status_ = engine::newText(&view, "Tap the arrow for the menu", d.contentCenterX(), d.contentCenterY() + 130,
-                                  "system", 26);
+        status_ = engine::newText(&view, "Tap the arrow for the menu", d.contentCenterX(),
+                                  d.contentCenterY() + 130, "system", 26);
         status_->name = "status";
         status_->setColor(engine::Color::rgb(0.05, 0.25, 0.05));
 
@@ -77,7 +76,8 @@ public:
 
         bar_ = TopMenuBar::create();
         view.insert(bar_);
-        std::weak_ptr<engine::Group> weakView = std::static_pointer_cast<engine::Group>(view.shared_from_this());
+        std::weak_ptr<engine::Group> weakView =
+            std::static_pointer_cast<engine::Group>(view.shared_from_this());
         bar_->addButton(newBackButton([this](const engine::TapEvent* e) { handled("closeBtn", e, "Back"); }));
         bar_->addGap(50);
         bar_->addButton(newHelpButton([this, weakView](const engine::TapEvent* e) {
@@ -122,8 +122,12 @@ public:
 
         view.name = "FixtureTopBar";
         view.stateProvider = [this]() {
-            return nlohmann::json{{"counts", counts_},      {"flying", flying_},   {"testing", testing_},
-                                  {"contrail", contrail_},  {"wind", wind_},       {"motion", motion_},
+            return nlohmann::json{{"counts", counts_},
+                                  {"flying", flying_},
+                                  {"testing", testing_},
+                                  {"contrail", contrail_},
+                                  {"wind", wind_},
+                                  {"motion", motion_},
                                   {"lastHadEvent", lastHadEvent_},
                                   {"helpOpen", help_ && !help_->isRemoved()}};
         };
@@ -140,7 +144,8 @@ public:
     }
 
     bool setDriverField(const std::string& name, const nlohmann::json& value) override {
-        // `set showBar true` shows the bar as the drop-down mark does; `set disable NAME` disables one button.
+        // `set showBar true` shows the bar as the drop-down mark does; `set disable NAME` disables one
+        // button.
         if (name == "showBar" && value.is_boolean() && bar_) {
             showBar(value.get<bool>());
             return true;
@@ -160,7 +165,7 @@ public:
         return false;
     }
 
-private:
+   private:
     static constexpr double kDropY = 40;
 
     void showBar(bool show) {

@@ -1,7 +1,7 @@
 // skelmir-driver: the app's real start-up on the headless platform, driven by commands read one per
 // line from a script or standard input. Every command answers exactly one line.
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -14,10 +14,11 @@
 namespace {
 
 int usage(const char* why) {
-    std::fprintf(stderr,
-                 "skelmir-driver: %s\nusage: skelmir-driver [--documents DIR] [--platform desktop|android|ios] "
-                 "[--window WxH] [--os-version V] [--seed N] [--script FILE]\n",
-                 why);
+    std::fprintf(
+        stderr,
+        "skelmir-driver: %s\nusage: skelmir-driver [--documents DIR] [--platform desktop|android|ios] "
+        "[--window WxH] [--os-version V] [--seed N] [--script FILE]\n",
+        why);
     return 2;
 }
 
@@ -58,7 +59,8 @@ int main(int argc, char** argv) {
             const char* v = value("--seed");
             char* end = nullptr;
             seed = v && *v ? std::strtoll(v, &end, 10) : -1;
-            if (!v || !end || *end || seed < 0 || seed > 4294967295LL) return usage("--seed is a whole number from 0 to 4294967295");
+            if (!v || !end || *end || seed < 0 || seed > 4294967295LL)
+                return usage("--seed is a whole number from 0 to 4294967295");
         } else if (a == "--script") {
             const char* v = value("--script");
             if (!v) return usage("--script needs a file");

@@ -11,6 +11,8 @@
 //
 // The callouts find their targets by name in the driver's dumps (NAME.out beside NAME.png), so a
 // control that moves on its screen moves its callout with it; a name that is missing stops the run.
+#include <stb_image_write.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -20,11 +22,9 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-#include <stb_image_write.h>
 
 #include "UIComponents/HDGIndicator.h"
 #include "UIComponents/NavDisplay.h"
@@ -50,7 +50,7 @@ namespace {
 
 constexpr double kSlideW = 750, kSlideH = 432;
 constexpr double kSafeBottom = 380;  // the help bar covers the slide below ~381 on a 1500 x 960 screen
-double gLowest = 0;                   // lowest edge of the captions and insets drawn on the slide so far
+double gLowest = 0;                  // lowest edge of the captions and insets drawn on the slide so far
 constexpr int kPixelsPerUnit = 2;
 
 const Color kInk = Color::rgb(0.11, 0.12, 0.14);
@@ -118,9 +118,12 @@ Point ref(const std::string& s, const std::string& name, const std::string& with
 // Centre of an object whose origin is its top-left corner (the top bar's buttons).
 Point boxCentre(const std::string& s, const std::string& name) {
     const json& o = object(s, name);
-    return {o.value("contentX", 0.0) + o.value("width", 0.0) / 2, o.value("contentY", 0.0) + o.value("height", 0.0) / 2};
+    return {o.value("contentX", 0.0) + o.value("width", 0.0) / 2,
+            o.value("contentY", 0.0) + o.value("height", 0.0) / 2};
 }
-json state(const std::string& s, const std::string& name) { return object(s, name).value("state", json::object()); }
+json state(const std::string& s, const std::string& name) {
+    return object(s, name).value("state", json::object());
+}
 
 // --- drawing helpers, in slide units ---
 
@@ -193,7 +196,8 @@ void arrow(engine::Group* g, Point a, Point b) {
     auto l = engine::newLine(g, {a, neck});
     l->setStrokeColor(kAccent);
     l->setStrokeWidth(2.5);
-    auto head = engine::newPolygon(g, 0, 0, {b, {neck.x - uy * 5, neck.y + ux * 5}, {neck.x + uy * 5, neck.y - ux * 5}});
+    auto head = engine::newPolygon(
+        g, 0, 0, {b, {neck.x - uy * 5, neck.y + ux * 5}, {neck.x + uy * 5, neck.y - ux * 5}});
     head->setFillColor(kAccent);
 }
 
@@ -230,14 +234,18 @@ void slideTopBar(engine::Group* g) {
     title(g, 1, "The top bar");
     const std::string open = "topbar_open", closed = "topbar_closed";
     Inset bar = placeShot(g, open, 0, 0, 750, 116, 20, 44, 0.9466);  // 710 wide
-    struct B { const char* name; const char* n; } buttons[] = {
-        {"closeBtn", "1"}, {"helpBtn", "2"}, {"flyBtn", "3"}, {"testBtn", "4"},
+    struct B {
+        const char* name;
+        const char* n;
+    } buttons[] = {
+        {"closeBtn", "1"},    {"helpBtn", "2"}, {"flyBtn", "3"},    {"testBtn", "4"},
         {"contrailBtn", "5"}, {"windBtn", "6"}, {"motionBtn", "7"},
     };
     for (const auto& b : buttons) {
         Point c = bar.at(boxCentre(open, b.name));
         const json& o = object(open, b.name);
-        badge(g, {c.x + o.value("width", 0.0) * bar.s / 2 - 2, c.y - o.value("height", 0.0) * bar.s / 2 + 1}, b.n);
+        badge(g, {c.x + o.value("width", 0.0) * bar.s / 2 - 2, c.y - o.value("height", 0.0) * bar.s / 2 + 1},
+              b.n);
     }
     badge(g, bar.at(ref(open, "AirplaneShowHideButton")) + Point{-28, 0}, "9");
     badge(g, bar.at(ref(open, "TimerWatch")) + Point{60, 0}, "10");
@@ -246,22 +254,30 @@ void slideTopBar(engine::Group* g) {
     Inset tools = placeShot(g, closed, 0, 0, 250, 66, 20, 174, 0.8);
     badge(g, tools.at(ref(closed, "dropDownMenuBtn")) + Point{0, 20}, "8");
     double ly = para(g, 20, 174 + tools.h + 8, 200,
-                     "Closed, only the arrow (8) shows: tap it to open the bar. A tap on the map closes it.", 11, kInk);
-    ly = caption(g, 20, ly + 2, 200, "9", "Eye", "Hides or shows the aircraft; the instruments still follow it.", 11);
+                     "Closed, only the arrow (8) shows: tap it to open the bar. A tap on the map closes it.",
+                     11, kInk);
+    ly = caption(g, 20, ly + 2, 200, "9", "Eye",
+                 "Hides or shows the aircraft; the instruments still follow it.", 11);
     caption(g, 20, ly, 200, "10", "Stopwatch", "Tap to start, to stop, and again to reset.", 11);
 
     const double colW = 162, top = 174;
     double x1 = 236, x2 = x1 + colW + 10, x3 = x2 + colW + 10;
     double y = caption(g, x1, top, colW, "1", "< Back", "Leave the trainer.", 11);
     y = caption(g, x1, y, colW, "2", "?", "Opens these help pages.", 11);
-    caption(g, x1, y, colW, "3", "Fly! / Stop!", "Starts and stops the flight; the label says what the next tap does.", 11);
+    caption(g, x1, y, colW, "3", "Fly! / Stop!",
+            "Starts and stops the flight; the label says what the next tap does.", 11);
     y = caption(g, x2, top, colW, "4", "Test",
-                "Find the aircraft that the instruments describe. A red stop mark shows while the test runs; tap again to end it.", 11);
+                "Find the aircraft that the instruments describe. A red stop mark shows while the test runs; "
+                "tap again to end it.",
+                11);
     caption(g, x2, y, colW, "5", "Contrail", "Draws the aircraft's track on the map. Off erases it.", 11);
     y = caption(g, x3, top, colW, "6", "Wind", "Lets the wind drift the aircraft.", 11);
-    y = caption(g, x3, y, colW, "7", "Motion sensors", "Steer by tilting the device. The crossed-out icon means off.", 11);
+    y = caption(g, x3, y, colW, "7", "Motion sensors",
+                "Steer by tilting the device. The crossed-out icon means off.", 11);
     para(g, x3, y + 2, colW,
-         "Buttons 5, 6 and 7 show the state their feature is in now; a tap switches it and a short message confirms.", 11, kInk);
+         "Buttons 5, 6 and 7 show the state their feature is in now; a tap switches it and a short message "
+         "confirms.",
+         11, kInk);
 }
 
 // 2: flying, with the trainer's own throttle and turn buttons as the shot left them: the bar open
@@ -277,7 +293,9 @@ void slideFlying(engine::Group* g) {
     Inset in = placeShot(g, f, 0, 0, 750, 480, 16, 44, 0.6);  // 450 x 288
     Point fly = in.at(boxCentre(f, "flyBtn"));
     const json& flyObj = object(f, "flyBtn");
-    badge(g, {fly.x + flyObj.value("width", 0.0) * in.s / 2 + 4, fly.y - flyObj.value("height", 0.0) * in.s / 2 - 2},
+    badge(g,
+          {fly.x + flyObj.value("width", 0.0) * in.s / 2 + 4,
+           fly.y - flyObj.value("height", 0.0) * in.s / 2 - 2},
           "1");
     badge(g, in.at(ref(f, "throttleHead")) + Point{40, -14}, "2");
     badge(g, in.at(ref(f, "right", "STDRateButtons")) + Point{22, 10}, "3");
@@ -294,14 +312,20 @@ void slideFlying(engine::Group* g) {
     const double x = 478, w = 262;
     double y = 42;
     y = caption(g, x, y, w, "1", "Fly! in the top bar",
-                "starts the flight; the button then reads Stop! and ends it. The throttle and turn buttons show while flying.", 11);
+                "starts the flight; the button then reads Stop! and ends it. The throttle and turn buttons "
+                "show while flying.",
+                11);
     y = caption(g, x, y, w, "2", "Throttle",
                 "Drag the handle: -300 to 650 kt. Below the Rev marks the aircraft flies backwards.", 11);
     y = caption(g, x, y, w, "3", "Standard-rate turns",
-                "Each tap on an arrow adds half a standard rate, up to x2.5. x1 turns 3\xC2\xBA a second: a full circle in 2 minutes. \xC3\x97 flies straight.", 11);
+                "Each tap on an arrow adds half a standard rate, up to x2.5. x1 turns 3\xC2\xBA a second: a "
+                "full circle in 2 minutes. \xC3\x97 flies straight.",
+                11);
     y = caption(g, x, y, w, "4", "TAS and GS", "Airspeed and ground speed, shown while flying.", 11);
     y = caption(g, x, y, w, "5", "Steering",
-                "With motion sensors on, tilt the device (not while a turn is set). Tap the aircraft to point it at station 1, double-tap for station 2.", 11);
+                "With motion sensors on, tilt the device (not while a turn is set). Tap the aircraft to "
+                "point it at station 1, double-tap for station 2.",
+                11);
     caption(g, x, y, w, "6", "Heading card", "Drag the card to turn the aircraft.", 11);
 }
 
@@ -358,16 +382,23 @@ void slideVORHSI(engine::Group* g) {
     y = caption(g, x, y, w, "1", "OBS knob: choose a course",
                 "Turn the knob, or drag the card, to select a course (" + course +
                     "\xC2\xBA here). A tap on the knob selects the course straight to the station.");
-    y = caption(g, x, y, w, "2", "Needle: where the course is",
-                "The needle shows which way the selected course lies: here to the left, so turn left to join it. Each dot is 2\xC2\xBA; full scale is 10\xC2\xBA or more. Centred, you are on the course.");
-    y = caption(g, x, y, w, "3", "TO / FROM",
-                "The triangle points up (TO) when the course leads to the station and down (FROM) when it leads away. Within 5\xC2\xBA of the radials square to the course the red NAV flag shows instead.");
-    y = caption(g, x, y, w, "4", "Change the face", "Tap this icon, or double-tap the instrument: VOR, HSI, ADF, RMI.");
+    y = caption(
+        g, x, y, w, "2", "Needle: where the course is",
+        "The needle shows which way the selected course lies: here to the left, so turn left to join it. "
+        "Each dot is 2\xC2\xBA; full scale is 10\xC2\xBA or more. Centred, you are on the course.");
+    y = caption(
+        g, x, y, w, "3", "TO / FROM",
+        "The triangle points up (TO) when the course leads to the station and down (FROM) when it leads "
+        "away. Within 5\xC2\xBA of the radials square to the course the red NAV flag shows instead.");
+    y = caption(g, x, y, w, "4", "Change the face",
+                "Tap this icon, or double-tap the instrument: VOR, HSI, ADF, RMI.");
     y = caption(g, x, y, w, "5", "HSI: the course arrow",
-                "The card turns with the heading, so the nose is always at the top. The yellow arrow points at the selected course on the card (" +
+                "The card turns with the heading, so the nose is always at the top. The yellow arrow points "
+                "at the selected course on the card (" +
                     app::format3DigitDegrees(s2.value("OBS", 0.0)) + "\xC2\xBA).");
     caption(g, x, y, w, "6", "HSI: the deviation bar",
-            "The arrow's middle moves sideways like the VOR needle. Read it as a map with you at the centre: the course lies to the left, so turn towards the bar.");
+            "The arrow's middle moves sideways like the VOR needle. Read it as a map with you at the centre: "
+            "the course lies to the left, so turn towards the bar.");
 }
 
 // 4: ADF and RMI.
@@ -394,21 +425,26 @@ void slideADFRMI(engine::Group* g) {
     auto deg = [](int d) { return app::format3DigitDegrees(d) + "\xC2\xBA"; };
     const double x = 272, w = 466;
     double y = 44;
-    std::string relText = rel1 == 0 ? "straight ahead"
+    std::string relText = rel1 == 0     ? "straight ahead"
                           : rel1 <= 180 ? std::to_string(rel1) + "\xC2\xBA right of the nose"
                                         : std::to_string(360 - rel1) + "\xC2\xBA left of the nose";
     y = caption(g, x, y, w, "1", "ADF: the needle points at the station",
-                "With the card at 000 the needle reads the bearing relative to the nose (" + app::format3DigitDegrees(rel1) +
-                    "\xC2\xBA): the station is " + relText + ". Turn until the needle is on the nose and you fly straight to it.");
+                "With the card at 000 the needle reads the bearing relative to the nose (" +
+                    app::format3DigitDegrees(rel1) + "\xC2\xBA): the station is " + relText +
+                    ". Turn until the needle is on the nose and you fly straight to it.");
     y = caption(g, x, y, w, "2", "HDG knob: set the card",
-                "The ADF's card does not move by itself. Turn the knob to set your heading under the top mark; then the needle reads the bearing to the station (" +
+                "The ADF's card does not move by itself. Turn the knob to set your heading under the top "
+                "mark; then the needle reads the bearing to the station (" +
                     deg(brg1) + ").");
     y = caption(g, x, y, w, "3", "RMI: the card follows the heading",
-                "The head of the needle gives the bearing to the station (" + deg(brg2) + " here), read straight off the card.");
+                "The head of the needle gives the bearing to the station (" + deg(brg2) +
+                    " here), read straight off the card.");
     y = caption(g, x, y, w, "4", "Tail: the bearing from the station",
-                "The tail of the needle shows the bearing from the station, " + deg(int(app::fix360(brg2 + 180))) + ": the line you are on.");
+                "The tail of the needle shows the bearing from the station, " +
+                    deg(int(app::fix360(brg2 + 180))) + ": the line you are on.");
     para(g, x, y + 2, w,
-         "A display on the ADF or RMI face makes its station an NDB (a round, dotted symbol on the map); on the VOR or HSI face, a VOR on its compass rose.",
+         "A display on the ADF or RMI face makes its station an NDB (a round, dotted symbol on the map); on "
+         "the VOR or HSI face, a VOR on its compass rose.",
          11.5, kInk);
 }
 
@@ -440,16 +476,24 @@ void slideStations(engine::Group* g) {
     const std::string course = app::format3DigitDegrees(obs) + "\xC2\xBA";
     const double x = 380, w = 358;
     double y = 42;
-    y = caption(g, x, y, w, "1", "A VOR", "Drag a station to move it; tap a VOR to show or hide its sector lines.", 11);
+    y = caption(g, x, y, w, "1", "A VOR",
+                "Drag a station to move it; tap a VOR to show or hide its sector lines.", 11);
     y = caption(g, x, y, w, "2", "The aircraft", "Drag it anywhere; the instruments follow at once.", 11);
     y = caption(g, x, y, w, "3", "Course line",
-                "The blue line runs through the station along the course selected on NAV1 (" + course + ").", 11);
+                "The blue line runs through the station along the course selected on NAV1 (" + course + ").",
+                11);
     y = caption(g, x, y, w, "4", "Abeam line and NAV wedges",
-                "The red line crosses the course at 90\xC2\xBA. The thin wedges 5\xC2\xBA either side of it are where the flag shows NAV.", 11);
+                "The red line crosses the course at 90\xC2\xBA. The thin wedges 5\xC2\xBA either side of it "
+                "are where the flag shows NAV.",
+                11);
     y = caption(g, x, y, w, "5", "TO or FROM",
                 "The blue triangle marks the radial " + course +
-                    ". On its side of the red line the flag reads FROM; on the other side, where the aircraft is, TO.", 11);
-    y = caption(g, x, y, w, "6", "An NDB", "Station 2 is an NDB because NAV2 shows its RMI face; on the VOR or HSI face it would be a VOR.", 11);
+                    ". On its side of the red line the flag reads FROM; on the other side, where the "
+                    "aircraft is, TO.",
+                11);
+    y = caption(
+        g, x, y, w, "6", "An NDB",
+        "Station 2 is an NDB because NAV2 shows its RMI face; on the VOR or HSI face it would be a VOR.", 11);
     y = caption(g, x, y, w, "7", "DME", "Distance from the aircraft to each station, in nautical miles.", 11);
     para(g, x, y, w, "Drag the map to look around; pinch or scroll to zoom.", 11, kInk);
 }
@@ -487,19 +531,26 @@ void slideWindAndTest(engine::Group* g) {
     // The panel itself, cropped from the screen behind it.
     const json& bg = object(pname, "windPanelBG");
     double bw = bg.value("width", 0.0), bh = bg.value("height", 0.0);
-    Inset panel = placeShot(g, pname, bg.value("contentX", 0.0) - bw / 2, bg.value("contentY", 0.0) - bh / 2, bw, bh,
-                            16 + map.w + 8, top, s);
+    Inset panel = placeShot(g, pname, bg.value("contentX", 0.0) - bw / 2, bg.value("contentY", 0.0) - bh / 2,
+                            bw, bh, 16 + map.w + 8, top, s);
     badge(g, {panel.ox + panel.w - 4, panel.oy + 4}, "3");
 
     const double x1 = panel.ox + panel.w + 12, w1 = kSlideW - 10 - x1;
     double y = top - 2;
     y = caption(g, x1, y, w1, "1", "Drift",
-                "Heading north with the wind from " + app::format3DigitDegrees(from) + "\xC2\xBA at " + app::formatNumber(knots) +
-                    " kt, the aircraft drifts right of its nose: see the contrail. Turn a little into the wind to hold a track. Its headwind part lowers GS (" +
-                    app::formatNumber(scene.value("groundSpeed", 0.0)) + " kt here).", 10.5);
-    y = caption(g, x1, y, w1, "2", "Wind label", "The wind button in the top bar switches the wind on; while flying, tap this label to set it.", 10.5);
+                "Heading north with the wind from " + app::format3DigitDegrees(from) + "\xC2\xBA at " +
+                    app::formatNumber(knots) +
+                    " kt, the aircraft drifts right of its nose: see the contrail. Turn a little into the "
+                    "wind to hold a track. Its headwind part lowers GS (" +
+                    app::formatNumber(scene.value("groundSpeed", 0.0)) + " kt here).",
+                10.5);
+    y = caption(
+        g, x1, y, w1, "2", "Wind label",
+        "The wind button in the top bar switches the wind on; while flying, tap this label to set it.", 10.5);
     caption(g, x1, y, w1, "3", "Wind panel",
-            "Turn the dial to where the wind blows from, slide its speed (up to 200 kt); hold + or - to step quickly. GS follows at once.", 10.5);
+            "Turn the dial to where the wind blows from, slide its speed (up to 200 kt); hold + or - to step "
+            "quickly. GS follows at once.",
+            10.5);
 
     // The test.
     const double top2 = top + map.h + 8;
@@ -515,16 +566,25 @@ void slideWindAndTest(engine::Group* g) {
     const json& hdg = state(t, "HDGIndicator");
     const json& labels = state(t, "InfoLabelsPanel");
     const std::string hdgText = app::format3DigitDegrees(std::round(hdg.value("HDG", 0.0))) + "\xC2\xBA";
-    const std::string brg2 = app::format3DigitDegrees(std::round(app::fix360(state(t, "NavDisplay2").value("brgTo", 0.0)))) + "\xC2\xBA";
+    const std::string brg2 =
+        app::format3DigitDegrees(std::round(app::fix360(state(t, "NavDisplay2").value("brgTo", 0.0)))) +
+        "\xC2\xBA";
     const double x2 = ts.ox + ts.w + 12, w2 = kSlideW - 10 - x2;
     y = top2 - 2;
-    y = caption(g, x2, y, w2, "4", "Test",
-                "Tap Test in the top bar: station 1 moves to the middle of the map and the aircraft hides among look-alikes. Fly! is dimmed meanwhile; Test again (with its red stop mark) ends the test.", 10.5);
-    y = caption(g, x2, y, w2, "5", "Tap the aircraft the instruments describe",
-                "A wrong pick is crossed out; the right one is ticked, the others fall away and New Test asks again.", 10.5);
+    y = caption(
+        g, x2, y, w2, "4", "Test",
+        "Tap Test in the top bar: station 1 moves to the middle of the map and the aircraft hides among "
+        "look-alikes. Fly! is dimmed meanwhile; Test again (with its red stop mark) ends the test.",
+        10.5);
+    y = caption(
+        g, x2, y, w2, "5", "Tap the aircraft the instruments describe",
+        "A wrong pick is crossed out; the right one is ticked, the others fall away and New Test asks again.",
+        10.5);
     caption(g, x2, y, w2, "6", "Read the panel",
-            "Only one aircraft fits the heading (" + hdgText + "), the bearings (station 2 at " + brg2 + " on the RMI) and the DME (" +
-                labels.value("DME1", "") + ", " + labels.value("DME2", "") + ").", 10.5);
+            "Only one aircraft fits the heading (" + hdgText + "), the bearings (station 2 at " + brg2 +
+                " on the RMI) and the DME (" + labels.value("DME1", "") + ", " + labels.value("DME2", "") +
+                ").",
+            10.5);
 }
 
 // 7: the ILS trainer, from its own screen on final.
@@ -558,15 +618,25 @@ void slideILS(engine::Group* g) {
     const double x = 496, w = 244;
     double y = 42;
     y = caption(g, x, y, w, "1", "Localizer",
-                "The bar shows where the runway's centreline (course 090) lies: here to the left, so steer left. Centred: on the centreline.", 11);
+                "The bar shows where the runway's centreline (course 090) lies: here to the left, so steer "
+                "left. Centred: on the centreline.",
+                11);
     y = caption(g, x, y, w, "2", "Glide slope",
-                "The pointer shows where the 3\xC2\xBA glide path lies: below you here, so descend faster. Centred: on the path.", 11);
+                "The pointer shows where the 3\xC2\xBA glide path lies: below you here, so descend faster. "
+                "Centred: on the path.",
+                11);
     y = caption(g, x, y, w, "3", "Vertical speed",
-                "Drag the needle to set the climb or descent in ft/min. At 120 kt about -640 holds the 3\xC2\xBA path.", 11);
+                "Drag the needle to set the climb or descent in ft/min. At 120 kt about -640 holds the "
+                "3\xC2\xBA path.",
+                11);
     y = caption(g, x, y, w, "4", "Two views",
-                "Above: the approach seen from the sky. Below: from the side, with the glide path drawn faintly. Drag either view sideways to look along the world; drag the aircraft to move it.", 11);
+                "Above: the approach seen from the sky. Below: from the side, with the glide path drawn "
+                "faintly. Drag either view sideways to look along the world; drag the aircraft to move it.",
+                11);
     caption(g, x, y, w, "5", "DME",
-            "The distance to the localizer antenna. Fly!, the throttle, the turn buttons, wind and the test work as in the VOR trainer.", 11);
+            "The distance to the localizer antenna. Fly!, the throttle, the turn buttons, wind and the test "
+            "work as in the VOR trainer.",
+            11);
 }
 
 bool writeSlide(platform::HeadlessPlatform& p, engine::Runtime& rt, const fs::path& file) {
@@ -576,7 +646,8 @@ bool writeSlide(platform::HeadlessPlatform& p, engine::Runtime& rt, const fs::pa
     std::vector<unsigned char> rgb(size_t(w) * h * 3);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            for (int k = 0; k < 3; ++k) rgb[(size_t(y) * w + x) * 3 + k] = px.rgba[(size_t(y) * w + x) * 4 + k];
+            for (int k = 0; k < 3; ++k)
+                rgb[(size_t(y) * w + x) * 3 + k] = px.rgba[(size_t(y) * w + x) * 4 + k];
     return stbi_write_jpg(file.string().c_str(), w, h, 3, rgb.data(), 92) != 0;
 }
 
@@ -602,8 +673,7 @@ int main(int argc, char** argv) {
 
     std::vector<std::shared_ptr<void>> keep;
     const std::vector<std::function<void(engine::Group*)>> slides = {
-        slideTopBar, slideFlying, slideVORHSI, slideADFRMI, slideStations, slideWindAndTest,
-        slideILS,
+        slideTopBar, slideFlying, slideVORHSI, slideADFRMI, slideStations, slideWindAndTest, slideILS,
     };
     for (size_t i = 0; i < slides.size(); ++i) {
         auto g = engine::newGroup(&rt.stage());

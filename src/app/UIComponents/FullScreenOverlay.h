@@ -15,7 +15,7 @@
 namespace app {
 
 class FullScreenOverlay : public engine::RectShape {
-public:
+   public:
     using TapHandler = std::function<void(const engine::TapEvent&)>;
 
     // Makes the overlay and starts its arming delay.
@@ -27,10 +27,10 @@ public:
     // True once the arming delay has passed: taps then reach the handler.
     bool isArmed() const { return armed_; }
 
-protected:
+   protected:
     FullScreenOverlay() = default;
 
-private:
+   private:
     void build(TapHandler onTap);
 
     TapHandler handler_;

@@ -1,8 +1,8 @@
 #include "UIComponents/HDGIndicator.h"
 
+#include "UIComponents/InstrumentParts.h"
 #include "engine/Runtime.h"
 #include "globals.h"
-#include "UIComponents/InstrumentParts.h"
 
 namespace app {
 
@@ -16,7 +16,8 @@ void HDGIndicator::build() {
     name = "HDGIndicator";
     bg = instrument::newBezel(this);
     bg->name = "bg";
-    compassCard = engine::newImage(this, "images/compassCard.png", instrument::kCardSize, instrument::kCardSize);
+    compassCard =
+        engine::newImage(this, "images/compassCard.png", instrument::kCardSize, instrument::kCardSize);
     compassCard->name = "compassCard";
     miniAirplane = engine::newImage(this, "images/miniAirplane.png");
     miniAirplane->name = "miniAirplane";
@@ -51,7 +52,9 @@ void HDGIndicator::setHDG(double heading, bool fromDrag) {
 
 double HDGIndicator::getHDG() const { return fix360(HDG); }
 
-void HDGIndicator::addHDGChangeObserver(std::function<void()> callback) { observers_.push_back(std::move(callback)); }
+void HDGIndicator::addHDGChangeObserver(std::function<void()> callback) {
+    observers_.push_back(std::move(callback));
+}
 
 bool HDGIndicator::onCardTouch(const engine::TouchEvent& e) {
     const bool ending = e.phase == engine::TouchPhase::Ended || e.phase == engine::TouchPhase::Cancelled;

@@ -15,7 +15,7 @@
 namespace app {
 
 class HDGIndicator : public engine::Group {
-public:
+   public:
     static std::shared_ptr<HDGIndicator> create();
 
     double HDG = 0;              // degrees, 0 <= HDG < 360
@@ -33,10 +33,10 @@ public:
     std::shared_ptr<engine::Image> miniAirplane;  // "miniAirplane"
     std::shared_ptr<engine::Polygon> marker;      // "marker"
 
-protected:
+   protected:
     HDGIndicator() = default;
 
-private:
+   private:
     void build();
     bool onCardTouch(const engine::TouchEvent& e);
 

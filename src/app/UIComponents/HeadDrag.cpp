@@ -5,7 +5,8 @@
 
 namespace app {
 
-bool HeadDrag::follow(const engine::TouchEvent& e, double localY, engine::DisplayObject& head, double halfTravel) {
+bool HeadDrag::follow(const engine::TouchEvent& e, double localY, engine::DisplayObject& head,
+                      double halfTravel) {
     switch (e.phase) {
         case engine::TouchPhase::Began:
             engine::rt().setFocus(&head, e.id);

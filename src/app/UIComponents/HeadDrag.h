@@ -8,13 +8,13 @@
 namespace app {
 
 class HeadDrag {
-public:
+   public:
     // Follows one touch phase on `head`, whose y runs from -halfTravel to +halfTravel in the slider's
     // own coordinates; localY is the touch's y there. True when the head moved.
     bool follow(const engine::TouchEvent& e, double localY, engine::DisplayObject& head, double halfTravel);
     bool isDragged() const { return touchId_ >= 0; }
 
-private:
+   private:
     int touchId_ = -1;       // the touch that holds the head, -1 when none
     double grabOffset_ = 0;  // touch y minus head y when it took hold
 };

@@ -10,17 +10,18 @@ namespace app {
 namespace {
 
 constexpr double kBarHeight = 60;
-constexpr double kCloseMarkLeft = 50;    // from the content area's left edge
-constexpr double kCloseHitSize = 44;     // the mark is small; a finger-sized box around it takes the tap
-constexpr double kButtonGap = 10;        // between "Prev" and "Next"
-constexpr double kButtonMargin = 20;     // from "Next" to the bar's right end
+constexpr double kCloseMarkLeft = 50;  // from the content area's left edge
+constexpr double kCloseHitSize = 44;   // the mark is small; a finger-sized box around it takes the tap
+constexpr double kButtonGap = 10;      // between "Prev" and "Next"
+constexpr double kButtonMargin = 20;   // from "Next" to the bar's right end
 
 }  // namespace
 
 const std::vector<std::string>& HelpScreens::slidePaths() {
     static const std::vector<std::string> paths = [] {
         std::vector<std::string> p;
-        for (int i = 1; i <= 7; ++i) p.push_back("content/helpImages/SkelmirHelp" + std::to_string(i) + ".jpg");
+        for (int i = 1; i <= 7; ++i)
+            p.push_back("content/helpImages/SkelmirHelp" + std::to_string(i) + ".jpg");
         return p;
     }();
     return paths;
@@ -80,7 +81,8 @@ void HelpScreens::build() {
     next_ = button("nextBtn", "Next", nextX, &HelpScreens::gotoNext);
     prev_ = button("prevBtn", "Prev", nextX - 80 - kButtonGap, &HelpScreens::gotoPrev);
 
-    counterShadow_ = engine::newText(barGroup_.get(), "", d.contentCenterX() + 1, kBarHeight / 2 + 1, "system", 22);
+    counterShadow_ =
+        engine::newText(barGroup_.get(), "", d.contentCenterX() + 1, kBarHeight / 2 + 1, "system", 22);
     counterShadow_->name = "counterShadow";
     counterShadow_->setColor(engine::Color::rgb(0, 0, 0));
     counter_ = engine::newText(barGroup_.get(), "", d.contentCenterX(), kBarHeight / 2, "system", 22);
@@ -126,13 +128,15 @@ void HelpScreens::showSlide() {
     engine::Point size = engine::imageNaturalSize(path);
     if (size.x <= 0 || size.y <= 0) {
         engine::print("HelpScreens: cannot load " + path);
-        auto msg = engine::newText(slideGroup_.get(), "This help page could not be loaded.", cx, cy, "system", 22);
+        auto msg =
+            engine::newText(slideGroup_.get(), "This help page could not be loaded.", cx, cy, "system", 22);
         msg->name = "slideMissing";
         msg->setColor(engine::Color::rgb(0.3, 0.3, 0.3));
     } else {
         slideImage_ = engine::newImage(slideGroup_.get(), path, size.x, size.y);
         slideImage_->name = "slide";
-        double s = std::min(d.actualContentWidth / size.x, (d.actualContentHeight - 0.8 * kBarHeight) / size.y);
+        double s =
+            std::min(d.actualContentWidth / size.x, (d.actualContentHeight - 0.8 * kBarHeight) / size.y);
         slideImage_->xScale = slideImage_->yScale = s;
         slideImage_->x = cx;
         slideImage_->y = cy;

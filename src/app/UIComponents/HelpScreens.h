@@ -16,7 +16,7 @@
 namespace app {
 
 class HelpScreens : public engine::Group {
-public:
+   public:
     static std::shared_ptr<HelpScreens> create();
 
     // The slide files in order ("content/helpImages/SkelmirHelp1.jpg" ...).
@@ -43,10 +43,10 @@ public:
     engine::Text* counterShadow() const { return counterShadow_.get(); }
     engine::Text* closeMark() const { return close_.get(); }
 
-protected:
+   protected:
     HelpScreens() = default;
 
-private:
+   private:
     void build();
     void showSlide();
 

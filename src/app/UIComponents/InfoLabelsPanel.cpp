@@ -18,7 +18,9 @@ const char* kDistanceSample = "12.5 NM";
 const char* kSpeedSample = "-120 kt ";
 const std::string kWindSample = std::string("120") + kDeg + "/100 kt";
 
-double textWidth(const std::string& text) { return engine::measureText("system", InfoLabelsPanel::kTextSize, text).width; }
+double textWidth(const std::string& text) {
+    return engine::measureText("system", InfoLabelsPanel::kTextSize, text).width;
+}
 
 void fade(const engine::DisplayObjectPtr& obj, bool show, bool animated) {
     engine::rt().cancelTransitionsOf(obj.get());
@@ -106,7 +108,8 @@ void InfoLabelsPanel::build() {
     const double gap = 5;
     nav1Value->x = nav1W;
     const double row2 = options_.showNav2 ? nav2Caption->height() : 0;
-    for (auto& t : {nav2Caption, nav2Value, TASCaption, TASValue, GSCaption, GSValue, windCaption}) t->y = row2;
+    for (auto& t : {nav2Caption, nav2Value, TASCaption, TASValue, GSCaption, GSValue, windCaption})
+        t->y = row2;
     windBox->y = row2;
     nav2Value->x = nav1W;
     double x = nav1W + distW + gap;
@@ -137,9 +140,12 @@ void InfoLabelsPanel::build() {
     stateProvider = [weak]() {
         auto self = weak.lock();
         if (!self) return nlohmann::json::object();
-        return nlohmann::json{{"DME1", self->nav1Value->text()}, {"DME2", self->nav2Value->text()},
-                              {"TAS", self->TASValue->text()},   {"GS", self->GSValue->text()},
-                              {"wind", self->windBox->text()},   {"showNav2", self->options_.showNav2},
+        return nlohmann::json{{"DME1", self->nav1Value->text()},
+                              {"DME2", self->nav2Value->text()},
+                              {"TAS", self->TASValue->text()},
+                              {"GS", self->GSValue->text()},
+                              {"wind", self->windBox->text()},
+                              {"showNav2", self->options_.showNav2},
                               {"TASBeingChanged", self->TASValue->color() == kChangingColor}};
     };
 
@@ -150,18 +156,22 @@ void InfoLabelsPanel::build() {
     setDME(2, options_.DME2);
 }
 
-void InfoLabelsPanel::setTAS(double knots) { TASValue->setText(formatNumber(roundAndTrunc(knots, 0)) + " kt"); }
+void InfoLabelsPanel::setTAS(double knots) {
+    TASValue->setText(formatNumber(roundAndTrunc(knots, 0)) + " kt");
+}
 
 void InfoLabelsPanel::setGS(double knots) { GSValue->setText(formatNumber(roundAndTrunc(knots, 0)) + " kt"); }
 
 void InfoLabelsPanel::setWind(double direction, double speed) {
-    windBox->setText(format3DigitDegrees(std::floor(direction)) + kDeg + "/" + formatNumber(std::floor(speed)) +
-                     " kt");
+    windBox->setText(format3DigitDegrees(std::floor(direction)) + kDeg + "/" +
+                     formatNumber(std::floor(speed)) + " kt");
 }
 
 void InfoLabelsPanel::setWind(const std::optional<WindValue>& wind) {
-    if (wind) setWind(wind->direction, wind->speed);
-    else setWind(0.0, 0.0);
+    if (wind)
+        setWind(wind->direction, wind->speed);
+    else
+        setWind(0.0, 0.0);
 }
 
 void InfoLabelsPanel::setDME(int n, double miles) {

@@ -17,7 +17,7 @@ namespace app {
 
 // The rounded box that holds the wind readout.
 class WindBox : public engine::Group {
-public:
+   public:
     static std::shared_ptr<WindBox> create(double width, double textSize);
     void setText(const std::string& text);
     // Colours the text and the outline.
@@ -27,7 +27,7 @@ public:
     std::shared_ptr<engine::RoundedRect> box;  // "windBoxFrame"
     std::shared_ptr<engine::Text> label;       // "windText"
 
-protected:
+   protected:
     WindBox() = default;
 };
 
@@ -46,7 +46,7 @@ struct InfoLabelsOptions {
 };
 
 class InfoLabelsPanel : public engine::Group {
-public:
+   public:
     using WindValue = InfoWind;
     using Options = InfoLabelsOptions;
 
@@ -58,10 +58,15 @@ public:
     void setWind(const std::optional<WindValue>& wind);
     // Any wind record with `direction` and `speed` members (or a pointer to one; null is calm).
     template <class W>
-        requires requires(const W& w) { w.direction; w.speed; }
+    requires requires(const W& w) {
+        w.direction;
+        w.speed;
+    }
     void setWind(const W& wind) { setWind(double(wind.direction), double(wind.speed)); }
     template <class W>
-    void setWind(const W* wind) { wind ? setWind(double(wind->direction), double(wind->speed)) : setWind(0.0, 0.0); }
+    void setWind(const W* wind) {
+        wind ? setWind(double(wind->direction), double(wind->speed)) : setWind(0.0, 0.0);
+    }
     // n = 1 sets the first distance readout, any other n the second.
     void setDME(int n, double miles);
     // "TAS" shows the airspeed in red while it is being changed.
@@ -79,12 +84,13 @@ public:
     static constexpr double kTextSize = 16;
     static constexpr double kFadeMs = 300;
 
-protected:
+   protected:
     InfoLabelsPanel() = default;
 
-private:
+   private:
     void build();
-    std::shared_ptr<engine::Text> newReadout(const std::string& text, const std::string& objName, bool isValue);
+    std::shared_ptr<engine::Text> newReadout(const std::string& text, const std::string& objName,
+                                             bool isValue);
 
     Options options_;
     bool windBoxShown_ = false;  // false from the moment a fade-out starts

@@ -25,7 +25,7 @@ struct InfoPopoverOptions {
 };
 
 class InfoPopover : public engine::Group {
-public:
+   public:
     // Without options the popover says so on the diagnostic console and uses the defaults.
     static std::shared_ptr<InfoPopover> create(std::optional<InfoPopoverOptions> options);
 
@@ -44,10 +44,10 @@ public:
     // The web view while open (null once closed).
     engine::widgets::WebViewPtr webView() const;
 
-protected:
+   protected:
     InfoPopover() = default;
 
-private:
+   private:
     void build(const InfoPopoverOptions& options);
 
     std::weak_ptr<engine::widgets::WebView> web_;

@@ -30,8 +30,11 @@ void InstrumentPanel::build() {
         if (!self) return nlohmann::json::object();
         nlohmann::json slots = nlohmann::json::object();
         for (auto& [n, obj] : self->slots_) slots[std::to_string(n)] = obj->name;
-        return nlohmann::json{{"panelWidth", self->width_}, {"panelHeight", self->height_},
-                              {"compact", self->compact_}, {"slotHeight", self->slotHeight()}, {"slots", slots}};
+        return nlohmann::json{{"panelWidth", self->width_},
+                              {"panelHeight", self->height_},
+                              {"compact", self->compact_},
+                              {"slotHeight", self->slotHeight()},
+                              {"slots", slots}};
     };
 }
 
@@ -63,7 +66,8 @@ void InstrumentPanel::insertInstrument(const engine::DisplayObjectPtr& instrumen
         slots_.erase(it);
     }
     // An instrument moved here from another slot leaves that slot empty.
-    for (auto it = slots_.begin(); it != slots_.end();) it = it->second == instrument ? slots_.erase(it) : std::next(it);
+    for (auto it = slots_.begin(); it != slots_.end();)
+        it = it->second == instrument ? slots_.erase(it) : std::next(it);
     slots_[n] = instrument;
     insert(instrument);
 

@@ -14,7 +14,7 @@
 namespace app {
 
 class InstrumentPanel : public engine::Group {
-public:
+   public:
     // The origin is the top-left corner; the owner places it at the top of the visible area.
     static std::shared_ptr<InstrumentPanel> create(double panelWidth, bool compact);
 
@@ -33,10 +33,10 @@ public:
 
     std::shared_ptr<engine::RectShape> bg;  // "bg"
 
-protected:
+   protected:
     InstrumentPanel() = default;
 
-private:
+   private:
     void build();
 
     double width_ = 0, height_ = 0;

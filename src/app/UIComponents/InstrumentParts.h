@@ -11,9 +11,9 @@ inline const engine::Color kNeedleGrey = engine::Color::rgb(0.85, 0.85, 0.85);
 inline const engine::Color kFlagRed = engine::Color::rgb(0.85, 0.1, 0.1);
 
 inline constexpr double kBezelRadius = 117;
-inline constexpr double kCardSize = 226;       // "images/compassCard.png"
-inline constexpr double kCardRim = 113;        // radius of the card's edge
-inline constexpr double kMarkerCentreY = -108; // heading marker sits on the card's top edge
+inline constexpr double kCardSize = 226;        // "images/compassCard.png"
+inline constexpr double kCardRim = 113;         // radius of the card's edge
+inline constexpr double kMarkerCentreY = -108;  // heading marker sits on the card's top edge
 
 // Black circle of radius 117 with a dark-grey rim of width 2, centred on the group's origin.
 std::shared_ptr<engine::Circle> newBezel(engine::Group* parent);

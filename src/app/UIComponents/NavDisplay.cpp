@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "UIComponents/InstrumentParts.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "globals.h"
-#include "UIComponents/InstrumentParts.h"
 
 namespace app {
 
@@ -17,9 +17,12 @@ namespace {
 
 const char* flagName(NavDisplay::Flag f) {
     switch (f) {
-        case NavDisplay::Flag::TO: return "TO";
-        case NavDisplay::Flag::FROM: return "FROM";
-        case NavDisplay::Flag::NAV: return "NAV";
+        case NavDisplay::Flag::TO:
+            return "TO";
+        case NavDisplay::Flag::FROM:
+            return "FROM";
+        case NavDisplay::Flag::NAV:
+            return "NAV";
     }
     return "NAV";
 }
@@ -50,7 +53,8 @@ engine::GroupPtr newHingedNeedle(engine::Group* parent, double hingeX, double hi
 }  // namespace
 
 std::shared_ptr<NavDisplay> NavDisplay::create(NavAircraft aircraft, std::weak_ptr<NavStationLike> station,
-                                               int initialFaceIndex, std::string titleSuffix, Options options) {
+                                               int initialFaceIndex, std::string titleSuffix,
+                                               Options options) {
     std::shared_ptr<NavDisplay> d(new NavDisplay());
     d->aircraft_ = std::move(aircraft);
     d->station_ = std::move(station);
@@ -265,10 +269,14 @@ void NavDisplay::updateIndications() {
     // Course minus the radial the aircraft is on, folded so that the sign tells on which side of the
     // aircraft the selected course lies whether flying to or from the station.
     double d = OBS - brgTo + 180;
-    if (d > 180) d -= 360;
-    else if (d < -180) d += 360;
-    if (d > 90) d = 180 - d;
-    else if (d < -90) d = -d - 180;
+    if (d > 180)
+        d -= 360;
+    else if (d < -180)
+        d += 360;
+    if (d > 90)
+        d = 180 - d;
+    else if (d < -90)
+        d = -d - 180;
     courseDeviation = d;
     cdiDeflection = d > 10 ? 50 : (d < -10 ? -50 : 5 * d);  // five units per degree, full scale at 10
     HSINeedle->x = cdiDeflection;
@@ -276,9 +284,12 @@ void NavDisplay::updateIndications() {
 
     double lo = fix360(OBS - 90) + 5;
     double hi = fix360(OBS + 90) - 5;
-    if (withinRange(brgFrom, lo, hi)) flag_ = Flag::FROM;
-    else if (withinRange(brgFrom - 180, lo, hi)) flag_ = Flag::TO;
-    else flag_ = Flag::NAV;
+    if (withinRange(brgFrom, lo, hi))
+        flag_ = Flag::FROM;
+    else if (withinRange(brgFrom - 180, lo, hi))
+        flag_ = Flag::TO;
+    else
+        flag_ = Flag::NAV;
     TOFlag->isVisible = flag_ == Flag::TO;
     FROMFlag->isVisible = flag_ == Flag::FROM;
     NAVFlag->isVisible = flag_ == Flag::NAV;
@@ -305,8 +316,10 @@ void NavDisplay::update() {
     double hdg = heading();
     if (cardFollowsHeading) cardGroup->rotation = -hdg;
     const std::string type = getType();
-    if (type == "RMI") bearingNeedle->rotation = brgTo;             // on the card
-    else if (type == "ADF") bearingNeedle->rotation = brgTo - hdg;  // on the instrument: relative bearing
+    if (type == "RMI")
+        bearingNeedle->rotation = brgTo;  // on the card
+    else if (type == "ADF")
+        bearingNeedle->rotation = brgTo - hdg;  // on the instrument: relative bearing
 }
 
 bool NavDisplay::setOBS(double course) {
@@ -344,9 +357,12 @@ bool NavDisplay::setType(const std::string& face) {
     const bool ndb = face == "ADF" || face == "RMI";
     if (auto st = station_.lock()) st->setType(ndb ? "NDB" : "VOR");
     cardFollowsHeading = face == "HSI" || face == "RMI";
-    if (face == "VOR") cardGroup->rotation = -OBS;
-    else if (face == "HSI") cardGroup->rotation = -(aircraft_.getHDG ? aircraft_.getHDG() : heading());
-    else if (face == "ADF") setADFHdg(ADFHdg);
+    if (face == "VOR")
+        cardGroup->rotation = -OBS;
+    else if (face == "HSI")
+        cardGroup->rotation = -(aircraft_.getHDG ? aircraft_.getHDG() : heading());
+    else if (face == "ADF")
+        setADFHdg(ADFHdg);
     title->setText(face + titleSuffix_);
     courseGroup->rotation = OBS;
     showFaceElements();
@@ -437,8 +453,10 @@ bool NavDisplay::dragOBS(const engine::TouchEvent& e) {
     if (face != "HSI" && !onKnob) delta = -delta;
     double value = fix360(drag_.startValue + delta);
     if (delta != 0) drag_.turned = true;
-    if (face == "ADF") setADFHdg(value);
-    else setOBS(value);
+    if (face == "ADF")
+        setADFHdg(value);
+    else
+        setOBS(value);
     return true;
 }
 

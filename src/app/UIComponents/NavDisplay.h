@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/DisplayObject.h"
 #include "UIComponents/NavStationLike.h"
+#include "engine/DisplayObject.h"
 
 namespace app {
 
@@ -53,7 +53,7 @@ struct NavDisplayOptions {
 };
 
 class NavDisplay : public engine::Group {
-public:
+   public:
     using Options = NavDisplayOptions;
 
     enum class Flag { TO, FROM, NAV };
@@ -72,15 +72,15 @@ public:
 
     // --- documented state (read directly by the owner) ---
     std::vector<std::string> faceList;
-    int navDispIndex = 0;            // 1-based into faceList
-    double OBS = 0;                  // selected course
-    double ADFHdg = 0;               // heading set on the ADF card
-    double brgTo = 0;                // bearing to the station, whole degrees in 90..450
-    double brgFrom = 0;              // radial the aircraft is on, 0..359
-    double glidePathAngle = 0;       // ILS: angle down to the glide-slope antenna, one decimal
-    double courseDeviation = 0;      // degrees, -90..90
-    double cdiDeflection = 0;        // display units, -50..50
-    bool cardFollowsHeading = false; // HSI and RMI
+    int navDispIndex = 0;             // 1-based into faceList
+    double OBS = 0;                   // selected course
+    double ADFHdg = 0;                // heading set on the ADF card
+    double brgTo = 0;                 // bearing to the station, whole degrees in 90..450
+    double brgFrom = 0;               // radial the aircraft is on, 0..359
+    double glidePathAngle = 0;        // ILS: angle down to the glide-slope antenna, one decimal
+    double courseDeviation = 0;       // degrees, -90..90
+    double cdiDeflection = 0;         // display units, -50..50
+    bool cardFollowsHeading = false;  // HSI and RMI
 
     // --- operations ---
     void update();
@@ -103,26 +103,26 @@ public:
     bool GSFlagShown() const;
 
     // --- elements, named in the tree as below ---
-    std::shared_ptr<engine::Group> cardGroup;        // "cardGroup": the card and what turns with it
-    std::shared_ptr<engine::Image> compassCard;      // "compassCard"
-    std::shared_ptr<engine::Group> courseGroup;      // "courseGroup"
-    std::shared_ptr<engine::Image> TOFlag;           // "TOFlag"
-    std::shared_ptr<engine::Image> FROMFlag;         // "FROMFlag"
-    std::shared_ptr<engine::Group> NAVFlag;          // "NAVFlag"
-    std::shared_ptr<engine::Group> GSFlag;           // "GSFlag"
-    std::shared_ptr<engine::Image> HSINeedle;        // "HSINeedle": deviation bar
-    std::shared_ptr<engine::Image> HSIOBS;           // "HSIOBS": course arrow
-    std::shared_ptr<engine::Image> verticalDots;     // "verticalDots"
-    std::shared_ptr<engine::Image> bearingNeedle;    // "bearingNeedle"
-    std::shared_ptr<engine::Group> VORNeedle;        // "VORNeedle": hinge group of the CDI needle
-    std::shared_ptr<engine::Group> GSNeedle;         // "GSNeedle": hinge group of the glide-slope needle
-    std::shared_ptr<engine::Group> HSIFrame;         // "HSIFrame"
-    std::shared_ptr<engine::RectShape> GSPointer;    // "GSPointer"
-    std::shared_ptr<engine::Group> GSScale;          // "GSScale"
-    std::shared_ptr<engine::Group> knob;             // "knob"
-    std::shared_ptr<engine::Text> knobLabel;         // "knobLabel"
-    std::shared_ptr<engine::Text> title;             // "title"
-    std::shared_ptr<engine::Image> faceSwitch;       // "faceSwitch"
+    std::shared_ptr<engine::Group> cardGroup;      // "cardGroup": the card and what turns with it
+    std::shared_ptr<engine::Image> compassCard;    // "compassCard"
+    std::shared_ptr<engine::Group> courseGroup;    // "courseGroup"
+    std::shared_ptr<engine::Image> TOFlag;         // "TOFlag"
+    std::shared_ptr<engine::Image> FROMFlag;       // "FROMFlag"
+    std::shared_ptr<engine::Group> NAVFlag;        // "NAVFlag"
+    std::shared_ptr<engine::Group> GSFlag;         // "GSFlag"
+    std::shared_ptr<engine::Image> HSINeedle;      // "HSINeedle": deviation bar
+    std::shared_ptr<engine::Image> HSIOBS;         // "HSIOBS": course arrow
+    std::shared_ptr<engine::Image> verticalDots;   // "verticalDots"
+    std::shared_ptr<engine::Image> bearingNeedle;  // "bearingNeedle"
+    std::shared_ptr<engine::Group> VORNeedle;      // "VORNeedle": hinge group of the CDI needle
+    std::shared_ptr<engine::Group> GSNeedle;       // "GSNeedle": hinge group of the glide-slope needle
+    std::shared_ptr<engine::Group> HSIFrame;       // "HSIFrame"
+    std::shared_ptr<engine::RectShape> GSPointer;  // "GSPointer"
+    std::shared_ptr<engine::Group> GSScale;        // "GSScale"
+    std::shared_ptr<engine::Group> knob;           // "knob"
+    std::shared_ptr<engine::Text> knobLabel;       // "knobLabel"
+    std::shared_ptr<engine::Text> title;           // "title"
+    std::shared_ptr<engine::Image> faceSwitch;     // "faceSwitch"
 
     // The instrument's box: the HSI frame's bounds, whatever the face, so the panel sizes it the same
     // on every face.
@@ -133,16 +133,16 @@ public:
     static constexpr double kFrameHalf = 125 * kFrameScale;  // "navDispArea.png" is 250 x 250
     static constexpr double kKnobX = -85, kKnobY = 85, kKnobRadius = 30;
 
-protected:
+   protected:
     NavDisplay() = default;
 
-private:
+   private:
     void build(int initialFaceIndex);
     void computeBearing();
     void computeGlidePath();
     void updateIndications();  // deviation, flags, glide slope
     void showFaceElements();
-    double heading() const;    // the top-down sprite's rotation
+    double heading() const;  // the top-down sprite's rotation
     engine::Point aircraftPosition() const;
 
     NavAircraft aircraft_;

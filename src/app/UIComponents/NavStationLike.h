@@ -9,7 +9,7 @@
 namespace app {
 
 class NavStationLike {
-public:
+   public:
     virtual ~NavStationLike() = default;
     virtual engine::Point stationPosition() const = 0;
     virtual void setType(const std::string& type) = 0;

@@ -20,7 +20,7 @@ namespace app {
 
 // One arrow button: a clear 54 x 44 hit area, the arrow and its rate label.
 class STDRateButton : public engine::Group {
-public:
+   public:
     static std::shared_ptr<STDRateButton> create(const std::string& id, bool mirrored);
 
     // On: the label shows and the arrow is dark green. Off: the label hides and the arrow is grey.
@@ -34,10 +34,10 @@ public:
 
     static constexpr double kWidth = 54, kHeight = 44;
 
-protected:
+   protected:
     STDRateButton() = default;
 
-private:
+   private:
     bool on_ = false;
 };
 
@@ -46,7 +46,7 @@ struct STDRateButtonsOptions {
 };
 
 class STDRateButtons : public engine::Group {
-public:
+   public:
     static std::shared_ptr<STDRateButtons> create(STDRateButtonsOptions options);
 
     // Signed multiple of the standard rate, in half steps from -2.5 (left) to 2.5 (right); 0: no turn.
@@ -62,10 +62,10 @@ public:
     // "x0.5", "x1", ... for a rate's size.
     static std::string rateText(double rate);
 
-protected:
+   protected:
     STDRateButtons() = default;
 
-private:
+   private:
     void build(STDRateButtonsOptions options);
     void step(double delta);
     void clear();

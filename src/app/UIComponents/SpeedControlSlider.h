@@ -22,7 +22,7 @@ struct SpeedControlSliderOptions {
 };
 
 class SpeedControlSlider : public engine::Group {
-public:
+   public:
     static std::shared_ptr<SpeedControlSlider> create(SpeedControlSliderOptions options = {});
 
     double sliderValue() const { return value_; }
@@ -44,10 +44,10 @@ public:
     std::shared_ptr<engine::Image> head;              // "throttleHead"
     std::shared_ptr<engine::Text> revLeft, revRight;  // "Rev-", "-Rev"
 
-protected:
+   protected:
     SpeedControlSlider() = default;
 
-private:
+   private:
     void build(SpeedControlSliderOptions options);
     bool onHeadTouch(const engine::TouchEvent& e);
 

@@ -56,17 +56,26 @@ void TimerWatch::build() {
         auto self = weak.lock();
         if (!self) return false;
         switch (self->state_) {
-            case State::Idle: self->start(); break;
-            case State::Running: self->stop(); break;
-            case State::Stopped: self->reset(); break;
+            case State::Idle:
+                self->start();
+                break;
+            case State::Running:
+                self->stop();
+                break;
+            case State::Stopped:
+                self->reset();
+                break;
         }
         return true;
     });
     stateProvider = [weak]() {
         auto self = weak.lock();
         if (!self) return nlohmann::json::object();
-        const char* s = self->state_ == State::Idle ? "idle" : self->state_ == State::Running ? "running" : "stopped";
-        return nlohmann::json{{"elapsedTime", self->elapsedTime}, {"state", s}, {"text", self->label->text()}};
+        const char* s = self->state_ == State::Idle      ? "idle"
+                        : self->state_ == State::Running ? "running"
+                                                         : "stopped";
+        return nlohmann::json{
+            {"elapsedTime", self->elapsedTime}, {"state", s}, {"text", self->label->text()}};
     };
 }
 

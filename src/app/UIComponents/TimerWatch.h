@@ -16,7 +16,7 @@
 namespace app {
 
 class TimerWatch : public engine::Group {
-public:
+   public:
     enum class State { Idle, Running, Stopped };
 
     static std::shared_ptr<TimerWatch> create();
@@ -43,10 +43,10 @@ public:
 
     static const engine::Color kIdleTint, kRunningTint, kStoppedTint;
 
-protected:
+   protected:
     TimerWatch() = default;
 
-private:
+   private:
     void build();
     void stopRefreshing();
     double now() const;

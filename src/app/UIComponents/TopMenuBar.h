@@ -12,12 +12,12 @@
 namespace app {
 
 class TopMenuBar : public engine::Group {
-public:
+   public:
     static std::shared_ptr<TopMenuBar> create();
 
     static constexpr double kHeight = 60;
-    static constexpr double kSpacing = 20;      // between two buttons, and before the first
-    static constexpr double kSlideTime = 300;   // ms, exponential ease-out
+    static constexpr double kSpacing = 20;     // between two buttons, and before the first
+    static constexpr double kSlideTime = 300;  // ms, exponential ease-out
 
     bool isShowing() const { return isShowing_; }
     const std::vector<TopBarMenuButtonPtr>& buttons() const { return buttons_; }
@@ -34,10 +34,10 @@ public:
 
     engine::Image* barImage() const { return bar_.get(); }
 
-protected:
+   protected:
     TopMenuBar() = default;
 
-private:
+   private:
     void build();
     void moveTo(double y, double a, bool animate);
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "UIComponents/InstrumentParts.h"
 #include "engine/Runtime.h"
 #include "globals.h"
-#include "UIComponents/InstrumentParts.h"
 
 namespace app {
 
@@ -34,7 +34,8 @@ void VSIDisplay::build() {
     stateProvider = [weak]() {
         auto self = weak.lock();
         if (!self) return nlohmann::json::object();
-        return nlohmann::json{{"VS", self->VS_}, {"needleTurn", self->needleTurn()}, {"dragging", self->dragging_}};
+        return nlohmann::json{
+            {"VS", self->VS_}, {"needleTurn", self->needleTurn()}, {"dragging", self->dragging_}};
     };
 }
 
@@ -62,7 +63,8 @@ bool VSIDisplay::onDialTouch(const engine::TouchEvent& e) {
             return true;
         case engine::TouchPhase::Moved: {
             if (!dragging_ || touchId_ != e.id) return true;
-            double a = fix360(std::floor(instrument::screenAngle(instrument::contentOrigin(*this), {e.x, e.y})));
+            double a =
+                fix360(std::floor(instrument::screenAngle(instrument::contentOrigin(*this), {e.x, e.y})));
             double turn = fix360(a - 180);  // the pointer arm onto the finger
             // The gap around 3 o'clock is the dial's stop.
             if ((turn >= 0 && turn <= 174) || turn > 186) needle->rotation = turn;

@@ -13,7 +13,7 @@
 namespace app {
 
 class VSIDisplay : public engine::Group {
-public:
+   public:
     // onChange (may be empty) runs after every move of a needle drag.
     static std::shared_ptr<VSIDisplay> create(std::function<void()> onChange = {});
 
@@ -34,10 +34,10 @@ public:
     std::shared_ptr<engine::Image> dial;    // "dial"
     std::shared_ptr<engine::Image> needle;  // "needle"
 
-protected:
+   protected:
     VSIDisplay() = default;
 
-private:
+   private:
     void build();
     bool onDialTouch(const engine::TouchEvent& e);
 

@@ -33,7 +33,7 @@ struct WindRecord {
 // The direction dial: a blue disc with a dark-grey middle and a dot that points at the direction, under
 // a fixed label. Centred on its origin.
 class WindDirectionDial : public engine::Group {
-public:
+   public:
     static std::shared_ptr<WindDirectionDial> create(std::function<void(double)> onChange);
 
     // Normalises into 0..360 and rounds half up to a whole degree (359.5 and above give 360), turns the
@@ -49,10 +49,10 @@ public:
     // "005º", "045º", "270º", "360º" (0 too).
     static std::string directionText(double direction);
 
-protected:
+   protected:
     WindDirectionDial() = default;
 
-private:
+   private:
     bool onTouch(const engine::TouchEvent& e);
     std::function<void(double)> onChange_;
     int touchId_ = -1;
@@ -62,7 +62,7 @@ private:
 // The speed slider: an outlined track 18 x 180 and a blue head carrying the speed, which runs from
 // y = 90 (0 kt) to y = -90 (maxWindSpeed). Centred on its origin.
 class WindSpeedSlider : public engine::Group {
-public:
+   public:
     static std::shared_ptr<WindSpeedSlider> create(double maxWindSpeed, std::function<void(double)> onChange);
 
     // Rounds half up to whole knots, limits to 0..maxWindSpeed, moves the head there and reports.
@@ -78,10 +78,10 @@ public:
 
     static constexpr double kHalfTravel = 90;
 
-protected:
+   protected:
     WindSpeedSlider() = default;
 
-private:
+   private:
     bool onTouch(const engine::TouchEvent& e);
     std::function<void(double)> onChange_;
     double max_ = 100;
@@ -94,7 +94,7 @@ struct WindControlOptions {
 };
 
 class WindControlPanel : public engine::Group {
-public:
+   public:
     // `wind` is the owner's record, written in place (the panel keeps it alive while it lives); an
     // owner that keeps its wind as a member passes an aliasing pointer to it. Null: the panel keeps a
     // record of its own.
@@ -122,10 +122,10 @@ public:
     static constexpr double kControlOffset = 80;   // dial left, slider right of the centre
     static constexpr double kStepperDrop = 114.5;  // control centre to its stepper's top edge
 
-protected:
+   protected:
     WindControlPanel() = default;
 
-private:
+   private:
     void build(WindControlOptions options);
     void report();
 

@@ -7,9 +7,9 @@ namespace app {
 namespace {
 
 constexpr double kKnobSize = 60;
-constexpr double kTurn = 45;          // degrees either side of straight up
-constexpr double kTickOffsetX = 25;   // ticks left and right of the centre
-constexpr double kTickBaseY = -24;    // bottom edge of the ticks (0.4 of the knob's width above it)
+constexpr double kTurn = 45;         // degrees either side of straight up
+constexpr double kTickOffsetX = 25;  // ticks left and right of the centre
+constexpr double kTickBaseY = -24;   // bottom edge of the ticks (0.4 of the knob's width above it)
 constexpr double kLabelAboveTicks = 20;
 constexpr double kCaptionY = kKnobSize / 2 + 10;
 

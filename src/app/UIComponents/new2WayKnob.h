@@ -4,28 +4,27 @@
 // shows and flips its state and clicks; the owner attaches a tap listener, decides when it flips and
 // what the state means.
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/DisplayObject.h"
 
 namespace app {
 
 struct TwoWayKnobOptions {
-    std::string name;             // object name, for scripts
-    std::string labelTxt;         // caption
-    std::string offLbl = "OFF";   // left label
-    std::string onLbl = "ON";     // right label
+    std::string name;            // object name, for scripts
+    std::string labelTxt;        // caption
+    std::string offLbl = "OFF";  // left label
+    std::string onLbl = "ON";    // right label
     // Starting position: off only for exactly false; any other value (null included) means on.
     nlohmann::json startOn = nullptr;
-    bool clickWhenOff = true;     // also click when turned off
+    bool clickWhenOff = true;  // also click when turned off
     // Colour of caption, labels and ticks: [r, g, b, a] from 0 to 1; missing parts count as 1.
     nlohmann::json textColor = nlohmann::json::array({1, 1, 1, 1});
 };
 
 class TwoWayKnob : public engine::Group {
-public:
+   public:
     explicit TwoWayKnob(const TwoWayKnobOptions& options);
 
     bool isOn = true;
@@ -35,7 +34,9 @@ public:
     void toggle();
     // Red, green, blue and alpha from 0 to 1; a missing or non-numeric component counts as 1.
     void setTextColor(const nlohmann::json& rgba);
-    void setTextColor(double r, double g, double b, double a = 1) { setTextColor(nlohmann::json::array({r, g, b, a})); }
+    void setTextColor(double r, double g, double b, double a = 1) {
+        setTextColor(nlohmann::json::array({r, g, b, a}));
+    }
 
     engine::Image* knob() const { return knob_.get(); }
     engine::Text* caption() const { return caption_.get(); }
@@ -45,7 +46,7 @@ public:
     engine::RectShape* onTick() const { return onTick_.get(); }
     engine::Color textColor() const { return color_; }
 
-private:
+   private:
     void showPosition();
 
     engine::ImagePtr knob_;

@@ -551,15 +551,18 @@ void DMEScene::hide(engine::ScenePhase phase) {
     if (phase != engine::ScenePhase::Will) return;
     closePopover();
     keys_.stop();
-    if (desktopKeyListener_ && engine::Runtime::hasCurrent()) engine::rt().removeListener(desktopKeyListener_);
+    if (desktopKeyListener_ && engine::Runtime::hasCurrent())
+        engine::rt().removeListener(desktopKeyListener_);
     desktopKeyListener_ = 0;
 }
 
 bool DMEScene::onDesktopKey(const engine::KeyEvent& e) {
     if (e.keyName != "escape") return false;
     if (e.phase != engine::KeyPhase::Up) return true;
-    if (isPopoverOpen()) closePopover();
-    else goBack();
+    if (isPopoverOpen())
+        closePopover();
+    else
+        goBack();
     return true;
 }
 

@@ -44,7 +44,9 @@ class TopMenuBar;
 class VSIDisplay;
 class WindControlPanel;
 
-class ILSScene : public engine::Scene, public TrainerHandlers<ILSScene>, public std::enable_shared_from_this<ILSScene> {
+class ILSScene : public engine::Scene,
+                 public TrainerHandlers<ILSScene>,
+                 public std::enable_shared_from_this<ILSScene> {
     friend class TrainerHandlers<ILSScene>;
 
    public:

@@ -2,11 +2,6 @@
 
 #include <cmath>
 
-#include "engine/Log.h"
-#include "globals.h"
-#include "engine/Platform.h"
-#include "scenes/Scenes.h"
-#include "scenes/TrainerKeys.h"
 #include "UIComponents/Airplane.h"
 #include "UIComponents/DisplayQuickMessage.h"
 #include "UIComponents/HDGIndicator.h"
@@ -16,15 +11,20 @@
 #include "UIComponents/MapArea.h"
 #include "UIComponents/NavDisplay.h"
 #include "UIComponents/Navstation.h"
-#include "UIComponents/SpeedControlSlider.h"
 #include "UIComponents/STDRateButtons.h"
+#include "UIComponents/SpeedControlSlider.h"
 #include "UIComponents/TimerWatch.h"
 #include "UIComponents/TopMenuBar.h"
 #include "UIComponents/Viewport.h"
 #include "UIComponents/WindControlPanel.h"
 #include "UIComponents/buttons/AirplaneShowHideButton.h"
 #include "UIComponents/buttons/TopBarMenuButton.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "globals.h"
 #include "quizzes/FindCorrectAircraft.h"
+#include "scenes/Scenes.h"
+#include "scenes/TrainerKeys.h"
 
 namespace app {
 
@@ -49,13 +49,15 @@ constexpr double kShowHideFromDropDown = 48;  // centre to centre
 constexpr double kStopwatchFromDropDown = 132;
 
 // The throttle near the lower right corner of the map window, the turn buttons just below it.
-constexpr double kSliderFromRight = 70;   // the head is 112 wide
+constexpr double kSliderFromRight = 70;    // the head is 112 wide
 constexpr double kSliderFromBottom = 290;  // the slider's centre; its travel and head reach 143 either way
 constexpr double kTurnButtonsBelowSlider = 180;
 
 }  // namespace
 
-double LateralNavScene::mapScale(const std::string& platformName) { return platformName == "ios" ? 8.0 : 3.2; }
+double LateralNavScene::mapScale(const std::string& platformName) {
+    return platformName == "ios" ? 8.0 : 3.2;
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Building the view
@@ -70,13 +72,15 @@ void LateralNavScene::readSwitchesFromSettings() {
     if (direction < 0 || direction > 360) direction = fix360(direction);
     double speed = settingNumber("windSpeed", 0);
     if (speed < 0 || speed > maxWindSpeed) {
-        engine::print("LateralNavScene: windSpeed " + formatNumber(speed) + " is outside 0 to 200 kt, limited");
+        engine::print("LateralNavScene: windSpeed " + formatNumber(speed) +
+                      " is outside 0 to 200 kt, limited");
         speed = setToWithinLimits(speed, 0, maxWindSpeed);
     }
     wind = {direction, speed};
 }
 
-void LateralNavScene::applyStoredFace(NavDisplay& display, const std::string& key, const std::string& fallback) {
+void LateralNavScene::applyStoredFace(NavDisplay& display, const std::string& key,
+                                      const std::string& fallback) {
     const std::string face = settingString(key, fallback);
     if (display.setType(face)) return;
     engine::print("LateralNavScene: " + key + " \"" + face + "\" is not a face, showing " + fallback);
@@ -163,8 +167,10 @@ void LateralNavScene::buildScreen(engine::Group& view) {
     // 4. Where everything was left, or the first-visit places; every move is clamped to the map.
     const double cx = g.mapWidth / 2, cy = g.mapHeight / 2;
     p.airplane->moveTo(settingNumber("airplaneX", cx), settingNumber("airplaneY", cy));
-    p.nav1Station->moveTo(settingNumber("nav1X", cx + kNav1FromCentreX), settingNumber("nav1Y", cy + kNav1FromCentreY));
-    p.nav2Station->moveTo(settingNumber("nav2X", cx + kNav2FromCentreX), settingNumber("nav2Y", cy + kNav2FromCentreY));
+    p.nav1Station->moveTo(settingNumber("nav1X", cx + kNav1FromCentreX),
+                          settingNumber("nav1Y", cy + kNav1FromCentreY));
+    p.nav2Station->moveTo(settingNumber("nav2X", cx + kNav2FromCentreX),
+                          settingNumber("nav2Y", cy + kNav2FromCentreY));
 
     // 5.
     p.viewport->centerOn(p.airplane->topDownSprite.get());
@@ -219,7 +225,8 @@ void LateralNavScene::buildScreen(engine::Group& view) {
     InfoLabelsOptions labelOptions;
     labelOptions.TAS = trueAirspeed;
     labelOptions.wind = InfoWind{wind.direction, wind.speed};
-    labelOptions.onWindLabelTap = [weakSelf, weakParts = std::weak_ptr<Parts>(parts_)](const engine::TapEvent&) {
+    labelOptions.onWindLabelTap = [weakSelf,
+                                   weakParts = std::weak_ptr<Parts>(parts_)](const engine::TapEvent&) {
         auto self = weakSelf.lock();
         return self && weakParts.lock() == self->parts_ && self->openWindPanel();
     };
@@ -244,11 +251,12 @@ void LateralNavScene::buildScreen(engine::Group& view) {
         p.dropDownBtn->y = dropY;
 
         p.dropDownY = dropY;
-        p.dropDownBtn->addTapListener([weakSelf, weakParts = std::weak_ptr<Parts>(parts_)](const engine::TapEvent&) {
-            auto self = weakSelf.lock();
-            if (self && weakParts.lock() == self->parts_) self->showTopBar(true);
-            return true;
-        });
+        p.dropDownBtn->addTapListener(
+            [weakSelf, weakParts = std::weak_ptr<Parts>(parts_)](const engine::TapEvent&) {
+                auto self = weakSelf.lock();
+                if (self && weakParts.lock() == self->parts_) self->showTopBar(true);
+                return true;
+            });
 
         p.toolGroup = engine::newGroup(&view);
         p.toolGroup->name = "toolGroup";
@@ -312,7 +320,8 @@ void LateralNavScene::show(engine::ScenePhase phase) {
 void LateralNavScene::hide(engine::ScenePhase phase) {
     if (phase == engine::ScenePhase::Will) {
         keys_.stop();
-        if (desktopKeyListener_ && engine::Runtime::hasCurrent()) engine::rt().removeListener(desktopKeyListener_);
+        if (desktopKeyListener_ && engine::Runtime::hasCurrent())
+            engine::rt().removeListener(desktopKeyListener_);
         desktopKeyListener_ = 0;
         saveState();
         // A test left running would hold on to this view; the next entry starts without one.
@@ -377,7 +386,8 @@ void LateralNavScene::toggleFlyMode() {
     if (!parts_) return;
     Parts& p = *parts_;
     // Faded out, the controls take no touches (a transparent group is not hit).
-    for (engine::DisplayObjectPtr control : {engine::DisplayObjectPtr(p.speedSlider), engine::DisplayObjectPtr(p.turnButtons)}) {
+    for (engine::DisplayObjectPtr control :
+         {engine::DisplayObjectPtr(p.speedSlider), engine::DisplayObjectPtr(p.turnButtons)}) {
         engine::TransitionParams t;
         t.time = fadeMs;
         t.alpha = isFlying ? 1 : 0;
@@ -460,10 +470,16 @@ void LateralNavScene::onShowHideAirplane() {
 void LateralNavScene::onSlide(const engine::TouchEvent& e) {
     if (!parts_) return;
     switch (e.phase) {
-        case engine::TouchPhase::Began: parts_->labels->isBeingChanged("TAS", true); break;
-        case engine::TouchPhase::Moved: changeTAS(parts_->speedSlider->sliderValue()); break;
+        case engine::TouchPhase::Began:
+            parts_->labels->isBeingChanged("TAS", true);
+            break;
+        case engine::TouchPhase::Moved:
+            changeTAS(parts_->speedSlider->sliderValue());
+            break;
         case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled: parts_->labels->isBeingChanged("TAS", false); break;
+        case engine::TouchPhase::Cancelled:
+            parts_->labels->isBeingChanged("TAS", false);
+            break;
     }
 }
 
@@ -529,8 +545,10 @@ void LateralNavScene::flyStep(double milliseconds) {
 
 bool LateralNavScene::pointAtStation(const engine::TapEvent& e) {
     if (isTestMode || !parts_) return false;  // the test handles taps on the aircraft itself
-    if (e.numTaps == 1) setHDGDelegate(parts_->nav1Display->brgTo);
-    else if (e.numTaps == 2) setHDGDelegate(parts_->nav2Display->brgTo);
+    if (e.numTaps == 1)
+        setHDGDelegate(parts_->nav1Display->brgTo);
+    else if (e.numTaps == 2)
+        setHDGDelegate(parts_->nav2Display->brgTo);
     return true;
 }
 
@@ -575,24 +593,30 @@ bool LateralNavScene::setDriverField(const std::string& name, const nlohmann::js
         if (!value.is_boolean()) return refuse("true or false is needed");
         if (value.get<bool>() && isTestMode) return refuse("there is no flying during a test");
         if (value.get<bool>() != isFlying) {
-            if (parts_) parts_->flyBtn->tap();
-            else toggleFlyMode();
+            if (parts_)
+                parts_->flyBtn->tap();
+            else
+                toggleFlyMode();
         }
         return true;
     }
     if (name == "applyWind") {
         if (!value.is_boolean()) return refuse("true or false is needed");
         if (value.get<bool>() != applyWind) {
-            if (parts_) parts_->windBtn->tap();
-            else toggleWind();
+            if (parts_)
+                parts_->windBtn->tap();
+            else
+                toggleWind();
         }
         return true;
     }
     if (name == "showContrail") {
         if (!value.is_boolean()) return refuse("true or false is needed");
         if (value.get<bool>() != showContrail) {
-            if (parts_) parts_->contrailBtn->tap();
-            else toggleContrail();
+            if (parts_)
+                parts_->contrailBtn->tap();
+            else
+                toggleContrail();
         }
         return true;
     }

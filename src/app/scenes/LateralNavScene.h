@@ -50,15 +50,17 @@ class STDRateButtons;
 class TimerWatch;
 class Viewport;
 
-class LateralNavScene : public engine::Scene, public TrainerHandlers<LateralNavScene>, public std::enable_shared_from_this<LateralNavScene> {
+class LateralNavScene : public engine::Scene,
+                        public TrainerHandlers<LateralNavScene>,
+                        public std::enable_shared_from_this<LateralNavScene> {
     friend class TrainerHandlers<LateralNavScene>;
 
-public:
+   public:
     // Scale and limits.
     static constexpr double feetPerMapUnit = 40;
     static constexpr double feetPerNM = 6076.1155;
     static constexpr double mapUnitsPerNM = feetPerNM / feetPerMapUnit;  // 151.9028875
-    static constexpr double gridSpacing = 2 * mapUnitsPerNM;            // grid lines 2 NM apart
+    static constexpr double gridSpacing = 2 * mapUnitsPerNM;             // grid lines 2 NM apart
     static constexpr double knotsToFeetPerSecond = 1.68781;
     static constexpr double panelWidth = 240;
     static constexpr double startTAS = 120, minTAS = -300, maxTAS = 650;
@@ -91,7 +93,7 @@ public:
     struct Geometry {
         VisibleScreen screen;
         double mapLeft = 0, mapRight = 0, mapTop = 0, mapBottom = 0;  // the map window
-        double mapWidth = 0, mapHeight = 0;                          // the map itself, in map units
+        double mapWidth = 0, mapHeight = 0;                           // the map itself, in map units
         double windowWidth() const { return mapRight - mapLeft; }
         double windowHeight() const { return mapBottom - mapTop; }
     };
@@ -115,8 +117,8 @@ public:
         std::shared_ptr<engine::Group> toolGroup;    // "toolGroup": show/hide button and stopwatch
         std::shared_ptr<TimerWatch> stopwatch;
         // The flight controls, shown while flying: the throttle and the standard-rate turn buttons.
-        std::shared_ptr<SpeedControlSlider> speedSlider;  // "SpeedControlSlider"
-        std::shared_ptr<STDRateButtons> turnButtons;      // "STDRateButtons"
+        std::shared_ptr<SpeedControlSlider> speedSlider;      // "SpeedControlSlider"
+        std::shared_ptr<STDRateButtons> turnButtons;          // "STDRateButtons"
         std::shared_ptr<AirplaneShowHideButton> showHideBtn;  // "AirplaneShowHideButton", in the toolGroup
         // The top menu bar and its buttons (named closeBtn, helpBtn, flyBtn, testBtn, contrailBtn,
         // windBtn, motionBtn in the display tree).
@@ -165,13 +167,13 @@ public:
 
     // Tilting the device turns the aircraft while flying with motion steering on and no turn set.
     void steerByMotion(const engine::AccelerometerEvent& e);
-    static constexpr double motionDeadBand = 0.05;     // g
-    static constexpr double motionDegreesPerG = 5;     // per report
+    static constexpr double motionDeadBand = 0.05;  // g
+    static constexpr double motionDegreesPerG = 5;  // per report
 
     // The settings this screen writes when it starts to leave (into the table; the caller saves).
     void writeSettings();
 
-private:
+   private:
     void buildScreen(engine::Group& view);
     void readSwitchesFromSettings();
     void applyStoredFace(NavDisplay& display, const std::string& key, const std::string& fallback);

@@ -4,8 +4,8 @@
 
 #include "config.h"
 #include "engine/Log.h"
-#include "engine/Runtime.h"
 #include "engine/Platform.h"
+#include "engine/Runtime.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 
@@ -31,7 +31,7 @@ const MenuEntry kEntries[] = {
 constexpr double kLogoTop = 18;  // below the visible top edge
 
 class MainMenuScene : public engine::Scene {
-public:
+   public:
     void create(engine::Group& view, const nlohmann::json&) override {
         VisibleScreen s = visibleScreen();
 
@@ -81,7 +81,8 @@ public:
         std::vector<ColumnButton> buttons;
         for (const MenuEntry& e : kEntries) {
             std::string screen = e.screen;
-            buttons.push_back({e.id, e.label, [screen] { goToScreen(screen, engine::SceneEffect::SlideFromRight); }});
+            buttons.push_back(
+                {e.id, e.label, [screen] { goToScreen(screen, engine::SceneEffect::SlideFromRight); }});
         }
         newButtonColumn(&view, s.centerX, top, buttons);
 
@@ -98,7 +99,8 @@ public:
         keys_.start([](const std::string& key) {
             if (key != "back") return;
             engine::performWithDelay(100, [] {
-                if (engine::Runtime::hasCurrent() && engine::rt().platform()) engine::rt().platform()->requestExit();
+                if (engine::Runtime::hasCurrent() && engine::rt().platform())
+                    engine::rt().platform()->requestExit();
             });
         });
     }
@@ -107,7 +109,7 @@ public:
         if (phase == engine::ScenePhase::Will) keys_.stop();
     }
 
-private:
+   private:
     DeviceKeys keys_;
 };
 

@@ -8,7 +8,7 @@ namespace app {
 namespace {
 
 class PlaceholderScene : public engine::Scene {
-public:
+   public:
     explicit PlaceholderScene(std::string title) : title_(std::move(title)) {}
 
     void create(engine::Group& view, const nlohmann::json&) override {
@@ -23,15 +23,16 @@ public:
         newGreyBackButton(&view, s.left + 60, s.top + 35, [] { goBack(); });
     }
     void show(engine::ScenePhase phase) override {
-        if (phase == engine::ScenePhase::Did) keys_.start([](const std::string& key) {
-            if (key == "back") goBack();
-        });
+        if (phase == engine::ScenePhase::Did)
+            keys_.start([](const std::string& key) {
+                if (key == "back") goBack();
+            });
     }
     void hide(engine::ScenePhase phase) override {
         if (phase == engine::ScenePhase::Will) keys_.stop();
     }
 
-private:
+   private:
     std::string title_;
     DeviceKeys keys_;
 };

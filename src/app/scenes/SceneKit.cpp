@@ -72,7 +72,8 @@ void goBack() {
     goToScreen(engine::rt().scenes().previousName(), engine::SceneEffect::PanelRight);
 }
 
-engine::widgets::PushButtonPtr newGreyBackButton(engine::Group* parent, double x, double y, std::function<void()> onBack) {
+engine::widgets::PushButtonPtr newGreyBackButton(engine::Group* parent, double x, double y,
+                                                 std::function<void()> onBack) {
     engine::widgets::ButtonOptions o;
     o.id = "closeBtn";
     o.label = "< Back";

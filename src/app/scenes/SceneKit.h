@@ -38,7 +38,7 @@ inline constexpr const char* kWebViewScene = "scenes.webViewScene";
 // as "menu"; every key event is reported as handled while listening, so the system does nothing of its
 // own (on Android the back key would leave the app).
 class DeviceKeys {
-public:
+   public:
     ~DeviceKeys() { stop(); }
     void start(std::function<void(const std::string& key)> onKeyUp);
     void stop();
@@ -47,7 +47,7 @@ public:
     // "left" -> "back", "up" -> "menu", others unchanged.
     static std::string meaning(const std::string& keyName);
 
-private:
+   private:
     std::shared_ptr<int> token_;  // owner of the listener: gone with stop()
     engine::ListenerId id_ = 0;
     engine::Runtime* runtime_ = nullptr;
@@ -63,7 +63,8 @@ void goBack();
 void removeListeners(engine::Runtime* addedTo, std::initializer_list<engine::ListenerId*> ids);
 
 // The app's grey back button "< Back" (id "closeBtn"), 80 by 44, its centre at (x, y).
-engine::widgets::PushButtonPtr newGreyBackButton(engine::Group* parent, double x, double y, std::function<void()> onBack);
+engine::widgets::PushButtonPtr newGreyBackButton(engine::Group* parent, double x, double y,
+                                                 std::function<void()> onBack);
 
 // A column of the app's blue buttons, 250 by 45 and 10 apart, centred on x with the first one's top
 // edge at top; releasing one runs its action.

@@ -11,10 +11,9 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "UIComponents/HelpScreens.h"
 #include "UIComponents/TopMenuBar.h"
@@ -123,7 +122,8 @@ class TrainerHandlers {
         WindControlOptions o;
         o.maxWindSpeed = Self::maxWindSpeed;
         std::weak_ptr<Self> weakSelf = s.weak_from_this();
-        o.onWindChange = [weakSelf, weakParts = std::weak_ptr<std::remove_reference_t<decltype(p)>>(s.parts_)](const WindRecord& w) {
+        o.onWindChange = [weakSelf, weakParts = std::weak_ptr<std::remove_reference_t<decltype(p)>>(
+                                        s.parts_)](const WindRecord& w) {
             auto self = weakSelf.lock();
             if (!self || weakParts.lock() != self->parts_) return;
             self->wind = {w.direction, w.speed};
@@ -238,7 +238,8 @@ class TrainerHandlers {
             setHDGDelegate(value.get<double>());
             return true;
         }
-        if (name == "groundSpeed") return refuse("it follows from trueAirspeed, wind and applyWind; set those");
+        if (name == "groundSpeed")
+            return refuse("it follows from trueAirspeed, wind and applyWind; set those");
         return std::nullopt;
     }
 
@@ -288,7 +289,8 @@ class TrainerHandlers {
 
     void stopListening() {
         auto& s = self();
-        removeListeners(s.listenersRuntime_, {&s.frameListener_, &s.orientationListener_, &s.desktopKeyListener_});
+        removeListeners(s.listenersRuntime_,
+                        {&s.frameListener_, &s.orientationListener_, &s.desktopKeyListener_});
         stopMotionListening();
         s.listenersRuntime_ = nullptr;
     }

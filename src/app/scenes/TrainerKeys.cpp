@@ -24,15 +24,18 @@ void trainerDeviceKey(const std::string& key, TrainerOverlays overlays, const st
         leave();
     } else if (key == "back") {
         if (HelpScreens* help = openHelp(overlays)) {
-            if (help->currentSlide() == 1) closeHelp(overlays);
-            else help->gotoPrev();
+            if (help->currentSlide() == 1)
+                closeHelp(overlays);
+            else
+                help->gotoPrev();
         } else {
             leave();
         }
     }
 }
 
-bool trainerDesktopKey(const engine::KeyEvent& e, TrainerOverlays overlays, const std::function<void()>& leave) {
+bool trainerDesktopKey(const engine::KeyEvent& e, TrainerOverlays overlays,
+                       const std::function<void()>& leave) {
     if (e.keyName != "escape") return false;
     if (e.phase != engine::KeyPhase::Up) return true;
     if (openHelp(overlays)) {

@@ -15,13 +15,14 @@ class HelpScreens;
 class WindControlPanel;
 
 struct TrainerOverlays {
-    std::shared_ptr<HelpScreens>* help = nullptr;           // reset once closed
+    std::shared_ptr<HelpScreens>* help = nullptr;            // reset once closed
     std::shared_ptr<WindControlPanel>* windPanel = nullptr;  // reset once closed
 };
 
 // A device key's meaning ("back", "menu", ...) on its up phase.
 void trainerDeviceKey(const std::string& key, TrainerOverlays overlays, const std::function<void()>& leave);
 // Takes Escape (both phases, acting on the up phase); other keys are not taken.
-bool trainerDesktopKey(const engine::KeyEvent& e, TrainerOverlays overlays, const std::function<void()>& leave);
+bool trainerDesktopKey(const engine::KeyEvent& e, TrainerOverlays overlays,
+                       const std::function<void()>& leave);
 
 }  // namespace app

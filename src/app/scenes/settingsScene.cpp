@@ -3,10 +3,10 @@
 #include "UIComponents/new2WayKnob.h"
 #include "config.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "engine/Runtime.h"
 #include "globals.h"
 #include "libs/sounds.h"
-#include "engine/Platform.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 
@@ -28,13 +28,15 @@ constexpr double kFirstLinkTop = 190;
 
 // The rating page of this app in the store of the platform; "" where there is none.
 std::string ratingAddress(const std::string& platform) {
-    if (platform == "ios") return "https://apps.apple.com/app/id" + config::appStoreAppId + "?action=write-review";
-    if (platform == "android") return "https://play.google.com/store/apps/details?id=" + config::androidPackageName;
+    if (platform == "ios")
+        return "https://apps.apple.com/app/id" + config::appStoreAppId + "?action=write-review";
+    if (platform == "android")
+        return "https://play.google.com/store/apps/details?id=" + config::androidPackageName;
     return "";
 }
 
 class SettingsScene : public engine::Scene {
-public:
+   public:
     void create(engine::Group& view, const nlohmann::json&) override {
         auto& sm = engine::rt().scenes();
         std::string prev = sm.previousName();
@@ -48,7 +50,8 @@ public:
         title->name = "title";
         title->setColor(engine::Color::rgb(1, 1, 1));
 
-        newGreyBackButton(&view, s.left + kBorder + 2 * kScrewInset + 52, s.top + kTitleY, [] { goBackToOpener(); });
+        newGreyBackButton(&view, s.left + kBorder + 2 * kScrewInset + 52, s.top + kTitleY,
+                          [] { goBackToOpener(); });
 
         makeKnobs(view, s);
         makeLinks(view, s);
@@ -70,7 +73,7 @@ public:
         if (phase == engine::ScenePhase::Will) keys_.stop();
     }
 
-private:
+   private:
     static void goBackToOpener() {
         nlohmann::json prev = engine::rt().scenes().getVariable("prevScene");
         goToScreen(prev.is_string() ? prev.get<std::string>() : "", engine::SceneEffect::PanelRight);
@@ -81,7 +84,8 @@ private:
         border->name = "panelBorder";
         border->anchorX = border->anchorY = 0;
         border->setFillColor(kPanelBorder);
-        auto panel = engine::newRect(&view, s.left + kBorder, s.top + kBorder, s.width - 2 * kBorder, s.height - 2 * kBorder);
+        auto panel = engine::newRect(&view, s.left + kBorder, s.top + kBorder, s.width - 2 * kBorder,
+                                     s.height - 2 * kBorder);
         panel->name = "panel";
         panel->anchorX = panel->anchorY = 0;
         panel->setFillColor(kPanelGrey);
@@ -154,13 +158,15 @@ private:
     }
 
     static void makeLinks(engine::Group& view, const VisibleScreen& s) {
-        newButtonColumn(&view, s.centerX, s.top + kFirstLinkTop,
-                        {
-                            {"HelpImprove", "Help Us Improve", [] { openPage("Contact", config::feedbackPage); }},
-                            {"ContactDeveloper", "Contact the Developer", [] { openPage("Contact", config::contactPage); }},
-                            {"RateApp", "Rate The App", [] { rateApp(); }},
-                            {"MoreApps", "More Apps", [] { moreApps(); }},
-                        });
+        newButtonColumn(
+            &view, s.centerX, s.top + kFirstLinkTop,
+            {
+                {"HelpImprove", "Help Us Improve", [] { openPage("Contact", config::feedbackPage); }},
+                {"ContactDeveloper", "Contact the Developer",
+                 [] { openPage("Contact", config::contactPage); }},
+                {"RateApp", "Rate The App", [] { rateApp(); }},
+                {"MoreApps", "More Apps", [] { moreApps(); }},
+            });
     }
 
     static void openPage(const std::string& title, const std::string& url) {
@@ -177,7 +183,7 @@ private:
 
     static void moreApps() {
         std::string p = platformName();
-        std::string address = p == "ios" ? config::appStoreDeveloperPage
+        std::string address = p == "ios"       ? config::appStoreDeveloperPage
                               : p == "android" ? config::googlePlayDeveloperPage
                                                : "";
         if (!address.empty() && engine::rt().platform()) engine::rt().platform()->openURL(address);

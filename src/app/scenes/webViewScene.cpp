@@ -21,7 +21,7 @@ std::string textParam(const nlohmann::json& params, const char* key) {
 }
 
 class WebViewScene : public engine::Scene {
-public:
+   public:
     void create(engine::Group& view, const nlohmann::json& params) override {
         if (params.is_object()) {
             title_ = textParam(params, "title");
@@ -54,13 +54,16 @@ public:
 
     bool setDriverField(const std::string& name, const nlohmann::json& value) override {
         if (!value.is_string()) return false;
-        if (name == "title") title_ = value.get<std::string>();
-        else if (name == "url") url_ = value.get<std::string>();
-        else return false;
+        if (name == "title")
+            title_ = value.get<std::string>();
+        else if (name == "url")
+            url_ = value.get<std::string>();
+        else
+            return false;
         return true;
     }
 
-private:
+   private:
     void build(engine::Group& view, bool firstLoad) {
         VisibleScreen s = visibleScreen();
 
@@ -98,7 +101,8 @@ private:
         title->anchorY = 0;
         title->setColor(engine::Color::rgb(1, 1, 1));
 
-        auto web = engine::widgets::newWebView(&view, s.left, s.top + kBarHeight, s.width, s.height - kBarHeight);
+        auto web =
+            engine::widgets::newWebView(&view, s.left, s.top + kBarHeight, s.width, s.height - kBarHeight);
         engine::widgets::WebRequestOptions o;
         o.title = title_;
         // A remote page went to the browser on entry; a new size only lays out the view again.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <unordered_map>
 
@@ -37,8 +37,10 @@ ClipRect FrameSignature::boxOf(const Bounds& b, const DrawCmd& c) {
     if (b.empty()) return {};
     const Transform2D& t = c.transform;
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-    for (Point p : {Point{b.xMin, b.yMin}, Point{b.xMax, b.yMin}, Point{b.xMin, b.yMax}, Point{b.xMax, b.yMax}}) {
-        double x = double(t.a) * p.x + double(t.c) * p.y + t.tx, y = double(t.b) * p.x + double(t.d) * p.y + t.ty;
+    for (Point p :
+         {Point{b.xMin, b.yMin}, Point{b.xMax, b.yMin}, Point{b.xMin, b.yMax}, Point{b.xMax, b.yMax}}) {
+        double x = double(t.a) * p.x + double(t.c) * p.y + t.tx,
+               y = double(t.b) * p.x + double(t.d) * p.y + t.ty;
         x0 = std::min(x0, x);
         y0 = std::min(y0, y);
         x1 = std::max(x1, x);
@@ -56,13 +58,20 @@ ClipRect FrameSignature::boxOf(const Bounds& b, const DrawCmd& c) {
 }
 
 FrameSignature::Cmd FrameSignature::keyOf(const DrawCmd& c) {
-    return {c.mesh.get(), c.mesh ? c.mesh->revision : 0, c.transform, c.alpha,
-            c.texture ? c.texture->id : 0, c.texture ? c.texture->version : 0, c.clip, boxOf(c)};
+    return {c.mesh.get(),
+            c.mesh ? c.mesh->revision : 0,
+            c.transform,
+            c.alpha,
+            c.texture ? c.texture->id : 0,
+            c.texture ? c.texture->version : 0,
+            c.clip,
+            boxOf(c)};
 }
 
 namespace {
 
-size_t hashOf(const void* mesh, uint64_t revision, uint64_t texture, uint64_t textureVersion, float tx, float ty) {
+size_t hashOf(const void* mesh, uint64_t revision, uint64_t texture, uint64_t textureVersion, float tx,
+              float ty) {
     size_t h = std::hash<const void*>()(mesh);
     auto mix = [&h](uint64_t v) { h ^= size_t(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
     mix(revision);
@@ -102,7 +111,11 @@ std::vector<ClipRect> disjoint(std::vector<ClipRect> rects, size_t maxRects) {
             for (size_t i = 0; i < rects.size(); ++i)
                 for (size_t j = i + 1; j < rects.size(); ++j) {
                     int64_t added = area(box(rects[i], rects[j])) - area(rects[i]) - area(rects[j]);
-                    if (added < best) { best = added; bi = i; bj = j; }
+                    if (added < best) {
+                        best = added;
+                        bi = i;
+                        bj = j;
+                    }
                 }
             rects[bi] = box(rects[bi], rects[bj]);
             rects.erase(rects.begin() + std::ptrdiff_t(bj));
@@ -118,8 +131,8 @@ std::vector<ClipRect> FrameSignature::damage(const DrawList& list, size_t maxRec
     const ClipRect whole{0, 0, list.width, list.height};
     if (whole.empty()) return {};
     const Color& c = list.clearColor;
-    if (!valid_ || list.width != width_ || list.height != height_ || c.r != clear_.r || c.g != clear_.g || c.b != clear_.b ||
-        c.a != clear_.a)
+    if (!valid_ || list.width != width_ || list.height != height_ || c.r != clear_.r || c.g != clear_.g ||
+        c.b != clear_.b || c.a != clear_.a)
         return {whole};
 
     // Commands drawn the same in both pictures, paired in order (a command drawn twice pairs twice).
@@ -127,7 +140,8 @@ std::vector<ClipRect> FrameSignature::damage(const DrawList& list, size_t maxRec
     before.reserve(cmds_.size());
     for (size_t i = cmds_.size(); i-- > 0;) {
         const Cmd& k = cmds_[i];
-        before[hashOf(k.mesh, k.revision, k.texture, k.textureVersion, k.transform.tx, k.transform.ty)].push_back(i);
+        before[hashOf(k.mesh, k.revision, k.texture, k.textureVersion, k.transform.tx, k.transform.ty)]
+            .push_back(i);
     }
     std::vector<Cmd> now;
     now.reserve(list.commands.size());
@@ -135,7 +149,8 @@ std::vector<ClipRect> FrameSignature::damage(const DrawList& list, size_t maxRec
     std::vector<long> pairedWith(now.size(), -1);
     for (size_t i = 0; i < now.size(); ++i) {
         const Cmd& k = now[i];
-        auto found = before.find(hashOf(k.mesh, k.revision, k.texture, k.textureVersion, k.transform.tx, k.transform.ty));
+        auto found = before.find(
+            hashOf(k.mesh, k.revision, k.texture, k.textureVersion, k.transform.tx, k.transform.ty));
         if (found == before.end()) continue;
         auto& candidates = found->second;  // oldest last
         for (size_t j = candidates.size(); j-- > 0;)
@@ -150,8 +165,10 @@ std::vector<ClipRect> FrameSignature::damage(const DrawList& list, size_t maxRec
     std::unordered_map<const void*, size_t> unpairedBefore;
     {
         std::vector<bool> paired(cmds_.size(), false);
-        for (long j : pairedWith) if (j >= 0) paired[size_t(j)] = true;
-        for (size_t j = 0; j < cmds_.size(); ++j) if (!paired[j] && cmds_[j].mesh) unpairedBefore.emplace(cmds_[j].mesh, j);
+        for (long j : pairedWith)
+            if (j >= 0) paired[size_t(j)] = true;
+        for (size_t j = 0; j < cmds_.size(); ++j)
+            if (!paired[j] && cmds_[j].mesh) unpairedBefore.emplace(cmds_[j].mesh, j);
     }
     std::vector<ClipRect> grown;
     for (size_t i = 0; i < now.size(); ++i) {
@@ -193,8 +210,10 @@ std::vector<ClipRect> FrameSignature::damage(const DrawList& list, size_t maxRec
         ClipRect in = r.intersect(whole);
         if (!in.empty()) rects.push_back(in);
     };
-    for (size_t i = 0; i < now.size(); ++i) if (!keptNow[i]) add(now[i].box);
-    for (size_t i = 0; i < cmds_.size(); ++i) if (!keptBefore[i]) add(cmds_[i].box);
+    for (size_t i = 0; i < now.size(); ++i)
+        if (!keptNow[i]) add(now[i].box);
+    for (size_t i = 0; i < cmds_.size(); ++i)
+        if (!keptBefore[i]) add(cmds_[i].box);
     for (const ClipRect& r : grown) add(r);  // (a grown line not kept in order is already in whole)
     if (rects.empty()) return rects;
     // Many pieces (a screen sliding in) or most of the target: one box, or all of it.

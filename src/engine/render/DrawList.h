@@ -30,7 +30,11 @@ struct Mesh {
     // Changes with the contents and is never reused, by this mesh or another: a frame that names
     // the same meshes at the same revisions draws the same triangles.
     uint64_t revision = nextMeshRevision();
-    void clear() { vertices.clear(); indices.clear(); changed(); }
+    void clear() {
+        vertices.clear();
+        indices.clear();
+        changed();
+    }
     // Whoever edits the vectors in place says so.
     void changed() {
         revision = nextMeshRevision();
@@ -45,11 +49,13 @@ struct Mesh {
         delta_ = touched;
     }
     // Where the mesh changed since revision `since`, when only that last edit separates them.
-    const Bounds* changedSince(uint64_t since) const { return since != 0 && since == deltaFrom_ ? &delta_ : nullptr; }
+    const Bounds* changedSince(uint64_t since) const {
+        return since != 0 && since == deltaFrom_ ? &delta_ : nullptr;
+    }
     // The box of the vertices in local coordinates (worked out again only after a change).
     const Bounds& bounds() const;
 
-private:
+   private:
     mutable uint64_t boundsRevision_ = 0;
     mutable Bounds bounds_;
     uint64_t deltaFrom_ = 0;
@@ -77,10 +83,10 @@ struct Transform2D {
 };
 
 struct DrawCmd {
-    MeshPtr mesh;            // kept alive by the command
-    Transform2D transform;   // local units -> device pixels
-    float alpha = 1;         // multiplies every vertex alpha
-    TexturePtr texture;      // null: untextured
+    MeshPtr mesh;           // kept alive by the command
+    Transform2D transform;  // local units -> device pixels
+    float alpha = 1;        // multiplies every vertex alpha
+    TexturePtr texture;     // null: untextured
     ClipRect clip;
 };
 
@@ -93,7 +99,7 @@ struct Batch {
 };
 
 class DrawList {
-public:
+   public:
     int width = 0, height = 0;  // target in device pixels
     Color clearColor{0, 0, 0, 1};
     std::vector<DrawCmd> commands;
@@ -108,12 +114,15 @@ public:
 // meshes and their revisions, transforms, opacities, textures and their versions, clips, the target
 // size and the clear colour. A frame loop draws only when the list differs from the one last shown.
 class FrameSignature {
-public:
+   public:
     // True when drawing `list` would change the picture last recorded (always, when none was).
     bool differs(const DrawList& list) const;
     void record(const DrawList& list);
     // Forgets the picture (the window lost its contents): the next frame is drawn whatever it shows.
-    void reset() { valid_ = false; cmds_.clear(); }
+    void reset() {
+        valid_ = false;
+        cmds_.clear();
+    }
     // Where drawing `list` would change the picture recorded: no rectangle when nowhere, the whole
     // target when nothing was recorded or the size or clear colour changed; otherwise at most
     // `maxRects` rectangles, apart from each other, covering every pixel that a command added,
@@ -121,7 +130,7 @@ public:
     // them (cleared, then the whole list drawn clipped to them) shows what drawing it all would.
     std::vector<ClipRect> damage(const DrawList& list, size_t maxRects = 8) const;
 
-private:
+   private:
     struct Cmd {
         const void* mesh;
         uint64_t revision;

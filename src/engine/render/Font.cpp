@@ -1,5 +1,7 @@
 #include "engine/render/Font.h"
 
+#include <stb_truetype.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -7,8 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-
-#include <stb_truetype.h>
 
 #include "engine/Log.h"
 #include "engine/render/Resources.h"
@@ -37,17 +37,36 @@ std::vector<uint32_t> decodeUtf8(const std::string& s) {
         unsigned char c = s[i];
         uint32_t cp;
         int extra;
-        if (c < 0x80) { cp = c; extra = 0; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-        else { out.push_back(0xFFFD); ++i; continue; }
+        if (c < 0x80) {
+            cp = c;
+            extra = 0;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            extra = 3;
+        } else {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
         bool ok = true;
         for (int k = 1; k <= extra; ++k) {
-            if (i + k >= n || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) { ok = false; break; }
+            if (i + k >= n || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
             cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         }
-        if (!ok) { out.push_back(0xFFFD); ++i; continue; }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
         out.push_back(cp);
         i += extra + 1;
     }
@@ -69,10 +88,17 @@ std::vector<std::string> candidatesFor(const std::string& file, const char* syst
 // Canonical name for the names the app and its widgets use.
 std::string canonical(const std::string& font) {
     static const std::map<std::string, std::string> aliases = {
-        {"system", "system"}, {"native.systemFont", "system"}, {"systemFont", "system"}, {"", "system"},
-        {"DejaVuSans", "system"}, {"Helvetica", "system"},
-        {"systemBold", "systemBold"}, {"native.systemFontBold", "systemBold"}, {"systemFontBold", "systemBold"},
-        {"DejaVuSans-Bold", "systemBold"}, {"Helvetica-Bold", "systemBold"},
+        {"system", "system"},
+        {"native.systemFont", "system"},
+        {"systemFont", "system"},
+        {"", "system"},
+        {"DejaVuSans", "system"},
+        {"Helvetica", "system"},
+        {"systemBold", "systemBold"},
+        {"native.systemFontBold", "systemBold"},
+        {"systemFontBold", "systemBold"},
+        {"DejaVuSans-Bold", "systemBold"},
+        {"Helvetica-Bold", "systemBold"},
         {"LCDMono", "LCDMono"},
     };
     auto it = aliases.find(font);
@@ -95,7 +121,8 @@ const FontFace* FontLibrary::load(const std::string& key, const std::vector<std:
     for (const auto& path : candidates) {
         std::ifstream in(path, std::ios::binary);
         if (!in) continue;
-        std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
         if (data.empty()) continue;
         auto f = std::make_unique<FontFace>();
         f->data = std::move(data);
@@ -147,9 +174,13 @@ const FontLibrary::Chain& FontLibrary::chain(const std::string& font) {
         std::error_code ec;
         for (const char* dir : {"/usr/share/fonts/truetype", "/usr/share/fonts"}) {
             if (!fs::is_directory(dir, ec)) continue;
-            for (auto e = fs::recursive_directory_iterator(dir, ec); e != fs::recursive_directory_iterator(); e.increment(ec)) {
+            for (auto e = fs::recursive_directory_iterator(dir, ec); e != fs::recursive_directory_iterator();
+                 e.increment(ec)) {
                 if (ec) break;
-                if (e->path().extension() == ".ttf") { any.push_back(e->path().string()); if (any.size() > 4) break; }
+                if (e->path().extension() == ".ttf") {
+                    any.push_back(e->path().string());
+                    if (any.size() > 4) break;
+                }
             }
             if (!any.empty()) break;
         }
@@ -165,10 +196,13 @@ std::string FontLibrary::facePath(const std::string& font) {
     return c.faces.empty() ? std::string() : c.faces.front()->path;
 }
 
-void FontLibrary::verticalMetrics(const std::string& font, double size, double& ascent, double& descent, double& lineHeight) {
+void FontLibrary::verticalMetrics(const std::string& font, double size, double& ascent, double& descent,
+                                  double& lineHeight) {
     const Chain& c = chain(font);
     if (c.faces.empty()) {
-        ascent = 0.76 * size; descent = 0.24 * size; lineHeight = 1.17 * size;
+        ascent = 0.76 * size;
+        descent = 0.24 * size;
+        lineHeight = 1.17 * size;
         return;
     }
     const FontFace* f = c.faces.front();
@@ -187,7 +221,8 @@ static std::pair<const FontFace*, int> findGlyph(const std::vector<const FontFac
     return {faces.front(), 0};
 }
 
-std::vector<float> FontLibrary::advances(const std::string& font, double pixelSize, const std::vector<uint32_t>& cps) {
+std::vector<float> FontLibrary::advances(const std::string& font, double pixelSize,
+                                         const std::vector<uint32_t>& cps) {
     std::vector<float> out(cps.size(), 0.f);
     const Chain& c = chain(font);
     if (c.faces.empty()) {
@@ -201,7 +236,8 @@ std::vector<float> FontLibrary::advances(const std::string& font, double pixelSi
         float s = f->emScale(pixelSize);
         int adv = 0, lsb = 0;
         stbtt_GetGlyphHMetrics(&f->info, g, &adv, &lsb);
-        if (i > 0 && prevFace == f && prevGlyph) out[i - 1] += s * stbtt_GetGlyphKernAdvance(&f->info, prevGlyph, g);
+        if (i > 0 && prevFace == f && prevGlyph)
+            out[i - 1] += s * stbtt_GetGlyphKernAdvance(&f->info, prevGlyph, g);
         out[i] = s * adv;
         prevFace = f;
         prevGlyph = g;
@@ -256,16 +292,21 @@ GlyphAtlas::GlyphAtlas(std::vector<const FontFace*> faces, int pixelSize)
     // Smooth sampling helps turned text; glyphs snapped to whole pixels sample texel centres exactly.
     texture_->smooth = true;
     texture_->label = "glyphs@" + std::to_string(pixelSize);
-    for (size_t i = 0; i < texture_->rgba.size(); i += 4) texture_->rgba[i] = texture_->rgba[i + 1] = texture_->rgba[i + 2] = 255;
+    for (size_t i = 0; i < texture_->rgba.size(); i += 4)
+        texture_->rgba[i] = texture_->rgba[i + 1] = texture_->rgba[i + 2] = 255;
 }
 
 void GlyphAtlas::grow() {
     int w = texture_->width, h = texture_->height;
     int nw = w, nh = h;
-    if (w <= h) nw = w * 2; else nh = h * 2;
+    if (w <= h)
+        nw = w * 2;
+    else
+        nh = h * 2;
     std::vector<uint8_t> px(size_t(nw) * nh * 4, 0);
     for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
-    for (int y = 0; y < h; ++y) std::memcpy(&px[(size_t(y) * nw) * 4], &texture_->rgba[(size_t(y) * w) * 4], size_t(w) * 4);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&px[(size_t(y) * nw) * 4], &texture_->rgba[(size_t(y) * w) * 4], size_t(w) * 4);
     texture_->rgba = std::move(px);
     texture_->width = nw;
     texture_->height = nh;
@@ -274,8 +315,10 @@ void GlyphAtlas::grow() {
     ++growths_;
     for (const Placed& p : placed_) {
         Glyph& g = glyphs_[p.cp];
-        g.u0 = float(p.x) / nw; g.v0 = float(p.y) / nh;
-        g.u1 = float(p.x + p.w) / nw; g.v1 = float(p.y + p.h) / nh;
+        g.u0 = float(p.x) / nw;
+        g.v0 = float(p.y) / nh;
+        g.u1 = float(p.x + p.w) / nw;
+        g.v1 = float(p.y + p.h) / nh;
     }
 }
 
@@ -293,7 +336,11 @@ const Glyph& GlyphAtlas::glyph(uint32_t cp) {
     // One pixel of clear border around every glyph so that neighbours never bleed in.
     int pw = w + 1, ph = h + 1;
     while (true) {
-        if (shelfX_ + pw > texture_->width) { shelfY_ += shelfH_; shelfX_ = 1; shelfH_ = 0; }
+        if (shelfX_ + pw > texture_->width) {
+            shelfY_ += shelfH_;
+            shelfX_ = 1;
+            shelfH_ = 0;
+        }
         if (shelfY_ + ph <= texture_->height && shelfX_ + pw <= texture_->width) break;
         if (texture_->width >= 4096 && texture_->height >= 4096) {
             engine::print("fonts: glyph atlas full at " + std::to_string(pixelSize_) + " px");
@@ -308,13 +355,19 @@ const Glyph& GlyphAtlas::glyph(uint32_t cp) {
     stbtt_MakeGlyphBitmap(&f->info, bmp.data(), w, h, w, s, s, gi);
     int tw = texture_->width;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) texture_->rgba[(size_t(py + y) * tw + px + x) * 4 + 3] = bmp[size_t(y) * w + x];
+        for (int x = 0; x < w; ++x)
+            texture_->rgba[(size_t(py + y) * tw + px + x) * 4 + 3] = bmp[size_t(y) * w + x];
     ++texture_->version;
     placed_.push_back({cp, px, py, w, h});
     g.empty = false;
-    g.x0 = float(x0); g.y0 = float(y0); g.x1 = float(x1); g.y1 = float(y1);
-    g.u0 = float(px) / tw; g.v0 = float(py) / texture_->height;
-    g.u1 = float(px + w) / tw; g.v1 = float(py + h) / texture_->height;
+    g.x0 = float(x0);
+    g.y0 = float(y0);
+    g.x1 = float(x1);
+    g.y1 = float(y1);
+    g.u0 = float(px) / tw;
+    g.v0 = float(py) / texture_->height;
+    g.u1 = float(px + w) / tw;
+    g.v1 = float(py + h) / texture_->height;
     return glyphs_[cp] = g;
 }
 

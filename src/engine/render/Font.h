@@ -30,7 +30,7 @@ struct Glyph {
 };
 
 class GlyphAtlas {
-public:
+   public:
     GlyphAtlas(std::vector<const FontFace*> faces, int pixelSize);
     int pixelSize() const { return pixelSize_; }
     // Bakes the glyph on first use. The reference stays valid until the next call.
@@ -42,7 +42,7 @@ public:
     static uint64_t growthsSoFar() { return growths_; }
     const TexturePtr& texture() const { return texture_; }
 
-private:
+   private:
     void grow();
     std::vector<const FontFace*> faces_;
     int pixelSize_;
@@ -52,12 +52,15 @@ private:
     int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
     uint64_t generation_ = 1;
     static inline uint64_t growths_ = 0;
-    struct Placed { uint32_t cp; int x, y, w, h; };
+    struct Placed {
+        uint32_t cp;
+        int x, y, w, h;
+    };
     std::vector<Placed> placed_;
 };
 
 class FontLibrary {
-public:
+   public:
     static FontLibrary& instance();
 
     TextMetrics measure(const std::string& font, double size, const std::string& text);
@@ -66,7 +69,8 @@ public:
     // Pen advance of each code point of a line at the given pixel size, kerning included (pixels).
     std::vector<float> advances(const std::string& font, double pixelSize, const std::vector<uint32_t>& cps);
     // Ascent and descent (positive) and line height in units.
-    void verticalMetrics(const std::string& font, double size, double& ascent, double& descent, double& lineHeight);
+    void verticalMetrics(const std::string& font, double size, double& ascent, double& descent,
+                         double& lineHeight);
     // The atlas for a font at an integral device pixel size (kept for reuse).
     std::shared_ptr<GlyphAtlas> atlas(const std::string& font, int pixelSize);
     // Whether any face could be loaded (without one, texts have estimated sizes and draw nothing).
@@ -74,9 +78,11 @@ public:
     // Path of the primary face behind a name (empty when none); for diagnostics and tests.
     std::string facePath(const std::string& font);
 
-private:
+   private:
     FontLibrary();
-    struct Chain { std::vector<const FontFace*> faces; };
+    struct Chain {
+        std::vector<const FontFace*> faces;
+    };
     const Chain& chain(const std::string& font);
     const FontFace* load(const std::string& key, const std::vector<std::string>& candidates);
     std::map<std::string, std::unique_ptr<FontFace>> faces_;

@@ -1,13 +1,13 @@
 #include "engine/render/ImageCache.h"
 
+#include <stb_image.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
 #include <system_error>
 #include <thread>
-
-#include <stb_image.h>
 
 #include "engine/DisplayObject.h"
 #include "engine/Log.h"
@@ -48,7 +48,10 @@ Point ImageCache::naturalSize(const std::string& path) {
         // Only higher variants shipped: derive the logical size from the first one found.
         for (int k = 2; k <= 4; ++k) {
             std::string v = resourcePath(variantPath(path, "@" + std::to_string(k) + "x")).string();
-            if (stbi_info(v.c_str(), &w, &h, &n)) { size = {double(w) / k, double(h) / k}; break; }
+            if (stbi_info(v.c_str(), &w, &h, &n)) {
+                size = {double(w) / k, double(h) / k};
+                break;
+            }
         }
     }
     sizes_[full] = size;
@@ -118,10 +121,14 @@ const ImageEntry& ImageCache::get(const std::string& path, const std::string& su
         } else {
             t = decode(file);
         }
-        if (t) { e.texture = t; break; }
+        if (t) {
+            e.texture = t;
+            break;
+        }
     }
     if (!e.texture) {
-        engine::print("images: cannot load " + path + " (" + resourcePath(path).string() + "), drawing a placeholder");
+        engine::print("images: cannot load " + path + " (" + resourcePath(path).string() +
+                      "), drawing a placeholder");
         if (!placeholder_) {
             placeholder_ = std::make_shared<Texture>();
             placeholder_->width = placeholder_->height = 32;
@@ -133,7 +140,10 @@ const ImageEntry& ImageCache::get(const std::string& path, const std::string& su
                     // Magenta with a darker frame so that the missing box's extent shows.
                     bool edge = x == 0 || y == 0 || x == 31 || y == 31;
                     uint8_t* p = &placeholder_->rgba[size_t(y * 32 + x) * 4];
-                    p[0] = edge ? 160 : 255; p[1] = 0; p[2] = edge ? 160 : 255; p[3] = 255;
+                    p[0] = edge ? 160 : 255;
+                    p[1] = 0;
+                    p[2] = edge ? 160 : 255;
+                    p[3] = 255;
                 }
         }
         e.texture = placeholder_;
@@ -153,12 +163,16 @@ bool ImageCache::has(const std::string& path, const std::string& suffix) {
 std::vector<std::string> ImageCache::candidates(const std::string& path, const std::string& suffix) {
     std::vector<std::string> files;
     int want = suffix.empty() ? 1 : std::max(1, suffix[1] - '0');
-    for (int k = want; k >= 1; --k) files.push_back(resourcePath(variantPath(path, k == 1 ? "" : "@" + std::to_string(k) + "x")).string());
-    for (int k = want + 1; k <= 4; ++k) files.push_back(resourcePath(variantPath(path, "@" + std::to_string(k) + "x")).string());
+    for (int k = want; k >= 1; --k)
+        files.push_back(
+            resourcePath(variantPath(path, k == 1 ? "" : "@" + std::to_string(k) + "x")).string());
+    for (int k = want + 1; k <= 4; ++k)
+        files.push_back(resourcePath(variantPath(path, "@" + std::to_string(k) + "x")).string());
     return files;
 }
 
-std::vector<std::string> ImageCache::unreadFiles(const std::vector<std::string>& paths, const std::string& suffix) {
+std::vector<std::string> ImageCache::unreadFiles(const std::vector<std::string>& paths,
+                                                 const std::string& suffix) {
     // The first file of each chain that exists is the one get() will read.
     std::vector<std::string> files;
     std::set<std::string> seen;
@@ -186,7 +200,8 @@ static constexpr bool kThreads = true;
 // each worker that did not start.
 static std::vector<TexturePtr> decodeAll(const std::vector<std::string>& files) {
     std::vector<TexturePtr> decoded(files.size());
-    unsigned n = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), unsigned(files.size())));
+    unsigned n =
+        std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), unsigned(files.size())));
     auto share = [&](unsigned w) {
         for (size_t i = w; i < files.size(); i += n) decoded[i] = decode(files[i]);
     };
@@ -196,7 +211,8 @@ static std::vector<TexturePtr> decodeAll(const std::vector<std::string>& files) 
         try {
             for (; started < n; ++started) workers.emplace_back(share, started);
         } catch (const std::system_error& e) {
-            engine::print(std::string("images: reading on this thread, no other could start (") + e.what() + ")");
+            engine::print(std::string("images: reading on this thread, no other could start (") + e.what() +
+                          ")");
         }
     }
     for (unsigned w = started; w < n; ++w) share(w);
@@ -252,7 +268,8 @@ TexturePtr ImageCache::twoTone(const ImageEntry& entry, Color dark) {
     t->label = src->label + " two-tone";
     const float dr = q(dark.r), dg = q(dark.g), db = q(dark.b);
     paintTwoTone(*src, *t, dr, dg, db);
-    if (src->reload) t->reload = [src, dr, dg, db](Texture& again) { return paintTwoTone(*src, again, dr, dg, db); };
+    if (src->reload)
+        t->reload = [src, dr, dg, db](Texture& again) { return paintTwoTone(*src, again, dr, dg, db); };
     return twoTones_[key] = t;
 }
 

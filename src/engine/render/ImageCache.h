@@ -18,7 +18,7 @@ struct ImageEntry {
 };
 
 class ImageCache {
-public:
+   public:
     static ImageCache& instance();
     ~ImageCache();
     // The image at `path` ("images/foo.png") in the variant for `suffix` ("", "@2x", "@3x", "@4x"),
@@ -38,7 +38,7 @@ public:
     // Forgets everything (tests that write images).
     void clear();
 
-private:
+   private:
     // Candidate files for a path at a suffix: the wanted variant, then smaller ones, then larger ones.
     std::vector<std::string> candidates(const std::string& path, const std::string& suffix);
     std::vector<std::string> unreadFiles(const std::vector<std::string>& paths, const std::string& suffix);

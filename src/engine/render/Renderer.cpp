@@ -38,7 +38,9 @@ ObjCache& cacheOf(DisplayObject& o) {
 }
 
 // Fringes and curve subdivision tolerate some change of scale before a rebuild is worth it.
-bool scaleClose(double cached, double now) { return cached > 0 && now > 0 && now / cached < 1.25 && cached / now < 1.25; }
+bool scaleClose(double cached, double now) {
+    return cached > 0 && now > 0 && now / cached < 1.25 && cached / now < 1.25;
+}
 
 double scaleOf(const Affine& m) { return std::sqrt(std::abs(m.a * m.d - m.b * m.c)); }
 
@@ -59,7 +61,7 @@ int bakedPixelSize(double px) {
 void unreadImages(DisplayObject& o, const std::string& suffix, std::vector<std::string>& out);
 
 class Walker {
-public:
+   public:
     Walker(const Display& d, DrawList& out, RenderStats& st, DisplayObject& root)
         : display_(d), out_(out), stats_(st), suffix_(d.imageSuffix()), root_(root) {}
 
@@ -71,7 +73,8 @@ public:
         switch (o.type()) {
             case ObjType::Group: {
                 auto& g = static_cast<Group&>(o);
-                for (const auto& c : g.children()) if (c) walk(*c, m, alpha, clip);
+                for (const auto& c : g.children())
+                    if (c) walk(*c, m, alpha, clip);
                 return;
             }
             case ObjType::Container: {
@@ -83,11 +86,14 @@ public:
                 r.h = int(std::ceil(b.yMax)) - r.y;
                 ClipRect inner = clip.intersect(r);
                 if (inner.empty()) return;
-                for (const auto& c : g.children()) if (c) walk(*c, m, alpha, inner);
+                for (const auto& c : g.children())
+                    if (c) walk(*c, m, alpha, inner);
                 return;
             }
-            case ObjType::Native: return;  // drawn by the platform above the display list
-            default: break;
+            case ObjType::Native:
+                return;  // drawn by the platform above the display list
+            default:
+                break;
         }
         ++stats_.visited;
         double s = scaleOf(m);
@@ -97,7 +103,10 @@ public:
         if (auto* sh = dynamic_cast<Shape*>(&o)) pad += sh->strokeWidth() / 2;
         Bounds local = o.type() == ObjType::Line ? lineBounds(static_cast<Line&>(o)) : o.localBounds();
         Bounds box = m.mapBox(grow(local, pad));
-        if (!clip.overlaps(box)) { ++stats_.culled; return; }
+        if (!clip.overlaps(box)) {
+            ++stats_.culled;
+            return;
+        }
 
         ObjCache& c = cacheOf(o);
         DrawCmd cmd;
@@ -105,25 +114,38 @@ public:
         cmd.alpha = float(alpha);
         cmd.clip = clip;
         switch (o.type()) {
-            case ObjType::Rect: case ObjType::RoundedRect: case ObjType::Circle: case ObjType::Polygon:
+            case ObjType::Rect:
+            case ObjType::RoundedRect:
+            case ObjType::Circle:
+            case ObjType::Polygon:
                 shape(static_cast<Shape&>(o), c, s);
                 break;
-            case ObjType::Line: line(static_cast<Line&>(o), c, s); break;
-            case ObjType::Image: image(static_cast<Image&>(o), c); cmd.texture = c.texture; break;
-            case ObjType::Sprite: sprite(static_cast<Sprite&>(o), c); cmd.texture = c.texture; break;
+            case ObjType::Line:
+                line(static_cast<Line&>(o), c, s);
+                break;
+            case ObjType::Image:
+                image(static_cast<Image&>(o), c);
+                cmd.texture = c.texture;
+                break;
+            case ObjType::Sprite:
+                sprite(static_cast<Sprite&>(o), c);
+                cmd.texture = c.texture;
+                break;
             case ObjType::Text:
                 text(static_cast<Text&>(o), c, s);
                 cmd.texture = c.atlas ? c.atlas->texture() : nullptr;
-                snapText(cmd.transform, double(c.pixelSize) / std::max(1e-9, static_cast<Text&>(o).fontSize()));
+                snapText(cmd.transform,
+                         double(c.pixelSize) / std::max(1e-9, static_cast<Text&>(o).fontSize()));
                 break;
-            default: return;
+            default:
+                return;
         }
         if (c.mesh->indices.empty()) return;
         cmd.mesh = c.mesh;
         out_.add(std::move(cmd));
     }
 
-private:
+   private:
     static Bounds lineBounds(Line& o) {
         ObjCache& c = cacheOf(o);
         const auto& pts = o.points();
@@ -149,7 +171,8 @@ private:
         Bounds box = o.localBounds();
         switch (o.type()) {
             case ObjType::Rect:
-                pts = {{box.xMin, box.yMin}, {box.xMax, box.yMin}, {box.xMax, box.yMax}, {box.xMin, box.yMax}};
+                pts = {
+                    {box.xMin, box.yMin}, {box.xMax, box.yMin}, {box.xMax, box.yMax}, {box.xMin, box.yMax}};
                 break;
             case ObjType::RoundedRect: {
                 double r = static_cast<RoundedRect&>(o).cornerRadius();
@@ -158,14 +181,19 @@ private:
             }
             case ObjType::Circle: {
                 double r = static_cast<Circle&>(o).radius();
-                pts = circlePoints((box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2, r, circleSegments(r * s));
+                pts = circlePoints((box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2, r,
+                                   circleSegments(r * s));
                 break;
             }
-            case ObjType::Polygon: pts = static_cast<Polygon&>(o).vertices(); break;
-            default: break;
+            case ObjType::Polygon:
+                pts = static_cast<Polygon&>(o).vertices();
+                break;
+            default:
+                break;
         }
         if (visibleColor(o.fillColor())) fillConvex(m, pts, o.fillColor(), fringe);
-        if (o.strokeWidth() > 0 && visibleColor(o.strokeColor())) strokeClosed(m, pts, o.strokeWidth(), o.strokeColor(), fringe);
+        if (o.strokeWidth() > 0 && visibleColor(o.strokeColor()))
+            strokeClosed(m, pts, o.strokeWidth(), o.strokeColor(), fringe);
     }
 
     void line(Line& o, ObjCache& c, double s) {
@@ -208,12 +236,16 @@ private:
         c.suffix = suffix_;
         ++stats_.tessellated;
         c.mesh->clear();
-        if (o.path().empty() || o.width() <= 0 || o.height() <= 0) { c.texture = nullptr; return; }
+        if (o.path().empty() || o.width() <= 0 || o.height() <= 0) {
+            c.texture = nullptr;
+            return;
+        }
         readAhead(o.path());
         const ImageEntry& e = ImageCache::instance().get(o.path(), suffix_);
         Color col{1, 1, 1, 1};
         c.texture = e.texture;
-        if (o.filter() == ImageFilter::Tint) col = o.tint();
+        if (o.filter() == ImageFilter::Tint)
+            col = o.tint();
         else if (o.filter() == ImageFilter::TwoTone && !e.missing) {
             c.texture = ImageCache::instance().twoTone(e, o.tint());
             col.a = o.tint().a;
@@ -235,7 +267,10 @@ private:
         const ImageEntry& e = ImageCache::instance().get(o.path(), suffix_);
         c.texture = e.texture;
         Bounds box = o.localBounds();
-        if (e.missing) { texturedQuad(*c.mesh, box, 0, 0, 1, 1, o.tint()); return; }
+        if (e.missing) {
+            texturedQuad(*c.mesh, box, 0, 0, 1, 1, o.tint());
+            return;
+        }
         const auto& sheet = o.sheet();
         double sheetW = sheet && sheet->sheetContentWidth > 0 ? sheet->sheetContentWidth : e.logicalWidth;
         double sheetH = sheet && sheet->sheetContentHeight > 0 ? sheet->sheetContentHeight : e.logicalHeight;
@@ -249,14 +284,19 @@ private:
 
     void text(Text& o, ObjCache& c, double s) {
         int px = bakedPixelSize(o.fontSize() * s);
-        if (c.version == o.version() && c.pixelSize == px && c.atlas && c.atlasGeneration == c.atlas->generation()) return;
+        if (c.version == o.version() && c.pixelSize == px && c.atlas &&
+            c.atlasGeneration == c.atlas->generation())
+            return;
         ++stats_.tessellated;
         c.version = o.version();
         c.pixelSize = px;
         c.mesh->clear();
         FontLibrary& lib = FontLibrary::instance();
         c.atlas = lib.atlas(o.font(), px);
-        if (o.fontSize() <= 0 || o.text().empty()) { c.atlasGeneration = c.atlas->generation(); return; }
+        if (o.fontSize() <= 0 || o.text().empty()) {
+            c.atlasGeneration = c.atlas->generation();
+            return;
+        }
         double k = px / o.fontSize();  // baked pixels per local unit
         double ascent, descent, lineHeight;
         lib.verticalMetrics(o.font(), o.fontSize(), ascent, descent, lineHeight);
@@ -276,8 +316,10 @@ private:
             double lw = 0;
             for (float a : adv) lw += a;
             double offset = 0;
-            if (o.align() == TextAlign::Center) offset = (box.width() * k - lw) / 2;
-            else if (o.align() == TextAlign::Right) offset = box.width() * k - lw;
+            if (o.align() == TextAlign::Center)
+                offset = (box.width() * k - lw) / 2;
+            else if (o.align() == TextAlign::Right)
+                offset = box.width() * k - lw;
             double pen = box.xMin * k + offset;
             double baseline = std::round((box.yMin + double(i) * lineHeight + ascent) * k);
             for (size_t j = 0; j < cps[i].size(); ++j) {
@@ -325,12 +367,15 @@ private:
 void unreadImages(DisplayObject& o, const std::string& suffix, std::vector<std::string>& out) {
     if (!o.isVisible || o.alpha <= 0) return;
     if (auto* g = dynamic_cast<Group*>(&o)) {
-        for (const auto& c : g->children()) if (c) unreadImages(*c, suffix, out);
+        for (const auto& c : g->children())
+            if (c) unreadImages(*c, suffix, out);
         return;
     }
     const std::string* path = nullptr;
-    if (o.type() == ObjType::Image) path = &static_cast<Image&>(o).path();
-    else if (o.type() == ObjType::Sprite) path = &static_cast<Sprite&>(o).path();
+    if (o.type() == ObjType::Image)
+        path = &static_cast<Image&>(o).path();
+    else if (o.type() == ObjType::Sprite)
+        path = &static_cast<Sprite&>(o).path();
     if (!path || path->empty()) return;
     auto* c = static_cast<ObjCache*>(o.renderCache.get());
     if (!c || !c->texture || c->suffix != suffix || c->version != o.version()) out.push_back(*path);
@@ -339,7 +384,12 @@ void unreadImages(DisplayObject& o, const std::string& suffix, std::vector<std::
 }  // namespace
 
 Affine deviceTransform(const Display& d) {
-    return {d.pixelsPerUnit, 0, 0, d.pixelsPerUnit, -d.screenOriginX * d.pixelsPerUnit, -d.screenOriginY * d.pixelsPerUnit};
+    return {d.pixelsPerUnit,
+            0,
+            0,
+            d.pixelsPerUnit,
+            -d.screenOriginX * d.pixelsPerUnit,
+            -d.screenOriginY * d.pixelsPerUnit};
 }
 
 void startReadingImages(DisplayObject& root, const Display& display) {

@@ -1,7 +1,7 @@
 #include "engine/render/Resources.h"
 
-#include "engine/Runtime.h"
 #include "engine/Platform.h"
+#include "engine/Runtime.h"
 
 namespace fs = std::filesystem;
 

@@ -80,7 +80,8 @@ void capRing(Mesh& m, const Style& s, double fringe, Point p, Point dir, Point f
 }
 
 // Ring at a joint between directions d0 (arriving) and d1 (leaving) of segments len0 and len1 long.
-void joinRing(Mesh& m, const Style& s, Point p, Point d0, Point d1, double len0, double len1, uint32_t in[4], uint32_t out[4]) {
+void joinRing(Mesh& m, const Style& s, Point p, Point d0, Point d1, double len0, double len1, uint32_t in[4],
+              uint32_t out[4]) {
     Point n0 = normal(d0), n1 = normal(d1);
     double cs = dot(n0, n1);
     Point dm = add(n0, n1);
@@ -111,11 +112,23 @@ void joinRing(Mesh& m, const Style& s, Point p, Point d0, Point d1, double len0,
     uint32_t bc = put(m, s.solid, sub(p, mul(n1, side * s.core)));
     uint32_t bo = put(m, s.clear, sub(p, mul(n1, side * s.outer)));
     if (side > 0) {
-        in[0] = io; in[1] = ic; in[2] = ac; in[3] = ao;
-        out[0] = io; out[1] = ic; out[2] = bc; out[3] = bo;
+        in[0] = io;
+        in[1] = ic;
+        in[2] = ac;
+        in[3] = ao;
+        out[0] = io;
+        out[1] = ic;
+        out[2] = bc;
+        out[3] = bo;
     } else {
-        in[0] = ao; in[1] = ac; in[2] = ic; in[3] = io;
-        out[0] = bo; out[1] = bc; out[2] = ic; out[3] = io;
+        in[0] = ao;
+        in[1] = ac;
+        in[2] = ic;
+        in[3] = io;
+        out[0] = bo;
+        out[1] = bc;
+        out[2] = ic;
+        out[3] = io;
     }
     tri(m, ic, ac, bc);
     tri(m, ac, ao, bo);
@@ -128,7 +141,8 @@ std::vector<Point> distinct(const std::vector<Point>& pts, bool closed, double e
     out.reserve(pts.size());
     for (const Point& p : pts)
         if (out.empty() || len(sub(p, out.back())) > eps) out.push_back(p);
-    if (closed) while (out.size() > 1 && len(sub(out.back(), out.front())) <= eps) out.pop_back();
+    if (closed)
+        while (out.size() > 1 && len(sub(out.back(), out.front())) <= eps) out.pop_back();
     return out;
 }
 
@@ -204,7 +218,10 @@ void texturedQuad(Mesh& m, const Bounds& box, float u0, float v0, float u1, floa
     uint32_t base = uint32_t(m.vertices.size());
     auto corner = [&](double x, double y, float u, float v) {
         Vertex q = proto;
-        q.x = float(x); q.y = float(y); q.u = u; q.v = v;
+        q.x = float(x);
+        q.y = float(y);
+        q.u = u;
+        q.v = v;
         m.vertices.push_back(q);
     };
     corner(box.xMin, box.yMin, u0, v0);
@@ -234,13 +251,16 @@ std::vector<Point> circlePoints(double cx, double cy, double r, int segments) {
 
 std::vector<Point> roundedRectPoints(const Bounds& box, double radius, int seg) {
     double r = std::clamp(radius, 0.0, std::min(box.width(), box.height()) / 2);
-    if (r <= 0) return {{box.xMin, box.yMin}, {box.xMax, box.yMin}, {box.xMax, box.yMax}, {box.xMin, box.yMax}};
+    if (r <= 0)
+        return {{box.xMin, box.yMin}, {box.xMax, box.yMin}, {box.xMax, box.yMax}, {box.xMin, box.yMax}};
     seg = std::max(seg, 1);
     std::vector<Point> pts;
     pts.reserve(size_t(4 * (seg + 1)));
     // Corner centres clockwise on screen from top-left; each arc turns a quarter from its start angle.
-    const Point centres[4] = {{box.xMin + r, box.yMin + r}, {box.xMax - r, box.yMin + r},
-                              {box.xMax - r, box.yMax - r}, {box.xMin + r, box.yMax - r}};
+    const Point centres[4] = {{box.xMin + r, box.yMin + r},
+                              {box.xMax - r, box.yMin + r},
+                              {box.xMax - r, box.yMax - r},
+                              {box.xMin + r, box.yMax - r}};
     const double starts[4] = {kPi, 1.5 * kPi, 0, 0.5 * kPi};
     for (int k = 0; k < 4; ++k)
         for (int i = 0; i <= seg; ++i) {
@@ -267,7 +287,10 @@ void PolylineBuilder::begin(Mesh& m, double width, Color c, double fringe, doubl
 
 void PolylineBuilder::emitTail(Mesh& m) {
     Style s;
-    s.core = core_; s.outer = outer_; s.solid = solid_; s.clear = clear_;
+    s.core = core_;
+    s.outer = outer_;
+    s.solid = solid_;
+    s.clear = clear_;
     tailV_ = m.vertices.size();
     tailI_ = m.indices.size();
     Point d = sub(k1_, k0_);
@@ -299,10 +322,17 @@ void PolylineBuilder::add(Mesh& m, Point p) {
     ++added_;
     if (disabled_) return;
     const double eps = fringe_ * 1e-3;
-    if (kept_ == 0) { k1_ = p; kept_ = 1; return; }
+    if (kept_ == 0) {
+        k1_ = p;
+        kept_ = 1;
+        return;
+    }
     if (len(sub(p, k1_)) <= eps) return;
     Style s;
-    s.core = core_; s.outer = outer_; s.solid = solid_; s.clear = clear_;
+    s.core = core_;
+    s.outer = outer_;
+    s.solid = solid_;
+    s.clear = clear_;
     if (kept_ == 1) {
         k0_ = k1_;
         k1_ = p;

@@ -30,7 +30,7 @@ std::vector<Point> roundedRectPoints(const Bounds& box, double radius, int segme
 // passes stays within `mergeTolerance` (local units) of it moves the run's end instead of adding a
 // joint, so a dense line keeps the joints that its shape needs, not one per point.
 class PolylineBuilder {
-public:
+   public:
     void begin(Mesh& m, double width, Color c, double fringe, double mergeTolerance);
     void add(Mesh& m, Point p);
     size_t pointsAdded() const { return added_; }
@@ -38,8 +38,11 @@ public:
     // The first index of the triangles that adding points may replace; those before stay as they are.
     size_t tailIndex() const { return tailI_; }
 
-private:
-    struct Ring { uint32_t in[4]; uint32_t out[4]; };
+   private:
+    struct Ring {
+        uint32_t in[4];
+        uint32_t out[4];
+    };
     void emitTail(Mesh& m);
     void startRun();
     void narrow(double dist, double angle);
@@ -48,7 +51,8 @@ private:
     size_t added_ = 0, kept_ = 0;
     bool disabled_ = false;
     Point k0_, k1_, runDir_;
-    double runLen_ = 0, lo_ = 0, hi_ = 0;  // the run's length and the wedge of directions it may take (radians from runDir_)
+    double runLen_ = 0, lo_ = 0,
+           hi_ = 0;  // the run's length and the wedge of directions it may take (radians from runDir_)
     uint32_t outK0_[4] = {0, 0, 0, 0};
     size_t tailV_ = 0, tailI_ = 0;
 };

@@ -101,7 +101,8 @@ bool otherButtonAt(const DisplayObject& root, const PushButton* self, double cx,
 
 bool PushButton::within(double cx, double cy) const {
     Point p = contentToLocal(cx, cy);
-    if (std::fabs(p.x) > opt_.width / 2 + kTouchSlop || std::fabs(p.y) > opt_.height / 2 + kTouchSlop) return false;
+    if (std::fabs(p.x) > opt_.width / 2 + kTouchSlop || std::fabs(p.y) > opt_.height / 2 + kTouchSlop)
+        return false;
     if (coversPoint(cx, cy)) return true;
     // In the slop around the edge: not where it already lies over a neighbouring button (buttons in
     // a column are closer together than the slop is wide).
@@ -114,15 +115,20 @@ void PushButton::applyLook() {
     const bool over = pressed_;
     Color fill, stroke, text;
     if (opt_.look == ButtonLook::Blue) {
-        fill = over ? opt_.fillColorOver.value_or(blueButtonFillOver()) : opt_.fillColor.value_or(blueButtonFill());
+        fill = over ? opt_.fillColorOver.value_or(blueButtonFillOver())
+                    : opt_.fillColor.value_or(blueButtonFill());
         stroke = over ? opt_.strokeColorOver.value_or(Color::rgb(1, 1, 1, 0.7))
                       : opt_.strokeColor.value_or(Color::rgb(1, 1, 1, 0.9));
         Color white = Color::rgb(1, 1, 1);
-        text = over ? opt_.labelColorOver.value_or(Color::rgb(1, 1, 1, 0.5)) : opt_.labelColor.value_or(white);
+        text =
+            over ? opt_.labelColorOver.value_or(Color::rgb(1, 1, 1, 0.5)) : opt_.labelColor.value_or(white);
     } else {
-        fill = over ? opt_.fillColorOver.value_or(greyButtonOver()) : opt_.fillColor.value_or(greyButtonFill());
-        stroke = over ? opt_.strokeColorOver.value_or(greyButtonOver()) : opt_.strokeColor.value_or(greyButtonStroke());
-        text = over ? opt_.labelColorOver.value_or(Color::rgb(1, 1, 1)) : opt_.labelColor.value_or(Color::rgb(1, 1, 1));
+        fill =
+            over ? opt_.fillColorOver.value_or(greyButtonOver()) : opt_.fillColor.value_or(greyButtonFill());
+        stroke = over ? opt_.strokeColorOver.value_or(greyButtonOver())
+                      : opt_.strokeColor.value_or(greyButtonStroke());
+        text = over ? opt_.labelColorOver.value_or(Color::rgb(1, 1, 1))
+                    : opt_.labelColor.value_or(Color::rgb(1, 1, 1));
     }
     bg_->setFillColor(fill);
     bg_->setStrokeColor(stroke);

@@ -28,7 +28,7 @@ struct ButtonEvent {
 };
 
 struct ButtonOptions {
-    std::string id;      // object name
+    std::string id;  // object name
     std::string label;
     double x = 0, y = 0;  // centre, in the parent's coordinates
     double width = 80, height = 44;
@@ -47,7 +47,7 @@ struct ButtonOptions {
 };
 
 class PushButton : public Group {
-public:
+   public:
     explicit PushButton(ButtonOptions options);
 
     const std::string& id() const { return opt_.id; }
@@ -70,7 +70,7 @@ public:
     void setOnRelease(std::function<bool(const ButtonEvent&)> fn) { opt_.onRelease = std::move(fn); }
     void setOnEvent(std::function<bool(const ButtonEvent&)> fn) { opt_.onEvent = std::move(fn); }
 
-private:
+   private:
     bool onTouch(const TouchEvent& e);
     bool within(double cx, double cy) const;
     void applyLook();

@@ -8,10 +8,14 @@ namespace engine::widgets {
 
 const char* statusName(WebViewStatus s) {
     switch (s) {
-        case WebViewStatus::Empty: return "empty";
-        case WebViewStatus::Local: return "local";
-        case WebViewStatus::Remote: return "remote";
-        case WebViewStatus::Failed: return "failed";
+        case WebViewStatus::Empty:
+            return "empty";
+        case WebViewStatus::Local:
+            return "local";
+        case WebViewStatus::Remote:
+            return "remote";
+        case WebViewStatus::Failed:
+            return "failed";
     }
     return "empty";
 }
@@ -21,12 +25,23 @@ std::string htmlEscape(const std::string& text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;

@@ -1,6 +1,6 @@
 #include "engine/widgets/WebView.h"
 
-#include "engine/widgets/WebAddress.h"
+#include <litehtml/litehtml.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,10 +9,9 @@
 #include <optional>
 #include <sstream>
 
-#include <litehtml/litehtml.h>
-
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/widgets/WebAddress.h"
 
 namespace engine::widgets {
 
@@ -21,7 +20,6 @@ namespace {
 // rounded outward to whole device pixels): more than the one-pixel soft edge of a shape.
 constexpr double kEdgeBleed = 2;
 }  // namespace
-
 
 namespace {
 
@@ -127,7 +125,7 @@ std::weak_ptr<WebView>& popupSlot() {
 // Lays out and draws through litehtml's callbacks: fonts are the engine's, drawing makes display
 // objects in the target group.
 class HtmlPainter : public litehtml::document_container {
-public:
+   public:
     explicit HtmlPainter(WebView& view) : view_(view) {}
 
     Group* target = nullptr;
@@ -208,9 +206,14 @@ public:
                 o->setStrokeWidth(1);
                 break;
             }
-            case litehtml::list_style_type_square: addRect(p.x, p.y, p.width, p.height, c); break;
-            case litehtml::list_style_type_none: break;
-            default: newCircle(target, cx, cy, r)->setFillColor(c); break;
+            case litehtml::list_style_type_square:
+                addRect(p.x, p.y, p.width, p.height, c);
+                break;
+            case litehtml::list_style_type_none:
+                break;
+            default:
+                newCircle(target, cx, cy, r)->setFillColor(c);
+                break;
         }
     }
 
@@ -258,10 +261,13 @@ public:
         }
     }
 
-    void draw_borders(litehtml::uint_ptr, const litehtml::borders& b, const litehtml::position& p, bool) override {
+    void draw_borders(litehtml::uint_ptr, const litehtml::borders& b, const litehtml::position& p,
+                      bool) override {
         if (!target) return;
         auto side = [&](const litehtml::border& s, double x, double y, double w, double h) {
-            if (s.width <= 0 || s.style == litehtml::border_style_none || s.style == litehtml::border_style_hidden) return;
+            if (s.width <= 0 || s.style == litehtml::border_style_none ||
+                s.style == litehtml::border_style_hidden)
+                return;
             addRect(x, y, w, h, toColor(s.color));
         };
         side(b.top, p.x, p.y, p.width, b.top.width);
@@ -322,7 +328,7 @@ public:
     // A new document: the fonts of the old one are no longer asked for.
     void resetFonts() { fonts_.clear(); }
 
-private:
+   private:
     void addRect(double x, double y, double w, double h, Color c) {
         if (w <= 0 || h <= 0) return;
         auto r = newRect(target, x, y, w, h);

@@ -36,7 +36,7 @@ struct WebRequestOptions {
 };
 
 class WebView : public Container {
-public:
+   public:
     WebView(double width, double height);
     ~WebView() override;
 
@@ -87,7 +87,7 @@ public:
     void onAnchorClick(const std::string& href);
     void setCaption(const std::string& caption) { pageTitle_ = caption; }
 
-private:
+   private:
     friend class HtmlPainter;
     void ensureListeners();
     bool onTouch(const TouchEvent& e);

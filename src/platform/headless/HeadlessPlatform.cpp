@@ -1,10 +1,11 @@
 #include "platform/headless/HeadlessPlatform.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <system_error>
-#include <unistd.h>
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -28,8 +29,8 @@ int HeadlessAudio::play(int soundId) {
 }
 
 int HeadlessAudio::playStream(const std::string& path, int channel, int loops, int fadeInMs) {
-    log_.push_back({"stream", path + " channel " + std::to_string(channel) + " loops " + std::to_string(loops) +
-                                  " fadeIn " + std::to_string(fadeInMs)});
+    log_.push_back({"stream", path + " channel " + std::to_string(channel) + " loops " +
+                                  std::to_string(loops) + " fadeIn " + std::to_string(fadeInMs)});
     return channel;
 }
 

@@ -8,7 +8,9 @@
 
 #include "engine/Platform.h"
 
-namespace engine { class Runtime; }
+namespace engine {
+class Runtime;
+}
 
 namespace platform {
 
@@ -18,7 +20,7 @@ struct LogEntry {
 };
 
 class HeadlessAudio : public Audio {
-public:
+   public:
     explicit HeadlessAudio(std::vector<LogEntry>& log) : log_(log) {}
     int loadSound(const std::string& path) override;
     int play(int soundId) override;
@@ -29,7 +31,7 @@ public:
     void stopAll() override;
     int reserved() const { return reserved_; }
 
-private:
+   private:
     std::vector<LogEntry>& log_;
     std::vector<std::string> sounds_;
     int reserved_ = 0;
@@ -37,7 +39,7 @@ private:
 };
 
 class HeadlessPlatform : public Platform {
-public:
+   public:
     struct Options {
         std::string platformName = "desktop";
         std::string osVersion = "1.0";
@@ -64,7 +66,10 @@ public:
         record("url", url);
         return true;
     }
-    void requestExit() override { exitRequested = true; record("exit", ""); }
+    void requestExit() override {
+        exitRequested = true;
+        record("exit", "");
+    }
     void setMultitouch(bool on) override { multitouch = on; }
     void setStatusBarHidden(bool hidden) override { statusBarHidden = hidden; }
     void setIdleTimer(bool on) override { idleTimer = on; }
@@ -73,7 +78,9 @@ public:
     void setWidgetTheme(const std::string& theme) override { widgetTheme = theme; }
     void setAccelerometerInterval(double hz) override { accelerometerHz = hz; }
     std::string deviceOrientation() const override { return orientation; }
-    void setWheelHandler(std::function<void(double, double, double)> h) override { wheelHandler = std::move(h); }
+    void setWheelHandler(std::function<void(double, double, double)> h) override {
+        wheelHandler = std::move(h);
+    }
     Audio& audio() override { return audio_; }
     bool captureScreen(Pixels& out) override;
 
@@ -96,7 +103,7 @@ public:
     std::string orientation = "landscapeRight";
     std::function<void(double, double, double)> wheelHandler;
 
-private:
+   private:
     Options opt_;
     bool ownsDocuments_ = false;
     std::vector<LogEntry> log_;

@@ -1,12 +1,11 @@
 #include "platform/sdl/SdlAudio.h"
 
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
-
-#include <SDL.h>
-#include <SDL_mixer.h>
 
 #include "engine/Log.h"
 
@@ -47,7 +46,8 @@ SdlAudio::SdlAudio(std::filesystem::path resources) : resources_(std::move(resou
     };
     open_ = tryOpen();
     if (!open_) {
-        engine::print(std::string("sound: no audio device (") + SDL_GetError() + "), playing into the dummy driver");
+        engine::print(std::string("sound: no audio device (") + SDL_GetError() +
+                      "), playing into the dummy driver");
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
         open_ = tryOpen();
         dummy_ = open_;
@@ -112,8 +112,10 @@ int SdlAudio::playStream(const std::string& path, int channel, int loops, int fa
 
 void SdlAudio::fadeOut(int channel, int ms) {
     if (!open_) return;
-    if (ms <= 0) Mix_HaltChannel(mixChannel(channel));
-    else Mix_FadeOutChannel(mixChannel(channel), ms);
+    if (ms <= 0)
+        Mix_HaltChannel(mixChannel(channel));
+    else
+        Mix_FadeOutChannel(mixChannel(channel), ms);
 }
 
 void SdlAudio::setVolume(int channel, double volume) {

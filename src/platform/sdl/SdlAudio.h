@@ -13,7 +13,7 @@ struct Mix_Chunk;
 namespace platform {
 
 class SdlAudio : public Audio {
-public:
+   public:
     explicit SdlAudio(std::filesystem::path resources);
     ~SdlAudio() override;
     bool isOpen() const { return open_; }
@@ -27,7 +27,7 @@ public:
     void setVolume(int channel, double volume) override;
     void stopAll() override;
 
-private:
+   private:
     Mix_Chunk* chunk(const std::string& path);
     std::string resolve(const std::string& path) const;
     std::filesystem::path resources_;

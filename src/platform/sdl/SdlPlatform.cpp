@@ -81,8 +81,10 @@ SdlPlatform::SdlPlatform(Options options) : opt_(std::move(options)) {
         h = int(h * f);
     }
     // With the renderer deferred the window stays hidden until it can show a frame.
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (opt_.deferRenderer ? SDL_WINDOW_HIDDEN : 0);
-    window_ = SDL_CreateWindow(opt_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    Uint32 flags =
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (opt_.deferRenderer ? SDL_WINDOW_HIDDEN : 0);
+    window_ =
+        SDL_CreateWindow(opt_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
         fail(std::string("cannot open a window: ") + SDL_GetError());
         return;
@@ -120,11 +122,15 @@ bool SdlPlatform::openRenderer() {
     const char* asked = std::getenv("SDL_RENDER_DRIVER");
     if ((!asked || !*asked) && !hasGraphicsDevice()) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (renderer_) engine::print("window: no graphics device, drawing in software (SDL_RENDER_DRIVER=opengl to change)");
+        if (renderer_)
+            engine::print(
+                "window: no graphics device, drawing in software (SDL_RENDER_DRIVER=opengl to change)");
     }
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_)
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) {
-        engine::print(std::string("window: no accelerated renderer (") + SDL_GetError() + "), drawing in software");
+        engine::print(std::string("window: no accelerated renderer (") + SDL_GetError() +
+                      "), drawing in software");
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) {
@@ -167,9 +173,12 @@ bool SdlPlatform::isSimulator() const {
 fs::path SdlPlatform::documentsDirectory() const {
     fs::path base;
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg && fs::path(xdg).is_absolute()) base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home) base = fs::path(home) / ".local" / "share";
-    else base = fs::temp_directory_path();
+    if (xdg && *xdg && fs::path(xdg).is_absolute())
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = fs::path(home) / ".local" / "share";
+    else
+        base = fs::temp_directory_path();
     fs::path dir = base / "skelmir";
     std::error_code ec;
     fs::create_directories(dir, ec);
@@ -180,15 +189,19 @@ fs::path SdlPlatform::resourceDirectory() const { return engine::defaultResource
 
 int SdlPlatform::pixelWidth() const {
     int w = opt_.width, h = opt_.height;
-    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
-    else if (window_) SDL_GetWindowSizeInPixels(window_, &w, &h);
+    if (renderer_)
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+    else if (window_)
+        SDL_GetWindowSizeInPixels(window_, &w, &h);
     return w;
 }
 
 int SdlPlatform::pixelHeight() const {
     int w = opt_.width, h = opt_.height;
-    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
-    else if (window_) SDL_GetWindowSizeInPixels(window_, &w, &h);
+    if (renderer_)
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+    else if (window_)
+        SDL_GetWindowSizeInPixels(window_, &w, &h);
     return h;
 }
 
@@ -198,8 +211,10 @@ Audio& SdlPlatform::audio() {
 }
 
 void SdlPlatform::setIdleTimer(bool on) {
-    if (on) SDL_EnableScreenSaver();
-    else SDL_DisableScreenSaver();
+    if (on)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
 }
 
 void SdlPlatform::setAccelerometerInterval(double hz) { accelHz_ = std::clamp(hz, 1.0, 100.0); }
@@ -226,7 +241,10 @@ bool SdlPlatform::openURL(const std::string& url) {
 
 void SdlPlatform::reapChildren() {
     children_.erase(std::remove_if(children_.begin(), children_.end(),
-                                   [](int pid) { int st; return waitpid(pid, &st, WNOHANG) != 0; }),
+                                   [](int pid) {
+                                       int st;
+                                       return waitpid(pid, &st, WNOHANG) != 0;
+                                   }),
                     children_.end());
 }
 
@@ -235,14 +253,18 @@ void SdlPlatform::attach(engine::Runtime* runtime) {
     updateDisplay();
 }
 
-engine::Display SdlPlatform::currentDisplay() const { return engine::Display::letterbox(pixelWidth(), pixelHeight()); }
+engine::Display SdlPlatform::currentDisplay() const {
+    return engine::Display::letterbox(pixelWidth(), pixelHeight());
+}
 
 void SdlPlatform::updateDisplay() {
     if (!runtime_) return;
     engine::Display d = currentDisplay();
     const engine::Display& old = runtime_->display();
-    if (d.pixelWidth != old.pixelWidth || d.pixelHeight != old.pixelHeight || d.pixelsPerUnit != old.pixelsPerUnit) {
-        bool visibleChanged = d.actualContentWidth != old.actualContentWidth || d.actualContentHeight != old.actualContentHeight;
+    if (d.pixelWidth != old.pixelWidth || d.pixelHeight != old.pixelHeight ||
+        d.pixelsPerUnit != old.pixelsPerUnit) {
+        bool visibleChanged = d.actualContentWidth != old.actualContentWidth ||
+                              d.actualContentHeight != old.actualContentHeight;
         runtime_->setDisplay(d);
         // Screens lay out against the visible area: tell the app when its shape changed.
         if (visibleChanged) runtime_->injectSystem("displayResized");
@@ -267,18 +289,32 @@ int SdlPlatform::fingerId(SDL_FingerID f, bool create) {
 
 std::string SdlPlatform::keyName(SDL_Keycode key) {
     switch (key) {
-        case SDLK_LEFT: return "left";
-        case SDLK_RIGHT: return "right";
-        case SDLK_UP: return "up";
-        case SDLK_DOWN: return "down";
-        case SDLK_AC_BACK: return "back";
-        case SDLK_MENU: case SDLK_APPLICATION: return "menu";
-        case SDLK_ESCAPE: return "escape";
-        case SDLK_RETURN: case SDLK_KP_ENTER: return "enter";
-        case SDLK_SPACE: return "space";
-        case SDLK_BACKSPACE: return "deleteBack";
-        case SDLK_TAB: return "tab";
-        default: break;
+        case SDLK_LEFT:
+            return "left";
+        case SDLK_RIGHT:
+            return "right";
+        case SDLK_UP:
+            return "up";
+        case SDLK_DOWN:
+            return "down";
+        case SDLK_AC_BACK:
+            return "back";
+        case SDLK_MENU:
+        case SDLK_APPLICATION:
+            return "menu";
+        case SDLK_ESCAPE:
+            return "escape";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return "enter";
+        case SDLK_SPACE:
+            return "space";
+        case SDLK_BACKSPACE:
+            return "deleteBack";
+        case SDLK_TAB:
+            return "tab";
+        default:
+            break;
     }
     std::string name = SDL_GetKeyName(key);
     for (char& ch : name) ch = char(std::tolower(static_cast<unsigned char>(ch)));
@@ -292,9 +328,12 @@ double SdlPlatform::clockMs() const {
 int SdlPlatform::waitEvents(double timeoutMs) {
     // Waits without taking the event; pumpEvents handles it with the rest.
     bool any;
-    if (!(timeoutMs > 0)) any = SDL_PollEvent(nullptr);
-    else if (std::isinf(timeoutMs)) any = SDL_WaitEvent(nullptr);
-    else any = SDL_WaitEventTimeout(nullptr, int(std::ceil(std::min(timeoutMs, 1e6))));
+    if (!(timeoutMs > 0))
+        any = SDL_PollEvent(nullptr);
+    else if (std::isinf(timeoutMs))
+        any = SDL_WaitEvent(nullptr);
+    else
+        any = SDL_WaitEventTimeout(nullptr, int(std::ceil(std::min(timeoutMs, 1e6))));
     if (!any) return quit_ ? -1 : 0;
     // After a sleep the runtime's clock is as old as the last frame: bring it to now first.
     if (runtime_) runtime_->setClock(clockMs());
@@ -321,14 +360,16 @@ bool SdlPlatform::pumpEvents() {
                 quit_ = true;
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
                     shown_.reset();
                     updateDisplay();
                     int ww = 1, wh = 1;
                     SDL_GetWindowSize(window_, &ww, &wh);
                     ratioX = double(pixelWidth()) / std::max(1, ww);
                     ratioY = double(pixelHeight()) / std::max(1, wh);
-                } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                           e.window.event == SDL_WINDOWEVENT_SHOWN ||
                            e.window.event == SDL_WINDOWEVENT_RESTORED) {
                     // The window system may have dropped what the window showed.
                     shown_.reset();
@@ -349,7 +390,8 @@ bool SdlPlatform::pumpEvents() {
                 touch(engine::TouchPhase::Moved, 0, e.motion.x * ratioX, e.motion.y * ratioY);
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
+                    break;
                 mouseDown_ = false;
                 touch(engine::TouchPhase::Ended, 0, e.button.x * ratioX, e.button.y * ratioY);
                 break;
@@ -358,31 +400,38 @@ bool SdlPlatform::pumpEvents() {
                 double steps = e.wheel.preciseY;
                 if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
                 if (steps == 0) break;
-                engine::Point c = runtime_->display().toContent(e.wheel.mouseX * ratioX, e.wheel.mouseY * ratioY);
+                engine::Point c =
+                    runtime_->display().toContent(e.wheel.mouseX * ratioX, e.wheel.mouseY * ratioY);
                 runtime_->injectWheel(c.x, c.y, steps);
                 if (wheelHandler_) wheelHandler_(c.x, c.y, steps);
                 break;
             }
-            case SDL_FINGERDOWN: case SDL_FINGERMOTION: case SDL_FINGERUP: {
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
                 bool began = e.type == SDL_FINGERDOWN;
                 // With multi-touch off only the first finger counts.
                 if (began && !multitouch_ && !fingers_.empty()) break;
                 int id = fingerId(e.tfinger.fingerId, began);
                 if (id < 0) break;
                 double px = e.tfinger.x * pixelWidth(), py = e.tfinger.y * pixelHeight();
-                auto phase = began ? engine::TouchPhase::Began
-                             : e.type == SDL_FINGERUP ? engine::TouchPhase::Ended : engine::TouchPhase::Moved;
+                auto phase = began                    ? engine::TouchPhase::Began
+                             : e.type == SDL_FINGERUP ? engine::TouchPhase::Ended
+                                                      : engine::TouchPhase::Moved;
                 if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
                 touch(phase, id, px, py);
                 break;
             }
-            case SDL_KEYDOWN: case SDL_KEYUP:
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
                 if (e.key.repeat || !runtime_) break;
-                runtime_->injectKey(keyName(e.key.keysym.sym), e.type == SDL_KEYDOWN ? engine::KeyPhase::Down : engine::KeyPhase::Up);
+                runtime_->injectKey(keyName(e.key.keysym.sym),
+                                    e.type == SDL_KEYDOWN ? engine::KeyPhase::Down : engine::KeyPhase::Up);
                 break;
             case SDL_DISPLAYEVENT:
                 if (e.display.event == SDL_DISPLAYEVENT_ORIENTATION && runtime_) {
-                    if (const char* name = orientationName(int(e.display.data1))) runtime_->injectOrientation(name);
+                    if (const char* name = orientationName(int(e.display.data1)))
+                        runtime_->injectOrientation(name);
                 }
                 break;
             case SDL_RENDER_TARGETS_RESET:
@@ -403,7 +452,8 @@ bool SdlPlatform::pumpEvents() {
             case SDL_APP_DIDENTERFOREGROUND:
                 if (runtime_) runtime_->injectSystem("applicationResume");
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return !quit_;
@@ -411,7 +461,8 @@ bool SdlPlatform::pumpEvents() {
 
 const char* SdlPlatform::orientationName(int o) {
     // In SDL's order: unknown, landscape, landscape flipped, portrait, portrait flipped.
-    static const char* names[] = {nullptr, "landscapeRight", "landscapeLeft", "portrait", "portraitUpsideDown"};
+    static const char* names[] = {nullptr, "landscapeRight", "landscapeLeft", "portrait",
+                                  "portraitUpsideDown"};
     return o >= 1 && o <= 4 ? names[o] : nullptr;
 }
 
@@ -429,14 +480,16 @@ void SdlPlatform::pollSensor(double nowMs) {
     if (SDL_SensorGetData(accel_, v, 3) != 0) return;
     lastAccelMs_ = nowMs;
     // The sensor gives the reaction to gravity in m/s^2; reports carry gravity itself in g.
-    runtime_->injectAccelerometer(-v[0] / SDL_STANDARD_GRAVITY, -v[1] / SDL_STANDARD_GRAVITY, -v[2] / SDL_STANDARD_GRAVITY);
+    runtime_->injectAccelerometer(-v[0] / SDL_STANDARD_GRAVITY, -v[1] / SDL_STANDARD_GRAVITY,
+                                  -v[2] / SDL_STANDARD_GRAVITY);
 }
 
 double SdlPlatform::frameInterval() const {
     SDL_DisplayMode mode;
     int index = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
     double hz = 60;
-    if (SDL_GetCurrentDisplayMode(std::max(0, index), &mode) == 0 && mode.refresh_rate > 0) hz = std::min(60, mode.refresh_rate);
+    if (SDL_GetCurrentDisplayMode(std::max(0, index), &mode) == 0 && mode.refresh_rate > 0)
+        hz = std::min(60, mode.refresh_rate);
     return 1000.0 / hz;
 }
 

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/Platform.h"
 #include "engine/Runtime.h"
 #include "engine/render/DrawList.h"
-#include "engine/Platform.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderBackend.h"
 
 namespace platform {
 
 class SdlPlatform : public Platform {
-public:
+   public:
     struct Options {
         int width = 1500, height = 960;  // window size in screen points
         std::string title = "Skelmir";
@@ -58,7 +58,9 @@ public:
     void setWidgetTheme(const std::string&) override {}
     void setAccelerometerInterval(double hz) override;
     std::string deviceOrientation() const override;
-    void setWheelHandler(std::function<void(double, double, double)> handler) override { wheelHandler_ = std::move(handler); }
+    void setWheelHandler(std::function<void(double, double, double)> handler) override {
+        wheelHandler_ = std::move(handler);
+    }
     Audio& audio() override;
     bool captureScreen(Pixels& out) override;
 
@@ -89,7 +91,7 @@ public:
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
 
-private:
+   private:
     void updateDisplay();
     void touch(engine::TouchPhase phase, int id, double px, double py);
     int fingerId(SDL_FingerID f, bool create);

@@ -1,8 +1,8 @@
 #include "platform/sdl/SdlRenderBackend.h"
 
 #include <algorithm>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "engine/Log.h"
@@ -31,9 +31,11 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, bool releasePixels, S
 SdlRenderBackend::~SdlRenderBackend() { forgetTextures(); }
 
 void SdlRenderBackend::forgetTextures() {
-    for (auto& [id, e] : textures_) if (e.texture) SDL_DestroyTexture(e.texture);
+    for (auto& [id, e] : textures_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
     textures_.clear();
-    for (auto& [id, e] : scaled_) if (e.texture) SDL_DestroyTexture(e.texture);
+    for (auto& [id, e] : scaled_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
     scaled_.clear();
 }
 
@@ -53,10 +55,12 @@ SDL_Texture* SdlRenderBackend::textureFor(engine::render::Texture& t) {
     }
     if (!e.texture) {
         // In software the pictures are read back for filtered drawing (drawPicture).
-        e.texture = SDL_CreateTexture(renderer_, textureFormat_, software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+        e.texture = SDL_CreateTexture(renderer_, textureFormat_,
+                                      software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
                                       t.width, t.height);
         if (!e.texture) {
-            engine::print(std::string("render: cannot make a texture for ") + t.label + ": " + SDL_GetError());
+            engine::print(std::string("render: cannot make a texture for ") + t.label + ": " +
+                          SDL_GetError());
             textures_.erase(t.id);
             return nullptr;
         }
@@ -69,20 +73,23 @@ SDL_Texture* SdlRenderBackend::textureFor(engine::render::Texture& t) {
         SDL_UpdateTexture(e.texture, nullptr, t.rgba.data(), t.width * 4);
     } else {
         std::vector<uint8_t> converted(t.rgba.size());
-        SDL_ConvertPixels(t.width, t.height, SDL_PIXELFORMAT_RGBA32, t.rgba.data(), t.width * 4, textureFormat_,
-                          converted.data(), t.width * 4);
+        SDL_ConvertPixels(t.width, t.height, SDL_PIXELFORMAT_RGBA32, t.rgba.data(), t.width * 4,
+                          textureFormat_, converted.data(), t.width * 4);
         SDL_UpdateTexture(e.texture, nullptr, converted.data(), t.width * 4);
     }
     e.version = t.version;
     // In software a picture may be resized for a copy later in the frame: let its pixels go then.
     if (releasePixels_) {
-        if (software_) pendingRelease_.push_back(&t);
-        else t.releasePixels();
+        if (software_)
+            pendingRelease_.push_back(&t);
+        else
+            t.releasePixels();
     }
     return e.texture;
 }
 
-void SdlRenderBackend::render(const engine::render::DrawList& list, const std::vector<engine::render::ClipRect>* damage) {
+void SdlRenderBackend::render(const engine::render::DrawList& list,
+                              const std::vector<engine::render::ClipRect>* damage) {
     ++frame_;
     SDL_Rect savedClip;
     SDL_bool hadClip = SDL_RenderIsClipEnabled(renderer_);
@@ -96,7 +103,8 @@ void SdlRenderBackend::render(const engine::render::DrawList& list, const std::v
     std::vector<engine::render::ClipRect> parts{whole};
     if (damage && software_) parts = *damage;
     auto byte = [](float v) { return Uint8(v <= 0 ? 0 : v >= 1 ? 255 : int(v * 255 + 0.5f)); };
-    SDL_SetRenderDrawColor(renderer_, byte(list.clearColor.r), byte(list.clearColor.g), byte(list.clearColor.b), 255);
+    SDL_SetRenderDrawColor(renderer_, byte(list.clearColor.r), byte(list.clearColor.g),
+                           byte(list.clearColor.b), 255);
     if (parts.size() == 1 && parts[0] == whole) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_RenderClear(renderer_);
@@ -133,17 +141,22 @@ void SdlRenderBackend::render(const engine::render::DrawList& list, const std::v
             SDL_Rect clip{c.x, c.y, c.w, c.h};
             SDL_RenderSetClipRect(renderer_, &clip);
             batchTexture_ = b.texture;
-            if (software_) drawSoftware(tex, clip);
-            else submit(tex, vertices_, indices_);
+            if (software_)
+                drawSoftware(tex, clip);
+            else
+                submit(tex, vertices_, indices_);
         }
     }
 
-    for (engine::render::Texture* t : pendingRelease_) t->releasePixels();  // the list keeps them alive until now
+    for (engine::render::Texture* t : pendingRelease_)
+        t->releasePixels();  // the list keeps them alive until now
     pendingRelease_.clear();
     batchTexture_ = nullptr;
 
-    if (hadClip) SDL_RenderSetClipRect(renderer_, &savedClip);
-    else SDL_RenderSetClipRect(renderer_, nullptr);
+    if (hadClip)
+        SDL_RenderSetClipRect(renderer_, &savedClip);
+    else
+        SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, savedBlend);
 
     // Forget textures not drawn for a minute (their owners are likely gone).
@@ -167,11 +180,14 @@ void SdlRenderBackend::render(const engine::render::DrawList& list, const std::v
     }
 }
 
-void SdlRenderBackend::submit(SDL_Texture* tex, const std::vector<Vertex>& verts, const std::vector<int>& indices) {
+void SdlRenderBackend::submit(SDL_Texture* tex, const std::vector<Vertex>& verts,
+                              const std::vector<int>& indices) {
     if (indices.empty()) return;
     const Vertex* v = verts.data();
-    if (SDL_RenderGeometryRaw(renderer_, tex, &v->x, sizeof(Vertex), reinterpret_cast<const SDL_Color*>(&v->r), sizeof(Vertex),
-                              &v->u, sizeof(Vertex), int(verts.size()), indices.data(), int(indices.size()), sizeof(int)) != 0) {
+    if (SDL_RenderGeometryRaw(renderer_, tex, &v->x, sizeof(Vertex),
+                              reinterpret_cast<const SDL_Color*>(&v->r), sizeof(Vertex), &v->u,
+                              sizeof(Vertex), int(verts.size()), indices.data(), int(indices.size()),
+                              sizeof(int)) != 0) {
         static bool told = false;
         if (!told) engine::print(std::string("render: SDL_RenderGeometry failed: ") + SDL_GetError());
         told = true;
@@ -180,7 +196,8 @@ void SdlRenderBackend::submit(SDL_Texture* tex, const std::vector<Vertex>& verts
 
 bool renderToPixels(const engine::render::DrawList& list, Pixels& out) {
     if (list.width <= 0 || list.height <= 0) return false;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, list.width, list.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, list.width, list.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) {
         engine::print(std::string("render: cannot make a surface: ") + SDL_GetError());
         return false;
@@ -200,8 +217,8 @@ bool renderToPixels(const engine::render::DrawList& list, Pixels& out) {
     out.height = list.height;
     out.rgba.resize(size_t(out.width) * out.height * 4);
     SDL_LockSurface(surface);
-    SDL_ConvertPixels(out.width, out.height, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch, SDL_PIXELFORMAT_RGBA32,
-                      out.rgba.data(), out.width * 4);
+    SDL_ConvertPixels(out.width, out.height, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch,
+                      SDL_PIXELFORMAT_RGBA32, out.rgba.data(), out.width * 4);
     SDL_UnlockSurface(surface);
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(surface);

@@ -2,27 +2,30 @@
 // Submits draw lists to an SDL_Renderer with SDL_RenderGeometry, one call per batch of commands
 // that share a texture and clip rectangle. Used by the window and, on SDL's software renderer, by
 // the headless platform's screenshots.
+#include <SDL.h>
+
 #include <cstdint>
 #include <map>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
 
-#include <SDL.h>
-
-#include "engine/render/DrawList.h"
 #include "engine/Platform.h"
+#include "engine/render/DrawList.h"
 
-namespace engine { class Runtime; }
+namespace engine {
+class Runtime;
+}
 
 namespace platform {
 
 class SdlRenderBackend {
-public:
+   public:
     // With releasePixels, the pixels of textures that can be reloaded are let go once uploaded (the
     // renderer keeps its own copy; a window needs no second one).
     // `target` is the surface a software renderer draws on, when it is not a window's.
-    explicit SdlRenderBackend(SDL_Renderer* renderer, bool releasePixels = false, SDL_Surface* target = nullptr);
+    explicit SdlRenderBackend(SDL_Renderer* renderer, bool releasePixels = false,
+                              SDL_Surface* target = nullptr);
     ~SdlRenderBackend();
     SdlRenderBackend(const SdlRenderBackend&) = delete;
     SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
@@ -31,27 +34,31 @@ public:
     // With `damage` (see FrameSignature::damage) on the software renderer, whose target keeps its
     // pixels, only those rectangles are cleared and drawn. The renderer's clip rectangle and blend
     // mode are restored afterwards.
-    void render(const engine::render::DrawList& list, const std::vector<engine::render::ClipRect>* damage = nullptr);
+    void render(const engine::render::DrawList& list,
+                const std::vector<engine::render::ClipRect>* damage = nullptr);
     bool software() const { return software_; }
     size_t textureCount() const { return textures_.size(); }
     // Drops every uploaded texture (the renderer lost them); they are uploaded again when drawn.
     void forgetTextures();
 
-private:
+   private:
     SDL_Texture* textureFor(engine::render::Texture& t);
-    void submit(SDL_Texture* tex, const std::vector<engine::render::Vertex>& verts, const std::vector<int>& indices);
+    void submit(SDL_Texture* tex, const std::vector<engine::render::Vertex>& verts,
+                const std::vector<int>& indices);
     void drawSoftware(SDL_Texture* tex, const SDL_Rect& clip);
     bool uprightBox(size_t t, SDL_Rect& box) const;
     bool uprightQuad(size_t t, SDL_Rect& dst, SDL_FRect& src, engine::render::Vertex& colour) const;
     void fillRects(const engine::render::Vertex& colour, const std::vector<SDL_Rect>& rects);
-    bool copyable(SDL_Texture* tex, size_t t, SDL_Rect& dst, SDL_Rect& src, engine::render::Vertex& colour) const;
+    bool copyable(SDL_Texture* tex, size_t t, SDL_Rect& dst, SDL_Rect& src,
+                  engine::render::Vertex& colour) const;
     bool copyable(SDL_Texture* tex, size_t t) const {
         SDL_Rect d, s;
         engine::render::Vertex c;
         return copyable(tex, t, d, s, c);
     }
     bool copyUpright(SDL_Texture* tex, size_t t, const SDL_Rect& clip);
-    bool copyDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, const engine::render::Vertex& colour, const SDL_Rect& clip);
+    bool copyDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst,
+                    const engine::render::Vertex& colour, const SDL_Rect& clip);
     SDL_Texture* scaledTexture(int w, int h);
     SDL_Surface* targetSurface() const;
     bool drawPicture(SDL_Texture* tex, size_t t0, size_t t1, const SDL_Rect& clip);
@@ -75,9 +82,11 @@ private:
     engine::render::Texture* batchTexture_ = nullptr;
     std::vector<engine::render::Texture*> pendingRelease_;
     using ScaledKey = std::tuple<uint64_t, int, int>;  // texture, width, height
-    std::map<ScaledKey, Entry> scaled_;               // pictures resized for copies
+    std::map<ScaledKey, Entry> scaled_;                // pictures resized for copies
     Uint32 textureFormat_ = SDL_PIXELFORMAT_RGBA32;
-    struct Span { int y, x0, x1; };
+    struct Span {
+        int y, x0, x1;
+    };
     std::vector<engine::render::Vertex> softVertices_;
     std::vector<int> softIndices_;
     std::vector<Span> spans_, sorted_;

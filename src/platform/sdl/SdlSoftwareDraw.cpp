@@ -1,13 +1,12 @@
 // How the backend draws on SDL's software renderer: flat colours as rows of pixels filled as
 // rectangles, upright pictures as copies, and turned pictures and soft edges written straight onto
 // the target with filtering (see drawSoftware).
-#include "platform/sdl/SdlRenderBackend.h"
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
 #include "engine/Log.h"
+#include "platform/sdl/SdlRenderBackend.h"
 
 namespace platform {
 
@@ -43,7 +42,8 @@ float area2(const Vertex& a, const Vertex& b, const Vertex& c) {
 // longest edge until the box is not much larger than the triangle. Textured triangles are also cut
 // to at most kMaxSoftwareTriangle pixels across, where its fixed-point arithmetic overflows (they
 // smear, or read outside the texture and crash).
-void splitTriangle(std::vector<Vertex>& verts, std::vector<int>& out, int i0, int i1, int i2, bool textured, int depth) {
+void splitTriangle(std::vector<Vertex>& verts, std::vector<int>& out, int i0, int i1, int i2, bool textured,
+                   int depth) {
     const Vertex a = verts[size_t(i0)], b = verts[size_t(i1)], c = verts[size_t(i2)];
     float w = std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x});
     float h = std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y});
@@ -69,7 +69,9 @@ void splitTriangle(std::vector<Vertex>& verts, std::vector<int>& out, int i0, in
         out.insert(out.end(), {i0, i1, i2});
         return;
     }
-    auto len2 = [](const Vertex& p, const Vertex& q) { return (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y); };
+    auto len2 = [](const Vertex& p, const Vertex& q) {
+        return (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y);
+    };
     float lab = len2(a, b), lbc = len2(b, c), lca = len2(c, a);
     int m = int(verts.size());
     if (lab >= lbc && lab >= lca) {
@@ -87,15 +89,20 @@ void splitTriangle(std::vector<Vertex>& verts, std::vector<int>& out, int i0, in
     }
 }
 
-bool sameColour(const Vertex& a, const Vertex& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+bool sameColour(const Vertex& a, const Vertex& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
 
 // Calls row(r, a, b) for every pixel row r of the triangle within the clip (x0, y0)-(x1, y1), with
 // the pixels a to b - 1 of that row: those whose centre is inside, or on a right or bottom edge
 // (where SDL's own filler, given positions half a pixel on, puts them too). Triangles that share an
 // edge neither overlap nor leave a gap: the same edge gives the same crossings whichever way round.
 template <class Row>
-void rasterise(const Vertex& p0, const Vertex& p1, const Vertex& p2, int x0, int y0, int x1, int y1, Row&& row) {
-    struct Edge { double x0, y0, y1, slope; };
+void rasterise(const Vertex& p0, const Vertex& p1, const Vertex& p2, int x0, int y0, int x1, int y1,
+               Row&& row) {
+    struct Edge {
+        double x0, y0, y1, slope;
+    };
     Edge edges[3];
     int ne = 0;
     double ymin = 1e30, ymax = -1e30;
@@ -132,8 +139,10 @@ void rasterise(const Vertex& p0, const Vertex& p1, const Vertex& p2, int x0, int
 // A quantity interpolated across a triangle as an affine function of the pixel: q = gx * x + gy * y + g0.
 struct Plane {
     double gx = 0, gy = 0, g0 = 0;
-    static bool of(const Vertex& p0, const Vertex& p1, const Vertex& p2, double q0, double q1, double q2, Plane& out) {
-        const double det = (double(p1.x) - p0.x) * (double(p2.y) - p0.y) - (double(p2.x) - p0.x) * (double(p1.y) - p0.y);
+    static bool of(const Vertex& p0, const Vertex& p1, const Vertex& p2, double q0, double q1, double q2,
+                   Plane& out) {
+        const double det =
+            (double(p1.x) - p0.x) * (double(p2.y) - p0.y) - (double(p2.x) - p0.x) * (double(p1.y) - p0.y);
         if (!(std::fabs(det) > 1e-9) || !std::isfinite(det)) return false;
         out.gx = ((q1 - q0) * (double(p2.y) - p0.y) - (q2 - q0) * (double(p1.y) - p0.y)) / det;
         out.gy = ((q2 - q0) * (double(p1.x) - p0.x) - (q1 - q0) * (double(p2.x) - p0.x)) / det;
@@ -160,14 +169,16 @@ inline uint32_t blendOver(uint32_t dst, uint32_t rgb, uint32_t alpha) {
 struct Tint {
     uint32_t r, g, b, a;
     bool tinted;
-    explicit Tint(const Vertex& v) : r(v.r), g(v.g), b(v.b), a(v.a), tinted(v.r != 255 || v.g != 255 || v.b != 255) {}
+    explicit Tint(const Vertex& v)
+        : r(v.r), g(v.g), b(v.b), a(v.a), tinted(v.r != 255 || v.g != 255 || v.b != 255) {}
     uint32_t over(uint32_t dst, uint32_t texel) const {
         uint32_t alpha = texel >> 24;
         if (a != 255) alpha = (alpha * a + 127) / 255;
         if (alpha == 0) return dst;
         uint32_t rgb = texel & 0xffffffu;
         if (tinted)
-            rgb = ((((rgb >> 16) & 255) * r + 127) / 255) << 16 | ((((rgb >> 8) & 255) * g + 127) / 255) << 8 | (((rgb & 255) * b + 127) / 255);
+            rgb = ((((rgb >> 16) & 255) * r + 127) / 255) << 16 |
+                  ((((rgb >> 8) & 255) * g + 127) / 255) << 8 | (((rgb & 255) * b + 127) / 255);
         return blendOver(dst, rgb, alpha);
     }
 };
@@ -180,8 +191,12 @@ struct Tint {
 // soft edges, gradients) goes to its triangle filler.
 void SdlRenderBackend::drawSoftware(SDL_Texture* tex, const SDL_Rect& clip) {
     const size_t n = indices_.size() / 3;
-    auto corner = [this](size_t t, int k) -> const Vertex& { return vertices_[size_t(indices_[3 * t + size_t(k)])]; };
-    auto flat = [&](size_t t) { return !tex && sameColour(corner(t, 0), corner(t, 1)) && sameColour(corner(t, 1), corner(t, 2)); };
+    auto corner = [this](size_t t, int k) -> const Vertex& {
+        return vertices_[size_t(indices_[3 * t + size_t(k)])];
+    };
+    auto flat = [&](size_t t) {
+        return !tex && sameColour(corner(t, 0), corner(t, 1)) && sameColour(corner(t, 1), corner(t, 2));
+    };
     size_t t = 0;
     while (t < n) {
         if (tex && t + 1 < n && copyUpright(tex, t, clip)) {
@@ -191,7 +206,9 @@ void SdlRenderBackend::drawSoftware(SDL_Texture* tex, const SDL_Rect& clip) {
         const bool isFlat = flat(t);
         const Vertex colour = corner(t, 0);
         size_t u = t + 1;
-        while (u < n && flat(u) == isFlat && (!isFlat || sameColour(corner(u, 0), colour)) && !(u + 1 < n && copyable(tex, u))) ++u;
+        while (u < n && flat(u) == isFlat && (!isFlat || sameColour(corner(u, 0), colour)) &&
+               !(u + 1 < n && copyable(tex, u)))
+            ++u;
         if (!isFlat && (tex ? drawPicture(tex, t, u, clip) : drawShaded(t, u, clip))) {
             // drawn here
         } else if (!isFlat) {
@@ -225,7 +242,9 @@ SDL_Surface* SdlRenderBackend::targetSurface() const {
         SDL_Window* w = SDL_RenderGetWindow(renderer_);
         s = w ? SDL_GetWindowSurface(w) : nullptr;
     }
-    if (!s || !s->pixels || (s->format->format != SDL_PIXELFORMAT_ARGB8888 && s->format->format != SDL_PIXELFORMAT_RGB888)) return nullptr;
+    if (!s || !s->pixels ||
+        (s->format->format != SDL_PIXELFORMAT_ARGB8888 && s->format->format != SDL_PIXELFORMAT_RGB888))
+        return nullptr;
     return s;
 }
 
@@ -239,12 +258,16 @@ bool SdlRenderBackend::drawPicture(SDL_Texture* tex, size_t t0, size_t t1, const
     if (!target) return false;
     for (size_t t = t0; t < t1; ++t) {
         const Vertex& a = vertices_[size_t(indices_[3 * t])];
-        if (!sameColour(a, vertices_[size_t(indices_[3 * t + 1])]) || !sameColour(a, vertices_[size_t(indices_[3 * t + 2])])) return false;
+        if (!sameColour(a, vertices_[size_t(indices_[3 * t + 1])]) ||
+            !sameColour(a, vertices_[size_t(indices_[3 * t + 2])]))
+            return false;
     }
     void* texels = nullptr;
     int pitch = 0, tw = 0, th = 0;
     Uint32 format = 0;
-    if (SDL_QueryTexture(tex, &format, nullptr, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 || tw <= 0 || th <= 0) return false;
+    if (SDL_QueryTexture(tex, &format, nullptr, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+        tw <= 0 || th <= 0)
+        return false;
     if (SDL_LockTexture(tex, nullptr, &texels, &pitch) != 0) return false;
     // What SDL has queued goes first, so that the picture lands on top of it.
     SDL_RenderFlush(renderer_);
@@ -260,15 +283,18 @@ bool SdlRenderBackend::drawPicture(SDL_Texture* tex, size_t t0, size_t t1, const
         if (p0.a == 0) continue;
         // Texel coordinates (texel centres at whole numbers) across the triangle.
         Plane pu, pv;
-        if (!Plane::of(p0, p1, p2, double(p0.u) * tw - 0.5, double(p1.u) * tw - 0.5, double(p2.u) * tw - 0.5, pu) ||
-            !Plane::of(p0, p1, p2, double(p0.v) * th - 0.5, double(p1.v) * th - 0.5, double(p2.v) * th - 0.5, pv))
+        if (!Plane::of(p0, p1, p2, double(p0.u) * tw - 0.5, double(p1.u) * tw - 0.5, double(p2.u) * tw - 0.5,
+                       pu) ||
+            !Plane::of(p0, p1, p2, double(p0.v) * th - 0.5, double(p1.v) * th - 0.5, double(p2.v) * th - 0.5,
+                       pv))
             continue;
         const Tint tint(p0);
         const int64_t du = std::llround(pu.gx * 65536), dv = std::llround(pv.gx * 65536);
         rasterise(p0, p1, p2, cx0, cy0, cx1, cy1, [&](int r, int x0, int x1) {
             const double yc = r + 0.5;
             // From the row's start at x = 0, so that the values do not depend on where the clip begins.
-            int64_t fu = std::llround(pu.at(0.5, yc) * 65536) + du * x0, fv = std::llround(pv.at(0.5, yc) * 65536) + dv * x0;
+            int64_t fu = std::llround(pu.at(0.5, yc) * 65536) + du * x0,
+                    fv = std::llround(pv.at(0.5, yc) * 65536) + dv * x0;
             auto* row = reinterpret_cast<uint32_t*>(dst + size_t(r) * size_t(target->pitch));
             for (int x = x0; x < x1; ++x, fu += du, fv += dv) {
                 const int64_t cu = std::clamp<int64_t>(fu, 0, maxU), cv = std::clamp<int64_t>(fv, 0, maxV);
@@ -280,7 +306,8 @@ bool SdlRenderBackend::drawPicture(SDL_Texture* tex, size_t t0, size_t t1, const
                 // Bilinear, two channels at a time (weights out of 256).
                 auto lerp = [](uint32_t a, uint32_t b, uint32_t w) {
                     const uint32_t rb = ((a & 0xff00ffu) * (256 - w) + (b & 0xff00ffu) * w) >> 8;
-                    const uint32_t ag = (((a >> 8) & 0xff00ffu) * (256 - w) + ((b >> 8) & 0xff00ffu) * w) >> 8;
+                    const uint32_t ag =
+                        (((a >> 8) & 0xff00ffu) * (256 - w) + ((b >> 8) & 0xff00ffu) * w) >> 8;
                     return (rb & 0xff00ffu) | ((ag & 0xff00ffu) << 8);
                 };
                 const uint32_t c = lerp(lerp(rowA[iu], rowA[iu1], wu), lerp(rowB[iu], rowB[iu1], wu), wv);
@@ -312,7 +339,8 @@ bool SdlRenderBackend::drawShaded(size_t t0, size_t t1, const SDL_Rect& clip) {
         bool ok = true;
         const uint8_t Vertex::*member[4] = {&Vertex::r, &Vertex::g, &Vertex::b, &Vertex::a};
         for (int k = 0; k < 4 && ok; ++k)
-            ok = Plane::of(p0, p1, p2, p0.*member[k] * 256.0, p1.*member[k] * 256.0, p2.*member[k] * 256.0, ch[k]);
+            ok = Plane::of(p0, p1, p2, p0.*member[k] * 256.0, p1.*member[k] * 256.0, p2.*member[k] * 256.0,
+                           ch[k]);
         if (!ok) continue;
         int64_t step[4];
         for (int k = 0; k < 4; ++k) step[k] = std::llround(ch[k].gx * 256);
@@ -325,7 +353,9 @@ bool SdlRenderBackend::drawShaded(size_t t0, size_t t1, const SDL_Rect& clip) {
             auto channel = [](int64_t v) { return uint32_t(std::clamp<int64_t>((v + 32768) >> 16, 0, 255)); };
             for (int x = x0; x < x1; ++x) {
                 const uint32_t alpha = channel(q[3]);
-                if (alpha > 0) row[x] = blendOver(row[x], channel(q[0]) << 16 | channel(q[1]) << 8 | channel(q[2]), alpha);
+                if (alpha > 0)
+                    row[x] =
+                        blendOver(row[x], channel(q[0]) << 16 | channel(q[1]) << 8 | channel(q[2]), alpha);
                 for (int k = 0; k < 4; ++k) q[k] += step[k];
             }
         });
@@ -354,7 +384,8 @@ bool SdlRenderBackend::uprightBox(size_t t, SDL_Rect& box) const {
         const bool end = std::fabs(p->y - y0) < eps || std::fabs(p->y - y1) < eps;
         if (!side || !end) return false;
     }
-    if (std::fabs(area2(*v[0], *v[1], *v[2]) + area2(*v[3], *v[4], *v[5]) - 2 * (x1 - x0) * (y1 - y0)) > 0.5f) return false;
+    if (std::fabs(area2(*v[0], *v[1], *v[2]) + area2(*v[3], *v[4], *v[5]) - 2 * (x1 - x0) * (y1 - y0)) > 0.5f)
+        return false;
     // Whole pixels by their centres, as the flat fills take them.
     box.x = int(std::floor(x0 + 0.5f));
     box.y = int(std::floor(y0 + 0.5f));
@@ -377,10 +408,14 @@ bool SdlRenderBackend::uprightQuad(size_t t, SDL_Rect& dst, SDL_FRect& src, Vert
     bool seenU[2] = {false, false}, seenW[2] = {false, false};
     for (const Vertex* p : v) {
         const int side = std::fabs(p->x - x0) < 0.01f ? 0 : 1, end = std::fabs(p->y - y0) < 0.01f ? 0 : 1;
-        if (!seenU[side]) u[side] = p->u;
-        else if (std::fabs(u[side] - p->u) > 1e-5f) return false;
-        if (!seenW[end]) w[end] = p->v;
-        else if (std::fabs(w[end] - p->v) > 1e-5f) return false;
+        if (!seenU[side])
+            u[side] = p->u;
+        else if (std::fabs(u[side] - p->u) > 1e-5f)
+            return false;
+        if (!seenW[end])
+            w[end] = p->v;
+        else if (std::fabs(w[end] - p->v) > 1e-5f)
+            return false;
         seenU[side] = seenW[end] = true;
     }
     if (!(u[1] > u[0] && w[1] > w[0])) return false;
@@ -392,19 +427,21 @@ bool SdlRenderBackend::uprightQuad(size_t t, SDL_Rect& dst, SDL_FRect& src, Vert
 // Whether triangles t and t + 1 can be drawn as a copy of whole texels, one to a pixel: a part of a
 // texel would be drawn shifted, and SDL's scaled copies sample differently when clipped, so a frame
 // drawn in parts would not match one drawn whole.
-bool SdlRenderBackend::copyable(SDL_Texture* tex, size_t t, SDL_Rect& dst, SDL_Rect& src, Vertex& colour) const {
+bool SdlRenderBackend::copyable(SDL_Texture* tex, size_t t, SDL_Rect& dst, SDL_Rect& src,
+                                Vertex& colour) const {
     SDL_FRect uv;
     if (!tex || !uprightQuad(t, dst, uv, colour)) return false;
     int tw = 0, th = 0;
     if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return false;
     const float sx = uv.x * float(tw), sy = uv.y * float(th), sw = uv.w * float(tw), sh = uv.h * float(th);
     src = {int(std::lround(sx)), int(std::lround(sy)), int(std::lround(sw)), int(std::lround(sh))};
-    if (!(std::fabs(sx - float(src.x)) <= 0.02f && std::fabs(sy - float(src.y)) <= 0.02f && std::fabs(sw - float(src.w)) <= 0.02f &&
-          std::fabs(sh - float(src.h)) <= 0.02f))
+    if (!(std::fabs(sx - float(src.x)) <= 0.02f && std::fabs(sy - float(src.y)) <= 0.02f &&
+          std::fabs(sw - float(src.w)) <= 0.02f && std::fabs(sh - float(src.h)) <= 0.02f))
         return false;
     if (src.w == dst.w && src.h == dst.h) return true;
     // A whole picture at another size is copied from a copy made at that size.
-    return batchTexture_ && src.x == 0 && src.y == 0 && src.w == tw && src.h == th && dst.w <= 4096 && dst.h <= 4096;
+    return batchTexture_ && src.x == 0 && src.y == 0 && src.w == tw && src.h == th && dst.w <= 4096 &&
+           dst.h <= 4096;
 }
 
 // The batch's picture resized to w x h (with linear filtering), made once for each size it is drawn at.
@@ -417,7 +454,8 @@ SDL_Texture* SdlRenderBackend::scaledTexture(int w, int h) {
         return found->second.texture;
     }
     // A picture drawn at a new size (a window resized): its sizes not drawn for a second go.
-    for (auto it = scaled_.lower_bound({t.id, INT_MIN, INT_MIN}); it != scaled_.end() && std::get<0>(it->first) == t.id;) {
+    for (auto it = scaled_.lower_bound({t.id, INT_MIN, INT_MIN});
+         it != scaled_.end() && std::get<0>(it->first) == t.id;) {
         if (it->first != key && frame_ - it->second.lastFrame > 60) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = scaled_.erase(it);
@@ -430,7 +468,8 @@ SDL_Texture* SdlRenderBackend::scaledTexture(int w, int h) {
     if (e.texture) SDL_DestroyTexture(e.texture);
     e.texture = nullptr;
     if (!t.ensurePixels()) return nullptr;
-    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(t.rgba.data(), t.width, t.height, 32, t.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(t.rgba.data(), t.width, t.height, 32, t.width * 4,
+                                                           SDL_PIXELFORMAT_RGBA32);
     SDL_Surface* argb = from ? SDL_ConvertSurfaceFormat(from, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (argb && sized && SDL_SoftStretchLinear(argb, nullptr, sized, nullptr) == 0) {
@@ -476,24 +515,29 @@ bool SdlRenderBackend::copyUpright(SDL_Texture* tex, size_t t, const SDL_Rect& c
 // Copies texels src to pixels dst (the same size) within the clip straight onto the target, blended
 // and tinted by `colour`. SDL's own blitter takes a slow path for pictures with an alpha channel
 // that are also faded (the menu's map and compass rose, at 15 %).
-bool SdlRenderBackend::copyDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, const Vertex& colour, const SDL_Rect& clip) {
+bool SdlRenderBackend::copyDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst,
+                                  const Vertex& colour, const SDL_Rect& clip) {
     SDL_Surface* target = targetSurface();
     if (!target) return false;
     Uint32 format = 0;
     int tw = 0, th = 0;
-    if (SDL_QueryTexture(tex, &format, nullptr, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888) return false;
+    if (SDL_QueryTexture(tex, &format, nullptr, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
     if (src.x < 0 || src.y < 0 || src.x + src.w > tw || src.y + src.h > th) return false;
     void* texels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(tex, nullptr, &texels, &pitch) != 0) return false;
     SDL_RenderFlush(renderer_);
     const int x0 = std::max({dst.x, clip.x, 0}), y0 = std::max({dst.y, clip.y, 0});
-    const int x1 = std::min({dst.x + dst.w, clip.x + clip.w, target->w}), y1 = std::min({dst.y + dst.h, clip.y + clip.h, target->h});
+    const int x1 = std::min({dst.x + dst.w, clip.x + clip.w, target->w}),
+              y1 = std::min({dst.y + dst.h, clip.y + clip.h, target->h});
     const Tint tint(colour);
     for (int y = y0; y < y1; ++y) {
-        const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(texels) + size_t(src.y + y - dst.y) * size_t(pitch)) +
+        const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(texels) +
+                                                           size_t(src.y + y - dst.y) * size_t(pitch)) +
                          (src.x - dst.x);
-        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(y) * size_t(target->pitch));
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
+                                                size_t(y) * size_t(target->pitch));
         for (int x = x0; x < x1; ++x) {
             out[x] = tint.over(out[x], in[x]);
         }
@@ -521,8 +565,10 @@ void SdlRenderBackend::fillFlat(const Vertex& colour, size_t t0, size_t t1, cons
             ++t;
             continue;
         }
-        rasterise(vertices_[size_t(indices_[3 * t])], vertices_[size_t(indices_[3 * t + 1])], vertices_[size_t(indices_[3 * t + 2])], cx0,
-                  cy0, cx1, cy1, [this](int r, int x0, int x1) { spans_.push_back({r, x0, x1}); });
+        rasterise(vertices_[size_t(indices_[3 * t])], vertices_[size_t(indices_[3 * t + 1])],
+                  vertices_[size_t(indices_[3 * t + 2])], cx0, cy0, cx1, cy1, [this](int r, int x0, int x1) {
+                      spans_.push_back({r, x0, x1});
+                  });
     }
     rects_.clear();
     if (spans_.empty()) {
@@ -549,18 +595,23 @@ void SdlRenderBackend::fillFlat(const Vertex& colour, size_t t0, size_t t1, cons
     for (int r = 0; r < rows; ++r) {
         const auto begin = sorted_.begin() + std::ptrdiff_t(rowStart_[size_t(r)]);
         const auto end = sorted_.begin() + std::ptrdiff_t(rowStart_[size_t(r) + 1]);
-        std::sort(begin, end, [](const Span& a, const Span& b) { return a.x0 != b.x0 ? a.x0 < b.x0 : a.x1 < b.x1; });
+        std::sort(begin, end,
+                  [](const Span& a, const Span& b) { return a.x0 != b.x0 ? a.x0 < b.x0 : a.x1 < b.x1; });
         auto m = begin;
         for (auto i = begin; i != end; ++i) {
-            if (m != begin && (opaque ? i->x0 <= (m - 1)->x1 : i->x0 == (m - 1)->x1)) (m - 1)->x1 = std::max((m - 1)->x1, i->x1);
-            else *m++ = *i;
+            if (m != begin && (opaque ? i->x0 <= (m - 1)->x1 : i->x0 == (m - 1)->x1))
+                (m - 1)->x1 = std::max((m - 1)->x1, i->x1);
+            else
+                *m++ = *i;
         }
         stillOpen_.clear();
         size_t k = 0;
         for (auto sp = begin; sp != m; ++sp) {
             const Span& sn = *sp;
             const int w = sn.x1 - sn.x0;
-            while (k < open_.size() && (rects_[open_[k]].x < sn.x0 || (rects_[open_[k]].x == sn.x0 && rects_[open_[k]].w < w))) ++k;
+            while (k < open_.size() &&
+                   (rects_[open_[k]].x < sn.x0 || (rects_[open_[k]].x == sn.x0 && rects_[open_[k]].w < w)))
+                ++k;
             if (k < open_.size() && rects_[open_[k]].x == sn.x0 && rects_[open_[k]].w == w) {
                 ++rects_[open_[k]].h;
                 stillOpen_.push_back(open_[k]);

@@ -13,7 +13,7 @@
 // and the source playing on it.
 EM_JS(void, skelmir_audio_init, (), {
     if (Module.skelmirAudio) return;
-    var A = { buffers: [], channels: [], reserved: 0, ctx: null, started: 0 };
+    var A = {buffers : [], channels : [], reserved : 0, ctx : null, started : 0};
     try {
         var C = window.AudioContext || window.webkitAudioContext;
         if (C) A.ctx = new C();
@@ -24,16 +24,22 @@ EM_JS(void, skelmir_audio_init, (), {
         for (var i = 0; i <= 16; i++) {
             var g = A.ctx.createGain();
             g.connect(A.ctx.destination);
-            A.channels.push({ gain: g, source: null, volume: 1 });
+            A.channels.push({gain : g, source : null, volume : 1});
         }
         // Browsers keep audio suspended until the user touches the page.
-        var resume = function() { if (A.ctx.state !== "running") A.ctx.resume(); };
-        ["touchend", "mousedown", "keydown"].forEach(function(t) { window.addEventListener(t, resume, true); });
+        var resume = function() {
+            if (A.ctx.state != = "running") A.ctx.resume();
+        };
+        [ "touchend", "mousedown", "keydown" ].forEach(
+            function(t) { window.addEventListener(t, resume, true); });
     }
     A.stop = function(ch) {
         var c = A.channels[ch];
         if (c && c.source) {
-            try { c.source.stop(); } catch (e) {}
+            try {
+                c.source.stop();
+            } catch (e) {
+            }
             c.source.onended = null;
             c.source = null;
         }
@@ -54,7 +60,9 @@ EM_JS(void, skelmir_audio_init, (), {
         } else {
             c.gain.gain.setValueAtTime(c.volume, t);
         }
-        s.onended = function() { if (c.source === s) c.source = null; };
+        s.onended = function() {
+            if (c.source == = s) c.source = null;
+        };
         s.start();
         c.source = s;
         A.started++;
@@ -79,15 +87,18 @@ EM_JS(int, skelmir_audio_decode, (const unsigned char* data, int size), {
     var A = Module.skelmirAudio;
     if (!A || !A.ctx) return -1;
     var id = A.buffers.length;
-    var entry = { decoded: null, waiting: [] };
+    var entry = {decoded : null, waiting : []};
     A.buffers.push(entry);
     var bytes = HEAPU8.slice(data, data + size).buffer;
-    A.ctx.decodeAudioData(bytes, function(b) {
-        entry.decoded = b;
-        var w = entry.waiting;
-        entry.waiting = [];
-        w.forEach(function(f) { f(); });
-    }, function(e) { console.warn("sound: cannot decode sound " + id + ": " + e); });
+    A.ctx.decodeAudioData(
+        bytes,
+        function(b) {
+            entry.decoded = b;
+            var w = entry.waiting;
+            entry.waiting = [];
+            w.forEach(function(f) { f(); });
+        },
+        function(e) { console.warn("sound: cannot decode sound " + id + ": " + e); });
     return id;
 });
 
@@ -105,11 +116,12 @@ EM_JS(int, skelmir_audio_stream, (int id, int channel, int loops, int fadeMs), {
     if (!A || !A.ctx) return -1;
     var ch = channel;
     if (ch <= 0) {
-        for (ch = 1; ch <= 16 && A.channels[ch].source; ch++) {}
+        for (ch = 1; ch <= 16 && A.channels[ch].source; ch++) {
+        }
         if (ch > 16) return -1;
     }
     if (ch > 16) return -1;
-    return A.startWhenReady(id, ch, loops !== 0, fadeMs, 0);
+    return A.startWhenReady(id, ch, loops != = 0, fadeMs, 0);
 });
 
 EM_JS(void, skelmir_audio_fade, (int channel, int ms), {
@@ -119,12 +131,18 @@ EM_JS(void, skelmir_audio_fade, (int channel, int ms), {
     list.forEach(function(ch) {
         var c = A.channels[ch];
         if (!c || !c.source) return;
-        if (ms <= 0) { A.stop(ch); return; }
+        if (ms <= 0) {
+            A.stop(ch);
+            return;
+        }
         var t = A.ctx.currentTime, s = c.source;
         c.gain.gain.cancelScheduledValues(t);
         c.gain.gain.setValueAtTime(c.gain.gain.value, t);
         c.gain.gain.linearRampToValueAtTime(0, t + ms / 1000);
-        try { s.stop(t + ms / 1000); } catch (e) {}
+        try {
+            s.stop(t + ms / 1000);
+        } catch (e) {
+        }
     });
 });
 
@@ -188,7 +206,9 @@ int WebAudio::playStream(const std::string& path, int channel, int loops, int fa
 
 void WebAudio::fadeOut(int channel, int ms) { skelmir_audio_fade(channel, ms); }
 
-void WebAudio::setVolume(int channel, double volume) { skelmir_audio_volume(channel, std::clamp(volume, 0.0, 1.0)); }
+void WebAudio::setVolume(int channel, double volume) {
+    skelmir_audio_volume(channel, std::clamp(volume, 0.0, 1.0));
+}
 
 void WebAudio::stopAll() { skelmir_audio_stop_all(); }
 

@@ -11,7 +11,7 @@
 namespace platform {
 
 class WebAudio : public Audio {
-public:
+   public:
     int loadSound(const std::string& path) override;
     int play(int soundId) override;
     void reserveChannels(int n) override;
@@ -20,7 +20,7 @@ public:
     void setVolume(int channel, double volume) override;
     void stopAll() override;
 
-private:
+   private:
     // The browser's buffer id for a file (decoded once), or -1 when it cannot be read.
     int bufferFor(const std::string& path);
     std::map<std::string, int> byPath_;

@@ -91,7 +91,8 @@ bool WebGlBackend::restored() {
 }
 
 void WebGlBackend::createObjects() {
-    uintIndices_ = emscripten_webgl_enable_extension(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE(context_), "OES_element_index_uint");
+    uintIndices_ = emscripten_webgl_enable_extension(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE(context_),
+                                                     "OES_element_index_uint");
     std::string why;
     GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, why);
     GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, kFragmentShader, why) : 0;

@@ -13,7 +13,7 @@
 namespace platform {
 
 class WebGlBackend {
-public:
+   public:
     // Makes the WebGL context on the canvas with that CSS selector; `ok()` says whether it worked.
     explicit WebGlBackend(const char* canvasSelector);
     ~WebGlBackend();
@@ -32,7 +32,7 @@ public:
     bool restored();
     bool isLost() const { return lost_; }
 
-private:
+   private:
     void createObjects();
     unsigned textureFor(const engine::render::Texture& t);
     struct Entry {

@@ -21,7 +21,10 @@ EM_JS(int, skelmir_open_tab, (const char* url), {
         console.warn("openURL: the browser blocked the new tab");
         return 0;
     }
-    try { w.opener = null; } catch (e) {}
+    try {
+        w.opener = null;
+    } catch (e) {
+    }
     return 1;
 });
 
@@ -37,11 +40,14 @@ EM_JS(char*, skelmir_user_agent, (), {
 EM_JS(void, skelmir_wake_lock, (int on), {
     var M = Module;
     if (!on) {
-        if (M.skelmirWake) { M.skelmirWake.release(); M.skelmirWake = null; }
+        if (M.skelmirWake) {
+            M.skelmirWake.release();
+            M.skelmirWake = null;
+        }
         return;
     }
     if (navigator.wakeLock && navigator.wakeLock.request)
-        navigator.wakeLock.request("screen").then(function(l) { M.skelmirWake = l; }).catch(function() {});
+        navigator.wakeLock.request("screen").then(function(l) { M.skelmirWake = l; }).catch(function(){});
 });
 
 // The browser's back button becomes the device's back key: one history entry of our own is kept
@@ -50,24 +56,29 @@ EM_JS(void, skelmir_wake_lock, (int on), {
 EM_JS(void, skelmir_install_history, (), {
     if (Module.skelmirHistory) return;
     Module.skelmirHistory = true;
-    if (!history.state || !history.state.skelmir) history.pushState({ skelmir: true }, "");
-    window.addEventListener("popstate", function(e) {
-        if (Module.skelmirLeaving) return;
-        Module._skelmir_back();
-        if (Module.skelmirLeaving) history.back();
-        else history.pushState({ skelmir: true }, "");
-    });
+    if (!history.state || !history.state.skelmir) history.pushState({skelmir : true}, "");
+    window.addEventListener(
+        "popstate", function(e) {
+            if (Module.skelmirLeaving) return;
+            Module._skelmir_back();
+            if (Module.skelmirLeaving)
+                history.back();
+            else
+                history.pushState({skelmir : true}, "");
+        });
 });
 
 EM_JS(void, skelmir_leave, (), {
     Module.skelmirLeaving = true;
     // Past our own entry and the page itself, to wherever the user came from.
     history.go(history.state && history.state.skelmir ? -2 : -1);
-    setTimeout(function() {
-        // Still here: there was nowhere to go back to. The page stays, with its back working again.
-        Module.skelmirLeaving = false;
-        if (!history.state || !history.state.skelmir) history.pushState({ skelmir: true }, "");
-    }, 1000);
+    setTimeout(
+        function() {
+            // Still here: there was nowhere to go back to. The page stays, with its back working again.
+            Module.skelmirLeaving = false;
+            if (!history.state || !history.state.skelmir) history.pushState({skelmir : true}, "");
+        },
+        1000);
 });
 
 namespace platform {
@@ -78,10 +89,14 @@ WebPlatform* gPlatform = nullptr;
 
 engine::TouchPhase touchPhase(int eventType) {
     switch (eventType) {
-        case EMSCRIPTEN_EVENT_TOUCHSTART: return engine::TouchPhase::Began;
-        case EMSCRIPTEN_EVENT_TOUCHMOVE: return engine::TouchPhase::Moved;
-        case EMSCRIPTEN_EVENT_TOUCHEND: return engine::TouchPhase::Ended;
-        default: return engine::TouchPhase::Cancelled;
+        case EMSCRIPTEN_EVENT_TOUCHSTART:
+            return engine::TouchPhase::Began;
+        case EMSCRIPTEN_EVENT_TOUCHMOVE:
+            return engine::TouchPhase::Moved;
+        case EMSCRIPTEN_EVENT_TOUCHEND:
+            return engine::TouchPhase::Ended;
+        default:
+            return engine::TouchPhase::Cancelled;
     }
 }
 
@@ -123,8 +138,10 @@ EM_BOOL onWheel(int, const EmscriptenWheelEvent* e, void*) {
     double s = cssScale();
     // One notch of a wheel is about 100 pixels or 3 lines; trackpads send fractions of that.
     double dy = e->deltaY;
-    if (e->deltaMode == DOM_DELTA_LINE) dy *= 33;
-    else if (e->deltaMode == DOM_DELTA_PAGE) dy *= 300;
+    if (e->deltaMode == DOM_DELTA_LINE)
+        dy *= 33;
+    else if (e->deltaMode == DOM_DELTA_PAGE)
+        dy *= 300;
     double steps = -dy / 100.0;
     if (steps != 0) p->wheel(e->mouse.targetX * s, e->mouse.targetY * s, steps);
     return EM_TRUE;
@@ -153,16 +170,18 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     // Browser shortcuts (reload, zoom, developer tools) stay the browser's.
     if (e->ctrlKey || e->metaKey || e->altKey) return EM_FALSE;
     std::string name = keyName(e);
-    if (name.rfind("f", 0) == 0 && name.size() > 1 && std::isdigit(static_cast<unsigned char>(name[1]))) return EM_FALSE;
+    if (name.rfind("f", 0) == 0 && name.size() > 1 && std::isdigit(static_cast<unsigned char>(name[1])))
+        return EM_FALSE;
     p->key(name, type == EMSCRIPTEN_EVENT_KEYDOWN);
     return name == "tab" || name == "space" || name == "deleteBack" || name.size() > 1;
 }
 
 EM_BOOL onMotion(int, const EmscriptenDeviceMotionEvent* e, void*) {
     WebPlatform* p = currentWebPlatform();
-    if (!p || !(e->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY)) return EM_FALSE;
-    p->motion(e->accelerationIncludingGravityX, e->accelerationIncludingGravityY, e->accelerationIncludingGravityZ,
-              emscripten_get_now());
+    if (!p || !(e->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY))
+        return EM_FALSE;
+    p->motion(e->accelerationIncludingGravityX, e->accelerationIncludingGravityY,
+              e->accelerationIncludingGravityZ, emscripten_get_now());
     return EM_FALSE;
 }
 
@@ -170,11 +189,20 @@ EM_BOOL onOrientation(int, const EmscriptenOrientationChangeEvent* e, void*) {
     WebPlatform* p = currentWebPlatform();
     if (!p) return EM_FALSE;
     switch (e->orientationIndex) {
-        case EMSCRIPTEN_ORIENTATION_PORTRAIT_PRIMARY: p->orientation("portrait"); break;
-        case EMSCRIPTEN_ORIENTATION_PORTRAIT_SECONDARY: p->orientation("portraitUpsideDown"); break;
-        case EMSCRIPTEN_ORIENTATION_LANDSCAPE_PRIMARY: p->orientation("landscapeRight"); break;
-        case EMSCRIPTEN_ORIENTATION_LANDSCAPE_SECONDARY: p->orientation("landscapeLeft"); break;
-        default: break;
+        case EMSCRIPTEN_ORIENTATION_PORTRAIT_PRIMARY:
+            p->orientation("portrait");
+            break;
+        case EMSCRIPTEN_ORIENTATION_PORTRAIT_SECONDARY:
+            p->orientation("portraitUpsideDown");
+            break;
+        case EMSCRIPTEN_ORIENTATION_LANDSCAPE_PRIMARY:
+            p->orientation("landscapeRight");
+            break;
+        case EMSCRIPTEN_ORIENTATION_LANDSCAPE_SECONDARY:
+            p->orientation("landscapeLeft");
+            break;
+        default:
+            break;
     }
     p->resized();
     return EM_FALSE;
@@ -210,10 +238,15 @@ WebPlatform::WebPlatform() {
     backend_ = std::make_unique<WebGlBackend>("#canvas");
     if (!backend_->ok()) {
         engine::print("web: " + backend_->failure());
-        EM_ASM({
-            var m = document.getElementById("failure");
-            if (m) { m.textContent = UTF8ToString($0); m.style.display = "flex"; }
-        }, backend_->failure().c_str());
+        EM_ASM(
+            {
+                var m = document.getElementById("failure");
+                if (m) {
+                    m.textContent = UTF8ToString($0);
+                    m.style.display = "flex";
+                }
+            },
+            backend_->failure().c_str());
         backend_.reset();
     }
     updateSize();
@@ -304,8 +337,10 @@ void WebPlatform::updateDisplay() {
     if (!runtime_) return;
     engine::Display d = currentDisplay();
     const engine::Display& old = runtime_->display();
-    if (d.pixelWidth != old.pixelWidth || d.pixelHeight != old.pixelHeight || d.pixelsPerUnit != old.pixelsPerUnit) {
-        bool visibleChanged = d.actualContentWidth != old.actualContentWidth || d.actualContentHeight != old.actualContentHeight;
+    if (d.pixelWidth != old.pixelWidth || d.pixelHeight != old.pixelHeight ||
+        d.pixelsPerUnit != old.pixelsPerUnit) {
+        bool visibleChanged = d.actualContentWidth != old.actualContentWidth ||
+                              d.actualContentHeight != old.actualContentHeight;
         runtime_->setDisplay(d);
         if (visibleChanged) runtime_->injectSystem("displayResized");
     }
@@ -365,8 +400,10 @@ void WebPlatform::touch(engine::TouchPhase phase, long browserId, double px, dou
 
 void WebPlatform::mouse(engine::TouchPhase phase, double px, double py) {
     if (!runtime_) return;
-    if (phase == engine::TouchPhase::Began) mouseDown_ = true;
-    else if (!mouseDown_) return;
+    if (phase == engine::TouchPhase::Began)
+        mouseDown_ = true;
+    else if (!mouseDown_)
+        return;
     if (phase == engine::TouchPhase::Ended) mouseDown_ = false;
     engine::Point c = runtime_->display().toContent(px, py);
     runtime_->injectTouch(phase, 0, c.x, c.y);

@@ -19,7 +19,7 @@
 namespace platform {
 
 class WebPlatform : public Platform {
-public:
+   public:
     WebPlatform();
     ~WebPlatform() override;
     // False when the page has no WebGL (the reason was shown on the page).
@@ -54,8 +54,8 @@ public:
 
     void attach(engine::Runtime* runtime);
     engine::Display currentDisplay() const;
-    // One frame: follows the page's size, runs the clock, draws when the picture changed, places the page elements that lie
-    // above the canvas and keeps the settings in the browser's storage.
+    // One frame: follows the page's size, runs the clock, draws when the picture changed, places the page
+    // elements that lie above the canvas and keeps the settings in the browser's storage.
     void frame(double nowMs);
     // Frames drawn so far (a frame that would show the same picture is not drawn).
     long framesDrawn() const { return frames_; }
@@ -73,7 +73,7 @@ public:
     void contextRestored();
     void resized();
 
-private:
+   private:
     void updateSize();
     std::string orientation_ = "landscapeRight";
     void updateDisplay();

@@ -18,7 +18,7 @@ EM_JS(char*, skelmir_storage_list, (), {
     try {
         for (var i = 0; i < localStorage.length; i++) {
             var k = localStorage.key(i);
-            if (k && k.indexOf("skelmir/") === 0) names.push(k.substring(8));
+            if (k && k.indexOf("skelmir/") == = 0) names.push(k.substring(8));
         }
     } catch (e) {
         console.warn("storage: cannot read the browser's storage: " + e);
@@ -33,8 +33,12 @@ EM_JS(char*, skelmir_storage_list, (), {
 // Gives the entry's bytes in a new buffer (its size in *size), or null when there is none.
 EM_JS(unsigned char*, skelmir_storage_get, (const char* name, int* size), {
     var v = null;
-    try { v = localStorage.getItem("skelmir/" + UTF8ToString(name)); } catch (e) { v = null; }
-    if (v === null) return 0;
+    try {
+        v = localStorage.getItem("skelmir/" + UTF8ToString(name));
+    } catch (e) {
+        v = null;
+    }
+    if (v == = null) return 0;
     var p = _malloc(v.length + 1);
     for (var i = 0; i < v.length; i++) HEAPU8[p + i] = v.charCodeAt(i) & 255;
     HEAP32[size >> 2] = v.length;
@@ -44,7 +48,8 @@ EM_JS(unsigned char*, skelmir_storage_get, (const char* name, int* size), {
 EM_JS(int, skelmir_storage_set, (const char* name, const unsigned char* data, int size), {
     var parts = [];
     for (var i = 0; i < size; i += 8192)
-        parts.push(String.fromCharCode.apply(null, HEAPU8.subarray(data + i, data + Math.min(size, i + 8192))));
+        parts.push(
+            String.fromCharCode.apply(null, HEAPU8.subarray(data + i, data + Math.min(size, i + 8192))));
     try {
         localStorage.setItem("skelmir/" + UTF8ToString(name), parts.join(""));
         return 1;
@@ -55,7 +60,10 @@ EM_JS(int, skelmir_storage_set, (const char* name, const unsigned char* data, in
 });
 
 EM_JS(void, skelmir_storage_remove, (const char* name), {
-    try { localStorage.removeItem("skelmir/" + UTF8ToString(name)); } catch (e) {}
+    try {
+        localStorage.removeItem("skelmir/" + UTF8ToString(name));
+    } catch (e) {
+    }
 });
 
 namespace platform {
@@ -125,12 +133,15 @@ bool WebStorage::sync() {
             ok = false;
             continue;
         }
-        if (skelmir_storage_set(name.c_str(), reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()))) {
+        if (skelmir_storage_set(name.c_str(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                                int(bytes.size()))) {
             stored_[name] = bytes;
         } else {
             ok = false;
             refused_[name] = bytes;
-            if (!warned_) engine::print("storage: the browser refused to keep " + name + "; it lasts until the page closes");
+            if (!warned_)
+                engine::print("storage: the browser refused to keep " + name +
+                              "; it lasts until the page closes");
             warned_ = true;
         }
     }

@@ -10,7 +10,7 @@
 namespace platform {
 
 class WebStorage {
-public:
+   public:
     explicit WebStorage(std::filesystem::path dir = "/documents");
     const std::filesystem::path& directory() const { return dir_; }
     // Lays the stored entries out as files (once, at start).
@@ -19,7 +19,7 @@ public:
     // refused a write (full or private mode), which is reported once.
     bool sync();
 
-private:
+   private:
     std::filesystem::path dir_;
     std::map<std::string, std::string> stored_;   // file name -> contents as last written
     std::map<std::string, std::string> refused_;  // contents the browser would not take (not retried)

@@ -13,37 +13,44 @@
 
 #include "engine/Log.h"
 #include "engine/Platform.h"
-#include "engine/widgets/WebAddress.h"
 #include "engine/render/Resources.h"
-#include "engine/widgets/WebView.h"
 #include "engine/widgets/WebAddress.h"
+#include "engine/widgets/WebView.h"
 
 EM_JS(int, skelmir_view_create, (), {
     var M = Module;
-    M.skelmirViews = M.skelmirViews || { next: 1, all: {} };
+    M.skelmirViews = M.skelmirViews || {next : 1, all : {}};
     var id = M.skelmirViews.next++;
     var f = document.createElement("iframe");
     f.className = "skelmir-webview";
     f.setAttribute("title", "page");
     f.style.display = "none";
     // Links to other sites open in a new tab; links between our pages stay in the view.
-    f.addEventListener("load", function() {
-        var d;
-        try { d = f.contentDocument; } catch (e) { d = null; }
-        if (!d) return;
-        d.addEventListener("click", function(ev) {
-            var a = ev.target && ev.target.closest ? ev.target.closest("a[href]") : null;
-            if (!a) return;
-            var href = a.getAttribute("href") || "";
-            if (href.charAt(0) === "#") return;
-            if (/^(https?:|mailto:)/i.test(href)) {
-                ev.preventDefault();
-                window.open(a.href, "_blank", "noopener");
-            } else if (/^[a-z][a-z0-9+.-]*:/i.test(href)) {
-                ev.preventDefault();  // no javascript:, data: or file: addresses
+    f.addEventListener(
+        "load", function() {
+            var d;
+            try {
+                d = f.contentDocument;
+            } catch (e) {
+                d = null;
             }
-        }, true);
-    });
+            if (!d) return;
+            d.addEventListener(
+                "click",
+                function(ev) {
+                    var a = ev.target && ev.target.closest ? ev.target.closest("a[href]") : null;
+                    if (!a) return;
+                    var href = a.getAttribute("href") || "";
+                    if (href.charAt(0) == = "#") return;
+                    if (/ ^(https ?: | mailto:) / i.test(href)) {
+                        ev.preventDefault();
+                        window.open(a.href, "_blank", "noopener");
+                    } else if (/ ^[a - z][a - z0 - 9 +.- ] * : / i.test(href)) {
+                        ev.preventDefault();  // no javascript:, data: or file: addresses
+                    }
+                },
+                true);
+        });
     (document.getElementById("views") || document.body).appendChild(f);
     M.skelmirViews.all[id] = f;
     return id;
@@ -77,48 +84,61 @@ EM_JS(void, skelmir_view_transparent, (int id, int on), {
 });
 
 // Places the element in CSS pixels: its box is w x h content units, scaled by k CSS pixels per unit.
-EM_JS(void, skelmir_view_place, (int id, int shown, double left, double top, double w, double h, double k, double alpha), {
-    var f = Module.skelmirViews.all[id];
-    if (!f) return;
-    if (!shown) {
-        if (f.style.display !== "none") f.style.display = "none";
-        return;
-    }
-    // Styles are written only when the place changed (this runs every frame).
-    var key = [left, top, w, h, k, alpha].join(" ");
-    if (f.style.display === "block" && f.skelmirPlace === key) return;
-    f.skelmirPlace = key;
-    var s = f.style;
-    s.display = "block";
-    s.left = left + "px";
-    s.top = top + "px";
-    s.width = w + "px";
-    s.height = h + "px";
-    s.transform = "scale(" + k + ")";
-    s.opacity = String(alpha);
-});
+EM_JS(void, skelmir_view_place,
+      (int id, int shown, double left, double top, double w, double h, double k, double alpha), {
+          var f = Module.skelmirViews.all[id];
+          if (!f) return;
+          if (!shown) {
+              if (f.style.display != = "none") f.style.display = "none";
+              return;
+          }
+          // Styles are written only when the place changed (this runs every frame).
+          var key = [ left, top, w, h, k, alpha ].join(" ");
+          if (f.style.display == = "block" && f.skelmirPlace == = key) return;
+          f.skelmirPlace = key;
+          var s = f.style;
+          s.display = "block";
+          s.left = left + "px";
+          s.top = top + "px";
+          s.width = w + "px";
+          s.height = h + "px";
+          s.transform = "scale(" + k + ")";
+          s.opacity = String(alpha);
+      });
 
 EM_JS(void, skelmir_view_scroll, (int id, double y), {
     var f = Module.skelmirViews.all[id];
-    try { if (f && f.contentWindow) f.contentWindow.scrollTo(0, y); } catch (e) {}
+    try {
+        if (f && f.contentWindow) f.contentWindow.scrollTo(0, y);
+    } catch (e) {
+    }
 });
 
 EM_JS(double, skelmir_view_scroll_y, (int id), {
     var f = Module.skelmirViews.all[id];
-    try { return f && f.contentWindow ? f.contentWindow.scrollY : 0; } catch (e) { return 0; }
+    try {
+        return f && f.contentWindow ? f.contentWindow.scrollY : 0;
+    } catch (e) {
+        return 0;
+    }
 });
 
 EM_JS(double, skelmir_view_doc_height, (int id), {
     var f = Module.skelmirViews.all[id];
-    try { return f && f.contentDocument && f.contentDocument.documentElement ? f.contentDocument.documentElement.scrollHeight : 0; }
-    catch (e) { return 0; }
+    try {
+        return f && f.contentDocument && f.contentDocument.documentElement
+                   ? f.contentDocument.documentElement.scrollHeight
+                   : 0;
+    } catch (e) {
+        return 0;
+    }
 });
 
 namespace engine::widgets {
 
 // Here the painter is the link to the page element.
 class HtmlPainter {
-public:
+   public:
     HtmlPainter() : id(skelmir_view_create()) {}
     ~HtmlPainter() { skelmir_view_destroy(id); }
     const int id;
@@ -143,7 +163,6 @@ std::optional<std::string> plainLocal(const std::string& path) {
 }
 
 }  // namespace
-
 
 WebView::WebView(double width, double height) : painter_(std::make_unique<HtmlPainter>()) {
     name = "webView";
@@ -257,7 +276,8 @@ void WebView::request(const std::string& rawUrl, WebRequestOptions options) {
     // The pages lie in the packaged files and, for the browser to show them, beside the page.
     if (!rel || !std::filesystem::is_regular_file(resourceRoot() / *rel, ec)) {
         status_ = WebViewStatus::Failed;
-        print("webView: cannot load " + url + ": " + (rel ? "there is no such page" : "outside the app's resources"));
+        print("webView: cannot load " + url + ": " +
+              (rel ? "there is no such page" : "outside the app's resources"));
         showMessage("This page could not be loaded", url);
         return;
     }
@@ -266,7 +286,8 @@ void WebView::request(const std::string& rawUrl, WebRequestOptions options) {
     std::ostringstream ss;
     ss << in.rdbuf();
     html_ = ss.str();
-    if (size_t a = html_.find("<title>"), b = html_.find("</title>"); a != std::string::npos && b != std::string::npos && b > a)
+    if (size_t a = html_.find("<title>"), b = html_.find("</title>");
+        a != std::string::npos && b != std::string::npos && b > a)
         pageTitle_ = trimAddress(html_.substr(a + 7, b - a - 7));
     skelmir_view_src(painter_->id, (*rel + anchor).c_str());
 }
@@ -280,7 +301,8 @@ void WebView::loadHTML(const std::string& html, const std::string& baseDir) {
 }
 
 void WebView::reload() {
-    if (status_ == WebViewStatus::Local && url_.empty()) loadHTML(html_, baseDir_);
+    if (status_ == WebViewStatus::Local && url_.empty())
+        loadHTML(html_, baseDir_);
     else {
         WebRequestOptions o = lastOptions_;
         o.openRemoteInBrowser = false;
@@ -325,13 +347,15 @@ WebViewPtr showWebPopup(const WebPopupOptions& options) {
     popupSlot() = v;
     if (auto owner = options.owner.lock()) {
         std::weak_ptr<WebView> weak = v;
-        rt().addEnterFrameListener([weak, ownerWeak = options.owner](const FrameEvent&) {
-            auto o = ownerWeak.lock();
-            if (o && o->parent()) return;
-            if (auto p = weak.lock()) {
-                if (popupSlot().lock() == p) closeWebPopup();
-            }
-        }, v);
+        rt().addEnterFrameListener(
+            [weak, ownerWeak = options.owner](const FrameEvent&) {
+                auto o = ownerWeak.lock();
+                if (o && o->parent()) return;
+                if (auto p = weak.lock()) {
+                    if (popupSlot().lock() == p) closeWebPopup();
+                }
+            },
+            v);
     }
     return v;
 }

@@ -22,7 +22,7 @@
 namespace app {
 
 class AFStepperBtn : public engine::Group {
-public:
+   public:
     static std::shared_ptr<AFStepperBtn> create();
 
     void setPlusCallback(std::function<void()> callback) { plus_ = std::move(callback); }
@@ -44,10 +44,10 @@ public:
     std::shared_ptr<engine::Image> background;  // "images/buttons/StepperButtonsBG.png"
     engine::GroupPtr minusBtn, plusBtn;         // named "-" and "+"
 
-protected:
+   protected:
     AFStepperBtn() = default;
 
-private:
+   private:
     void build();
     engine::GroupPtr makeHalf(const std::string& id, double left, const std::string& symbol, double w,
                               double h);

@@ -6,7 +6,8 @@
 
 namespace app {
 
-std::shared_ptr<AirplaneShowHideButton> AirplaneShowHideButton::create(AirplaneShowHideButtonOptions options) {
+std::shared_ptr<AirplaneShowHideButton> AirplaneShowHideButton::create(
+    AirplaneShowHideButtonOptions options) {
     std::shared_ptr<AirplaneShowHideButton> b(new AirplaneShowHideButton());
     b->opt_ = std::move(options);
     if (!b->opt_.onTap) engine::print("AirplaneShowHideButton: an onTap handler is required");

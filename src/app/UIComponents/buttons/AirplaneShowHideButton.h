@@ -16,7 +16,7 @@ struct AirplaneShowHideButtonOptions {
 };
 
 class AirplaneShowHideButton : public engine::Group {
-public:
+   public:
     static std::shared_ptr<AirplaneShowHideButton> create(AirplaneShowHideButtonOptions options);
 
     static constexpr double kIconWidth = 42, kIconHeight = 29;
@@ -33,10 +33,10 @@ public:
     engine::Image* icon() const { return icon_.get(); }
     engine::Line* strike() const { return strike_.get(); }
 
-protected:
+   protected:
     AirplaneShowHideButton() = default;
 
-private:
+   private:
     void build();
 
     AirplaneShowHideButtonOptions opt_;

@@ -22,8 +22,10 @@ std::shared_ptr<TopBarMenuButton> TopBarMenuButton::create(std::optional<TopBarM
 
 void TopBarMenuButton::build() {
     if (!opt_.label) opt_.label = "label";
-    if (opt_.name) name = *opt_.name;
-    else if (opt_.id) name = *opt_.id;
+    if (opt_.name)
+        name = *opt_.name;
+    else if (opt_.id)
+        name = *opt_.id;
     std::weak_ptr<TopBarMenuButton> weak = sharedAs<TopBarMenuButton>();
 
     if (opt_.imageOn) {
@@ -92,8 +94,10 @@ bool TopBarMenuButton::onControlTap(const engine::TapEvent& e) {
 }
 
 void TopBarMenuButton::runHandler(const engine::TapEvent* event) {
-    if (opt_.onTap) opt_.onTap(event);
-    else engine::print(*opt_.label + " no onTap method provided!");
+    if (opt_.onTap)
+        opt_.onTap(event);
+    else
+        engine::print(*opt_.label + " no onTap method provided!");
 }
 
 void TopBarMenuButton::toggle() {
@@ -195,8 +199,8 @@ TopBarMenuButtonPtr imageButton(const char* name, const char* on, const char* of
 }  // namespace
 
 TopBarMenuButtonPtr newContrailButton(TopBarTapHandler onTap) {
-    return imageButton("contrailBtn", "images/buttons/contrailOnBtn.png", "images/buttons/contrailOffBtn.png", 48, 44,
-                       std::move(onTap));
+    return imageButton("contrailBtn", "images/buttons/contrailOnBtn.png", "images/buttons/contrailOffBtn.png",
+                       48, 44, std::move(onTap));
 }
 
 TopBarMenuButtonPtr newWindToggleButton(TopBarTapHandler onTap) {

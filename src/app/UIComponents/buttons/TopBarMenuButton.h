@@ -36,8 +36,9 @@ struct TopBarMenuButtonOptions {
 };
 
 class TopBarMenuButton : public engine::Group {
-public:
-    static std::shared_ptr<TopBarMenuButton> create(std::optional<TopBarMenuButtonOptions> options = std::nullopt);
+   public:
+    static std::shared_ptr<TopBarMenuButton> create(
+        std::optional<TopBarMenuButtonOptions> options = std::nullopt);
 
     // True while the alternate label or image shows.
     bool isShowingAltLabel() const { return isShowingAltLabel_; }
@@ -72,10 +73,10 @@ public:
     // The image group's own record of the enabled flag.
     bool imageGroupEnabled() const { return imageGroupEnabled_; }
 
-protected:
+   protected:
     TopBarMenuButton() = default;
 
-private:
+   private:
     void build();
     void runHandler(const engine::TapEvent* event);
     bool onControlTap(const engine::TapEvent& e);
@@ -97,12 +98,12 @@ TopBarMenuButtonPtr newTopBarMenuButton(std::optional<TopBarMenuButtonOptions> o
 
 // The presets of the trainer screens. Names in the display tree: closeBtn, helpBtn, flyBtn, testBtn,
 // contrailBtn, windBtn, motionBtn.
-TopBarMenuButtonPtr newBackButton(TopBarTapHandler onTap);         // "< Back", id "closeBtn"
-TopBarMenuButtonPtr newHelpButton(TopBarTapHandler onTap);         // "?", id "helpBtn"
-TopBarMenuButtonPtr newFlyModeButton(TopBarTapHandler onTap);      // "Fly!" / "Stop!"
-TopBarMenuButtonPtr newTestModeButton(TopBarTapHandler onTap);     // "Test", stop badge on the alternate
-TopBarMenuButtonPtr newContrailButton(TopBarTapHandler onTap);     // contrail on / off image
-TopBarMenuButtonPtr newWindToggleButton(TopBarTapHandler onTap);   // wind on / off image
-TopBarMenuButtonPtr newMotionToggleButton(TopBarTapHandler onTap); // motion sensors off / on image
+TopBarMenuButtonPtr newBackButton(TopBarTapHandler onTap);          // "< Back", id "closeBtn"
+TopBarMenuButtonPtr newHelpButton(TopBarTapHandler onTap);          // "?", id "helpBtn"
+TopBarMenuButtonPtr newFlyModeButton(TopBarTapHandler onTap);       // "Fly!" / "Stop!"
+TopBarMenuButtonPtr newTestModeButton(TopBarTapHandler onTap);      // "Test", stop badge on the alternate
+TopBarMenuButtonPtr newContrailButton(TopBarTapHandler onTap);      // contrail on / off image
+TopBarMenuButtonPtr newWindToggleButton(TopBarTapHandler onTap);    // wind on / off image
+TopBarMenuButtonPtr newMotionToggleButton(TopBarTapHandler onTap);  // motion sensors off / on image
 
 }  // namespace app
