@@ -193,6 +193,16 @@ TEST_F(BarFixture, ButtonsActOnlyOnceTheBarIsInAndOnTouchesBegunSince) {
         EXPECT_EQ(taps, 0);
         EXPECT_EQ(underTaps, 0);
         EXPECT_TRUE(bar->isShowing());
+        // Beside the buttons too, while it slides in; once in, such a tap reaches what lies beneath.
+        bar->hide(false);
+        bar->show(true);
+        app.wait(50);
+        app.tap(700, 30);
+        EXPECT_EQ(underTaps, 0);
+        app.wait(400);
+        tapAndSettle(700, 30);
+        EXPECT_EQ(underTaps, 1);
+        underTaps = 0;
         // Once in, a new tap acts; shown at once, it acts at once.
         tapAndSettle(x, y);
         EXPECT_EQ(taps, 1);

@@ -23,6 +23,12 @@ void TopMenuBar::build() {
     hide(false);
 
     std::weak_ptr<TopMenuBar> weak = sharedAs<TopMenuBar>();
+    // While it slides in, and for a touch that began before it was shown, a tap on the bar beside its
+    // buttons ends here too, instead of reaching the map beneath (which would close it again).
+    addTapListener([weak](const engine::TapEvent& e) {
+        auto self = weak.lock();
+        return self && self->isShowing_ && !self->takesTap(e);
+    });
     stateProvider = [weak]() {
         auto self = weak.lock();
         if (!self) return nlohmann::json::object();

@@ -27,7 +27,7 @@ class TopMenuBar : public engine::Group {
     // Each gives false and does nothing when the bar is already where it was asked to go.
     // While the bar slides in its buttons take no taps, and a tap whose touch began before the bar was
     // shown never acts on it: a quick second tap on the drop-down button, which "< Back" covers once
-    // the bar is down, does nothing.
+    // the bar is down, does nothing, on a button or beside them (it goes no further either).
     bool show(bool animate);
     bool hide(bool animate);
     bool toggle(bool animate);
