@@ -12,7 +12,7 @@ WEB_BUILD ?= build-web
 PORT ?= 8080
 HOST ?= 127.0.0.1
 
-.PHONY: help deps web-deps build run test test-normal test-asan web web-serve bench fuzz monkey soak help-slides clean
+.PHONY: help deps web-deps build run test test-normal test-asan web web-serve bench fuzz monkey soak quiz-sweep help-slides clean
 .DEFAULT_GOAL := help
 
 help:
@@ -23,6 +23,7 @@ help:
 	@echo "  make bench        build and run the benchmarks"
 	@echo "  make fuzz         build and run the settings fuzzer (RUNS=N inputs over FUZZ_JOBS workers)"
 	@echo "  make monkey       random input through the driver on the sanitizer build (EVENTS=N SEED=S)"
+	@echo "  make quiz-sweep   the aircraft-finding test answered through the driver over SEEDS=300 seeds"
 	@echo "  make soak         ten simulated hours of flight in each trainer: memory and latency per hour"
 	@echo "  make help-slides  redraw the help slides from the app's own screens"
 	@echo "  make web          the browser build: a static site in $(WEB_BUILD)/site (emscripten)"
@@ -91,6 +92,15 @@ monkey: deps
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 python3 tools/monkey/monkey.py \
 		--driver $(ASAN_BUILD)/skelmir-driver --events $(EVENTS) --seed $(SEED) --workers $(MONKEY_WORKERS) \
 		--out monkey-out
+
+# The find-the-correct-aircraft test answered with real taps through the driver, in both trainers, over
+# SEEDS seeds from FIRST: make quiz-sweep [SEEDS=300] [FIRST=1]. Prints the counts; fails on any fault.
+SEEDS ?= 300
+FIRST ?= 1
+quiz-sweep: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target skelmir-driver
+	python3 tools/quizsweep/quiz_sweep.py --driver $(BUILD)/skelmir-driver --seeds $(SEEDS) --first $(FIRST) \
+		--workers $(JOBS)
 
 # Hours of simulated flight in turns with the contrail on, in each trainer: make soak [HOURS=10]
 HOURS ?= 10

@@ -91,6 +91,9 @@ struct TouchState {
     bool hasFocus = false;
     bool orphaned = false;  // its focus object was removed: the rest of the touch goes nowhere
     std::weak_ptr<DisplayObject> focus;
+    long long number = 0;   // Runtime::touchesBegun when it began
+    bool tapTaken = false;  // its tap goes to tapTaker alone (takeTap)
+    std::weak_ptr<DisplayObject> tapTaker;
 };
 
 }  // namespace
@@ -117,6 +120,9 @@ struct Runtime::Impl {
     std::map<int, TransitionState> transitions;
 
     std::map<int, TouchState> touches;
+    // The touch whose end is being dispatched (it has left `touches` by then), for takeTap.
+    int endingId = -1;
+    TouchState* ending = nullptr;
     double lastTapTime = -1e9, lastTapX = 0, lastTapY = 0;
     int lastTapCount = 0;
     double lastAccelTime = -1;
@@ -433,6 +439,7 @@ void Runtime::injectTouch(TouchPhase phase, int id, double x, double y) {
         TouchState st;
         st.xStart = x;
         st.yStart = y;
+        st.number = ++touchesBegun_;
         // A finger must not act on a screen that is half gone.
         st.blocked = changing;
         touches[id] = st;
@@ -441,7 +448,7 @@ void Runtime::injectTouch(TouchPhase phase, int id, double x, double y) {
     auto it = touches.find(id);
     bool known = it != touches.end();
     bool ends = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
-    TouchState st = known ? it->second : TouchState{x, y, false, false, false, false, {}};
+    TouchState st = known ? it->second : TouchState{x, y, false, false, false, false, {}, 0, false, {}};
     if (known && ends) touches.erase(it);  // ending a touch clears its focus
     if (st.blocked || changing) return;
 
@@ -471,11 +478,21 @@ void Runtime::injectTouch(TouchPhase phase, int id, double x, double y) {
             }
             return;
         }
+        if (ends) {
+            impl_->endingId = id;
+            impl_->ending = &st;
+        }
         f->dispatchTouch(e);
     } else {
+        if (ends) {
+            impl_->endingId = id;
+            impl_->ending = &st;
+        }
         auto hits = hitTest(stage_, x, y);
         propagate<TouchEvent>(hits, [&](DisplayObject& o) { return o.dispatchTouch(e); });
     }
+    impl_->endingId = -1;
+    impl_->ending = nullptr;
     // A listener may have set focus on a touch that is over.
     if (ends) touches.erase(id);
 
@@ -495,8 +512,29 @@ void Runtime::injectTouch(TouchPhase phase, int id, double x, double y) {
     tap.x = x;
     tap.y = y;
     tap.time = now_;
+    tap.touchId = id;
+    tap.touchNumber = st.number;
+    if (st.tapTaken) {
+        // Taken by a control that acted on the touch: to it alone, or nowhere once it is gone.
+        auto taker = st.tapTaker.lock();
+        if (!taker || taker->isRemoved() || !taker->isOnStage()) return;
+        propagate<TapEvent>({taker}, [&](DisplayObject& o) { return o.dispatchTap(tap); });
+        return;
+    }
     auto hits = hitTest(stage_, x, y);
     propagate<TapEvent>(hits, [&](DisplayObject& o) { return o.dispatchTap(tap); });
+}
+
+void Runtime::takeTap(DisplayObject* obj, int touchId) {
+    if (!obj) return;
+    TouchState* st = nullptr;
+    if (impl_->ending && impl_->endingId == touchId)
+        st = impl_->ending;
+    else if (auto it = impl_->touches.find(touchId); it != impl_->touches.end())
+        st = &it->second;
+    if (!st) return;
+    st->tapTaken = true;
+    st->tapTaker = obj->weak_from_this();
 }
 
 void Runtime::setFocus(DisplayObject* obj, int touchId) {

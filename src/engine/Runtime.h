@@ -96,6 +96,12 @@ class Runtime {
     // Later phases of touch `id` go to `obj` alone (nullptr releases it).
     void setFocus(DisplayObject* obj, int touchId);
     DisplayObject* focus(int touchId) const;
+    // The tap that touch `id` makes when it ends goes to `obj` (and up its parents) alone, and nowhere
+    // once obj is gone: a control that acted on the touch keeps it from whatever its action put under
+    // the finger. Callable during any phase of the touch, its end included.
+    void takeTap(DisplayObject* obj, int touchId);
+    // How many touches have begun so far (see TapEvent::touchNumber).
+    long long touchesBegun() const { return touchesBegun_; }
 
     // Double-tap window: a tap within this time and distance of the previous one counts up numTaps.
     double tapInterval = 350;     // ms
@@ -156,6 +162,7 @@ class Runtime {
     double accelHz_ = 10;
     bool lastKeyHandled_ = false;
     int dispatchDepth_ = 0;
+    long long touchesBegun_ = 0;
     friend struct DispatchScope;
 };
 
