@@ -42,7 +42,10 @@ build: deps $(BUILD)/build.ninja
 web-deps:
 	@bash scripts/install-web-deps.sh
 
-web: build web-deps
+# The site needs only the desktop build's asset tree (made with the host's tools), not its programs,
+# tests and benchmarks.
+web: deps $(BUILD)/build.ninja web-deps
+	cmake --build $(BUILD) -j $(JOBS) --target skelmir_assets
 	bash scripts/build-web.sh $(BUILD) $(WEB_BUILD) $(JOBS)
 
 web-serve: web
