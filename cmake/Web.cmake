@@ -33,11 +33,12 @@ add_library(skelmir_stb STATIC src/engine/render/StbImpl.cpp)
 target_include_directories(skelmir_stb PUBLIC ${HOSTINC}/stb ${HOSTINC})
 target_compile_options(skelmir_stb PRIVATE -w ${WEB_FLAGS})
 
-# The engine and the app as on the desktop; the web view's page comes from the browser instead of
-# the HTML layout library (src/platform/web/WebViewDom.cpp).
+# The engine and the app as on the desktop. The web platform shows a web view's page with the
+# browser's own layout (Platform::newWebPage), so the litehtml page, which nothing here asks for
+# and whose library has no browser build, is left out.
 file(GLOB_RECURSE ENGINE_SRC CONFIGURE_DEPENDS src/engine/*.cpp)
 list(REMOVE_ITEM ENGINE_SRC ${CMAKE_SOURCE_DIR}/src/engine/render/StbImpl.cpp
-     ${CMAKE_SOURCE_DIR}/src/engine/widgets/WebView.cpp)
+     ${CMAKE_SOURCE_DIR}/src/engine/widgets/HtmlPage.cpp)
 file(GLOB_RECURSE APP_SRC CONFIGURE_DEPENDS src/app/*.cpp)
 file(GLOB WEB_PLATFORM_SRC CONFIGURE_DEPENDS src/platform/web/*.cpp)
 
@@ -49,7 +50,7 @@ set_target_properties(skelmir PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SITE} SUFFIX
 target_link_options(skelmir PRIVATE ${WEB_FLAGS}
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -sFORCE_FILESYSTEM=1
-  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_skelmir_query,_skelmir_back"
+  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_skelmir_query,_skelmir_back,_skelmir_wake,_skelmir_motion_refused"
   "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString"
   -sINVOKE_RUN=1 -sEXIT_RUNTIME=0)
 

@@ -39,6 +39,13 @@ struct Display {
     Point toPixels(double cx, double cy) const {
         return {(cx - screenOriginX) * pixelsPerUnit, (cy - screenOriginY) * pixelsPerUnit};
     }
+    // Sets the safe-area insets from device pixels of the window (rounded corners, a notch).
+    void setSafeAreaPixels(double left, double top, double right, double bottom) {
+        safeLeft = left / pixelsPerUnit;
+        safeTop = top / pixelsPerUnit;
+        safeRight = right / pixelsPerUnit;
+        safeBottom = bottom / pixelsPerUnit;
+    }
     // Suffix of the image variant for this density: "", "@2x", "@3x" or "@4x".
     std::string imageSuffix() const;
     static Display letterbox(double pixelWidth, double pixelHeight, double contentWidth = 750,

@@ -235,7 +235,7 @@ async function checkNewTab(cdp, page, v) {
   for (const t of opened) await cdp.send("Target.closeTarget", { targetId: t.targetId }).catch(() => {});
   await cdp.send("Target.setDiscoverTargets", { discover: false });
   const view = await page.query("dump webView");
-  check(view.state.status === "remote" && /new tab/.test(view.state.message), `the view says where the page went (${view.state.message.split("\n")[1]})`);
+  check(view.state.status === "remote" && /opened in your web browser/.test(view.state.message), `the view says where the page went (${view.state.message.split("\n")[1]})`);
   check((await page.eval("location.href")).startsWith(page.base), "the trainer's page stayed where it was");
 }
 

@@ -82,6 +82,10 @@ class HeadlessPlatform : public Platform {
         wheelHandler = std::move(h);
     }
     Audio& audio() override { return audio_; }
+    std::unique_ptr<engine::widgets::WebPage> newWebPage(engine::widgets::WebView& view) override;
+    // What a test sets as the screen's safe area (device pixels); none unless set.
+    SafeAreaInsets safeAreaInsets() const override { return safeArea_; }
+    void setSafeAreaInsets(const SafeAreaInsets& insets) { safeArea_ = insets; }
     bool captureScreen(Pixels& out) override;
 
     // Renders the runtime's stage at the window's pixel size (the software renderer).
@@ -110,6 +114,7 @@ class HeadlessPlatform : public Platform {
     size_t logRead_ = 0;
     HeadlessAudio audio_{log_};
     engine::Runtime* runtime_ = nullptr;
+    SafeAreaInsets safeArea_;
 };
 
 // Input the way a finger gives it, one frame (1/60 s) between events.
