@@ -104,7 +104,7 @@ class Page {
   async toCss(cx, cy) {
     const d = await this.query("display");
     const ratio = await this.eval("window.devicePixelRatio");
-    return { x: ((cx - d.screenOriginX) * d.pixelsPerUnit) / ratio, y: ((cy - d.screenOriginY) * d.pixelsPerUnit) / ratio };
+    return { x: ((cx - d.windowOriginX) * d.pixelsPerUnit) / ratio, y: ((cy - d.windowOriginY) * d.pixelsPerUnit) / ratio };
   }
   touch(type, points) {
     return this.send("Input.dispatchTouchEvent", { type, touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: p.id ?? i + 1, radiusX: 4, radiusY: 4, force: 1 })) });

@@ -86,6 +86,9 @@ class HeadlessPlatform : public Platform {
     // What a test sets as the screen's safe area (device pixels); none unless set.
     SafeAreaInsets safeAreaInsets() const override { return safeArea_; }
     void setSafeAreaInsets(const SafeAreaInsets& insets) { safeArea_ = insets; }
+    // Whether the pretended device has motion sensors (it has unless a test says otherwise).
+    bool motionSensorsAvailable() const override { return motionSensors_; }
+    void setMotionSensorsAvailable(bool on) { motionSensors_ = on; }
     bool captureScreen(Pixels& out) override;
 
     // Renders the runtime's stage at the window's pixel size (the software renderer).
@@ -115,6 +118,7 @@ class HeadlessPlatform : public Platform {
     HeadlessAudio audio_{log_};
     engine::Runtime* runtime_ = nullptr;
     SafeAreaInsets safeArea_;
+    bool motionSensors_ = true;
 };
 
 // Input the way a finger gives it, one frame (1/60 s) between events.

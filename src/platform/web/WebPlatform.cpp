@@ -500,9 +500,8 @@ void WebPlatform::scheduleNext() {
 }
 
 engine::Display WebPlatform::currentDisplay() const {
-    engine::Display d = engine::Display::letterbox(pixelW_, pixelH_);
-    d.setSafeAreaPixels(safeArea_.left, safeArea_.top, safeArea_.right, safeArea_.bottom);
-    return d;
+    return engine::Display::letterboxSafe(pixelW_, pixelH_, safeArea_.left, safeArea_.top, safeArea_.right,
+                                          safeArea_.bottom);
 }
 
 void WebPlatform::updateSize() {
