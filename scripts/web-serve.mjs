@@ -36,6 +36,7 @@ function compressed(file, st, encoding) {
   let body = packed.get(key);
   if (!body) {
     const raw = fs.readFileSync(file);
+    if (raw.length !== st.size) throw new Error("the file changed while read");
     body = encoding === "br"
       ? zlib.brotliCompressSync(raw, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 9, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: raw.length } })
       : zlib.gzipSync(raw, { level: 9 });
@@ -43,6 +44,16 @@ function compressed(file, st, encoding) {
     packed.set(key, body);
   }
   return body;
+}
+
+// A copy the build compressed already (NAME.br, NAME.gz beside the file, no older than it).
+function precompressed(file, st, encoding) {
+  try {
+    const p = file + (encoding === "br" ? ".br" : ".gz");
+    const pst = fs.statSync(p);
+    if (pst.isFile() && pst.mtimeMs >= st.mtimeMs) return fs.readFileSync(p);
+  } catch {}
+  return null;
 }
 
 function chooseEncoding(accept) {
@@ -113,11 +124,13 @@ function handle(base, extra, req, res) {
     res.writeHead(304, { ETag: etag, "Last-Modified": lastModified, "Cache-Control": headers["Cache-Control"], ...(headers.Vary ? { Vary: headers.Vary } : {}) });
     return res.end();
   }
-  const encoding = COMPRESSIBLE.has(ext) && st.size > 256 ? chooseEncoding(req.headers["accept-encoding"]) : null;
+  let encoding = COMPRESSIBLE.has(ext) && st.size > 256 ? chooseEncoding(req.headers["accept-encoding"]) : null;
+  // Packaged pictures: where the build found them not worth compressing, neither is the server.
+  if (encoding && ext === ".data" && !fs.existsSync(file + ".gz")) encoding = null;
   if (encoding) {
     let body;
     try {
-      body = compressed(file, st, encoding);
+      body = precompressed(file, st, encoding) || compressed(file, st, encoding);
     } catch {
       return fail(500, "cannot read the file");
     }

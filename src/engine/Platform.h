@@ -79,6 +79,10 @@ class Platform {
     virtual void setWidgetTheme(
         const std::string& theme) = 0;  // "widget_theme_android_holo_light", "widget_theme_ios7"
     virtual void setAccelerometerInterval(double hz) = 0;
+    // A resource that is not here yet but can be fetched (a browser page leaves its help slides on
+    // the server until wanted): true when it is on its way, and done(ok) is called on this thread
+    // once it is there or could not come; false when there is nothing to wait for.
+    virtual bool fetchResource(const std::string& path, std::function<void(bool ok)> done) { return false; }
     // Whether motion reports can come at all (false where the device has no sensors or the user
     // refused them); where it cannot tell yet it says true.
     virtual bool motionSensorsAvailable() const { return true; }

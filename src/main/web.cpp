@@ -130,8 +130,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skelmir_query(const char* command) {
     } else {
         answer = "error: unknown query " + word;
     }
-    // Whatever the query did is drawn with the next frame.
-    gPlatform->wake();
+    // A new screen is drawn with the next frame; the other queries only look.
+    if (word == "goto") gPlatform->wake();
     return answer.c_str();
 }
 

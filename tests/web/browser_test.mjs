@@ -141,6 +141,7 @@ function siteSize(dir) {
   let total = 0;
   for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
     const p = path.join(dir, e.name);
+    if (/\.(br|gz)$/.test(e.name)) continue;  // the server's compressed copies
     total += e.isDirectory() ? siteSize(p) : fs.statSync(p).size;
   }
   return total;

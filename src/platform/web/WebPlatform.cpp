@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "engine/Store.h"
 #include "engine/render/Renderer.h"
 #include "engine/widgets/WebAddress.h"
@@ -93,6 +94,35 @@ EM_JS(int, skelmir_download, (const char* name, const unsigned char* data, int s
         console.warn("screenshot: the browser did not take the download: " + e);
         return 0;
     }
+});
+// clang-format on
+
+// The page's notes show over the menu alone: it hears of each change of screen.
+// clang-format off
+EM_JS(void, skelmir_scene_shown, (const char* name), {
+    var n = UTF8ToString(name);
+    Module.skelmirScene = n;
+    if (Module.onScene) Module.onScene(n);
+});
+// clang-format on
+
+// Fetches a file of the site into the page's file system (a help slide when help first opens);
+// Module._skelmir_fetched(token, ok) says when it is there.
+// clang-format off
+EM_JS(void, skelmir_fetch_file, (const char* url, const char* path, int token), {
+    var u = UTF8ToString(url), p = UTF8ToString(path);
+    fetch(u).then(function(r) {
+        if (!r.ok) throw new Error("HTTP " + r.status);
+        return r.arrayBuffer();
+    }).then(function(b) {
+        var dir = p.substring(0, p.lastIndexOf("/"));
+        if (dir) FS.mkdirTree(dir);
+        FS.writeFile(p, new Uint8Array(b));
+        Module._skelmir_fetched(token, 1);
+    }).catch(function(e) {
+        console.warn("fetch: " + u + " did not come: " + e);
+        Module._skelmir_fetched(token, 0);
+    });
 });
 // clang-format on
 
@@ -565,7 +595,42 @@ void WebPlatform::frame() {
     }
     placeWebViews(*runtime_);
     storage_.sync();
+    if (const std::string& scene = runtime_->scenes().currentName(); scene != sceneShown_) {
+        sceneShown_ = scene;
+        skelmir_scene_shown(scene.c_str());
+    }
     scheduleNext();
+}
+
+bool WebPlatform::fetchResource(const std::string& path, std::function<void(bool)> done) {
+    // Only the help slides stay on the server until they are wanted (everything else is packaged).
+    std::error_code ec;
+    auto rel = engine::widgets::resolveLocal("", path);
+    if (!rel || rel->rfind("content/helpImages/", 0) != 0 || failedFetches_.count(*rel) ||
+        std::filesystem::exists(resourceDirectory() / *rel, ec))
+        return false;
+    auto& waiting = fetching_[*rel];
+    waiting.push_back(std::move(done));
+    if (waiting.size() > 1) return true;  // already on its way
+    int token = nextFetch_++;
+    fetchTokens_[token] = *rel;
+    skelmir_fetch_file(rel->c_str(), (resourceDirectory() / *rel).c_str(), token);
+    return true;
+}
+
+void WebPlatform::fetched(int token, bool ok) {
+    auto t = fetchTokens_.find(token);
+    if (t == fetchTokens_.end()) return;
+    std::string rel = t->second;
+    fetchTokens_.erase(t);
+    // One that could not come (offline before help was ever opened) is not asked for again.
+    if (!ok) failedFetches_.insert(rel);
+    auto waiting = std::move(fetching_[rel]);
+    fetching_.erase(rel);
+    toAppClock();
+    for (auto& f : waiting)
+        if (f) f(ok);
+    wake();
 }
 
 bool WebPlatform::captureScreen(Pixels& out) {
@@ -688,4 +753,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void skelmir_wake() {
 // The user (or the browser) refused the motion sensors when the page asked for them.
 extern "C" EMSCRIPTEN_KEEPALIVE void skelmir_motion_refused() {
     if (platform::WebPlatform* p = platform::currentWebPlatform()) p->motionRefused();
+}
+
+// A file asked for with fetchResource arrived (ok) or could not come.
+extern "C" EMSCRIPTEN_KEEPALIVE void skelmir_fetched(int token, int ok) {
+    if (platform::WebPlatform* p = platform::currentWebPlatform()) p->fetched(token, ok != 0);
 }

@@ -14,7 +14,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
@@ -65,6 +67,9 @@ class WebPlatform : public Platform {
     // False where the page cannot have motion reports: not a secure context, no such sensors, or
     // the user refused them.
     bool motionSensorsAvailable() const override;
+    // The help slides come from the site when first wanted.
+    bool fetchResource(const std::string& path, std::function<void(bool ok)> done) override;
+    void fetched(int token, bool ok);
 
     void attach(engine::Runtime* runtime);
     engine::Display currentDisplay() const;
@@ -132,6 +137,11 @@ class WebPlatform : public Platform {
     long timer_ = 0;       // the browser's timeout for the next timer of the app, or 0
     double timerDue_ = 0;  // when it fires, on the app's clock
     bool motionRefused_ = false;
+    std::string sceneShown_;
+    std::map<std::string, std::vector<std::function<void(bool)>>> fetching_;  // path -> who waits
+    std::map<int, std::string> fetchTokens_;
+    std::set<std::string> failedFetches_;
+    int nextFetch_ = 1;
     mutable int motionSeen_ = 0;  // 1 when reports with values arrived, -1 when empty ones did
 };
 
