@@ -51,8 +51,8 @@ void stopped(const char* where, const std::exception* e) {
 }  // namespace
 
 // What a test (or a curious developer in the console) can ask the running app, one line each:
-// "scene", "dump [NAME]", "settings", "display", "pixels" (the frame drawn again and read back: its
-// size and mean colour) and "goto SCENE [PARAMS]" (opens a screen at once, with its parameters as a
+// "scene", "dump [NAME]", "bounds NAME", "settings", "display", "frames" (run and drawn so far),
+// "pixels" (the frame drawn again and read back: its size and mean colour) and "goto SCENE [PARAMS]" (opens a screen at once, with its parameters as a
 // JSON object); the answer is JSON (or "ok"), or "error: why".
 extern "C" EMSCRIPTEN_KEEPALIVE const char* skelmir_query(const char* command) {
     static std::string answer;
@@ -124,6 +124,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skelmir_query(const char* command) {
         else
             answer =
                 gRuntime->scenes().gotoScene(name, options) ? "ok" : "error: a change of screen is running";
+    } else if (word == "bounds") {
+        // Where an object lies on the screen, content units: what a finger must hit.
+        engine::DisplayObject* o = gRuntime->stage().findByName(arg);
+        if (!o) {
+            answer = "error: no object named " + arg;
+        } else {
+            engine::Bounds b = o->contentBounds();
+            answer = line({{"xMin", b.xMin}, {"yMin", b.yMin}, {"xMax", b.xMax}, {"yMax", b.yMax}});
+        }
     } else if (word == "frames") {
         // Frames run (the clock stepped) and drawn so far: a still screen adds to neither.
         answer = line({{"run", gPlatform->framesRun()}, {"drawn", gPlatform->framesDrawn()}});
