@@ -26,7 +26,8 @@ foreach(lib nlohmann stb)
   endif()
 endforeach()
 
-set(WEB_FLAGS -fexceptions)
+# Optimised for size: a phone on a slow line waits for every byte before the first frame.
+set(WEB_FLAGS -fexceptions -Os)
 set(SKELMIR_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
 add_library(skelmir_stb STATIC src/engine/render/StbImpl.cpp)
@@ -60,6 +61,7 @@ target_link_options(skelmir PRIVATE ${WEB_FLAGS}
 # decides). The local pages go beside them as plain files for the web view, and the help slides,
 # which the page fetches when help is first opened.
 find_program(OPTIPNG optipng REQUIRED)
+find_program(PNGQUANT pngquant REQUIRED)
 find_program(NODE node nodejs REQUIRED)
 # Debian's python, whichever python3 comes first on PATH: fonttools is its package.
 find_program(SYSTEM_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)

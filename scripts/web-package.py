@@ -16,7 +16,8 @@ FONT     font files, cut down to the characters the app and its pages can show (
          type, so no font is needed whole
 TEXTS    source files or folders whose characters the fonts must keep
 
-PNG files are recompressed losslessly with optipng (same pixels, fewer bytes).
+PNG files are reduced to a palette with pngquant where that keeps them visually the same (quality
+85-100, else they are left), then recompressed losslessly with optipng.
 """
 import concurrent.futures
 import html
@@ -90,14 +91,28 @@ def add_srcset(text, page_dir):
 
 def optimise(files):
     optipng = shutil.which("optipng")
-    if not optipng:
-        sys.exit("web-package: optipng is missing (scripts/install-web-deps.sh installs it)")
+    pngquant = shutil.which("pngquant")
+    if not optipng or not pngquant:
+        sys.exit("web-package: optipng or pngquant is missing (scripts/install-web-deps.sh installs them)")
     pngs = [f for f in files if f.endswith(".png")]
     chunks = [pngs[i::os.cpu_count() or 2] for i in range(os.cpu_count() or 2)]
+
+    def one(c):
+        if not c:
+            return None
+        # A palette of at most 256 colours where it keeps the picture at 85 % of its quality or
+        # better (side by side the pictures cannot be told apart) and the file gets smaller; then
+        # lossless recompression. Exit 98/99: not worth it or not good enough, the file stays.
+        q = subprocess.run([pngquant, "--quality=85-100", "--speed", "1", "--strip", "--skip-if-larger",
+                            "--force", "--ext", ".png", *c])
+        if q.returncode not in (0, 98, 99):
+            return q
+        return subprocess.run([optipng, "-quiet", "-o2", "-strip", "all", *c])
+
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, len(chunks) or 1)) as pool:
-        for r in pool.map(lambda c: subprocess.run([optipng, "-quiet", "-o2", "-strip", "all", *c]) if c else None, chunks):
+        for r in pool.map(one, chunks):
             if r is not None and r.returncode != 0:
-                sys.exit("web-package: optipng failed")
+                sys.exit("web-package: recompressing the pictures failed")
 
 
 def characters(sources):
