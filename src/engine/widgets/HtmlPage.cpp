@@ -81,22 +81,6 @@ litehtml::context& htmlContext() {
     return *ctx;
 }
 
-std::optional<std::string> readFile(const std::filesystem::path& path, std::string* reason) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        if (reason) *reason = "no such file";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (reason) *reason = "cannot be opened";
-        return std::nullopt;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 Color toColor(const litehtml::web_color& c) { return Color::bytes(c.red, c.green, c.blue, c.alpha); }
 
 }  // namespace
@@ -276,7 +260,7 @@ class HtmlPainter : public litehtml::document_container {
     void import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring&) override {
         auto rel = resolveLocal(baseDir, url);
         if (!rel) return;
-        if (auto body = readFile(view_.resourceRoot() / *rel, nullptr)) text = *body;
+        if (auto body = readLocalFile(view_.resourceRoot() / *rel, nullptr)) text = *body;
     }
     void set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool, bool) override {}
     void del_clip() override {}

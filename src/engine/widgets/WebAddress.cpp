@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace engine::widgets {
 
@@ -134,6 +136,22 @@ WebRoute routeAddress(const std::string& rawUrl) {
     r.kind = WebRoute::Kind::Local;
     r.path = *rel;
     return r;
+}
+
+std::optional<std::string> readLocalFile(const std::filesystem::path& path, std::string* reason) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        if (reason) *reason = "no such file";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (reason) *reason = "cannot be opened";
+        return std::nullopt;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
 }
 
 }  // namespace engine::widgets

@@ -3,6 +3,7 @@
 // app's own, a web address for the system browser, or a kind that cannot be shown), which addresses
 // may leave the app at all, the view's status and messages, and escaping text into HTML. How a page
 // is then shown is the platform's (engine/widgets/WebPage.h).
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,10 @@ bool opensOutside(const std::string& url);
 // A path relative to the resource root from a link or source relative to baseDir (itself relative to
 // the root); nothing when it would lead outside the resources.
 std::optional<std::string> resolveLocal(const std::string& baseDir, const std::string& ref);
+
+// A page's (or a style sheet's) file: its bytes, or nothing with the reason ("no such file",
+// "cannot be opened").
+std::optional<std::string> readLocalFile(const std::filesystem::path& path, std::string* reason = nullptr);
 
 enum class WebViewStatus { Empty, Local, Remote, Failed };
 const char* statusName(WebViewStatus s);

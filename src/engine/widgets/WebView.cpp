@@ -27,22 +27,6 @@ std::weak_ptr<WebView>& popupSlot() {
     return slot;
 }
 
-std::optional<std::string> readFile(const std::filesystem::path& path, std::string* reason) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        if (reason) *reason = "no such file";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (reason) *reason = "cannot be opened";
-        return std::nullopt;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // A view made where there is no platform (no runtime yet) shows nothing.
 class BlankPage : public WebPage {
    public:
@@ -200,7 +184,7 @@ void WebView::request(const std::string& rawUrl, WebRequestOptions options) {
     }
     std::string reason = "outside the app's resources";
     std::optional<std::string> body;
-    if (route.kind == WebRoute::Kind::Local) body = readFile(resourceRoot() / route.path, &reason);
+    if (route.kind == WebRoute::Kind::Local) body = readLocalFile(resourceRoot() / route.path, &reason);
     if (!body) {
         status_ = WebViewStatus::Failed;
         print("webView: cannot load " + route.url + ": " + reason);
