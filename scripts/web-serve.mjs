@@ -219,12 +219,15 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
   const { url } = await serve(root, { host, port, tls, extra });
   const scheme = secure ? "https" : "http";
   console.log(`Skelmir is served at ${url.replace("0.0.0.0", "127.0.0.1")}`);
-  for (const a of lan) console.log(`  on this network: ${scheme}://${a}:${port}/`);
+  for (const a of lan) {
+    const covered = !secure || certInfo.names.split(",").includes(`IP:${a}`);
+    console.log(`  on this network: ${scheme}://${a}:${port}/${covered ? "" : " (not a private address: the certificate does not cover it)"}`);
+  }
   if (secure) {
     console.log(`
 The certificate is this machine's own (made once, in ${certInfo.dir}); a phone trusts it after
 its maker, "Skelmir development CA", is installed there once:
-  1. Open ${scheme}://${lan[0] || "ADDRESS"}:${port}/skelmir-dev-ca.crt on the phone (the browser warns
+  1. Open ${scheme}://${lan.find((a) => certInfo.names.includes(`IP:${a}`)) || "ADDRESS"}:${port}/skelmir-dev-ca.crt on the phone (the browser warns
      once, as it does not know the certificate yet) and download it.
   2. iPhone / iPad: Settings > General > VPN & Device Management > install the profile; then
      Settings > General > About > Certificate Trust Settings > switch on "Skelmir development CA".
