@@ -52,8 +52,9 @@ void stopped(const char* where, const std::exception* e) {
 
 // What a test (or a curious developer in the console) can ask the running app, one line each:
 // "scene", "dump [NAME]", "bounds NAME", "settings", "display", "frames" (run and drawn so far),
-// "pixels" (the frame drawn again and read back: its size and mean colour) and "goto SCENE [PARAMS]" (opens a screen at once, with its parameters as a
-// JSON object); the answer is JSON (or "ok"), or "error: why".
+// "pixels" (the frame drawn again and read back: its size and mean colour) and "goto SCENE
+// [PARAMS]" (opens a screen at once, with its parameters as a JSON object); the answer is JSON (or
+// "ok"), or "error: why".
 extern "C" EMSCRIPTEN_KEEPALIVE const char* skelmir_query(const char* command) {
     static std::string answer;
     std::string cmd = command ? command : "";
