@@ -279,9 +279,10 @@ EM_BOOL onMotion(int, const EmscriptenDeviceMotionEvent* e, void*) {
     // 0): a real device always feels gravity.
     double gx = e->accelerationIncludingGravityX, gy = e->accelerationIncludingGravityY,
            gz = e->accelerationIncludingGravityZ;
-    bool values = (e->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY) &&
-                  std::isfinite(gx) && std::isfinite(gy) && std::isfinite(gz) &&
-                  std::abs(gx) + std::abs(gy) + std::abs(gz) > 0.5;
+    bool values =
+        (e->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY) &&
+        std::isfinite(gx) && std::isfinite(gy) && std::isfinite(gz) &&
+        std::abs(gx) + std::abs(gy) + std::abs(gz) > 0.5;
     p->motionReport(values);
     if (!values) return EM_FALSE;
     p->motion(e->accelerationIncludingGravityX, e->accelerationIncludingGravityY,
