@@ -1,7 +1,7 @@
 # make run   - install what is missing, build, start the app
 # make test  - the same set-up, then every test (normal build and AddressSanitizer + UBSan build)
 # make web   - the browser build: a static site in build-web/site (emscripten)
-# make web-serve - serves it on 127.0.0.1:8080 (HOST=0.0.0.0 for a phone on the same network)
+# make web-serve - serves it on 127.0.0.1:8080 (HOST=0.0.0.0 for a phone on the same network, HTTPS=1)
 # make       - lists the targets
 # Compile jobs: one per core, but no more than free memory holds (a compiler takes about 300 MB).
 JOBS ?= $(shell n=$$(nproc); m=$$(awk '/^MemAvailable:/ { print int($$2 / 307200) }' /proc/meminfo 2> /dev/null); \
@@ -27,7 +27,7 @@ help:
 	@echo "  make soak         ten simulated hours of flight in each trainer: memory and latency per hour"
 	@echo "  make help-slides  redraw the help slides from the app's own screens"
 	@echo "  make web          the browser build: a static site in $(WEB_BUILD)/site (emscripten)"
-	@echo "  make web-serve    serve that site on $(HOST):$(PORT) (HOST=0.0.0.0 for a phone on the network)"
+	@echo "  make web-serve    serve that site on $(HOST):$(PORT) (HOST=0.0.0.0 for a phone on the network, HTTPS=1 for TLS)"
 	@echo "  make deps         install the Debian packages the build needs"
 	@echo "  make clean        remove the build folders"
 
@@ -43,11 +43,16 @@ build: deps $(BUILD)/build.ninja
 web-deps:
 	@bash scripts/install-web-deps.sh
 
-web: build web-deps
+# The site needs only the desktop build's asset tree (made with the host's tools), not its programs,
+# tests and benchmarks.
+web: deps $(BUILD)/build.ninja web-deps
+	cmake --build $(BUILD) -j $(JOBS) --target skelmir_assets
 	bash scripts/build-web.sh $(BUILD) $(WEB_BUILD) $(JOBS)
 
+# HTTPS=1 serves over TLS with a certificate made once for this machine (see the README).
+HTTPS ?=
 web-serve: web
-	node scripts/web-serve.mjs $(WEB_BUILD)/site --host $(HOST) --port $(PORT)
+	node scripts/web-serve.mjs $(WEB_BUILD)/site --host $(HOST) --port $(PORT) $(if $(filter 1 yes true,$(HTTPS)),--https)
 
 # Only what the app needs (the skelmir target pulls in its asset tree), not the tests and benchmarks.
 run: deps $(BUILD)/build.ninja

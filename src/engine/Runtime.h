@@ -27,22 +27,32 @@ struct Display {
     double contentWidth = 750, contentHeight = 480;
     double pixelWidth = 1500, pixelHeight = 960;  // window in device pixels
     double pixelsPerUnit = 2;                     // uniform letterbox scale
-    double screenOriginX = 0, screenOriginY = 0;  // visible top-left in content units (may be negative)
-    double actualContentWidth = 750, actualContentHeight = 480;       // visible size in content units
-    double safeLeft = 0, safeTop = 0, safeRight = 0, safeBottom = 0;  // insets in content units
+    // The visible screen that screens lay out against, in content units (its top-left may be
+    // negative): the window less its safe-area insets (a notch, rounded corners, a home indicator),
+    // so that whatever a screen places inside it can be touched.
+    double screenOriginX = 0, screenOriginY = 0;
+    double actualContentWidth = 750, actualContentHeight = 480;
+    double safeLeft = 0, safeTop = 0, safeRight = 0, safeBottom = 0;  // the insets, content units
+    // The window's own top-left in content units (the same as the screen's without insets).
+    double windowOriginX = 0, windowOriginY = 0;
     double contentCenterX() const { return contentWidth / 2; }
     double contentCenterY() const { return contentHeight / 2; }
     // Window pixels to content units and back.
     Point toContent(double px, double py) const {
-        return {px / pixelsPerUnit + screenOriginX, py / pixelsPerUnit + screenOriginY};
+        return {px / pixelsPerUnit + windowOriginX, py / pixelsPerUnit + windowOriginY};
     }
     Point toPixels(double cx, double cy) const {
-        return {(cx - screenOriginX) * pixelsPerUnit, (cy - screenOriginY) * pixelsPerUnit};
+        return {(cx - windowOriginX) * pixelsPerUnit, (cy - windowOriginY) * pixelsPerUnit};
     }
     // Suffix of the image variant for this density: "", "@2x", "@3x" or "@4x".
     std::string imageSuffix() const;
     static Display letterbox(double pixelWidth, double pixelHeight, double contentWidth = 750,
                              double contentHeight = 480);
+    // The same with the window's safe-area insets (device pixels from each edge): the content area
+    // is fitted into the safe area, and the visible screen is the safe area.
+    static Display letterboxSafe(double pixelWidth, double pixelHeight, double insetLeft, double insetTop,
+                                 double insetRight, double insetBottom, double contentWidth = 750,
+                                 double contentHeight = 480);
 };
 
 // Handle for removing a listener.

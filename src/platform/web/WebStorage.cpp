@@ -13,12 +13,13 @@ namespace fs = std::filesystem;
 
 // Entries are "skelmir/NAME"; a value holds the file's bytes one per character, so that even an
 // unreadable file kept aside comes back byte for byte.
+// clang-format off
 EM_JS(char*, skelmir_storage_list, (), {
     var names = [];
     try {
         for (var i = 0; i < localStorage.length; i++) {
             var k = localStorage.key(i);
-            if (k && k.indexOf("skelmir/") == = 0) names.push(k.substring(8));
+            if (k && k.indexOf("skelmir/") === 0) names.push(k.substring(8));
         }
     } catch (e) {
         console.warn("storage: cannot read the browser's storage: " + e);
@@ -29,27 +30,26 @@ EM_JS(char*, skelmir_storage_list, (), {
     stringToUTF8(text, p, n);
     return p;
 });
+// clang-format on
 
 // Gives the entry's bytes in a new buffer (its size in *size), or null when there is none.
+// clang-format off
 EM_JS(unsigned char*, skelmir_storage_get, (const char* name, int* size), {
     var v = null;
-    try {
-        v = localStorage.getItem("skelmir/" + UTF8ToString(name));
-    } catch (e) {
-        v = null;
-    }
-    if (v == = null) return 0;
+    try { v = localStorage.getItem("skelmir/" + UTF8ToString(name)); } catch (e) { v = null; }
+    if (v === null) return 0;
     var p = _malloc(v.length + 1);
     for (var i = 0; i < v.length; i++) HEAPU8[p + i] = v.charCodeAt(i) & 255;
     HEAP32[size >> 2] = v.length;
     return p;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, skelmir_storage_set, (const char* name, const unsigned char* data, int size), {
     var parts = [];
     for (var i = 0; i < size; i += 8192)
-        parts.push(
-            String.fromCharCode.apply(null, HEAPU8.subarray(data + i, data + Math.min(size, i + 8192))));
+        parts.push(String.fromCharCode.apply(null, HEAPU8.subarray(data + i, data + Math.min(size, i + 8192))));
     try {
         localStorage.setItem("skelmir/" + UTF8ToString(name), parts.join(""));
         return 1;
@@ -58,13 +58,13 @@ EM_JS(int, skelmir_storage_set, (const char* name, const unsigned char* data, in
         return 0;
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, skelmir_storage_remove, (const char* name), {
-    try {
-        localStorage.removeItem("skelmir/" + UTF8ToString(name));
-    } catch (e) {
-    }
+    try { localStorage.removeItem("skelmir/" + UTF8ToString(name)); } catch (e) {}
 });
+// clang-format on
 
 namespace platform {
 
@@ -106,52 +106,42 @@ void WebStorage::restore() {
         std::free(data);
         std::ofstream out(dir_ / name, std::ios::binary | std::ios::trunc);
         out << bytes;
-        if (!out) {
-            engine::print("storage: cannot lay out " + name);
-            continue;
-        }
-        stored_[name] = std::move(bytes);
+        if (!out) engine::print("storage: cannot lay out " + name);
     }
 }
 
-bool WebStorage::sync() {
-    bool ok = true;
-    std::map<std::string, std::string> now;
+void WebStorage::changed(const fs::path& file) {
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(dir_, ec)) {
-        if (!entry.is_regular_file(ec)) continue;
-        std::string name = entry.path().filename().string();
-        // A save in progress (the store's temporary file) is not a settings file yet.
-        if (name.find(".tmp-") != std::string::npos) continue;
-        std::string bytes;
-        if (readFile(entry.path(), bytes)) now[name] = std::move(bytes);
-    }
-    for (const auto& [name, bytes] : now) {
-        auto it = stored_.find(name);
-        if (it != stored_.end() && it->second == bytes) continue;
-        if (auto r = refused_.find(name); r != refused_.end() && r->second == bytes) {
-            ok = false;
+    fs::path parent = file.parent_path();
+    if (parent.empty() || !fs::equivalent(parent, dir_, ec)) return;
+    std::string name = file.filename().string();
+    // A save in progress (the store's temporary file) is not a settings file yet.
+    if (!plainName(name) || name.find(".tmp-") != std::string::npos) return;
+    dirty_.insert(name);
+}
+
+bool WebStorage::sync() {
+    if (dirty_.empty()) return true;
+    bool ok = true;
+    std::set<std::string> names;
+    names.swap(dirty_);
+    for (const std::string& name : names) {
+        std::error_code ec;
+        fs::path file = dir_ / name;
+        if (!fs::is_regular_file(file, ec)) {
+            skelmir_storage_remove(name.c_str());
             continue;
         }
-        if (skelmir_storage_set(name.c_str(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                                int(bytes.size()))) {
-            stored_[name] = bytes;
-        } else {
+        std::string bytes;
+        if (!readFile(file, bytes)) continue;
+        if (!skelmir_storage_set(name.c_str(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                                 int(bytes.size()))) {
             ok = false;
-            refused_[name] = bytes;
             if (!warned_)
                 engine::print("storage: the browser refused to keep " + name +
                               "; it lasts until the page closes");
             warned_ = true;
         }
-    }
-    for (auto it = stored_.begin(); it != stored_.end();) {
-        if (now.count(it->first)) {
-            ++it;
-            continue;
-        }
-        skelmir_storage_remove(it->first.c_str());
-        it = stored_.erase(it);
     }
     return ok;
 }
