@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Files.h"
+
 namespace platform {
 
 class Audio {
@@ -75,7 +77,9 @@ class Platform {
     virtual bool captureScreen(Pixels& out) = 0;
 };
 
-// Writes pixels as an RGB PNG; false on failure.
-bool writePNG(const std::filesystem::path& path, const Pixels& pixels);
+// Writes pixels as an RGB PNG, replacing a regular file there only once the new one is whole (the
+// rules of engine/Files.h); false on failure, with the reason in a few words in why.
+bool writePNG(const std::filesystem::path& path, const Pixels& pixels, std::string* why = nullptr,
+              const engine::files::Rules& rules = {});
 
 }  // namespace platform

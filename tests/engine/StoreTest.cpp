@@ -109,7 +109,7 @@ TEST_F(StoreTest, UnreadableFilesGiveNothingAndAreKeptAside) {
 }
 
 TEST_F(StoreTest, DefaultDirectoryFollowsXdgDataHome) {
-    engine::store::setDirectory({});
+    engine::store::useDefaultDirectory();
     const char* old = std::getenv("XDG_DATA_HOME");
     std::string saved = old ? old : "";
     ::setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);

@@ -56,4 +56,19 @@ void DisplayQuickMessage(engine::Group* parent, const std::string& text, QuickMe
     engine::to(message, fade);
 }
 
+void DisplayNotice(const std::string& text) {
+    if (!engine::Runtime::hasCurrent()) {
+        engine::print("DisplayNotice: no screen to show \"" + text + "\" on");
+        return;
+    }
+    // On the stage, above the layer of the screens: a change of screen does not take it away.
+    const engine::Display& d = engine::display();
+    QuickMessageOptions o;
+    o.x = d.screenOriginX + d.actualContentWidth / 2;
+    o.y = d.screenOriginY + d.actualContentHeight / 2;
+    o.time = kNoticeTime;
+    DisplayQuickMessage(&engine::rt().stage(), text, o);
+    if (auto m = currentQuickMessage()) m->setBoxWidth(d.actualContentWidth - 40);
+}
+
 }  // namespace app
