@@ -60,6 +60,7 @@ void setDefaultSettings() {
 }
 
 void loadSettings() {
+    g_toldSaveFails = false;  // a new run
     engine::store::removeStaleTemporaries(kSettingsFile);
     engine::store::LoadStatus status{};
     auto loaded = engine::store::load(kSettingsFile, &status);

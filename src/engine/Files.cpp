@@ -140,8 +140,10 @@ struct Finder {
             int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             if (dfd < 0) {
                 int err = errno;
-                if (err == ENOENT) {
-                    why = links ? "it links into a folder that does not exist" : "its folder does not exist";
+                if (err == ENOENT || err == ENOTDIR) {
+                    why = err == ENOTDIR ? describe(err)
+                          : links        ? "it links into a folder that does not exist"
+                                         : "its folder does not exist";
                     return Found::NoFolder;
                 }
                 why = describe(err);

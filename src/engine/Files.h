@@ -53,7 +53,7 @@ class Place {
 
 enum class Found {
     Yes,       // place is set; the name may be free (place.exists() tells)
-    NoFolder,  // the folder it would live in does not exist (why says which)
+    NoFolder,  // the folder it would live in does not exist, or a file stands in its place
     Refused,   // not something we may read or replace (why says what it is)
 };
 

@@ -124,7 +124,9 @@ TEST(Startup, AFileThatCannotBeReadIsNeverWrittenOver) {
     const std::string mine = R"({"soundOn": false, "HDG": 123})";
     writeFile(docs / "userSettings.json", mine);
     ::chmod((docs / "userSettings.json").c_str(), 0);
-    if (::geteuid() == 0) ASSERT_EQ(::chown(docs.c_str(), 65534, 65534), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(docs.c_str(), 65534, 65534), 0);
+    }
     std::fflush(nullptr);
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
