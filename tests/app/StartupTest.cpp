@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "FileSizeLimit.h"
 #include "TestApp.h"
 #include "engine/Store.h"
 #include "globals.h"
@@ -343,16 +344,11 @@ TEST(Screenshot, AFullDiskIsReportedAndLeavesNoFile) {
     t.startApp();
     t.platform().takeLog();
     // Files may grow to 4 KB only, far less than a screenshot: the write fails half-way.
-    struct rlimit saved {};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    t.key("s");
-    t.wait(200);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, oldHandler);
+    {
+        testing_support::FileSizeLimit full(4096);
+        t.key("s");
+        t.wait(200);
+    }
     bool failed = false;
     for (const auto& e : t.platform().takeLog()) {
         EXPECT_EQ(e.text.find("screenshot saved"), std::string::npos) << e.text;

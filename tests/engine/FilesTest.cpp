@@ -14,6 +14,7 @@
 #include <random>
 #include <sstream>
 
+#include "FileSizeLimit.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Store.h"
@@ -318,16 +319,12 @@ TEST_F(FilesTest, AFailedScreenshotLeavesWhatWasThere) {
     const fs::path shot = docs / "shot.png";
     write(shot, "an earlier screenshot");
     // Files may grow to 4 KB only: the picture of noise does not fit.
-    struct rlimit saved {};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    ::setrlimit(RLIMIT_FSIZE, &small);
     std::string why;
-    bool ok = platform::writePNG(shot, noise(64, 64), &why);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, oldHandler);
+    bool ok = false;
+    {
+        testing_support::FileSizeLimit full(4096);
+        ok = platform::writePNG(shot, noise(64, 64), &why);
+    }
     EXPECT_FALSE(ok);
     EXPECT_FALSE(why.empty());
     EXPECT_EQ(read(shot), "an earlier screenshot");
