@@ -176,6 +176,11 @@ TEST_F(FilesTest, NewFilesTakeTheUmaskAndReplacedOnesKeepTheirMode) {
     ::chmod((docs / "new.png").c_str(), 0640);
     ASSERT_TRUE(platform::writePNG(docs / "new.png", noise(4, 4)));
     EXPECT_EQ(modeOf(docs / "new.png"), 0640u);
+    // A umask that leaves nothing (the browser build reports 0777) still gives a file its owner can
+    // read back.
+    ::umask(0777);
+    ASSERT_TRUE(platform::writePNG(docs / "private.png", noise(4, 4)));
+    EXPECT_EQ(modeOf(docs / "private.png"), 0600u);
     ::umask(saved);
 }
 
