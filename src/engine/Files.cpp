@@ -231,10 +231,10 @@ bool replace(const Place& place, std::string_view data, std::string& why) {
         ok = false;
         err = errno;
     }
-    // The file it replaces keeps its permissions; a new one gets what the umask gives, but always
-    // lets its owner read and write it (a umask of 0777, as the browser build reports, would make a
-    // file nobody can read back).
-    if (ok) ::fchmod(fd, place.exists() ? place.mode() & 0777 : (0666 & ~umaskNow()) | 0600);
+    // The file it replaces keeps its permissions and a new one gets what the umask gives, but either
+    // way its owner may read and write it: a file the app cannot read back is lost to it (a umask of
+    // 0777, as the browser build reports, would give one).
+    if (ok) ::fchmod(fd, (place.exists() ? place.mode() & 0777 : 0666 & ~umaskNow()) | 0600);
     if (::close(fd) != 0 && ok) {
         ok = false;
         err = errno;

@@ -229,8 +229,13 @@ bool save(const Table& table, const std::string& fileName, std::string* why) {
     // A file that could not be read when it was loaded may still hold the user's settings (a
     // permission or a disk problem that can be mended): its bytes go aside, never under the new ones.
     if (unreadableFiles().count(target)) {
-        if (place.exists() && !keepAside(place))
-            return fail(target.string(), "the unreadable file there could not be kept aside");
+        if (place.exists()) {
+            if (!keepAside(place))
+                return fail(target.string(), "the unreadable file there could not be kept aside");
+            // The name is free now: the new file is a new one, not one with the old file's rights.
+            if (files::locate(target, kRules, place, reason) != files::Found::Yes)
+                return fail(target.string(), reason);
+        }
         unreadableFiles().erase(target);
     }
     if (!files::replace(place, data, reason)) return fail(place.path().string(), reason);

@@ -156,6 +156,9 @@ TEST(Startup, AFileThatCannotBeReadIsNeverWrittenOver) {
     EXPECT_EQ(st.st_mode & 0777, 0u);
     ::chmod((docs / "userSettings.json.bad").c_str(), 0600);
     EXPECT_EQ(readFile(docs / "userSettings.json.bad"), mine);
+    // The new file is the app's own, one it can read back: not a file with the old one's rights.
+    ASSERT_EQ(::stat((docs / "userSettings.json").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0600, 0600u);
     EXPECT_EQ(nlohmann::json::parse(readFile(docs / "userSettings.json"))["HDG"], 45);
     fs::remove_all(docs);
 }
