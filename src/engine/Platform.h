@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Files.h"
+
 namespace engine::widgets {
 class WebPage;
 class WebView;
@@ -102,18 +104,23 @@ class Platform {
     virtual bool captureScreen(Pixels& out) = 0;
     // Keeps a picture for the user as PNG: written to path here, or handed to the browser's
     // downloads under path's file name. *where says where it went; false when it could not.
-    virtual bool savePicture(const std::filesystem::path& path, const Pixels& pixels, std::string* where);
+    // why says why not, in a few words.
+    virtual bool savePicture(const std::filesystem::path& path, const Pixels& pixels, std::string* where,
+                             std::string* why);
 };
 
-// Writes pixels as an RGB PNG; false on failure.
-bool writePNG(const std::filesystem::path& path, const Pixels& pixels);
+// Writes pixels as an RGB PNG, replacing a regular file there only once the new one is whole (the
+// rules of engine/Files.h); false on failure, with the reason in a few words in why.
+bool writePNG(const std::filesystem::path& path, const Pixels& pixels, std::string* why = nullptr,
+              const engine::files::Rules& rules = {});
 // The same PNG in memory; false when there is nothing to encode.
 bool encodePNG(const Pixels& pixels, std::vector<unsigned char>& png);
 
-inline bool Platform::savePicture(const std::filesystem::path& path, const Pixels& pixels,
-                                  std::string* where) {
+// Screenshots live in the user's own settings folder, under the same rules as the settings file.
+inline bool Platform::savePicture(const std::filesystem::path& path, const Pixels& pixels, std::string* where,
+                                  std::string* why) {
     if (where) *where = path.string();
-    return writePNG(path, pixels);
+    return writePNG(path, pixels, why, engine::files::Rules{/*ownFolder=*/true});
 }
 
 }  // namespace platform
