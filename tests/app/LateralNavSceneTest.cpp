@@ -291,8 +291,8 @@ TEST_F(LateralNavTest, OpensWithTheStoredPositionsHeadingFacesSectorsAndCourses)
     EXPECT_TRUE(p.nav2Station->getVORSectorsVisibility());
     EXPECT_EQ(p.nav1Display->OBS, 45);
     EXPECT_EQ(p.nav2Display->OBS, 0);
-    EXPECT_EQ(scene()->wind.direction, 200);
-    EXPECT_EQ(scene()->wind.speed, 25);
+    EXPECT_EQ(scene()->flight().wind.direction, 200);
+    EXPECT_EQ(scene()->flight().wind.speed, 25);
     EXPECT_EQ(p.chrome->labels->windBox->text(), "200\xC2\xBA/25 kt");
 
     // Both displays and both DME labels agree with the geometry: station 1 three miles north,
@@ -315,7 +315,7 @@ TEST_F(LateralNavTest, UnknownStoredFacesAndAnOutOfRangeWindFallBackWithADiagnos
     const auto& p = parts();
     EXPECT_EQ(p.nav1Display->getType(), "HSI");
     EXPECT_EQ(p.nav2Display->getType(), "RMI");
-    EXPECT_EQ(scene()->wind.speed, 200);
+    EXPECT_EQ(scene()->flight().wind.speed, 200);
     EXPECT_EQ(p.nav1Display->OBS, 5);
     int diagnostics = 0;
     for (const auto& e : t.platform().takeLog())
@@ -379,8 +379,8 @@ TEST_F(LateralNavTest, LeavingWritesTheFifteenKeysAndBothSwitchesAndTheNextEntry
     EXPECT_EQ(p.nav2Display->OBS, 321);
     EXPECT_FALSE(p.nav1Station->getVORSectorsVisibility());
     EXPECT_TRUE(p.nav2Station->getVORSectorsVisibility());
-    EXPECT_EQ(scene()->wind.direction, 250);
-    EXPECT_FALSE(scene()->applyWind);
+    EXPECT_EQ(scene()->flight().wind.direction, 250);
+    EXPECT_FALSE(scene()->flight().applyWind);
     EXPECT_FALSE(scene()->showContrail);
 }
 
@@ -497,7 +497,7 @@ TEST_P(LateralNavFlight, FliesByAirspeedAndWindOverTheMeasuredTime) {
     app::settings()["windSpeed"] = c.windSpeed;
     enter();
     ASSERT_TRUE(set("trueAirspeed", c.airspeed));
-    EXPECT_NEAR(scene()->groundSpeed, c.groundSpeed, 1e-9) << c.what;
+    EXPECT_NEAR(scene()->flight().groundSpeed(), c.groundSpeed, 1e-9) << c.what;
     const engine::Point before = plane();
     ASSERT_TRUE(set("isFlying", true));
     t.wait(c.seconds * 1000);
@@ -615,11 +615,11 @@ TEST_F(LateralNavTest, ASecondVisitNeverFliesTheTimeAwayAndStartsInItsFirstLooks
     enter();
     EXPECT_NEAR(plane().x, leftAtX, 1e-9) << "nothing flew while away";
     EXPECT_FALSE(scene()->isFlying);
-    EXPECT_EQ(scene()->turnRate, 0);
-    EXPECT_EQ(scene()->trueAirspeed, 300) << "the airspeed is kept for the run";
+    EXPECT_EQ(scene()->flight().turnRate, 0);
+    EXPECT_EQ(scene()->flight().trueAirspeed, 300) << "the airspeed is kept for the run";
     EXPECT_EQ(parts().chrome->labels->TASValue->text(), "300 kt")
         << "the TAS label agrees with the kept airspeed";
-    EXPECT_NEAR(scene()->lastFrameTime, t.runtime().now(), 2 * kFrameMs);
+    EXPECT_NEAR(scene()->lastFrameTime(), t.runtime().now(), 2 * kFrameMs);
 
     const double hdg = parts().airplane->HDG;
     ASSERT_TRUE(set("isFlying", true));
@@ -641,7 +641,7 @@ TEST_F(LateralNavTest, ASecondVisitReadsPanelSideAndWindChangedElsewhere) {
     enter();
     EXPECT_FALSE(scene()->panelOnRight);
     EXPECT_NEAR(parts().panel->bg->contentBounds().xMin, 0, 1e-9);
-    EXPECT_EQ(scene()->wind.direction, 45);
+    EXPECT_EQ(scene()->flight().wind.direction, 45);
     EXPECT_EQ(parts().chrome->labels->windBox->text(), "045\xC2\xBA/15 kt");
 }
 
@@ -649,12 +649,12 @@ TEST_F(LateralNavTest, TheTickRunsOnlyWhileTheScreenIsOn) {
     start();
     enter();
     t.wait(100);
-    const double seen = scene()->lastFrameTime;
+    const double seen = scene()->lastFrameTime();
     EXPECT_NEAR(seen, t.runtime().now(), kFrameMs + 1e-6);
     leave();
-    const double afterLeaving = scene()->lastFrameTime;
+    const double afterLeaving = scene()->lastFrameTime();
     t.wait(1000);
-    EXPECT_EQ(scene()->lastFrameTime, afterLeaving);
+    EXPECT_EQ(scene()->lastFrameTime(), afterLeaving);
     EXPECT_EQ(scene()->parts(), nullptr) << "the view's components went with the view";
 }
 
@@ -670,7 +670,7 @@ TEST_F(LateralNavTest, DriverFieldsAreCheckedAndPublished) {
     EXPECT_FALSE(set("isFlying", 1));
     EXPECT_FALSE(set("groundSpeed", 100));
     EXPECT_FALSE(set("noSuchField", 1));
-    EXPECT_EQ(scene()->trueAirspeed, 120);
+    EXPECT_EQ(scene()->flight().trueAirspeed, 120);
 
     ASSERT_TRUE(set("wind", {{"direction", 270}, {"speed", 30}}));
     ASSERT_TRUE(set("applyWind", true));
@@ -807,7 +807,7 @@ TEST_P(LateralNavTilt, MotionSteeringTurnsByTheTiltSeenFromTheScreen) {
     if (c.turnSet) {
         t.wait(400);
         tapNamed("right");
-        ASSERT_EQ(scene()->turnRate, 0.5);
+        ASSERT_EQ(scene()->flight().turnRate, 0.5);
     }
     const double before = parts().airplane->HDG;
     // Frames stopped between the reports, so only the tilt turns the aircraft.
@@ -860,7 +860,7 @@ TEST_F(LateralNavTest, FlyModeShowsTheControlsAndTheModesTableHolds) {
     // Hidden controls take no touches: the turn arrow's place is open map.
     const engine::Bounds arrow = p.chrome->turnButtons->rightBtn->contentBounds();
     t.tap((arrow.xMin + arrow.xMax) / 2, (arrow.yMin + arrow.yMax) / 2);
-    EXPECT_EQ(scene()->turnRate, 0);
+    EXPECT_EQ(scene()->flight().turnRate, 0);
 
     tapBarButton("flyBtn");
     EXPECT_TRUE(scene()->isFlying);
@@ -887,7 +887,7 @@ TEST_F(LateralNavTest, ACancelledThrottleTouchTurnsTheTASLabelBack) {
     const engine::Point head = parts().chrome->speedSlider->head->localToContent(0, 0);
     t.touch(engine::TouchPhase::Began, 1, head.x, head.y);
     t.touch(engine::TouchPhase::Moved, 1, head.x, head.y - 20);
-    EXPECT_NEAR(scene()->trueAirspeed, 120 + 20 * 950.0 / 242, 1e-6) << "not rounded";
+    EXPECT_NEAR(scene()->flight().trueAirspeed, 120 + 20 * 950.0 / 242, 1e-6) << "not rounded";
     EXPECT_NE(parts().chrome->labels->TASValue->color(), parts().chrome->labels->GSValue->color())
         << "red while changing";
     t.touch(engine::TouchPhase::Cancelled, 1, head.x, head.y - 20);
@@ -906,7 +906,7 @@ TEST_F(LateralNavTest, SwitchingWindOffWhileFlyingHidesTheWindLabelAndGSIsTAS) {
     EXPECT_EQ(gsLabel(), "150 kt");
     EXPECT_GT(parts().chrome->labels->windBox->alpha, 0.99);
     tapBarButton("windBtn");
-    EXPECT_FALSE(scene()->applyWind);
+    EXPECT_FALSE(scene()->flight().applyWind);
     EXPECT_EQ(gsLabel(), "120 kt") << "at once";
     EXPECT_EQ(app::settings()["applyWind"], false);
     ASSERT_NE(app::currentQuickMessage(), nullptr);

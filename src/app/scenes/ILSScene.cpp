@@ -70,9 +70,9 @@ void ILSScene::buildInstruments(InstrumentPanel& panel) {
     p.hdgIndicator = HDGIndicator::create();
     panel.insertInstrument(p.hdgIndicator, 2);
     p.vsi = VSIDisplay::create(
-        forThisView<ILSScene>([](ILSScene& s) { s.verticalSpeed = s.parts()->vsi->getVS(); }));
+        forThisView<ILSScene>([](ILSScene& s) { s.flightState().verticalSpeed = s.parts()->vsi->getVS(); }));
     panel.insertInstrument(p.vsi, 3);
-    p.vsi->setVS(verticalSpeed);
+    p.vsi->setVS(flight().verticalSpeed);
 }
 
 // The labels show the distance to the localizer; the drop-down button stands its own width further
@@ -109,9 +109,10 @@ std::vector<TrainerScene::Trail> ILSScene::trails() {
             {p.world->profileArea->contrail.get(), p.airplane->profileSprite.get()}};
 }
 
-// Wind never changes the height.
-double ILSScene::climbOver(double milliseconds) const {
-    return unitsFlown(verticalSpeed * feetPerMinuteToKnots, milliseconds);
+// Side-view units above the lowest the aircraft can stand (down the side view is positive y).
+double ILSScene::aircraftHeight() const {
+    const Parts& p = *parts();
+    return p.world->groundLevelY - p.airplane->profileSprite->y;
 }
 
 void ILSScene::keepAirplaneInWindow() {
@@ -135,8 +136,8 @@ void ILSScene::steerByPitch(const engine::AccelerometerEvent& e) {
     // Pitch: -90 lying flat face up, 0 upright, in whole degrees.
     const double z = setToWithinLimits(e.zGravity, -1, 0);
     const double pitch = roundAndTrunc(std::asin(z) * 180 / engine::kPi, 0);
-    verticalSpeed = verticalSpeedForPitch(pitch);
-    partsAs<Parts>()->vsi->setVS(verticalSpeed);
+    flightState().verticalSpeed = verticalSpeedForPitch(pitch);
+    partsAs<Parts>()->vsi->setVS(flight().verticalSpeed);
 }
 
 double ILSScene::DMEForDistance(double units) { return roundAndTrunc(units * feetPerUnit / feetPerNM, 1); }
@@ -181,7 +182,7 @@ void ILSScene::testEnded(bool leaving) {
 // The driver's view of the screen
 
 void ILSScene::publishTrainerState(nlohmann::json& s) const {
-    s["verticalSpeed"] = verticalSpeed;
+    s["verticalSpeed"] = flight().verticalSpeed;
     if (const Parts* p = parts()) {
         s["worldX"] = p->world->worldX;
         s["glidePathAngle"] = p->navDisplay->glidePathAngle;
@@ -199,7 +200,7 @@ std::optional<bool> ILSScene::setTrainerField(const std::string& name, const nlo
         return refuse("a number of feet per minute is needed");
     const double fpm = value.get<double>();
     if (std::abs(fpm) > maxVerticalSpeed) return refuse("the vertical speed is from -2900 to 2900 ft/min");
-    verticalSpeed = fpm;
+    flightState().verticalSpeed = fpm;
     if (const Parts* p = parts()) p->vsi->setVS(fpm);
     return true;
 }

@@ -38,7 +38,6 @@ class ILSScene : public TrainerScene {
     // Scale and limits.
     static constexpr double feetPerUnit = 10;
     static constexpr double unitsPerNM = feetPerNM / feetPerUnit;  // 607.61155
-    static constexpr double feetPerMinuteToKnots = 0.00987473;
     static constexpr double worldWidthInWindows = 2.5;
     static constexpr double localizerCourse = 90;
     static constexpr double maxVerticalSpeed = 2900;  // what the indicator can show
@@ -46,15 +45,14 @@ class ILSScene : public TrainerScene {
     static constexpr double levelPitch = 45, feetPerMinutePerDegree = 50;
     static constexpr double quickMessageDrop = 120;  // below the top of the screen
 
-    double verticalSpeed = 0;  // feet per minute, positive up
-
     // The plan view is the upper half of the map window (window()), the side view the lower.
     double planHeight() const { return window().screen.height / 2; }
     double worldWidth() const { return worldWidthInWindows * window().width(); }
 
     void updateNavInstruments() override;
+    ILSScene() : TrainerScene(feetPerUnit) {}
     static double knotsToMapUnits(double knots, double milliseconds) {
-        return knots * knotsToFeetPerSecond / feetPerUnit * milliseconds * 0.001;
+        return flight::unitsFlown(knots, milliseconds, feetPerUnit);
     }
     // The DME reading, in NM to one decimal, of a plan distance in units.
     static double DMEForDistance(double units);
@@ -65,7 +63,6 @@ class ILSScene : public TrainerScene {
    private:
     void makeParts() override;
     const char* trainerName() const override { return "ILSScene"; }
-    double feetPerWorldUnit() const override { return feetPerUnit; }
     void startVisit() override { worldXBeforeTest_.reset(); }
     void layOut(const TrainerWindow&) override {}
     void buildWorld(engine::Group& view) override;
@@ -75,7 +72,7 @@ class ILSScene : public TrainerScene {
     double startHeading() override { return localizerCourse; }
     MapArea& planMap() override;
     std::vector<Trail> trails() override;
-    double climbOver(double milliseconds) const override;
+    double aircraftHeight() const override;
     void keepAircraftInView() override { keepAirplaneInWindow(); }
     void prepareTest(FindCorrectAircraft::Options& options) override;
     void testStarted() override;

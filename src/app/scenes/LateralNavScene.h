@@ -50,8 +50,9 @@ class LateralNavScene : public TrainerScene {
     const Parts* parts() const { return partsAs<Parts>(); }
 
     void updateNavInstruments() override;
+    LateralNavScene() : TrainerScene(feetPerMapUnit) {}
     static double knotsToMapUnits(double knots, double milliseconds) {
-        return knots * knotsToFeetPerSecond / feetPerMapUnit * milliseconds * 0.001;
+        return flight::unitsFlown(knots, milliseconds, feetPerMapUnit);
     }
     void navstationDidMove() { updateNavInstruments(); }
     // Tap on the aircraft: one tap points it at station 1, a second at station 2.
@@ -60,7 +61,6 @@ class LateralNavScene : public TrainerScene {
    private:
     void makeParts() override;
     const char* trainerName() const override { return "LateralNavScene"; }
-    double feetPerWorldUnit() const override { return feetPerMapUnit; }
     void startVisit() override { beforeTest_.reset(); }
     void layOut(const TrainerWindow& window) override;
     void buildWorld(engine::Group& view) override;

@@ -38,7 +38,7 @@ void TrainerScene::readSwitchesFromSettings() {
     // Read on every entry, so that a panel side chosen on the settings screen, or wind set in another
     // trainer, shows here at once; every trainer writes the same keys when it leaves.
     panelOnRight = settingBool("panelOnRight", false);
-    applyWind = settingBool("applyWind", false);
+    flight_.state.applyWind = settingBool("applyWind", false);
     showContrail = settingBool("showContrail", false);
     double direction = settingNumber("windDirection", 0);
     if (direction < 0 || direction > 360) direction = fix360(direction);
@@ -48,7 +48,7 @@ void TrainerScene::readSwitchesFromSettings() {
                       " is outside 0 to 200 kt, limited");
         speed = setToWithinLimits(speed, 0, maxWindSpeed);
     }
-    wind = {direction, speed};
+    flight_.state.wind = {direction, speed};
 }
 
 void TrainerScene::create(engine::Group& view, const nlohmann::json&) {
@@ -58,7 +58,7 @@ void TrainerScene::create(engine::Group& view, const nlohmann::json&) {
     isFlying = false;
     isTestMode = false;
     motionSteeringOn = false;
-    turnRate = 0;
+    flight_.state.turnRate = 0;
     startVisit();
     readSwitchesFromSettings();
     buildScreen(view);
@@ -120,14 +120,15 @@ void TrainerScene::buildChrome(engine::Group& view) {
     l.top = window_.top;
     l.bottom = window_.bottom;
     l.panelOnRight = panelOnRight;
-    o.labels.TAS = trueAirspeed;
-    o.labels.wind = InfoWind{wind.direction, wind.speed};
+    const flight::FlightState& f = flight_.state;
+    o.labels.TAS = f.trueAirspeed;
+    o.labels.wind = InfoWind{f.wind.direction, f.wind.speed};
     layOutChrome(l, o.labels);
     o.minTAS = minTAS;
     o.maxTAS = maxTAS;
-    o.trueAirspeed = trueAirspeed;
+    o.trueAirspeed = f.trueAirspeed;
     o.showContrail = showContrail;
-    o.applyWind = applyWind;
+    o.applyWind = f.applyWind;
     TrainerChromeHandlers& on = o.on;
     on.onSlide = forThisView(&TrainerScene::onSlide);
     on.onTurnButtonTap = forThisView(&TrainerScene::onTurnButtonTap);
@@ -157,7 +158,7 @@ void TrainerScene::connectInstruments() {
 
 void TrainerScene::takeFirstReadings() {
     updateNavInstruments();
-    chrome()->labels->showFlightStats(isFlying, false, applyWind);
+    chrome()->labels->showFlightStats(isFlying, false, flight_.state.applyWind);
     // Turns the aircraft and refreshes the instruments and the GS label through onHeadingChanged.
     setHDGDelegate(startHeading());
     restoreInstruments();
@@ -194,9 +195,9 @@ void TrainerScene::saveState() {
     if (!trainerParts_) return saveSettings();
     auto& t = settings();
     writeTrainerSettings(t);
-    t["windDirection"] = wind.direction;
-    t["windSpeed"] = wind.speed;
-    t["applyWind"] = applyWind;
+    t["windDirection"] = flight_.state.wind.direction;
+    t["windSpeed"] = flight_.state.wind.speed;
+    t["applyWind"] = flight_.state.applyWind;
     t["showContrail"] = showContrail;
     saveSettings();
 }
@@ -214,12 +215,20 @@ void TrainerScene::goBack() { app::goBack(); }
 // Listeners
 
 // As the screen starts to show: the frame tick (whose first frame measures from now, so time spent
-// away is never flown) and the device orientation, for the current view.
+// away is never flown; so too after the app comes back from the background) and the device
+// orientation, for the current view.
 void TrainerScene::startListening(engine::Runtime& rt) {
     stopListening();
     listenersRuntime_ = &rt;
-    lastFrameTime = rt.now();
+    clock_.reset(rt.now());
     std::weak_ptr<TrainerScene> weakSelf = weak_from_this();
+    systemListener_ = rt.addSystemListener(
+        [weakSelf](const engine::SystemEvent& e) {
+            auto self = weakSelf.lock();
+            if (self && e.type == "applicationResume" && engine::Runtime::hasCurrent())
+                self->clock_.reset(engine::rt().now());
+        },
+        trainerParts_);
     frameListener_ = rt.addEnterFrameListener(
         [weakSelf](const engine::FrameEvent& e) {
             if (auto self = weakSelf.lock()) self->onFrame(e);
@@ -255,7 +264,8 @@ void TrainerScene::listenForKeys(engine::Runtime& rt) {
 }
 
 void TrainerScene::stopListening() {
-    removeListeners(listenersRuntime_, {&frameListener_, &orientationListener_, &desktopKeyListener_});
+    removeListeners(listenersRuntime_,
+                    {&frameListener_, &orientationListener_, &desktopKeyListener_, &systemListener_});
     stopMotionListening();
     listenersRuntime_ = nullptr;
 }
@@ -288,28 +298,41 @@ void TrainerScene::setHDGDelegate(double heading) {
 void TrainerScene::onHeadingChanged() {
     if (!trainerParts_) return;
     trainerParts_->airplane->setHDG(trainerParts_->hdgIndicator->HDG);
+    followAircraft();
     updateNavInstruments();
     updateGroundSpeed();
 }
 
+void TrainerScene::airplaneDidMove() {
+    followAircraft();
+    updateNavInstruments();
+}
+
+// The flight's position, height and heading are where the aircraft is (a finger or a test may have
+// moved it; a map edge may have stopped it).
+void TrainerScene::followAircraft() {
+    if (!trainerParts_) return;
+    const TrainerParts& p = *trainerParts_;
+    const engine::Point at = p.airplane->getLateralXY();
+    flight_.state.x = at.x;
+    flight_.state.y = at.y;
+    flight_.state.height = aircraftHeight();
+    flight_.state.heading = p.hdgIndicator->HDG;
+}
+
 void TrainerScene::updateGroundSpeed() {
-    const double heading = trainerParts_ ? trainerParts_->hdgIndicator->HDG : 0;
-    const double relative = fix360(wind.direction - heading);
-    // Wind from ahead is positive; the crosswind part does not enter the shown ground speed.
-    const double headwind = -std::cos(engine::toRadians(fix360(relative + 180))) * wind.speed;
-    groundSpeed = applyWind ? trueAirspeed - headwind : trueAirspeed;
-    if (chrome()) chrome()->labels->setGS(groundSpeed);
+    if (chrome()) chrome()->labels->setGS(flight_.state.groundSpeed());
 }
 
 void TrainerScene::changeTAS(double knots) {
-    trueAirspeed = knots;
+    flight_.state.trueAirspeed = knots;
     updateGroundSpeed();
     if (chrome()) chrome()->labels->setTAS(knots);
 }
 
 void TrainerScene::setWind(const Wind& w) {
-    wind = w;
-    if (chrome()) chrome()->labels->setWind(wind);
+    flight_.state.wind = w;
+    if (chrome()) chrome()->labels->setWind(w);
     updateGroundSpeed();
 }
 
@@ -330,7 +353,7 @@ void TrainerScene::onSlide(const engine::TouchEvent& e) {
 }
 
 void TrainerScene::onTurnButtonTap() {
-    if (chrome()) turnRate = chrome()->turnButtons->stdRateTurn();
+    if (chrome()) flight_.state.turnRate = chrome()->turnButtons->stdRateTurn();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -338,36 +361,27 @@ void TrainerScene::onTurnButtonTap() {
 
 void TrainerScene::onFrame(const engine::FrameEvent& e) {
     // The measured time between frames, so a slower frame rate changes smoothness, not speed.
-    double dt = e.time - lastFrameTime;
-    lastFrameTime = e.time;
-    if (dt < 0) dt = 0;
-    if (!trainerParts_) return;
-    if (isFlying) flyStep(dt);
-    // The turn comes after the move: each frame flies the heading it began with.
-    if (turnRate != 0 && isFlying && trainerParts_)
-        setHDGDelegate(trainerParts_->airplane->HDG + stdRateDegreesPerMs * dt * turnRate);
+    const double dt = clock_.tick(e.time);
+    if (trainerParts_ && isFlying) flyStep(dt);
 }
 
 void TrainerScene::flyStep(double milliseconds) {
     if (!trainerParts_) return;
     const std::shared_ptr<TrainerParts> keep = trainerParts_;
     TrainerParts& p = *keep;
-    const double h = engine::toRadians(p.hdgIndicator->HDG);
-    const double d = unitsFlown(trueAirspeed, milliseconds);
-    const double w = unitsFlown(wind.speed, milliseconds);
-    double dx = d * std::sin(h), dy = -d * std::cos(h);
-    if (applyWind) {
-        const double towards = engine::toRadians(fix360(wind.direction + 180));
-        dx += w * std::sin(towards);
-        dy -= w * std::cos(towards);
-    }
-    // Down the side view is positive y; wind never changes the height.
-    p.airplane->moveBy(dx, dy, -climbOver(milliseconds));
+    followAircraft();
+    const flight::Step step = flight_.stepOver(milliseconds);
+    // Down the side view is positive y.
+    p.airplane->moveBy(step.dx, step.dy, -step.climb);
     // The observers of the move may have left the screen; nothing more to do then.
     if (trainerParts_ != keep) return;
     if (showContrail && !p.airplane->isDragged)
         for (const Trail& t : trails()) t.layer->addPoint(t.follows->x, t.follows->y);
     keepAircraftInView();
+    // The turn comes after the move: each step flies the heading it began with.
+    if (flight_.state.turnRate != 0) setHDGDelegate(p.airplane->HDG + step.turn);
+    if (trainerParts_ != keep) return;
+    followAircraft();
     flightStepped();
 }
 
@@ -384,7 +398,7 @@ void TrainerScene::toggleFlyMode() {
     // Faded out, the controls take no touches (a transparent group is not hit).
     chrome()->showFlightControls(isFlying);
     // A turn set before stopping is flown again when flying resumes.
-    chrome()->labels->showFlightStats(isFlying, true, applyWind);
+    chrome()->labels->showFlightStats(isFlying, true, flight_.state.applyWind);
 }
 
 void TrainerScene::stopFlying() {
@@ -440,11 +454,12 @@ void TrainerScene::toggleContrail() {
 }
 
 void TrainerScene::toggleWind() {
-    applyWind = !applyWind;
-    settings()["applyWind"] = applyWind;
-    if (chrome()) chrome()->labels->showFlightStats(isFlying, true, applyWind);
+    bool& on = flight_.state.applyWind;
+    on = !on;
+    settings()["applyWind"] = on;
+    if (chrome()) chrome()->labels->showFlightStats(isFlying, true, on);
     updateGroundSpeed();
-    quickMessage(applyWind ? "Wind ON" : "Wind OFF");
+    quickMessage(on ? "Wind ON" : "Wind OFF");
 }
 
 // The eye: the aircraft and its trails fade out or in.
@@ -477,6 +492,7 @@ HelpScreens* TrainerScene::openHelpView() const { return chrome() ? chrome()->op
 
 bool TrainerScene::openWindPanel() {
     if (!chrome()) return false;
+    const Wind& wind = flight_.state.wind;
     return chrome()->openWindPanel(WindRecord{wind.direction, wind.speed}, maxWindSpeed,
                                    forThisView<TrainerScene>([](TrainerScene& s, const WindRecord& w) {
                                        s.setWind({w.direction, w.speed});
@@ -510,7 +526,7 @@ void TrainerScene::steerByMotion(const engine::AccelerometerEvent& e) {
     double y = e.yGravity;
     // Turned the other way round, the device's y axis points the other way.
     if (deviceOrientation == "landscapeLeft") y = -y;
-    if (std::abs(y) > motionDeadBand && isFlying && motionSteeringOn && turnRate == 0)
+    if (std::abs(y) > motionDeadBand && isFlying && motionSteeringOn && flight_.state.turnRate == 0)
         setHDGDelegate(trainerParts_->airplane->HDG - motionDegreesPerG * y);
     if (isFlying && motionSteeringOn && trainerParts_) steerByPitch(e);
 }
@@ -519,16 +535,17 @@ void TrainerScene::steerByMotion(const engine::AccelerometerEvent& e) {
 // The driver's view of the screen
 
 nlohmann::json TrainerScene::publishedState() const {
-    nlohmann::json s{{"trueAirspeed", trueAirspeed},
-                     {"groundSpeed", groundSpeed},
-                     {"wind", {{"direction", wind.direction}, {"speed", wind.speed}}},
-                     {"applyWind", applyWind},
+    const flight::FlightState& f = flight_.state;
+    nlohmann::json s{{"trueAirspeed", f.trueAirspeed},
+                     {"groundSpeed", f.groundSpeed()},
+                     {"wind", {{"direction", f.wind.direction}, {"speed", f.wind.speed}}},
+                     {"applyWind", f.applyWind},
                      {"showContrail", showContrail},
                      {"isFlying", isFlying},
                      {"isTestMode", isTestMode},
                      {"motionSteeringOn", motionSteeringOn},
-                     {"turnRate", turnRate},
-                     {"lastFrameTime", lastFrameTime},
+                     {"turnRate", f.turnRate},
+                     {"lastFrameTime", clock_.last()},
                      {"deviceOrientation", deviceOrientation},
                      {"panelOnRight", panelOnRight}};
     publishTrainerState(s);
@@ -565,7 +582,8 @@ bool TrainerScene::setDriverField(const std::string& name, const nlohmann::json&
             return refuse("there is no flying during a test");
         return viaButton(isFlying, &TrainerChrome::flyBtn, &TrainerScene::toggleFlyMode);
     }
-    if (name == "applyWind") return viaButton(applyWind, &TrainerChrome::windBtn, &TrainerScene::toggleWind);
+    if (name == "applyWind")
+        return viaButton(flight_.state.applyWind, &TrainerChrome::windBtn, &TrainerScene::toggleWind);
     if (name == "showContrail")
         return viaButton(showContrail, &TrainerChrome::contrailBtn, &TrainerScene::toggleContrail);
     if (name == "turnRate") {
@@ -573,7 +591,7 @@ bool TrainerScene::setDriverField(const std::string& name, const nlohmann::json&
         const double rate = value.get<double>();
         if (std::abs(rate) > maxTurnRate || std::abs(rate * 2 - std::round(rate * 2)) >= 1e-9)
             return refuse("the turn rate is from -2.5 to 2.5 in steps of 0.5");
-        turnRate = rate;
+        flight_.state.turnRate = rate;
         return true;
     }
     if (name == "wind") {

@@ -16,8 +16,10 @@
 // - Heading flows one way: every change goes through setHDGDelegate to the heading indicator, whose
 //   observer turns the aircraft and refreshes the instruments and the GS label. Every move of the
 //   aircraft refreshes the instruments through its moved-observer.
-// - The flight: while flying, each frame flies the aircraft by the time since the last frame, then
-//   turns it by the turn rate.
+// - The flight (flight::FlightModel): while flying, each frame flies the aircraft by the time since the
+//   last frame (at most 100 ms: a late frame never jumps), then turns it by the turn rate. The frame
+//   clock starts again whenever the screen shows, the flight starts or the app comes back from the
+//   background, so time spent away is never flown.
 // - The modes and switches of the bar, motion steering, the keys, and the driver fields every
 //   trainer takes (trueAirspeed, wind, applyWind, showContrail, isFlying, turnRate, HDG).
 //
@@ -37,6 +39,7 @@
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"
+#include "flight/FlightModel.h"
 #include "quizzes/FindCorrectAircraft.h"
 #include "scenes/SceneKit.h"
 
@@ -64,33 +67,30 @@ class TrainerScene : public engine::Scene, public std::enable_shared_from_this<T
     static constexpr double panelWidth = 240;
     static constexpr double startTAS = 120, minTAS = -300, maxTAS = 650;
     static constexpr double maxWindSpeed = 200;
-    static constexpr double stdRateDegreesPerMs = 0.003;  // 3 degrees a second per unit of turnRate
     static constexpr double maxTurnRate = 2.5;
-    static constexpr double knotsToFeetPerSecond = 1.68781;
     static constexpr double feetPerNM = 6076.1155;
     static constexpr double fadeMs = TrainerChrome::kFadeMs;
     // Tilt steering: rolls of up to this (in g) do nothing; each report turns 5 degrees per g of roll.
     static constexpr double motionDeadBand = 0.05;
     static constexpr double motionDegreesPerG = 5;
 
-    struct Wind {
-        double direction = 0;  // degrees, from which it blows
-        double speed = 0;      // knots
-    };
+    using Wind = flight::Wind;
+
+    // `feetPerUnit`: the trainer's map scale (distances flown are in its units).
+    explicit TrainerScene(double feetPerUnit) : flight_(feetPerUnit) {}
 
     // --- the screen's own state (kept for the whole run) ---
-    double trueAirspeed = startTAS;
-    double groundSpeed = startTAS;
-    Wind wind;
-    bool applyWind = false;
+    // The flight: the airspeed, vertical speed, wind, wind switch and turn rate are its own; the
+    // position, height and heading follow the aircraft's every move and turn while the view is on.
+    const flight::FlightState& flight() const { return flight_.state; }
     bool showContrail = false;
-    double turnRate = 0;  // multiple of standard rate, positive turns right
     bool isFlying = false;
     bool isTestMode = false;
     bool motionSteeringOn = false;
-    double lastFrameTime = 0;  // ms
     std::string deviceOrientation = "landscapeRight";
     bool panelOnRight = true;
+    // When the flight last measured its step (ms on the frame clock).
+    double lastFrameTime() const { return clock_.last(); }
 
     // The parts every trainer's view has (null while the screen is not on); a trainer's own parts
     // derive from this.
@@ -102,6 +102,7 @@ class TrainerScene : public engine::Scene, public std::enable_shared_from_this<T
         std::shared_ptr<TrainerChrome> chrome;
         virtual ~TrainerParts() = default;
     };
+    const TrainerParts* trainerParts() const { return trainerParts_.get(); }
     const TrainerWindow& window() const { return window_; }
     const CurrentView& currentView() const { return currentView_; }
 
@@ -123,7 +124,7 @@ class TrainerScene : public engine::Scene, public std::enable_shared_from_this<T
     void changeTAS(double knots);
     // The instruments and labels that read the aircraft's place, after every move or turn.
     virtual void updateNavInstruments() = 0;
-    void airplaneDidMove() { updateNavInstruments(); }
+    void airplaneDidMove();
 
     // --- the bar's switches and the other controls ---
     void goBack();
@@ -141,8 +142,8 @@ class TrainerScene : public engine::Scene, public std::enable_shared_from_this<T
     void showTopBar(bool show);
 
     // --- flight ---
-    // One step of the flight loop: flies the aircraft `milliseconds` along its heading at the airspeed
-    // (and with the wind when it is on), then what the trainer's flight moves besides.
+    // One step of the flight loop (at most flight::kMaxStepMs): flies the aircraft along its heading at
+    // the airspeed (and with the wind when it is on), up or down at the vertical speed, then turns it.
     void flyStep(double milliseconds);
 
    protected:
@@ -153,8 +154,6 @@ class TrainerScene : public engine::Scene, public std::enable_shared_from_this<T
     virtual const char* trainerName() const = 0;
     // A new visit begins: forget what belonged to the last one (the modes are reset by the base).
     virtual void startVisit() {}
-    // Feet to one unit of the trainer's map (distances flown are in these units).
-    virtual double feetPerWorldUnit() const = 0;
     // The trainer's own geometry from the window the base laid out.
     virtual void layOut(const TrainerWindow& window) = 0;
     // The world under the panel: the map window's content, with the aircraft (parts().airplane) in it,
@@ -181,11 +180,8 @@ class TrainerScene : public engine::Scene, public std::enable_shared_from_this<T
         const engine::DisplayObject* follows = nullptr;
     };
     virtual std::vector<Trail> trails();
-    // How far a step moves the aircraft up (side-view units; only a trainer with a side view climbs).
-    virtual double climbOver(double milliseconds) const {
-        (void)milliseconds;
-        return 0;
-    }
+    // The aircraft's height in map units (only a trainer with a side view has one).
+    virtual double aircraftHeight() const { return 0; }
     // After every step of flight: keep the aircraft in view.
     virtual void keepAircraftInView() = 0;
     // The test: its options (the base fills in the view, the aircraft, the heading indicator, the map,
@@ -222,10 +218,7 @@ class TrainerScene : public engine::Scene, public std::enable_shared_from_this<T
         return static_cast<P*>(trainerParts_.get());
     }
     TrainerChrome* chrome() const { return trainerParts_ ? trainerParts_->chrome.get() : nullptr; }
-    // Map units flown at `knots` in `milliseconds`.
-    double unitsFlown(double knots, double milliseconds) const {
-        return knots * knotsToFeetPerSecond / feetPerWorldUnit() * milliseconds * 0.001;
-    }
+    flight::FlightState& flightState() { return flight_.state; }
     // A handler for a component of the current view, calling a member of the trainer `S`.
     template <class S, class... Args>
     std::function<void(Args...)> forThisView(void (S::*method)(Args...)) {
@@ -259,6 +252,7 @@ class TrainerScene : public engine::Scene, public std::enable_shared_from_this<T
     void onFrame(const engine::FrameEvent& e);
     void steerByMotion(const engine::AccelerometerEvent& e);
     void setWind(const Wind& w);
+    void followAircraft();
     void endTest(bool leaving);
     void quickMessage(const std::string& text);
     void onKey(const std::string& key);
@@ -270,6 +264,8 @@ class TrainerScene : public engine::Scene, public std::enable_shared_from_this<T
     void stopListening();
     void stopMotionListening();
 
+    flight::FlightModel flight_;
+    flight::FrameClock clock_;
     TrainerWindow window_;
     std::shared_ptr<TrainerParts> trainerParts_;
     CurrentView currentView_;
@@ -278,6 +274,7 @@ class TrainerScene : public engine::Scene, public std::enable_shared_from_this<T
     engine::ListenerId orientationListener_ = 0;
     engine::ListenerId accelListener_ = 0;
     engine::ListenerId desktopKeyListener_ = 0;
+    engine::ListenerId systemListener_ = 0;
     engine::Runtime* listenersRuntime_ = nullptr;
 };
 
