@@ -418,11 +418,7 @@ bool NavDisplay::dragOBS(const engine::TouchEvent& e) {
     const bool ending = e.phase == engine::TouchPhase::Ended || e.phase == engine::TouchPhase::Cancelled;
 
     if (ending) {
-        if (drag_.active && drag_.touchId == e.id) {
-            engine::rt().setFocus(nullptr, e.id);
-            drag_.active = false;
-            if (onKnob) knobTouchTurned_ = drag_.turned;
-        }
+        if (drag_.end(e) && onKnob) knobTouchTurned_ = drag_.turned();
         return true;
     }
     if (e.phase == engine::TouchPhase::Began && onKnob) knobTouchTurned_ = false;
@@ -432,27 +428,21 @@ bool NavDisplay::dragOBS(const engine::TouchEvent& e) {
     if (face == "RMI") return true;  // nothing to turn on the RMI
 
     // Knob turns about the knob's centre, the card about the instrument's.
-    Point centre = instrument::contentOrigin(onKnob ? *knob : *cardGroup);
-    double angle = instrument::touchAngle(centre, {e.x, e.y});
+    const Point centre = instrument::contentOrigin(onKnob ? *knob : *cardGroup);
 
     if (e.phase == engine::TouchPhase::Began) {
-        if (drag_.active && drag_.touchId != e.id) return true;  // one finger at a time
-        engine::rt().setFocus(target, e.id);
-        drag_.active = true;
-        drag_.touchId = e.id;
-        drag_.target = target;
-        drag_.startValue = face == "ADF" ? ADFHdg : courseGroup->rotation;
-        drag_.startAngle = angle;
-        drag_.turned = false;
+        // One finger at a time.
+        if (drag_.begin(e, *target, centre)) dragStartValue_ = face == "ADF" ? ADFHdg : courseGroup->rotation;
         return true;
     }
     // Moved.
-    if (!drag_.active || drag_.touchId != e.id || drag_.target != target) return true;
-    double delta = instrument::wrapDelta(angle - drag_.startAngle);
+    if (drag_.holder() != target) return true;
+    const auto turn = drag_.turn(e, centre);
+    if (!turn) return true;
+    double delta = *turn;
     // The card follows the finger on the VOR and ADF faces; on the HSI the course arrow does.
     if (face != "HSI" && !onKnob) delta = -delta;
-    double value = fix360(drag_.startValue + delta);
-    if (delta != 0) drag_.turned = true;
+    double value = fix360(dragStartValue_ + delta);
     if (face == "ADF")
         setADFHdg(value);
     else

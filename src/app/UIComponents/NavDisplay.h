@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "UIComponents/NavStationLike.h"
+#include "UIComponents/RotaryDrag.h"
 #include "engine/DisplayObject.h"
 
 namespace app {
@@ -151,15 +152,9 @@ class NavDisplay : public engine::Group {
     Options options_;
     Flag flag_ = Flag::NAV;
 
-    struct Drag {
-        bool active = false;
-        int touchId = 0;
-        engine::DisplayObject* target = nullptr;  // the knob or the card group (children of this)
-        double startValue = 0;
-        double startAngle = 0;
-        bool turned = false;  // a move changed the value
-    };
-    Drag drag_;
+    // The knob or the card group (children of this), turned by one finger at a time.
+    RotaryDrag drag_;
+    double dragStartValue_ = 0;
     // The last touch on the knob turned it: the tap that the same touch produces is not a centring tap.
     bool knobTouchTurned_ = false;
 };

@@ -65,7 +65,7 @@ std::shared_ptr<DMEAircraft> DMEAircraft::create() {
     a->stateProvider = [weak]() {
         auto self = weak.lock();
         if (!self) return nlohmann::json::object();
-        return nlohmann::json{{"isDragged", self->drag_.active},
+        return nlohmann::json{{"isDragged", self->isDragged()},
                               {"limits",
                                {{"left", self->limits.left},
                                 {"right", self->limits.right},
@@ -76,19 +76,18 @@ std::shared_ptr<DMEAircraft> DMEAircraft::create() {
 }
 
 bool DMEAircraft::onTouch(const engine::TouchEvent& e) {
-    auto& rt = engine::rt();
     const engine::Group* p = parent();
     switch (e.phase) {
         case engine::TouchPhase::Began: {
             if (!p) return false;
-            if (drag_.active) return true;  // a second finger on the held aircraft changes nothing
+            if (drag_.finger.isHeld()) return true;  // a second finger on the held aircraft changes nothing
             const engine::Point at = p->contentToLocal(e.x, e.y);
-            drag_ = {true, e.id, {at.x - x, at.y - y}};
-            rt.setFocus(this, e.id);
+            drag_.offset = {at.x - x, at.y - y};
+            drag_.finger.claim(*this, e.id);
             return true;
         }
         case engine::TouchPhase::Moved: {
-            if (!drag_.active || e.id != drag_.touchId) return false;
+            if (!drag_.finger.holds(e.id)) return false;
             if (!p) return true;
             const engine::Point at = p->contentToLocal(e.x, e.y);
             x = setToWithinLimits(at.x - drag_.offset.x, limits.left, limits.right);
@@ -101,10 +100,7 @@ bool DMEAircraft::onTouch(const engine::TouchEvent& e) {
         }
         case engine::TouchPhase::Ended:
         case engine::TouchPhase::Cancelled:
-            if (!drag_.active || e.id != drag_.touchId) return false;
-            rt.setFocus(nullptr, e.id);
-            drag_.active = false;
-            return true;
+            return drag_.finger.release(e.id);
     }
     return false;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/DisplayObject.h"
+#include "engine/FingerClaim.h"
 #include "engine/Scene.h"
 #include "engine/Transition.h"
 #include "engine/widgets/PushButton.h"
@@ -64,13 +65,12 @@ class DMEAircraft : public engine::Image {
     Limits limits;
     // The one observer called after each drag step (a new one replaces the old).
     void addDragMovedEvent(std::function<void()> fn) { dragMoved_ = std::move(fn); }
-    bool isDragged() const { return drag_.active; }
+    bool isDragged() const { return drag_.finger.isHeld(); }
 
    private:
     bool onTouch(const engine::TouchEvent& e);
     struct Drag {
-        bool active = false;
-        int touchId = -1;
+        engine::FingerClaim finger;
         engine::Point offset;
     };
     Drag drag_;
