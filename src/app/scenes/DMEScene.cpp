@@ -82,10 +82,8 @@ void DMEScene::buildScreen(engine::Group& view) {
     p.station->y = g.groundY;
 
     // 5. The side panel, open.
-    auto back = [weakSelf] {
-        if (weakSelf.lock()) goBack();
-    };
-    p.panel = DMESidePanel::create(g, back, forThisView(self, [](DMEScene& s) { s.openExplanation(); }));
+    p.panel = DMESidePanel::create(g, forThisView(self, [](DMEScene&) { goBack(); }),
+                                   forThisView(self, [](DMEScene& s) { s.openExplanation(); }));
     view.insert(p.panel);
     p.leftLimit = g.openLeftLimit();
     p.aircraft->limits = {p.leftLimit, g.rightLimit, g.topLimit, g.groundY};
@@ -171,16 +169,11 @@ void DMEScene::closePopover() {
 
 void DMEScene::show(engine::ScenePhase phase) {
     if (phase != engine::ScenePhase::Did) return;
-    std::weak_ptr<DMEScene> weakSelf = weak_from_this();
-    keys_.start([weakSelf](const std::string& key) {
-        if (auto self = weakSelf.lock()) self->onKey(key);
-    });
+    auto self = shared_from_this();
+    keys_.start(forThisView(self, [](DMEScene& s, const std::string& key) { s.onKey(key); }));
     if (!isAndroid() && parts_)
         desktopKeyListener_ = engine::rt().addKeyListener(
-            [weakSelf](const engine::KeyEvent& e) {
-                auto self = weakSelf.lock();
-                return self && self->onDesktopKey(e);
-            },
+            forThisView(self, [](DMEScene& s, const engine::KeyEvent& e) { return s.onDesktopKey(e); }),
             parts_);
 }
 

@@ -221,46 +221,33 @@ void TrainerScene::startListening(engine::Runtime& rt) {
     stopListening();
     listenersRuntime_ = &rt;
     clock_.reset(rt.now());
-    std::weak_ptr<TrainerScene> weakSelf = weak_from_this();
-    systemListener_ = rt.addSystemListener(
-        [weakSelf](const engine::SystemEvent& e) {
-            auto self = weakSelf.lock();
-            if (self && e.type == "applicationResume" && engine::Runtime::hasCurrent())
-                self->clock_.reset(engine::rt().now());
-        },
-        trainerParts_);
-    frameListener_ = rt.addEnterFrameListener(
-        [weakSelf](const engine::FrameEvent& e) {
-            if (auto self = weakSelf.lock()) self->onFrame(e);
-        },
-        trainerParts_);
+    systemListener_ = rt.addSystemListener(forThisView(&TrainerScene::onSystemEvent), trainerParts_);
+    frameListener_ = rt.addEnterFrameListener(forThisView(&TrainerScene::onFrame), trainerParts_);
     // Only the two landscape orientations count; anything else keeps the last one.
     if (rt.platform()) {
         const std::string now = rt.platform()->deviceOrientation();
         if (isLandscape(now)) deviceOrientation = now;
     }
     orientationListener_ = rt.addOrientationListener(
-        [weakSelf](const engine::OrientationEvent& e) {
-            auto self = weakSelf.lock();
-            if (self && isLandscape(e.type)) self->deviceOrientation = e.type;
-        },
+        forThisView<TrainerScene>([](TrainerScene& s, const engine::OrientationEvent& e) {
+            if (isLandscape(e.type)) s.deviceOrientation = e.type;
+        }),
         trainerParts_);
+}
+
+void TrainerScene::onSystemEvent(const engine::SystemEvent& e) {
+    if (e.type == "applicationResume" && engine::Runtime::hasCurrent()) clock_.reset(engine::rt().now());
 }
 
 // The Android keys, and Escape on a desktop keyboard (Android has the device keys).
 void TrainerScene::listenForKeys(engine::Runtime& rt) {
-    std::weak_ptr<TrainerScene> weakSelf = weak_from_this();
-    keys_.start([weakSelf](const std::string& key) {
-        if (auto self = weakSelf.lock()) self->onKey(key);
-    });
+    keys_.start(forThisView(&TrainerScene::onKey));
     if (isAndroid()) return;
     removeListeners(listenersRuntime_, {&desktopKeyListener_});
-    desktopKeyListener_ = rt.addKeyListener(
-        [weakSelf](const engine::KeyEvent& e) {
-            auto self = weakSelf.lock();
-            return self && self->onDesktopKey(e);
-        },
-        trainerParts_);
+    desktopKeyListener_ =
+        rt.addKeyListener(forThisView<TrainerScene>(
+                              [](TrainerScene& s, const engine::KeyEvent& e) { return s.onDesktopKey(e); }),
+                          trainerParts_);
 }
 
 void TrainerScene::stopListening() {
@@ -426,10 +413,7 @@ void TrainerScene::toggleTestMode() {
     o.mapRightBoundary = window_.right;
     o.mapTopBoundary = window_.top;
     o.mapBottomBoundary = window_.bottom;
-    std::weak_ptr<TrainerScene> weakSelf = weak_from_this();
-    o.setHDGDelegate = [weakSelf](double heading) {
-        if (auto self = weakSelf.lock()) self->setHDGDelegate(heading);
-    };
+    o.setHDGDelegate = forThisView(&TrainerScene::setHDGDelegate);
     prepareTest(o);
     FindCorrectAircraft::startTestMode(o);
     testStarted();
@@ -511,12 +495,8 @@ void TrainerScene::toggleMotionSteering() {
     quickMessage(motionSteeringOn ? "Motion sensors ON" : "Motion sensors OFF");
     stopMotionListening();
     if (motionSteeringOn && engine::Runtime::hasCurrent()) {
-        std::weak_ptr<TrainerScene> weakSelf = weak_from_this();
-        accelListener_ = engine::rt().addAccelerometerListener(
-            [weakSelf](const engine::AccelerometerEvent& e) {
-                if (auto self = weakSelf.lock()) self->steerByMotion(e);
-            },
-            trainerParts_);
+        accelListener_ =
+            engine::rt().addAccelerometerListener(forThisView(&TrainerScene::steerByMotion), trainerParts_);
     }
 }
 

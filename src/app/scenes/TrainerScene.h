@@ -250,6 +250,7 @@ class TrainerScene : public engine::Scene, public std::enable_shared_from_this<T
     void onShowHideAirplane();
     void onSlide(const engine::TouchEvent& e);
     void onFrame(const engine::FrameEvent& e);
+    void onSystemEvent(const engine::SystemEvent& e);
     void steerByMotion(const engine::AccelerometerEvent& e);
     void setWind(const Wind& w);
     void followAircraft();
