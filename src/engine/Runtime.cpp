@@ -104,6 +104,7 @@ struct DispatchScope {
 struct Runtime::Impl {
     ListenerId nextListener = 1;
     std::vector<ListenerEntry<std::function<void(const FrameEvent&)>>> frame;
+    std::unordered_set<ListenerId> frameObservers;  // frame listeners that ask for no frames
     std::vector<ListenerEntry<std::function<bool(const KeyEvent&)>>> key;
     std::vector<ListenerEntry<std::function<void(const KeyEvent&)>>> keyObs;
     std::vector<ListenerEntry<std::function<void(const AccelerometerEvent&)>>> accel;
@@ -351,7 +352,7 @@ void Runtime::step(double timeMs) {
 
 bool Runtime::wantsFrames() const {
     for (const auto& l : impl_->frame)
-        if (l.alive()) return true;
+        if (l.alive() && !impl_->frameObservers.count(l.id)) return true;
     return activeTransitions() > 0;
 }
 
@@ -603,7 +604,14 @@ ListenerId Runtime::addEnterFrameListener(std::function<void(const FrameEvent&)>
 }
 #undef SKELMIR_ADD_LISTENER
 
+ListenerId Runtime::addFrameObserver(std::function<void(const FrameEvent&)> fn, std::weak_ptr<void> owner) {
+    const ListenerId id = addEnterFrameListener(std::move(fn), std::move(owner));
+    impl_->frameObservers.insert(id);
+    return id;
+}
+
 void Runtime::removeListener(ListenerId id) {
+    impl_->frameObservers.erase(id);
     Impl::removeFrom(impl_->frame, id);
     Impl::removeFrom(impl_->key, id);
     Impl::removeFrom(impl_->keyObs, id);

@@ -619,10 +619,10 @@ TEST_F(LateralNavTest, ASecondVisitNeverFliesTheTimeAwayAndStartsInItsFirstLooks
     EXPECT_EQ(scene()->flight().trueAirspeed, 300) << "the airspeed is kept for the run";
     EXPECT_EQ(parts().chrome->labels->TASValue->text(), "300 kt")
         << "the TAS label agrees with the kept airspeed";
-    EXPECT_NEAR(scene()->lastFrameTime(), t.runtime().now(), 2 * kFrameMs);
 
     const double hdg = parts().airplane->HDG;
     ASSERT_TRUE(set("isFlying", true));
+    EXPECT_DOUBLE_EQ(scene()->lastFrameTime(), t.runtime().now()) << "the flight measures from its start";
     t.wait(kFrameMs);
     const double moved =
         std::hypot(plane().x - leftAtX, plane().y - fileSettings()["airplaneY"].get<double>());
@@ -645,12 +645,27 @@ TEST_F(LateralNavTest, ASecondVisitReadsPanelSideAndWindChangedElsewhere) {
     EXPECT_EQ(parts().chrome->labels->windBox->text(), "045\xC2\xBA/15 kt");
 }
 
-TEST_F(LateralNavTest, TheTickRunsOnlyWhileTheScreenIsOn) {
+// The tick runs only while flying on the screen: still, the trainer asks for no frames at all.
+TEST_F(LateralNavTest, TheTickRunsOnlyWhileFlyingOnTheScreen) {
     start();
     enter();
+    const double entered = scene()->lastFrameTime();
+    t.wait(1000);
+    EXPECT_EQ(scene()->lastFrameTime(), entered) << "no tick while still";
+    EXPECT_FALSE(t.runtime().wantsFrames());
+    ASSERT_TRUE(set("isFlying", true));
     t.wait(100);
-    const double seen = scene()->lastFrameTime();
-    EXPECT_NEAR(seen, t.runtime().now(), kFrameMs + 1e-6);
+    EXPECT_NEAR(scene()->lastFrameTime(), t.runtime().now(), kFrameMs + 1e-6);
+    EXPECT_TRUE(t.runtime().wantsFrames());
+    ASSERT_TRUE(set("isFlying", false));
+    t.wait(1000);  // the flight controls fade out
+    const double stopped = scene()->lastFrameTime();
+    t.wait(1000);
+    EXPECT_EQ(scene()->lastFrameTime(), stopped);
+    EXPECT_FALSE(t.runtime().wantsFrames());
+
+    ASSERT_TRUE(set("isFlying", true));
+    t.wait(100);
     leave();
     const double afterLeaving = scene()->lastFrameTime();
     t.wait(1000);

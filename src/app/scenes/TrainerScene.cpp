@@ -214,15 +214,13 @@ void TrainerScene::goBack() { app::goBack(); }
 // ---------------------------------------------------------------------------------------------------
 // Listeners
 
-// As the screen starts to show: the frame tick (whose first frame measures from now, so time spent
-// away is never flown; so too after the app comes back from the background) and the device
-// orientation, for the current view.
+// As the screen starts to show: the app's return from the background and the device orientation,
+// for the current view (and the frame tick, should it be flying).
 void TrainerScene::startListening(engine::Runtime& rt) {
     stopListening();
     listenersRuntime_ = &rt;
-    clock_.reset(rt.now());
     systemListener_ = rt.addSystemListener(forThisView(&TrainerScene::onSystemEvent), trainerParts_);
-    frameListener_ = rt.addEnterFrameListener(forThisView(&TrainerScene::onFrame), trainerParts_);
+    updateFlightTick();
     // Only the two landscape orientations count; anything else keeps the last one.
     if (rt.platform()) {
         const std::string now = rt.platform()->deviceOrientation();
@@ -233,6 +231,18 @@ void TrainerScene::startListening(engine::Runtime& rt) {
             if (isLandscape(e.type)) s.deviceOrientation = e.type;
         }),
         trainerParts_);
+}
+
+// The frame tick runs only while flying on the screen shown: a still trainer asks for no frames, and
+// the app's loop sleeps until something happens. Its first frame measures from now, so time spent
+// still or away is never flown.
+void TrainerScene::updateFlightTick() {
+    const bool wanted = isFlying && trainerParts_ && listenersRuntime_;
+    if (wanted == (frameListener_ != 0)) return;
+    if (!wanted) return removeListeners(listenersRuntime_, {&frameListener_});
+    clock_.reset(listenersRuntime_->now());
+    frameListener_ =
+        listenersRuntime_->addEnterFrameListener(forThisView(&TrainerScene::onFrame), trainerParts_);
 }
 
 void TrainerScene::onSystemEvent(const engine::SystemEvent& e) {
@@ -381,6 +391,7 @@ std::vector<TrainerScene::Trail> TrainerScene::trails() {
 
 void TrainerScene::toggleFlyMode() {
     isFlying = !isFlying;
+    updateFlightTick();
     if (!chrome()) return;
     // Faded out, the controls take no touches (a transparent group is not hit).
     chrome()->showFlightControls(isFlying);

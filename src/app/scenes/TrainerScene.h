@@ -18,8 +18,9 @@
 //   aircraft refreshes the instruments through its moved-observer.
 // - The flight (flight::FlightModel): while flying, each frame flies the aircraft by the time since the
 //   last frame (at most 100 ms: a late frame never jumps), then turns it by the turn rate. The frame
-//   clock starts again whenever the screen shows, the flight starts or the app comes back from the
-//   background, so time spent away is never flown.
+//   clock starts again whenever the flight starts or the app comes back from the background, so time
+//   spent away is never flown. Not flying, the trainer asks for no frames at all: a still screen costs
+//   nothing.
 // - The modes and switches of the bar, motion steering, the keys, and the driver fields every
 //   trainer takes (trueAirspeed, wind, applyWind, showContrail, isFlying, turnRate, HDG).
 //
@@ -261,6 +262,7 @@ class TrainerScene : public engine::Scene, public std::enable_shared_from_this<T
     nlohmann::json publishedState() const;
 
     void startListening(engine::Runtime& rt);
+    void updateFlightTick();
     void listenForKeys(engine::Runtime& rt);
     void stopListening();
     void stopMotionListening();

@@ -347,7 +347,8 @@ WebViewPtr showWebPopup(const WebPopupOptions& options) {
     popupSlot() = v;
     if (auto owner = options.owner.lock()) {
         std::weak_ptr<WebView> weak = v;
-        rt().addEnterFrameListener(
+        // Closes it once the panel that showed it is gone; it keeps no still screen awake.
+        rt().addFrameObserver(
             [weak, ownerWeak = options.owner](const FrameEvent&) {
                 auto o = ownerWeak.lock();
                 if (o && o->parent()) return;
