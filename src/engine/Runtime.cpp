@@ -604,12 +604,6 @@ ListenerId Runtime::addEnterFrameListener(std::function<void(const FrameEvent&)>
 }
 #undef SKELMIR_ADD_LISTENER
 
-ListenerId Runtime::addFrameObserver(std::function<void(const FrameEvent&)> fn, std::weak_ptr<void> owner) {
-    const ListenerId id = addEnterFrameListener(std::move(fn), std::move(owner));
-    impl_->frameObservers.insert(id);
-    return id;
-}
-
 void Runtime::removeListener(ListenerId id) {
     impl_->frameObservers.erase(id);
     Impl::removeFrom(impl_->frame, id);
@@ -619,6 +613,12 @@ void Runtime::removeListener(ListenerId id) {
     Impl::removeFrom(impl_->orient, id);
     Impl::removeFrom(impl_->system, id);
     Impl::removeFrom(impl_->wheel, id);
+}
+
+ListenerId Runtime::addFrameObserver(std::function<void(const FrameEvent&)> fn, std::weak_ptr<void> owner) {
+    const ListenerId id = addEnterFrameListener(std::move(fn), std::move(owner));
+    impl_->frameObservers.insert(id);
+    return id;
 }
 
 void Runtime::setAccelerometerInterval(double hz) {
