@@ -11,6 +11,8 @@
 
 // The page's side: one AudioContext, decoded buffers by id, and channels 1..16 each with a gain node
 // and the source playing on it.
+// The JavaScript of these blocks is left as written: the C++ formatter would break its operators.
+// clang-format off
 EM_JS(void, skelmir_audio_init, (), {
     if (Module.skelmirAudio) return;
     var A = {buffers : [], channels : [], reserved : 0, ctx : null, started : 0};
@@ -28,7 +30,7 @@ EM_JS(void, skelmir_audio_init, (), {
         }
         // Browsers keep audio suspended until the user touches the page.
         var resume = function() {
-            if (A.ctx.state != = "running") A.ctx.resume();
+            if (A.ctx.state !== "running") A.ctx.resume();
         };
         [ "touchend", "mousedown", "keydown" ].forEach(
             function(t) { window.addEventListener(t, resume, true); });
@@ -61,7 +63,7 @@ EM_JS(void, skelmir_audio_init, (), {
             c.gain.gain.setValueAtTime(c.volume, t);
         }
         s.onended = function() {
-            if (c.source == = s) c.source = null;
+            if (c.source === s) c.source = null;
         };
         s.start();
         c.source = s;
@@ -121,7 +123,7 @@ EM_JS(int, skelmir_audio_stream, (int id, int channel, int loops, int fadeMs), {
         if (ch > 16) return -1;
     }
     if (ch > 16) return -1;
-    return A.startWhenReady(id, ch, loops != = 0, fadeMs, 0);
+    return A.startWhenReady(id, ch, loops !== 0, fadeMs, 0);
 });
 
 EM_JS(void, skelmir_audio_fade, (int channel, int ms), {
@@ -167,6 +169,8 @@ EM_JS(void, skelmir_audio_stop_all, (), {
 EM_JS(void, skelmir_audio_reserve, (int n), {
     if (Module.skelmirAudio) Module.skelmirAudio.reserved = n;
 });
+
+// clang-format on
 
 namespace platform {
 

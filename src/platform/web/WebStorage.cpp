@@ -13,12 +13,14 @@ namespace fs = std::filesystem;
 
 // Entries are "skelmir/NAME"; a value holds the file's bytes one per character, so that even an
 // unreadable file kept aside comes back byte for byte.
+// The JavaScript of these blocks is left as written: the C++ formatter would break its operators.
+// clang-format off
 EM_JS(char*, skelmir_storage_list, (), {
     var names = [];
     try {
         for (var i = 0; i < localStorage.length; i++) {
             var k = localStorage.key(i);
-            if (k && k.indexOf("skelmir/") == = 0) names.push(k.substring(8));
+            if (k && k.indexOf("skelmir/") === 0) names.push(k.substring(8));
         }
     } catch (e) {
         console.warn("storage: cannot read the browser's storage: " + e);
@@ -38,7 +40,7 @@ EM_JS(unsigned char*, skelmir_storage_get, (const char* name, int* size), {
     } catch (e) {
         v = null;
     }
-    if (v == = null) return 0;
+    if (v === null) return 0;
     var p = _malloc(v.length + 1);
     for (var i = 0; i < v.length; i++) HEAPU8[p + i] = v.charCodeAt(i) & 255;
     HEAP32[size >> 2] = v.length;
@@ -65,6 +67,8 @@ EM_JS(void, skelmir_storage_remove, (const char* name), {
     } catch (e) {
     }
 });
+
+// clang-format on
 
 namespace platform {
 

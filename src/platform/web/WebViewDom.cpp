@@ -17,6 +17,8 @@
 #include "engine/widgets/WebAddress.h"
 #include "engine/widgets/WebView.h"
 
+// The JavaScript of these blocks is left as written: the C++ formatter would break its operators.
+// clang-format off
 EM_JS(int, skelmir_view_create, (), {
     var M = Module;
     M.skelmirViews = M.skelmirViews || {next : 1, all : {}};
@@ -41,7 +43,7 @@ EM_JS(int, skelmir_view_create, (), {
                     var a = ev.target && ev.target.closest ? ev.target.closest("a[href]") : null;
                     if (!a) return;
                     var href = a.getAttribute("href") || "";
-                    if (href.charAt(0) == = "#") return;
+                    if (href.charAt(0) === "#") return;
                     if (/ ^(https ?: | mailto:) / i.test(href)) {
                         ev.preventDefault();
                         window.open(a.href, "_blank", "noopener");
@@ -89,12 +91,12 @@ EM_JS(void, skelmir_view_place,
           var f = Module.skelmirViews.all[id];
           if (!f) return;
           if (!shown) {
-              if (f.style.display != = "none") f.style.display = "none";
+              if (f.style.display !== "none") f.style.display = "none";
               return;
           }
           // Styles are written only when the place changed (this runs every frame).
           var key = [ left, top, w, h, k, alpha ].join(" ");
-          if (f.style.display == = "block" && f.skelmirPlace == = key) return;
+          if (f.style.display === "block" && f.skelmirPlace === key) return;
           f.skelmirPlace = key;
           var s = f.style;
           s.display = "block";
@@ -133,6 +135,8 @@ EM_JS(double, skelmir_view_doc_height, (int id), {
         return 0;
     }
 });
+
+// clang-format on
 
 namespace engine::widgets {
 
