@@ -22,24 +22,25 @@ std::unique_ptr<platform::WebPlatform> gPlatform;
 std::unique_ptr<engine::Runtime> gRuntime;
 double gStart = 0;
 
+// clang-format off
 EM_JS(void, skelmir_first_frame, (), {
     Module.skelmirFirstFrame = performance.now();
     var s = document.getElementById("starting");
     if (s) s.remove();
     if (Module.onFirstFrame) Module.onFirstFrame();
 });
+// clang-format on
 
 // The app stopped on an error it did not handle: said in the console and on the page (instead of
 // a bare number from the runtime), and the frame loop ends.
+// clang-format off
 EM_JS(void, skelmir_stopped, (const char* what), {
     var text = UTF8ToString(what);
     console.error("skelmir: " + text);
     var m = document.getElementById("failure");
-    if (m) {
-        m.textContent = "The trainer stopped: " + text + ". Reload the page to start again.";
-        m.style.display = "flex";
-    }
+    if (m) { m.textContent = "The trainer stopped: " + text + ". Reload the page to start again."; m.style.display = "flex"; }
 });
+// clang-format on
 
 void stopped(const char* where, const std::exception* e) {
     std::string what = std::string(where) + ": " + (e ? e->what() : "an unknown error");

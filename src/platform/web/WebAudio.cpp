@@ -15,7 +15,7 @@
 // clang-format off
 EM_JS(void, skelmir_audio_init, (), {
     if (Module.skelmirAudio) return;
-    var A = {buffers : [], channels : [], reserved : 0, ctx : null, started : 0};
+    var A = { buffers: [], channels: [], reserved: 0, ctx: null, started: 0 };
     try {
         var C = window.AudioContext || window.webkitAudioContext;
         if (C) A.ctx = new C();
@@ -26,22 +26,16 @@ EM_JS(void, skelmir_audio_init, (), {
         for (var i = 0; i <= 16; i++) {
             var g = A.ctx.createGain();
             g.connect(A.ctx.destination);
-            A.channels.push({gain : g, source : null, volume : 1});
+            A.channels.push({ gain: g, source: null, volume: 1 });
         }
         // Browsers keep audio suspended until the user touches the page.
-        var resume = function() {
-            if (A.ctx.state !== "running") A.ctx.resume();
-        };
-        [ "touchend", "mousedown", "keydown" ].forEach(
-            function(t) { window.addEventListener(t, resume, true); });
+        var resume = function() { if (A.ctx.state !== "running") A.ctx.resume(); };
+        ["touchend", "mousedown", "keydown"].forEach(function(t) { window.addEventListener(t, resume, true); });
     }
     A.stop = function(ch) {
         var c = A.channels[ch];
         if (c && c.source) {
-            try {
-                c.source.stop();
-            } catch (e) {
-            }
+            try { c.source.stop(); } catch (e) {}
             c.source.onended = null;
             c.source = null;
         }
@@ -62,9 +56,7 @@ EM_JS(void, skelmir_audio_init, (), {
         } else {
             c.gain.gain.setValueAtTime(c.volume, t);
         }
-        s.onended = function() {
-            if (c.source === s) c.source = null;
-        };
+        s.onended = function() { if (c.source === s) c.source = null; };
         s.start();
         c.source = s;
         A.started++;
@@ -89,18 +81,15 @@ EM_JS(int, skelmir_audio_decode, (const unsigned char* data, int size), {
     var A = Module.skelmirAudio;
     if (!A || !A.ctx) return -1;
     var id = A.buffers.length;
-    var entry = {decoded : null, waiting : []};
+    var entry = { decoded: null, waiting: [] };
     A.buffers.push(entry);
     var bytes = HEAPU8.slice(data, data + size).buffer;
-    A.ctx.decodeAudioData(
-        bytes,
-        function(b) {
-            entry.decoded = b;
-            var w = entry.waiting;
-            entry.waiting = [];
-            w.forEach(function(f) { f(); });
-        },
-        function(e) { console.warn("sound: cannot decode sound " + id + ": " + e); });
+    A.ctx.decodeAudioData(bytes, function(b) {
+        entry.decoded = b;
+        var w = entry.waiting;
+        entry.waiting = [];
+        w.forEach(function(f) { f(); });
+    }, function(e) { console.warn("sound: cannot decode sound " + id + ": " + e); });
     return id;
 });
 
@@ -118,8 +107,7 @@ EM_JS(int, skelmir_audio_stream, (int id, int channel, int loops, int fadeMs), {
     if (!A || !A.ctx) return -1;
     var ch = channel;
     if (ch <= 0) {
-        for (ch = 1; ch <= 16 && A.channels[ch].source; ch++) {
-        }
+        for (ch = 1; ch <= 16 && A.channels[ch].source; ch++) {}
         if (ch > 16) return -1;
     }
     if (ch > 16) return -1;
@@ -133,18 +121,12 @@ EM_JS(void, skelmir_audio_fade, (int channel, int ms), {
     list.forEach(function(ch) {
         var c = A.channels[ch];
         if (!c || !c.source) return;
-        if (ms <= 0) {
-            A.stop(ch);
-            return;
-        }
+        if (ms <= 0) { A.stop(ch); return; }
         var t = A.ctx.currentTime, s = c.source;
         c.gain.gain.cancelScheduledValues(t);
         c.gain.gain.setValueAtTime(c.gain.gain.value, t);
         c.gain.gain.linearRampToValueAtTime(0, t + ms / 1000);
-        try {
-            s.stop(t + ms / 1000);
-        } catch (e) {
-        }
+        try { s.stop(t + ms / 1000); } catch (e) {}
     });
 });
 
@@ -169,7 +151,6 @@ EM_JS(void, skelmir_audio_stop_all, (), {
 EM_JS(void, skelmir_audio_reserve, (int n), {
     if (Module.skelmirAudio) Module.skelmirAudio.reserved = n;
 });
-
 // clang-format on
 
 namespace platform {

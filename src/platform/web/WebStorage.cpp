@@ -35,11 +35,7 @@ EM_JS(char*, skelmir_storage_list, (), {
 // Gives the entry's bytes in a new buffer (its size in *size), or null when there is none.
 EM_JS(unsigned char*, skelmir_storage_get, (const char* name, int* size), {
     var v = null;
-    try {
-        v = localStorage.getItem("skelmir/" + UTF8ToString(name));
-    } catch (e) {
-        v = null;
-    }
+    try { v = localStorage.getItem("skelmir/" + UTF8ToString(name)); } catch (e) { v = null; }
     if (v === null) return 0;
     var p = _malloc(v.length + 1);
     for (var i = 0; i < v.length; i++) HEAPU8[p + i] = v.charCodeAt(i) & 255;
@@ -50,8 +46,7 @@ EM_JS(unsigned char*, skelmir_storage_get, (const char* name, int* size), {
 EM_JS(int, skelmir_storage_set, (const char* name, const unsigned char* data, int size), {
     var parts = [];
     for (var i = 0; i < size; i += 8192)
-        parts.push(
-            String.fromCharCode.apply(null, HEAPU8.subarray(data + i, data + Math.min(size, i + 8192))));
+        parts.push(String.fromCharCode.apply(null, HEAPU8.subarray(data + i, data + Math.min(size, i + 8192))));
     try {
         localStorage.setItem("skelmir/" + UTF8ToString(name), parts.join(""));
         return 1;
@@ -62,12 +57,8 @@ EM_JS(int, skelmir_storage_set, (const char* name, const unsigned char* data, in
 });
 
 EM_JS(void, skelmir_storage_remove, (const char* name), {
-    try {
-        localStorage.removeItem("skelmir/" + UTF8ToString(name));
-    } catch (e) {
-    }
+    try { localStorage.removeItem("skelmir/" + UTF8ToString(name)); } catch (e) {}
 });
-
 // clang-format on
 
 namespace platform {
