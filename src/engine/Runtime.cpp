@@ -129,6 +129,7 @@ struct DispatchScope {
 struct Runtime::Impl {
     ListenerId nextListener = 1;
     std::vector<ListenerEntry<std::function<void(const FrameEvent&)>>> frame;
+    std::unordered_set<ListenerId> frameObservers;  // frame listeners that ask for no frames
     std::vector<ListenerEntry<std::function<bool(const KeyEvent&)>>> key;
     std::vector<ListenerEntry<std::function<void(const KeyEvent&)>>> keyObs;
     std::vector<ListenerEntry<std::function<void(const AccelerometerEvent&)>>> accel;
@@ -379,7 +380,7 @@ void Runtime::step(double timeMs) {
 
 bool Runtime::wantsFrames() const {
     for (const auto& l : impl_->frame)
-        if (l.alive()) return true;
+        if (l.alive() && !impl_->frameObservers.count(l.id)) return true;
     return activeTransitions() > 0;
 }
 
@@ -664,6 +665,7 @@ ListenerId Runtime::addEnterFrameListener(std::function<void(const FrameEvent&)>
 #undef SKELMIR_ADD_LISTENER
 
 void Runtime::removeListener(ListenerId id) {
+    impl_->frameObservers.erase(id);
     Impl::removeFrom(impl_->frame, id);
     Impl::removeFrom(impl_->key, id);
     Impl::removeFrom(impl_->keyObs, id);
@@ -671,6 +673,12 @@ void Runtime::removeListener(ListenerId id) {
     Impl::removeFrom(impl_->orient, id);
     Impl::removeFrom(impl_->system, id);
     Impl::removeFrom(impl_->wheel, id);
+}
+
+ListenerId Runtime::addFrameObserver(std::function<void(const FrameEvent&)> fn, std::weak_ptr<void> owner) {
+    const ListenerId id = addEnterFrameListener(std::move(fn), std::move(owner));
+    impl_->frameObservers.insert(id);
+    return id;
 }
 
 void Runtime::setAccelerometerInterval(double hz) {

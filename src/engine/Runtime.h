@@ -121,6 +121,9 @@ class Runtime {
     // --- listeners; an owner given as weak pointer silences the listener once the owner is gone ---
     ListenerId addEnterFrameListener(std::function<void(const FrameEvent&)> fn,
                                      std::weak_ptr<void> owner = {});
+    // An enterFrame listener that asks for no frames (wantsFrames): it runs on the frames that input,
+    // timers and transitions bring (a frame always follows an event), so a still screen stays still.
+    ListenerId addFrameObserver(std::function<void(const FrameEvent&)> fn, std::weak_ptr<void> owner = {});
     // Key listeners run last added first; one that returns true stops the others (and the system).
     ListenerId addKeyListener(std::function<bool(const KeyEvent&)> fn, std::weak_ptr<void> owner = {});
     // Key observers see every key event before the listeners and cannot claim it (app-wide keys).

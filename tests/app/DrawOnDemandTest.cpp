@@ -1,7 +1,11 @@
-// Which frames of the app's screens would be drawn: a still main menu and a still trainer draw
-// nothing however long they run, a running stopwatch draws once a second, a flying trainer every
-// frame. Frames run at 60 a second and each is drawn only when it differs from the one shown.
+// Which frames of the app's screens would be drawn: a still main menu and every still screen draw
+// nothing however long they run and ask for no frames, a running stopwatch draws once a second, a
+// flying trainer every frame. Frames run at 60 a second and each is drawn only when it differs from the one
+// shown.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
 
 #include "SoftwareWindow.h"
 #include "TestApp.h"
@@ -14,7 +18,7 @@ using testing_support::TestApp;
 namespace {
 
 class DrawOnDemand : public ::testing::Test {
-   protected:
+   public:
     TestApp app;
     engine::render::DrawList list;
     engine::render::FrameSignature shown;
@@ -50,13 +54,70 @@ TEST_F(DrawOnDemand, StillMenuDrawsNothingAndNeedsNoFrames) {
     EXPECT_EQ(run(10), 0);
 }
 
-TEST_F(DrawOnDemand, StillTrainerDrawsNothingThoughItsFrameWorkRuns) {
-    auto trainer = openTrainer();
-    ASSERT_TRUE(trainer && trainer->parts());
-    run(0.5);
-    EXPECT_TRUE(app.runtime().wantsFrames());
+// A still screen costs nothing: once it has settled it asks for no frames and has no timer pending,
+// so the app's loop sleeps in its event wait; and nothing it would draw changes.
+class StillScreen;
+struct StillCase {
+    const char* what;
+    std::function<void(StillScreen&)> setUp;
+};
+void PrintTo(const StillCase& c, std::ostream* os) { *os << c.what; }
+
+class StillScreen : public DrawOnDemand, public ::testing::WithParamInterface<StillCase> {
+   public:
+    void open(const char* scene) {
+        app.runtime().scenes().gotoScene(scene);
+        app.wait(1000);
+    }
+    void tapNamed(const char* name) {
+        engine::DisplayObject* o = app.stage().findByName(name);
+        ASSERT_NE(o, nullptr) << name;
+        const engine::Bounds b = o->contentBounds();
+        app.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+        app.wait(600);
+    }
+    void setDriverField(const std::string& name, nlohmann::json value) {
+        ASSERT_TRUE(app.runtime().scenes().currentScene()->setDriverField(name, value)) << name;
+    }
+};
+
+TEST_P(StillScreen, AsksForNoFramesAndDrawsNothing) {
+    GetParam().setUp(*this);
+    run(1);
+    EXPECT_FALSE(app.runtime().wantsFrames());
+    EXPECT_TRUE(std::isinf(app.runtime().nextTimerDue())) << "a timer would wake the loop";
     EXPECT_EQ(run(10), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, StillScreen,
+    ::testing::Values(StillCase{"the VOR/NDB trainer",
+                                [](StillScreen& s) { s.open("scenes.LateralNavScene"); }},
+                      StillCase{"the ILS trainer", [](StillScreen& s) { s.open("scenes.ILSScene"); }},
+                      StillCase{"the DME visualizer", [](StillScreen& s) { s.open("scenes.DMEScene"); }},
+                      StillCase{"the settings", [](StillScreen& s) { s.open("scenes.settingsScene"); }},
+                      StillCase{"the DME explanation open",
+                                [](StillScreen& s) {
+                                    s.open("scenes.DMEScene");
+                                    s.tapNamed("explainBtn");
+                                    ASSERT_NE(s.app.stage().findByName("webPopup"), nullptr);
+                                }},
+                      StillCase{"the help slides over a trainer",
+                                [](StillScreen& s) {
+                                    s.open("scenes.LateralNavScene");
+                                    s.tapNamed("dropDownMenuBtn");
+                                    s.tapNamed("helpBtn");
+                                    ASSERT_NE(s.app.stage().findByName("HelpScreens"), nullptr);
+                                }},
+                      StillCase{"a trainer that flew, turning, and stopped",
+                                [](StillScreen& s) {
+                                    s.open("scenes.ILSScene");
+                                    s.setDriverField("turnRate", 1);
+                                    s.setDriverField("isFlying", true);
+                                    s.app.wait(2000);
+                                    s.setDriverField("isFlying", false);
+                                }}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(DrawOnDemand, FlyingTrainerDrawsEveryFrame) {
     auto trainer = openTrainer();
@@ -75,6 +136,11 @@ TEST_F(DrawOnDemand, RunningStopwatchDrawsOnceASecond) {
     int drawn = run(10);
     EXPECT_GE(drawn, 10);
     EXPECT_LE(drawn, 11);  // the start itself changes the icon's tint
+    // Between its seconds the loop may sleep: a timer, no frames.
+    EXPECT_FALSE(app.runtime().wantsFrames());
+    EXPECT_LE(app.runtime().nextTimerDue() - app.runtime().now(), 1001);
+    watch->stop();
+    EXPECT_TRUE(std::isinf(app.runtime().nextTimerDue())) << "stopped, it wakes nothing";
 }
 
 // The software window draws only the parts of a frame that changed: through the slide from the menu,

@@ -110,12 +110,12 @@ TEST_P(ILSGeometry, PlanAboveProfileInTheMapWindowPanelAtItsSide) {
     EXPECT_DOUBLE_EQ(p.navDisplay->OBS, 90);
 
     // The labels along the bottom, 50 right of the map window's edge: one distance row, "DME:".
-    const engine::Bounds labels = p.labels->contentBounds();
+    const engine::Bounds labels = p.chrome->labels->contentBounds();
     EXPECT_NEAR(labels.xMin, mapLeft + 50, 1e-6);
     EXPECT_LE(labels.yMax, top + height);
     EXPECT_GT(labels.yMin, top + height - 40);
-    EXPECT_EQ(p.labels->nav1Caption->text(), "DME: ");
-    EXPECT_FALSE(p.labels->nav2Caption->isVisible);
+    EXPECT_EQ(p.chrome->labels->nav1Caption->text(), "DME: ");
+    EXPECT_FALSE(p.chrome->labels->nav2Caption->isVisible);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ILSGeometry,
@@ -135,7 +135,7 @@ TEST(ILSScene, NeedleDragOnTheIndicatorSetsTheVerticalSpeedThatIsFlown) {
     const engine::Point c = p.vsi->localToContent(0, 0);
     const double r = p.vsi->contentBounds().height() / 2;
     t.drag(c.x - r * 0.6, c.y, c.x, c.y + r * 0.6, 300);
-    EXPECT_NEAR(scene->verticalSpeed, -1500, 1e-6);
+    EXPECT_NEAR(scene->flight().verticalSpeed, -1500, 1e-6);
     EXPECT_NEAR(p.vsi->getVS(), -1500, 1e-6);
 
     const double y0 = p.airplane->profileSprite->y;
@@ -155,8 +155,8 @@ TEST(ILSScene, LeavingWritesTheWindAndBothSwitchesAndANewVisitStartsAfresh) {
     s["showContrail"] = true;
     enter(t);
     auto scene = sceneOf(t);
-    EXPECT_DOUBLE_EQ(scene->wind.direction, 120);
-    EXPECT_DOUBLE_EQ(scene->wind.speed, 15);
+    EXPECT_DOUBLE_EQ(scene->flight().wind.direction, 120);
+    EXPECT_DOUBLE_EQ(scene->flight().wind.speed, 15);
     ASSERT_TRUE(scene->setDriverField("wind", {{"direction", 250}, {"speed", 35}}));
     ASSERT_TRUE(scene->setDriverField("applyWind", false));
     ASSERT_TRUE(scene->setDriverField("showContrail", false));
@@ -187,15 +187,15 @@ TEST(ILSScene, LeavingWritesTheWindAndBothSwitchesAndANewVisitStartsAfresh) {
     scene = sceneOf(t);
     const auto& p = *scene->parts();
     EXPECT_FALSE(scene->isFlying);
-    EXPECT_DOUBLE_EQ(scene->turnRate, 0);
-    EXPECT_DOUBLE_EQ(scene->trueAirspeed, 90);
-    EXPECT_EQ(p.labels->TASValue->text(), "90 kt");
+    EXPECT_DOUBLE_EQ(scene->flight().turnRate, 0);
+    EXPECT_DOUBLE_EQ(scene->flight().trueAirspeed, 90);
+    EXPECT_EQ(p.chrome->labels->TASValue->text(), "90 kt");
     EXPECT_DOUBLE_EQ(p.vsi->getVS(), -500);
     EXPECT_DOUBLE_EQ(p.airplane->HDG, 90);
     EXPECT_DOUBLE_EQ(p.airplane->topDownSprite->x, p.world->worldWidth() / 2 - 200);
     EXPECT_DOUBLE_EQ(p.world->leftEdgeWorldX(), 0);
-    EXPECT_DOUBLE_EQ(scene->wind.direction, 250);
-    EXPECT_FALSE(scene->applyWind);
+    EXPECT_DOUBLE_EQ(scene->flight().wind.direction, 250);
+    EXPECT_FALSE(scene->flight().applyWind);
     EXPECT_FALSE(scene->showContrail);
     // Flying again measures from the return, not from the time away.
     ASSERT_TRUE(scene->setDriverField("isFlying", true));
@@ -238,20 +238,20 @@ TEST(ILSScene, ASecondVisitNeverActsOnTheFirstVisitsView) {
     EXPECT_FALSE(scene->isTestMode);
     EXPECT_FALSE(scene->motionSteeringOn);
     EXPECT_FALSE(scene->isFlying);
-    EXPECT_FALSE(p.testBtn->isShowingAltLabel());
-    EXPECT_EQ(p.flyBtn->currentLabel(), "Fly!");
+    EXPECT_FALSE(p.chrome->testBtn->isShowingAltLabel());
+    EXPECT_EQ(p.chrome->flyBtn->currentLabel(), "Fly!");
     // No accelerometer listener was left behind: a tilt changes nothing.
     t.runtime().injectAccelerometer(0, 0.5, 0);
-    EXPECT_DOUBLE_EQ(scene->verticalSpeed, 0);
+    EXPECT_DOUBLE_EQ(scene->flight().verticalSpeed, 0);
     EXPECT_DOUBLE_EQ(p.hdgIndicator->HDG, 90);
 
-    p.testBtn->tap();
+    p.chrome->testBtn->tap();
     EXPECT_TRUE(scene->isTestMode);
     ASSERT_TRUE(app::FindCorrectAircraft::isTestRunning());
     EXPECT_EQ(app::FindCorrectAircraft::phantoms().size(), 3u);
     for (const auto& phantom : app::FindCorrectAircraft::phantoms())
         EXPECT_EQ(phantom->parent(), p.world->mapArea.get());
-    p.testBtn->tap();
+    p.chrome->testBtn->tap();
     EXPECT_FALSE(app::FindCorrectAircraft::isTestRunning());
 }
 
@@ -268,9 +268,9 @@ TEST(ILSScene, ANewRunStartsWithTheWindAndSwitchesTheLastOneLeft) {
         enter(first);
         auto scene = sceneOf(first);
         ASSERT_TRUE(scene->setDriverField("wind", {{"direction", 200}, {"speed", 45}}));
-        scene->parts()->windBtn->tap();
-        scene->parts()->contrailBtn->tap();
-        ASSERT_FALSE(scene->applyWind);  // the defaults are on
+        scene->parts()->chrome->windBtn->tap();
+        scene->parts()->chrome->contrailBtn->tap();
+        ASSERT_FALSE(scene->flight().applyWind);  // the defaults are on
         ASSERT_FALSE(scene->showContrail);
         leave(first);
     }
@@ -279,12 +279,12 @@ TEST(ILSScene, ANewRunStartsWithTheWindAndSwitchesTheLastOneLeft) {
         second.startApp();
         enter(second);
         auto scene = sceneOf(second);
-        EXPECT_DOUBLE_EQ(scene->wind.direction, 200);
-        EXPECT_DOUBLE_EQ(scene->wind.speed, 45);
-        EXPECT_FALSE(scene->applyWind);
+        EXPECT_DOUBLE_EQ(scene->flight().wind.direction, 200);
+        EXPECT_DOUBLE_EQ(scene->flight().wind.speed, 45);
+        EXPECT_FALSE(scene->flight().applyWind);
         EXPECT_FALSE(scene->showContrail);
-        EXPECT_TRUE(scene->parts()->windBtn->isShowingAltLabel());
-        EXPECT_TRUE(scene->parts()->contrailBtn->isShowingAltLabel());
+        EXPECT_TRUE(scene->parts()->chrome->windBtn->isShowingAltLabel());
+        EXPECT_TRUE(scene->parts()->chrome->contrailBtn->isShowingAltLabel());
     }
     std::filesystem::remove_all(documents);
 }
@@ -302,28 +302,28 @@ TEST(ILSScene, ThrottleSetsTheAirspeedAndMarksTheReadoutWhileHeld) {
     enter(t);
     auto scene = sceneOf(t);
     const auto& p = *scene->parts();
-    p.flyBtn->tap();
+    p.chrome->flyBtn->tap();
     t.wait(400);
-    const engine::Color normal = p.labels->TASValue->color();
-    const engine::Point head = p.speedSlider->head->localToContent(0, 0);
+    const engine::Color normal = p.chrome->labels->TASValue->color();
+    const engine::Point head = p.chrome->speedSlider->head->localToContent(0, 0);
     for (auto end : {engine::TouchPhase::Ended, engine::TouchPhase::Cancelled}) {
         t.touch(engine::TouchPhase::Began, 3, head.x, head.y);
-        EXPECT_NE(p.labels->TASValue->color().r, normal.r) << "red while held";
+        EXPECT_NE(p.chrome->labels->TASValue->color().r, normal.r) << "red while held";
         t.touch(engine::TouchPhase::Moved, 3, head.x, head.y - 24.2);  // a tenth of the travel up: +95 kt
         t.touch(end, 3, head.x, head.y - 24.2);
-        EXPECT_EQ(p.labels->TASValue->color().r, normal.r);
-        EXPECT_EQ(p.labels->TASValue->color().g, normal.g);
+        EXPECT_EQ(p.chrome->labels->TASValue->color().r, normal.r);
+        EXPECT_EQ(p.chrome->labels->TASValue->color().g, normal.g);
         t.touch(engine::TouchPhase::Began, 3, head.x, head.y - 24.2);
         t.touch(engine::TouchPhase::Moved, 3, head.x, head.y);
         t.touch(engine::TouchPhase::Ended, 3, head.x, head.y);
     }
-    EXPECT_NEAR(scene->trueAirspeed, 120, 1e-6);
+    EXPECT_NEAR(scene->flight().trueAirspeed, 120, 1e-6);
     t.touch(engine::TouchPhase::Began, 3, head.x, head.y);
     t.touch(engine::TouchPhase::Moved, 3, head.x, head.y - 24.2);
     t.touch(engine::TouchPhase::Ended, 3, head.x, head.y - 24.2);
-    EXPECT_NEAR(scene->trueAirspeed, 215, 1e-6);
-    EXPECT_NEAR(scene->groundSpeed, 215, 1e-6);
-    EXPECT_EQ(p.labels->TASValue->text(), "215 kt");
+    EXPECT_NEAR(scene->flight().trueAirspeed, 215, 1e-6);
+    EXPECT_NEAR(scene->flight().groundSpeed(), 215, 1e-6);
+    EXPECT_EQ(p.chrome->labels->TASValue->text(), "215 kt");
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ class LateralNavTest : public ::testing::Test {
     }
     // Opens the top menu bar with the drop-down button and taps one of its buttons.
     void tapBarButton(const std::string& name) {
-        if (!parts().topBar->isShowing()) {
+        if (!parts().chrome->topBar->isShowing()) {
             tapNamed("dropDownMenuBtn");
             t.wait(400);
         }
@@ -96,9 +96,9 @@ class LateralNavTest : public ::testing::Test {
     }
 
     std::string dme(int n) {
-        return (n == 1 ? parts().labels->nav1Value : parts().labels->nav2Value)->text();
+        return (n == 1 ? parts().chrome->labels->nav1Value : parts().chrome->labels->nav2Value)->text();
     }
-    std::string gsLabel() { return parts().labels->GSValue->text(); }
+    std::string gsLabel() { return parts().chrome->labels->GSValue->text(); }
 
     nlohmann::json fileSettings() {
         std::ifstream in(t.platform().documentsDirectory() / "userSettings.json");
@@ -181,7 +181,7 @@ TEST_P(LateralNavGeometry, PanelAtItsSideMapWindowTheRestMapScaledByPlatform) {
     EXPECT_EQ(p.panel->instrumentAt(3), p.nav2Display.get());
 
     // The labels lie inside the map window, at its lower left.
-    const engine::Bounds labels = p.labels->contentBounds();
+    const engine::Bounds labels = p.chrome->labels->contentBounds();
     EXPECT_GE(labels.xMin, window.xMin);
     EXPECT_LT(labels.xMin, window.xMin + 30);
     EXPECT_LE(labels.yMax, window.yMax);
@@ -189,12 +189,14 @@ TEST_P(LateralNavGeometry, PanelAtItsSideMapWindowTheRestMapScaledByPlatform) {
 
     // The drop-down button 30 in from the window's edge away from the panel, 40 below the top; the eye
     // and the stopwatch beside it towards the panel; the throttle inside the window at its right.
-    const engine::Point drop = p.dropDownBtn->localToContent(0, 0);
+    const engine::Point drop = p.chrome->dropDownBtn->localToContent(0, 0);
     EXPECT_NEAR(drop.x, c.panelOnRight ? window.xMin + 30 : window.xMax - 30, 1e-6);
     EXPECT_NEAR(drop.y, d.screenOriginY + 40, 1e-6);
-    const double eyeX = p.showHideBtn->localToContent(0, 0).x, watchX = p.stopwatch->localToContent(0, 0).x;
+    const double eyeX = p.chrome->showHideBtn->localToContent(0, 0).x,
+                 watchX = p.chrome->stopwatch->localToContent(0, 0).x;
     EXPECT_TRUE(c.panelOnRight ? drop.x < eyeX && eyeX < watchX : drop.x > eyeX && eyeX > watchX);
-    const engine::Bounds slider = p.speedSlider->contentBounds(), turns = p.turnButtons->contentBounds();
+    const engine::Bounds slider = p.chrome->speedSlider->contentBounds(),
+                         turns = p.chrome->turnButtons->contentBounds();
     EXPECT_LE(slider.xMax, window.xMax + 1e-6);
     EXPECT_GT(slider.xMin, window.xMin + window.width() / 2);
     EXPECT_GE(turns.yMin, slider.yMax - 25) << "the turn buttons just below the throttle";
@@ -260,7 +262,7 @@ TEST_F(LateralNavTest, FirstStartShowsHSIOnAVORWithSectorsAndRMIOnAnNDB) {
     EXPECT_EQ(dme(1), "2.1 NM");
     EXPECT_EQ(dme(2), "1.5 NM");  // 200 west, 100 south: 223.6 units
     EXPECT_EQ(gsLabel(), "120 kt");
-    EXPECT_FALSE(p.labels->TASValue->isVisible) << "flight readouts hidden while not flying";
+    EXPECT_FALSE(p.chrome->labels->TASValue->isVisible) << "flight readouts hidden while not flying";
 }
 
 TEST_F(LateralNavTest, OpensWithTheStoredPositionsHeadingFacesSectorsAndCourses) {
@@ -289,9 +291,9 @@ TEST_F(LateralNavTest, OpensWithTheStoredPositionsHeadingFacesSectorsAndCourses)
     EXPECT_TRUE(p.nav2Station->getVORSectorsVisibility());
     EXPECT_EQ(p.nav1Display->OBS, 45);
     EXPECT_EQ(p.nav2Display->OBS, 0);
-    EXPECT_EQ(scene()->wind.direction, 200);
-    EXPECT_EQ(scene()->wind.speed, 25);
-    EXPECT_EQ(p.labels->windBox->text(), "200\xC2\xBA/25 kt");
+    EXPECT_EQ(scene()->flight().wind.direction, 200);
+    EXPECT_EQ(scene()->flight().wind.speed, 25);
+    EXPECT_EQ(p.chrome->labels->windBox->text(), "200\xC2\xBA/25 kt");
 
     // Both displays and both DME labels agree with the geometry: station 1 three miles north,
     // station 2 two miles east.
@@ -313,7 +315,7 @@ TEST_F(LateralNavTest, UnknownStoredFacesAndAnOutOfRangeWindFallBackWithADiagnos
     const auto& p = parts();
     EXPECT_EQ(p.nav1Display->getType(), "HSI");
     EXPECT_EQ(p.nav2Display->getType(), "RMI");
-    EXPECT_EQ(scene()->wind.speed, 200);
+    EXPECT_EQ(scene()->flight().wind.speed, 200);
     EXPECT_EQ(p.nav1Display->OBS, 5);
     int diagnostics = 0;
     for (const auto& e : t.platform().takeLog())
@@ -377,8 +379,8 @@ TEST_F(LateralNavTest, LeavingWritesTheFifteenKeysAndBothSwitchesAndTheNextEntry
     EXPECT_EQ(p.nav2Display->OBS, 321);
     EXPECT_FALSE(p.nav1Station->getVORSectorsVisibility());
     EXPECT_TRUE(p.nav2Station->getVORSectorsVisibility());
-    EXPECT_EQ(scene()->wind.direction, 250);
-    EXPECT_FALSE(scene()->applyWind);
+    EXPECT_EQ(scene()->flight().wind.direction, 250);
+    EXPECT_FALSE(scene()->flight().applyWind);
     EXPECT_FALSE(scene()->showContrail);
 }
 
@@ -495,7 +497,7 @@ TEST_P(LateralNavFlight, FliesByAirspeedAndWindOverTheMeasuredTime) {
     app::settings()["windSpeed"] = c.windSpeed;
     enter();
     ASSERT_TRUE(set("trueAirspeed", c.airspeed));
-    EXPECT_NEAR(scene()->groundSpeed, c.groundSpeed, 1e-9) << c.what;
+    EXPECT_NEAR(scene()->flight().groundSpeed(), c.groundSpeed, 1e-9) << c.what;
     const engine::Point before = plane();
     ASSERT_TRUE(set("isFlying", true));
     t.wait(c.seconds * 1000);
@@ -613,13 +615,14 @@ TEST_F(LateralNavTest, ASecondVisitNeverFliesTheTimeAwayAndStartsInItsFirstLooks
     enter();
     EXPECT_NEAR(plane().x, leftAtX, 1e-9) << "nothing flew while away";
     EXPECT_FALSE(scene()->isFlying);
-    EXPECT_EQ(scene()->turnRate, 0);
-    EXPECT_EQ(scene()->trueAirspeed, 300) << "the airspeed is kept for the run";
-    EXPECT_EQ(parts().labels->TASValue->text(), "300 kt") << "the TAS label agrees with the kept airspeed";
-    EXPECT_NEAR(scene()->lastFrameTime, t.runtime().now(), 2 * kFrameMs);
+    EXPECT_EQ(scene()->flight().turnRate, 0);
+    EXPECT_EQ(scene()->flight().trueAirspeed, 300) << "the airspeed is kept for the run";
+    EXPECT_EQ(parts().chrome->labels->TASValue->text(), "300 kt")
+        << "the TAS label agrees with the kept airspeed";
 
     const double hdg = parts().airplane->HDG;
     ASSERT_TRUE(set("isFlying", true));
+    EXPECT_DOUBLE_EQ(scene()->lastFrameTime(), t.runtime().now()) << "the flight measures from its start";
     t.wait(kFrameMs);
     const double moved =
         std::hypot(plane().x - leftAtX, plane().y - fileSettings()["airplaneY"].get<double>());
@@ -638,20 +641,35 @@ TEST_F(LateralNavTest, ASecondVisitReadsPanelSideAndWindChangedElsewhere) {
     enter();
     EXPECT_FALSE(scene()->panelOnRight);
     EXPECT_NEAR(parts().panel->bg->contentBounds().xMin, 0, 1e-9);
-    EXPECT_EQ(scene()->wind.direction, 45);
-    EXPECT_EQ(parts().labels->windBox->text(), "045\xC2\xBA/15 kt");
+    EXPECT_EQ(scene()->flight().wind.direction, 45);
+    EXPECT_EQ(parts().chrome->labels->windBox->text(), "045\xC2\xBA/15 kt");
 }
 
-TEST_F(LateralNavTest, TheTickRunsOnlyWhileTheScreenIsOn) {
+// The tick runs only while flying on the screen: still, the trainer asks for no frames at all.
+TEST_F(LateralNavTest, TheTickRunsOnlyWhileFlyingOnTheScreen) {
     start();
     enter();
-    t.wait(100);
-    const double seen = scene()->lastFrameTime;
-    EXPECT_NEAR(seen, t.runtime().now(), kFrameMs + 1e-6);
-    leave();
-    const double afterLeaving = scene()->lastFrameTime;
+    const double entered = scene()->lastFrameTime();
     t.wait(1000);
-    EXPECT_EQ(scene()->lastFrameTime, afterLeaving);
+    EXPECT_EQ(scene()->lastFrameTime(), entered) << "no tick while still";
+    EXPECT_FALSE(t.runtime().wantsFrames());
+    ASSERT_TRUE(set("isFlying", true));
+    t.wait(100);
+    EXPECT_NEAR(scene()->lastFrameTime(), t.runtime().now(), kFrameMs + 1e-6);
+    EXPECT_TRUE(t.runtime().wantsFrames());
+    ASSERT_TRUE(set("isFlying", false));
+    t.wait(1000);  // the flight controls fade out
+    const double stopped = scene()->lastFrameTime();
+    t.wait(1000);
+    EXPECT_EQ(scene()->lastFrameTime(), stopped);
+    EXPECT_FALSE(t.runtime().wantsFrames());
+
+    ASSERT_TRUE(set("isFlying", true));
+    t.wait(100);
+    leave();
+    const double afterLeaving = scene()->lastFrameTime();
+    t.wait(1000);
+    EXPECT_EQ(scene()->lastFrameTime(), afterLeaving);
     EXPECT_EQ(scene()->parts(), nullptr) << "the view's components went with the view";
 }
 
@@ -667,7 +685,7 @@ TEST_F(LateralNavTest, DriverFieldsAreCheckedAndPublished) {
     EXPECT_FALSE(set("isFlying", 1));
     EXPECT_FALSE(set("groundSpeed", 100));
     EXPECT_FALSE(set("noSuchField", 1));
-    EXPECT_EQ(scene()->trueAirspeed, 120);
+    EXPECT_EQ(scene()->flight().trueAirspeed, 120);
 
     ASSERT_TRUE(set("wind", {{"direction", 270}, {"speed", 30}}));
     ASSERT_TRUE(set("applyWind", true));
@@ -684,7 +702,7 @@ TEST_F(LateralNavTest, DriverFieldsAreCheckedAndPublished) {
     EXPECT_EQ(state["isFlying"], false);
     EXPECT_EQ(state["turnRate"], -0.5);
     EXPECT_EQ(gsLabel(), "150 kt");
-    EXPECT_TRUE(parts().labels->TASValue->isVisible == false) << "still not flying";
+    EXPECT_TRUE(parts().chrome->labels->TASValue->isVisible == false) << "still not flying";
     EXPECT_EQ(app::settings()["applyWind"], true) << "the switch goes into the table at once";
 }
 
@@ -766,7 +784,7 @@ TEST_F(LateralNavTest, OnTheDesktopEscapeLeavesOnKeyUpAndOtherKeysAreNotTaken) {
 TEST_F(LateralNavTest, LeavingStopsTheRunningStopwatch) {
     start();
     enter();
-    auto watch = parts().stopwatch;
+    auto watch = parts().chrome->stopwatch;
     const engine::Point at = watch->localToContent(0, 0);
     t.tap(at.x, at.y);
     ASSERT_EQ(watch->state(), app::TimerWatch::State::Running);
@@ -798,13 +816,13 @@ TEST_P(LateralNavTilt, MotionSteeringTurnsByTheTiltSeenFromTheScreen) {
     enter();
     tapBarButton("motionBtn");
     ASSERT_TRUE(scene()->motionSteeringOn);
-    EXPECT_EQ(parts().motionBtn->currentImage(), "images/buttons/gyroIconOn.png");
+    EXPECT_EQ(parts().chrome->motionBtn->currentImage(), "images/buttons/gyroIconOn.png");
     if (c.flying) tapBarButton("flyBtn");
     ASSERT_EQ(scene()->isFlying, c.flying);
     if (c.turnSet) {
         t.wait(400);
         tapNamed("right");
-        ASSERT_EQ(scene()->turnRate, 0.5);
+        ASSERT_EQ(scene()->flight().turnRate, 0.5);
     }
     const double before = parts().airplane->HDG;
     // Frames stopped between the reports, so only the tilt turns the aircraft.
@@ -834,7 +852,7 @@ TEST_F(LateralNavTest, MotionButtonSaysWhenTheSensorsAreUnavailableAndStaysOff) 
     tapBarButton("flyBtn");
     tapBarButton("motionBtn");
     EXPECT_FALSE(scene()->motionSteeringOn);
-    EXPECT_EQ(parts().motionBtn->currentImage(), "images/buttons/gyroIconOff.png");
+    EXPECT_EQ(parts().chrome->motionBtn->currentImage(), "images/buttons/gyroIconOff.png");
     auto* message = dynamic_cast<engine::Text*>(t.stage().findByName("quickMessage"));
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->text(), "Motion sensors unavailable");
@@ -846,7 +864,7 @@ TEST_F(LateralNavTest, MotionButtonSaysWhenTheSensorsAreUnavailableAndStaysOff) 
     t.wait(1000);
     tapBarButton("motionBtn");
     EXPECT_TRUE(scene()->motionSteeringOn);
-    EXPECT_EQ(parts().motionBtn->currentImage(), "images/buttons/gyroIconOn.png");
+    EXPECT_EQ(parts().chrome->motionBtn->currentImage(), "images/buttons/gyroIconOn.png");
 }
 
 TEST_F(LateralNavTest, MotionSteeringStopsWhenSwitchedOffAndWhenTheScreenIsLeft) {
@@ -866,7 +884,7 @@ TEST_F(LateralNavTest, MotionSteeringStopsWhenSwitchedOffAndWhenTheScreenIsLeft)
     leave();
     enter();
     EXPECT_FALSE(scene()->motionSteeringOn) << "the motion button is rebuilt off, so is the switch";
-    EXPECT_EQ(parts().motionBtn->currentImage(), "images/buttons/gyroIconOff.png");
+    EXPECT_EQ(parts().chrome->motionBtn->currentImage(), "images/buttons/gyroIconOff.png");
     tapBarButton("flyBtn");
     const double hdg = parts().airplane->HDG;
     t.runtime().injectAccelerometer(0, 1, 0);
@@ -877,28 +895,28 @@ TEST_F(LateralNavTest, FlyModeShowsTheControlsAndTheModesTableHolds) {
     start();
     enter();
     const auto& p = parts();
-    EXPECT_EQ(p.speedSlider->alpha, 0);
-    EXPECT_EQ(p.turnButtons->alpha, 0);
+    EXPECT_EQ(p.chrome->speedSlider->alpha, 0);
+    EXPECT_EQ(p.chrome->turnButtons->alpha, 0);
     // Hidden controls take no touches: the turn arrow's place is open map.
-    const engine::Bounds arrow = p.turnButtons->rightBtn->contentBounds();
+    const engine::Bounds arrow = p.chrome->turnButtons->rightBtn->contentBounds();
     t.tap((arrow.xMin + arrow.xMax) / 2, (arrow.yMin + arrow.yMax) / 2);
-    EXPECT_EQ(scene()->turnRate, 0);
+    EXPECT_EQ(scene()->flight().turnRate, 0);
 
     tapBarButton("flyBtn");
     EXPECT_TRUE(scene()->isFlying);
-    EXPECT_EQ(p.flyBtn->currentLabel(), "Stop!");
+    EXPECT_EQ(p.chrome->flyBtn->currentLabel(), "Stop!");
     t.wait(400);
-    EXPECT_EQ(p.speedSlider->alpha, 1);
-    EXPECT_EQ(p.turnButtons->alpha, 1);
-    EXPECT_TRUE(p.labels->TASValue->alpha > 0.99);
-    EXPECT_EQ(p.stopwatch->alpha, 1);
+    EXPECT_EQ(p.chrome->speedSlider->alpha, 1);
+    EXPECT_EQ(p.chrome->turnButtons->alpha, 1);
+    EXPECT_TRUE(p.chrome->labels->TASValue->alpha > 0.99);
+    EXPECT_EQ(p.chrome->stopwatch->alpha, 1);
 
     tapNamed("flyBtn");
     EXPECT_FALSE(scene()->isFlying);
-    EXPECT_EQ(p.flyBtn->currentLabel(), "Fly!");
+    EXPECT_EQ(p.chrome->flyBtn->currentLabel(), "Fly!");
     t.wait(400);
-    EXPECT_EQ(p.speedSlider->alpha, 0);
-    EXPECT_EQ(p.labels->TASValue->alpha, 0);
+    EXPECT_EQ(p.chrome->speedSlider->alpha, 0);
+    EXPECT_EQ(p.chrome->labels->TASValue->alpha, 0);
 }
 
 TEST_F(LateralNavTest, ACancelledThrottleTouchTurnsTheTASLabelBack) {
@@ -906,13 +924,14 @@ TEST_F(LateralNavTest, ACancelledThrottleTouchTurnsTheTASLabelBack) {
     enter();
     tapBarButton("flyBtn");
     t.wait(400);
-    const engine::Point head = parts().speedSlider->head->localToContent(0, 0);
+    const engine::Point head = parts().chrome->speedSlider->head->localToContent(0, 0);
     t.touch(engine::TouchPhase::Began, 1, head.x, head.y);
     t.touch(engine::TouchPhase::Moved, 1, head.x, head.y - 20);
-    EXPECT_NEAR(scene()->trueAirspeed, 120 + 20 * 950.0 / 242, 1e-6) << "not rounded";
-    EXPECT_NE(parts().labels->TASValue->color(), parts().labels->GSValue->color()) << "red while changing";
+    EXPECT_NEAR(scene()->flight().trueAirspeed, 120 + 20 * 950.0 / 242, 1e-6) << "not rounded";
+    EXPECT_NE(parts().chrome->labels->TASValue->color(), parts().chrome->labels->GSValue->color())
+        << "red while changing";
     t.touch(engine::TouchPhase::Cancelled, 1, head.x, head.y - 20);
-    EXPECT_EQ(parts().labels->TASValue->color(), parts().labels->GSValue->color());
+    EXPECT_EQ(parts().chrome->labels->TASValue->color(), parts().chrome->labels->GSValue->color());
 }
 
 TEST_F(LateralNavTest, SwitchingWindOffWhileFlyingHidesTheWindLabelAndGSIsTAS) {
@@ -925,18 +944,18 @@ TEST_F(LateralNavTest, SwitchingWindOffWhileFlyingHidesTheWindLabelAndGSIsTAS) {
     tapBarButton("flyBtn");
     t.wait(400);
     EXPECT_EQ(gsLabel(), "150 kt");
-    EXPECT_GT(parts().labels->windBox->alpha, 0.99);
+    EXPECT_GT(parts().chrome->labels->windBox->alpha, 0.99);
     tapBarButton("windBtn");
-    EXPECT_FALSE(scene()->applyWind);
+    EXPECT_FALSE(scene()->flight().applyWind);
     EXPECT_EQ(gsLabel(), "120 kt") << "at once";
     EXPECT_EQ(app::settings()["applyWind"], false);
     ASSERT_NE(app::currentQuickMessage(), nullptr);
     EXPECT_EQ(app::currentQuickMessage()->text(), "Wind OFF");
     t.wait(400);
-    EXPECT_EQ(parts().labels->windBox->alpha, 0);
+    EXPECT_EQ(parts().chrome->labels->windBox->alpha, 0);
     // The wind label takes no taps now: no panel opens.
     tapNamed("windBox");
-    EXPECT_EQ(parts().windPanel, nullptr);
+    EXPECT_EQ(parts().chrome->windPanel, nullptr);
 }
 
 TEST_F(LateralNavTest, AHiddenAircraftStillFliesButTakesNoTaps) {
@@ -947,7 +966,7 @@ TEST_F(LateralNavTest, AHiddenAircraftStillFliesButTakesNoTaps) {
     tapNamed("AirplaneShowHideButton");
     t.wait(400);
     const auto& p = parts();
-    EXPECT_FALSE(p.showHideBtn->showAirplane());
+    EXPECT_FALSE(p.chrome->showHideBtn->showAirplane());
     EXPECT_EQ(p.airplane->topDownSprite->alpha, 0);
     EXPECT_EQ(p.mapArea->contrail->alpha, 0);
     const engine::Point at = contentOf(*p.airplane->topDownSprite);
@@ -989,7 +1008,7 @@ TEST_F(LateralNavTest, LeavingDuringATestSavesTheUsersOwnPlacesAndTheNextEntryHa
 
     enter();
     EXPECT_FALSE(scene()->isTestMode);
-    EXPECT_TRUE(parts().flyBtn->isEnabled());
+    EXPECT_TRUE(parts().chrome->flyBtn->isEnabled());
     EXPECT_NEAR(parts().airplane->HDG, 123, 1e-9);
     // "Test" starts a fresh test on this view, and ends it again.
     tapBarButton("testBtn");
@@ -1003,9 +1022,9 @@ TEST_F(LateralNavTest, EscapeClosesTheHelpFirstThenLeaves) {
     start();
     enter();
     tapBarButton("helpBtn");
-    ASSERT_NE(parts().help, nullptr);
+    ASSERT_NE(parts().chrome->help, nullptr);
     t.key("escape");
-    EXPECT_EQ(parts().help, nullptr);
+    EXPECT_EQ(parts().chrome->help, nullptr);
     EXPECT_EQ(t.stage().findByName("HelpScreens"), nullptr);
     EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.LateralNavScene");
     t.key("escape");

@@ -337,7 +337,8 @@ class ILSDisplayTest : public NavDisplayTest {
 TEST_F(ILSDisplayTest, OffersOnlyVORAndHSIAndKeepsTheLocalizerCourse) {
     putOnRadial(270);  // west of the localizer, on the inbound course 090
     auto d = makeILS(2);
-    EXPECT_EQ(d->faceList, (std::vector<std::string>{"VOR", "HSI"}));
+    using Face = app::NavDisplay::Face;
+    EXPECT_EQ(d->faces(), (std::vector<Face>{Face::VOR, Face::HSI}));
     EXPECT_EQ(d->OBS, 90);
     EXPECT_EQ(d->getType(), "HSI");
     EXPECT_TRUE(d->GSScale->isVisible);

@@ -117,3 +117,32 @@ INSTANTIATE_TEST_SUITE_P(Screens, SafeArea,
                              std::string n = info.param;
                              return n.substr(n.find('.') + 1);
                          });
+
+// Insets that change while a screen is on (a phone turned round, the browser's bars coming and going)
+// lay the screen out again: the controls move inside the new safe area.
+TEST(SafeAreaChange, AScreenOnShowIsLaidOutAgainWhenTheInsetsChange) {
+    for (const char* screen : {"scenes.LateralNavScene", "scenes.ILSScene", "scenes.settingsScene"}) {
+        SCOPED_TRACE(screen);
+        TestApp t;
+        t.startApp();
+        t.runtime().setDisplay(engine::Display::letterboxSafe(2532, 1170, 0, 0, 0, 0));
+        engine::SceneOptions options;
+        options.time = 0;
+        ASSERT_TRUE(t.runtime().scenes().gotoScene(screen, options));
+        t.wait(800);
+        auto leftmost = [&t] {
+            double x = 1e9;
+            std::vector<const engine::DisplayObject*> found;
+            controls(t.stage(), app::fullScreen(), found);
+            for (const engine::DisplayObject* o : found) x = std::min(x, reachable(*o).xMin);
+            return x;
+        };
+        ASSERT_LT(leftmost(), 1e9);
+        engine::Display d = engine::Display::letterboxSafe(2532, 1170, 141, 0, 0, 0);
+        t.runtime().setDisplay(d);
+        t.runtime().injectSystem("displayResized");
+        t.wait(800);
+        EXPECT_GE(leftmost(), app::visibleScreen().left - 0.5);
+        EXPECT_NEAR(app::visibleScreen().left - app::fullScreen().left, 141 / d.pixelsPerUnit, 1e-9);
+    }
+}

@@ -42,8 +42,8 @@ TEST_F(TimerWatchTap, ThreeTapsStartStopAndClear) {
     tapWatch();
     EXPECT_EQ(watch->state(), TimerWatch::State::Running);
     EXPECT_EQ(watch->icon->tint(), TimerWatch::kRunningTint);
-    wall += 65.4;  // the text follows the clock, frame by frame
-    app.wait(20);
+    wall += 65.4;  // the text follows the clock, refreshed once a second
+    app.wait(1000);
     EXPECT_EQ(watch->label->text(), "00:01:05");
     EXPECT_DOUBLE_EQ(watch->elapsedTime, 65);
 

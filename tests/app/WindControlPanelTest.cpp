@@ -187,6 +187,25 @@ TEST_F(WindPanelFixture, DraggingTheDialTurnsItWithTheFingerAcrossNorth) {
     EXPECT_FALSE(panel->dial->isDragged());
 }
 
+// As on every dial, one finger turns it: a second finger landing on the disc while the first turns it
+// changes nothing, and the first goes on from where it was.
+TEST_F(WindPanelFixture, ASecondFingerOnTheTurningDialChangesNothing) {
+    open(0, 0);
+    app.touch(TouchPhase::Began, 1, dialX, cy - 65);
+    app.touch(TouchPhase::Moved, 1, dialX + 65, cy);
+    EXPECT_EQ(wind->direction, 90);
+    app.touch(TouchPhase::Began, 2, dialX - 65, cy);
+    app.touch(TouchPhase::Moved, 2, dialX, cy + 65);
+    EXPECT_EQ(wind->direction, 90) << "the second finger does not turn the dial";
+    app.touch(TouchPhase::Ended, 2, dialX, cy + 65);
+    EXPECT_TRUE(panel->dial->isDragged());
+    app.touch(TouchPhase::Moved, 1, dialX, cy + 65);
+    EXPECT_EQ(wind->direction, 180);
+    app.touch(TouchPhase::Ended, 1, dialX, cy + 65);
+    EXPECT_FALSE(panel->dial->isDragged());
+    EXPECT_EQ(app.runtime().focus(1), nullptr);
+}
+
 TEST_F(WindPanelFixture, DraggingTheSpeedHeadSnapsToWholeKnotsAndStopsAtTheEnds) {
     open(90, 35, 200);
     const double y0 = headContentY();

@@ -18,16 +18,6 @@ std::shared_ptr<Airplane> Airplane::create(Options options) {
     return plane;
 }
 
-Airplane::~Airplane() {
-    // Don't leave a finger's focus on a sprite whose aircraft is gone.
-    if (!engine::Runtime::hasCurrent()) return;
-    auto& rt = engine::Runtime::current();
-    if (topDrag_.active && rt.focus(topDrag_.touchId) == topDownSprite.get())
-        rt.setFocus(nullptr, topDrag_.touchId);
-    if (profileDrag_.active && profileSprite && rt.focus(profileDrag_.touchId) == profileSprite.get())
-        rt.setFocus(nullptr, profileDrag_.touchId);
-}
-
 void Airplane::build() {
     std::weak_ptr<Airplane> weak = weak_from_this();
 
@@ -177,69 +167,45 @@ void Airplane::notifyMoved() {
     }
 }
 
-bool Airplane::onTopDownTouch(const engine::TouchEvent& e) {
-    auto& rt = engine::Runtime::current();
-    const engine::Group* map = topDownSprite->parent();
+bool Airplane::followDrag(Drag& drag, engine::DisplayObject& sprite, const engine::TouchEvent& e,
+                          const std::function<void(engine::Point)>& place) {
+    const engine::Group* view = sprite.parent();
     switch (e.phase) {
         case engine::TouchPhase::Began: {
-            if (disableDrag || !map) return false;
-            if (topDrag_.active) return true;  // a second finger on the held sprite changes nothing
-            const engine::Point p = map->contentToLocal(e.x, e.y);
-            topDrag_ = {true, e.id, {p.x - topDownSprite->x, p.y - topDownSprite->y}};
-            rt.setFocus(topDownSprite.get(), e.id);
+            if (disableDrag || !view) return false;
+            if (drag.finger.isHeld()) return true;  // a second finger on the held sprite changes nothing
+            const engine::Point p = view->contentToLocal(e.x, e.y);
+            drag.offset = {p.x - sprite.x, p.y - sprite.y};
+            drag.finger.claim(sprite, e.id);
             updateDragged();
             return true;
         }
         case engine::TouchPhase::Moved: {
-            if (!topDrag_.active || e.id != topDrag_.touchId) return false;
-            if (!disableDrag && map) {
-                const engine::Point p = map->contentToLocal(e.x, e.y);
-                moveTo(p.x - topDrag_.offset.x, p.y - topDrag_.offset.y);
+            if (!drag.finger.holds(e.id)) return false;
+            if (!disableDrag && view) {
+                const engine::Point p = view->contentToLocal(e.x, e.y);
+                place({p.x - drag.offset.x, p.y - drag.offset.y});
             }
             return true;
         }
         case engine::TouchPhase::Ended:
         case engine::TouchPhase::Cancelled:
-            if (!topDrag_.active || e.id != topDrag_.touchId) return false;
-            rt.setFocus(nullptr, e.id);
-            topDrag_.active = false;
+            if (!drag.finger.release(e.id)) return false;
             updateDragged();
             return true;
     }
     return false;
 }
 
+// The top-down sprite goes anywhere on the map.
+bool Airplane::onTopDownTouch(const engine::TouchEvent& e) {
+    return followDrag(topDrag_, *topDownSprite, e, [this](engine::Point p) { moveTo(p.x, p.y); });
+}
+
+// The side view along the map's x axis and up or down in the side view; the map y stays.
 bool Airplane::onProfileTouch(const engine::TouchEvent& e) {
-    auto& rt = engine::Runtime::current();
-    const engine::Group* view = profileSprite->parent();
-    switch (e.phase) {
-        case engine::TouchPhase::Began: {
-            if (disableDrag || !view) return false;
-            if (profileDrag_.active) return true;
-            const engine::Point p = view->contentToLocal(e.x, e.y);
-            profileDrag_ = {true, e.id, {p.x - profileSprite->x, p.y - profileSprite->y}};
-            rt.setFocus(profileSprite.get(), e.id);
-            updateDragged();
-            return true;
-        }
-        case engine::TouchPhase::Moved: {
-            if (!profileDrag_.active || e.id != profileDrag_.touchId) return false;
-            if (!disableDrag && view) {
-                // Along the map's x axis and up or down in the side view; the map y stays.
-                const engine::Point p = view->contentToLocal(e.x, e.y);
-                moveTo(p.x - profileDrag_.offset.x, topDownSprite->y, p.y - profileDrag_.offset.y);
-            }
-            return true;
-        }
-        case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled:
-            if (!profileDrag_.active || e.id != profileDrag_.touchId) return false;
-            rt.setFocus(nullptr, e.id);
-            profileDrag_.active = false;
-            updateDragged();
-            return true;
-    }
-    return false;
+    return followDrag(profileDrag_, *profileSprite, e,
+                      [this](engine::Point p) { moveTo(p.x, topDownSprite->y, p.y); });
 }
 
 }  // namespace app

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/DisplayObject.h"
+#include "engine/FingerClaim.h"
 #include "engine/Transition.h"
 
 namespace app {
@@ -31,7 +32,6 @@ class Airplane : public std::enable_shared_from_this<Airplane> {
     static constexpr const char* kProfileSheetImage = "images/spriteSheets/airplaneProfile.png";
 
     static std::shared_ptr<Airplane> create(Options options = {});
-    ~Airplane();
 
     // Fields read directly by the screens and the test mode.
     double HDG = 0;            // degrees in [0, 360)
@@ -68,13 +68,15 @@ class Airplane : public std::enable_shared_from_this<Airplane> {
     double profileViewHeight() const;
     bool onTopDownTouch(const engine::TouchEvent& e);
     bool onProfileTouch(const engine::TouchEvent& e);
-    void updateDragged() { isDragged = topDrag_.active || profileDrag_.active; }
-
+    // One finger drags a sprite, the grab offset kept; `place` puts the aircraft where the finger has
+    // brought the sprite's reference point (in the sprite's parent's space).
     struct Drag {
-        bool active = false;
-        int touchId = 0;
+        engine::FingerClaim finger;  // lets go when the aircraft goes, too
         engine::Point offset;
     };
+    bool followDrag(Drag& drag, engine::DisplayObject& sprite, const engine::TouchEvent& e,
+                    const std::function<void(engine::Point)>& place);
+    void updateDragged() { isDragged = topDrag_.finger.isHeld() || profileDrag_.finger.isHeld(); }
 
     Options options_;
     std::vector<std::function<void()>> observers_;

@@ -1,7 +1,6 @@
 #include "UIComponents/HDGIndicator.h"
 
 #include "UIComponents/InstrumentParts.h"
-#include "engine/Runtime.h"
 #include "globals.h"
 
 namespace app {
@@ -61,37 +60,25 @@ bool HDGIndicator::onCardTouch(const engine::TouchEvent& e) {
     if (freeze) {
         // The end of a drag that was running when the test froze the card still lets go, so that
         // dragInProsses never blocks the test's own headings.
-        if (ending && drag_.active && drag_.touchId == e.id) {
-            engine::rt().setFocus(nullptr, e.id);
-            drag_.active = false;
-            dragInProsses = false;
-        }
+        if (ending && drag_.end(e)) dragInProsses = false;
         return true;
     }
-    engine::Point centre = instrument::contentOrigin(*compassCard);
-    double angle = instrument::touchAngle(centre, {e.x, e.y});
+    const engine::Point centre = instrument::contentOrigin(*compassCard);
     switch (e.phase) {
         case engine::TouchPhase::Began:
-            if (drag_.active && drag_.touchId != e.id) return true;  // one finger at a time
+            if (drag_.isDragged()) return true;  // one finger at a time
             if (!instrument::onRoundFace(*compassCard, {e.x, e.y})) return false;
-            engine::rt().setFocus(compassCard.get(), e.id);
-            drag_ = {true, e.id, HDG, angle};
+            drag_.begin(e, *compassCard, centre);
+            dragStartHDG_ = HDG;
             dragInProsses = true;
             return true;
         case engine::TouchPhase::Moved:
-            if (drag_.active && drag_.touchId == e.id) {
-                // Start minus current: the card turns with the finger, so a clockwise drag lowers HDG.
-                double delta = instrument::wrapDelta(drag_.startAngle - angle);
-                setHDG(drag_.startHDG + delta, true);
-            }
+            // The card turns with the finger, so a clockwise drag lowers HDG.
+            if (auto turn = drag_.turn(e, centre)) setHDG(dragStartHDG_ - *turn, true);
             return true;
         case engine::TouchPhase::Ended:
         case engine::TouchPhase::Cancelled:
-            if (drag_.active && drag_.touchId == e.id) {
-                engine::rt().setFocus(nullptr, e.id);
-                drag_.active = false;
-                dragInProsses = false;
-            }
+            if (drag_.end(e)) dragInProsses = false;
             return true;
     }
     return true;

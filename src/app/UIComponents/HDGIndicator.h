@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "UIComponents/RotaryDrag.h"
 #include "engine/DisplayObject.h"
 
 namespace app {
@@ -41,13 +42,8 @@ class HDGIndicator : public engine::Group {
     bool onCardTouch(const engine::TouchEvent& e);
 
     std::vector<std::function<void()>> observers_;
-    struct Drag {
-        bool active = false;
-        int touchId = 0;
-        double startHDG = 0;
-        double startAngle = 0;
-    };
-    Drag drag_;
+    RotaryDrag drag_;
+    double dragStartHDG_ = 0;
 };
 
 }  // namespace app

@@ -1,6 +1,5 @@
 #include "UIComponents/HeadDrag.h"
 
-#include "engine/Runtime.h"
 #include "globals.h"
 
 namespace app {
@@ -9,7 +8,7 @@ bool HeadDrag::follow(const engine::TouchEvent& e, double localY, engine::Displa
                       double halfTravel) {
     switch (e.phase) {
         case engine::TouchPhase::Began:
-            engine::rt().setFocus(&head, e.id);
+            fingers_.claimAnother(head, e.id);
             touchId_ = e.id;
             grabOffset_ = localY - head.y;
             return false;
@@ -19,7 +18,7 @@ bool HeadDrag::follow(const engine::TouchEvent& e, double localY, engine::Displa
             return true;
         case engine::TouchPhase::Ended:
         case engine::TouchPhase::Cancelled:
-            engine::rt().setFocus(nullptr, e.id);
+            fingers_.release(e.id);
             if (e.id == touchId_) touchId_ = -1;
             return false;
     }

@@ -64,42 +64,85 @@ std::shared_ptr<NavDisplay> NavDisplay::create(NavAircraft aircraft, std::weak_p
     return d;
 }
 
+const char* NavDisplay::faceName(Face face) {
+    switch (face) {
+        case Face::VOR:
+            return "VOR";
+        case Face::HSI:
+            return "HSI";
+        case Face::ADF:
+            return "ADF";
+        case Face::RMI:
+            return "RMI";
+    }
+    return "VOR";
+}
+
+std::optional<NavDisplay::Face> NavDisplay::faceNamed(const std::string& name) {
+    for (Face f : {Face::VOR, Face::HSI, Face::ADF, Face::RMI})
+        if (name == faceName(f)) return f;
+    return std::nullopt;
+}
+
 void NavDisplay::build(int initialFaceIndex) {
     name = "NavDisplay";
     if (options_.isILS) {
-        faceList = {"VOR", "HSI"};
+        faces_ = {Face::VOR, Face::HSI};
         if (options_.GSStation.expired()) engine::print("must provide GS Station if ILS!");
         if (auto st = station_.lock()) OBS = st->LocalizerCRS();
     } else {
-        faceList = {"VOR", "HSI", "ADF", "RMI"};
+        faces_ = {Face::VOR, Face::HSI, Face::ADF, Face::RMI};
     }
     // An index outside the list would leave the display without a face: bring it into range.
-    initialFaceIndex = std::clamp(initialFaceIndex, 1, int(faceList.size()));
+    initialFaceIndex = std::clamp(initialFaceIndex, 1, int(faces_.size()));
 
-    const Color white = Color::rgb(1, 1, 1);
+    buildCard();
+    buildVORFace();
+    buildCourseFlags();
+    buildHSIFace();
+    buildBearingFaces();
+    buildKnobAndTitle();
+    listenForTouches();
+    publishState();
 
+    setFace(faces_[size_t(initialFaceIndex - 1)]);
+    update();
+}
+
+// The bezel, and the card group: the card, the course group and (RMI) the bearing needle turn
+// together.
+void NavDisplay::buildCard() {
     instrument::newBezel(this)->name = "bezel";
-
-    // The card group: the card, the course group and (RMI) the bearing needle turn together.
     cardGroup = engine::newGroup(this);
     cardGroup->name = "cardGroup";
     compassCard = engine::newImage(cardGroup.get(), "images/compassCard.png", instrument::kCardSize,
                                    instrument::kCardSize);
     compassCard->name = "compassCard";
-
     courseGroup = engine::newGroup(cardGroup.get());
     courseGroup->name = "courseGroup";
     auto dots = engine::newImage(courseGroup.get(), "images/VORDots.png");
     dots->name = "deviationDots";
+}
+
+// The CDI needle hangs from a hinge near the top; the glide-slope needle reaches right from the left
+// over its upright row of dots.
+void NavDisplay::buildVORFace() {
     verticalDots = engine::newImage(courseGroup.get(), "images/VORDots.png");
     verticalDots->name = "verticalDots";
     verticalDots->rotation = 90;
+    VORNeedle = newHingedNeedle(this, 0, -107, 0, 170);
+    VORNeedle->name = "VORNeedle";
+    GSNeedle = newHingedNeedle(this, -90, 0, 170, 0);
+    GSNeedle->name = "GSNeedle";
+}
+
+void NavDisplay::buildCourseFlags() {
     GSFlag = newWarningFlag(courseGroup.get(), "GS", -50, 10);
     GSFlag->name = "GSFlag";
     auto ring = engine::newCircle(courseGroup.get(), 0, 0, 4);
     ring->name = "centerRing";
     ring->setFillColor(Color::rgb(0, 0, 0, 0));
-    ring->setStrokeColor(white);
+    ring->setStrokeColor(Color::rgb(1, 1, 1));
     ring->setStrokeWidth(2);
     TOFlag = engine::newImage(courseGroup.get(), "images/VORFlag.png");
     TOFlag->name = "TOFlag";
@@ -110,19 +153,13 @@ void NavDisplay::build(int initialFaceIndex) {
     FROMFlag->rotation = 180;
     NAVFlag = newWarningFlag(courseGroup.get(), "NAV", 15, -30);
     NAVFlag->name = "NAVFlag";
+}
+
+void NavDisplay::buildHSIFace() {
     HSINeedle = engine::newImage(courseGroup.get(), "images/HSINeedle.png", 6, 91);
     HSINeedle->name = "HSINeedle";
     HSIOBS = engine::newImage(courseGroup.get(), "images/HSIOBS.png", 12, 156);
     HSIOBS->name = "HSIOBS";
-
-    bearingNeedle = engine::newImage(cardGroup.get(), "images/RMINeedle.png");
-    bearingNeedle->name = "bearingNeedle";
-
-    // The CDI needle hangs from a hinge near the top; the glide-slope needle reaches right from the left.
-    VORNeedle = newHingedNeedle(this, 0, -107, 0, 170);
-    VORNeedle->name = "VORNeedle";
-    GSNeedle = newHingedNeedle(this, -90, 0, 170, 0);
-    GSNeedle->name = "GSNeedle";
 
     HSIFrame = engine::newGroup(this);
     HSIFrame->name = "HSIFrame";
@@ -135,14 +172,24 @@ void NavDisplay::build(int initialFaceIndex) {
     GSScale = engine::newGroup(HSIFrame.get());
     GSScale->name = "GSScale";
     auto gsWord = engine::newText(GSScale.get(), "GS", 108, -58, "systemBold", 12);
-    gsWord->setColor(white);
+    gsWord->setColor(Color::rgb(1, 1, 1));
     for (int i = -2; i <= 2; ++i) {
         auto dot = engine::newImage(GSScale.get(), "images/HSIGSDot.png");
         dot->x = 112;
         dot->y = 20.0 * i;
         dot->xScale = dot->yScale = 0.8;
     }
+}
 
+void NavDisplay::buildBearingFaces() {
+    bearingNeedle = engine::newImage(cardGroup.get(), "images/RMINeedle.png");
+    bearingNeedle->name = "bearingNeedle";
+}
+
+// The index ticks, the knob, the heading marker, the title in the frame's top-left corner (clear of
+// its rounded edge) and the face switch in the bottom-right one.
+void NavDisplay::buildKnobAndTitle() {
+    const Color white = Color::rgb(1, 1, 1);
     instrument::newIndexTicks(this);
 
     knob = engine::newGroup(this);
@@ -159,7 +206,6 @@ void NavDisplay::build(int initialFaceIndex) {
 
     instrument::newHeadingMarker(this)->name = "marker";
 
-    // In the frame's top-left corner, clear of its rounded edge.
     title = engine::newText(this, "", -kFrameHalf + 6, -kFrameHalf + 3, "system", 18);
     title->name = "title";
     title->setColor(white);
@@ -172,8 +218,10 @@ void NavDisplay::build(int initialFaceIndex) {
     faceSwitch->anchorY = 1;
     faceSwitch->x = kFrameHalf;
     faceSwitch->y = kFrameHalf;
+}
 
-    // Touch handling. Every handler reaches the display through a weak pointer.
+// Every handler reaches the display through a weak pointer.
+void NavDisplay::listenForTouches() {
     std::weak_ptr<NavDisplay> weak = sharedAs<NavDisplay>();
     auto dragOn = [weak](engine::DisplayObject* target) {
         return [weak, target](const engine::TouchEvent& e) {
@@ -205,14 +253,19 @@ void NavDisplay::build(int initialFaceIndex) {
         self->nextFace();
         return true;
     });
+}
 
+void NavDisplay::publishState() {
+    std::weak_ptr<NavDisplay> weak = sharedAs<NavDisplay>();
     stateProvider = [weak]() {
         auto self = weak.lock();
         if (!self) return nlohmann::json::object();
+        nlohmann::json faces = nlohmann::json::array();
+        for (Face f : self->faces_) faces.push_back(faceName(f));
         return nlohmann::json{
             {"type", self->getType()},
             {"navDispIndex", self->navDispIndex},
-            {"faceList", self->faceList},
+            {"faceList", faces},
             {"OBS", self->OBS},
             {"ADFHdg", self->ADFHdg},
             {"brgTo", self->brgTo},
@@ -229,9 +282,6 @@ void NavDisplay::build(int initialFaceIndex) {
             {"title", self->title->text()},
         };
     };
-
-    setType(faceList[size_t(initialFaceIndex - 1)]);
-    update();
 }
 
 engine::Bounds NavDisplay::localBounds() const { return {-kFrameHalf, -kFrameHalf, kFrameHalf, kFrameHalf}; }
@@ -343,17 +393,16 @@ void NavDisplay::update() {
     updateIndications();
     double hdg = heading();
     if (cardFollowsHeading) cardGroup->rotation = -hdg;
-    const std::string type = getType();
-    if (type == "RMI")
+    if (face_ == Face::RMI)
         bearingNeedle->rotation = brgTo;  // on the card
-    else if (type == "ADF")
+    else if (face_ == Face::ADF)
         bearingNeedle->rotation = brgTo - hdg;  // on the instrument: relative bearing
 }
 
 bool NavDisplay::setOBS(double course) {
     if (!options_.isILS) OBS = course;  // an ILS display stays on the localizer course
     courseGroup->rotation = course;
-    if (getType() == "VOR") cardGroup->rotation = -course;
+    if (face_ == Face::VOR) cardGroup->rotation = -course;
     knobLabel->rotation = course;
     if (auto st = station_.lock()) st->setOBS(course);
     updateIndications();
@@ -362,36 +411,45 @@ bool NavDisplay::setOBS(double course) {
 
 bool NavDisplay::setADFHdg(double heading) {
     ADFHdg = heading;
-    if (getType() == "ADF") cardGroup->rotation = -heading;
+    if (face_ == Face::ADF) cardGroup->rotation = -heading;
     knobLabel->rotation = heading;
     return true;
 }
 
-std::optional<int> NavDisplay::getNavaidTypeNumFromStr(const std::string& face) const {
-    for (size_t i = 0; i < faceList.size(); ++i)
-        if (faceList[i] == face) return int(i + 1);
+std::optional<int> NavDisplay::getNavaidTypeNumFromStr(const std::string& name) const {
+    const auto face = faceNamed(name);
+    for (size_t i = 0; face && i < faces_.size(); ++i)
+        if (faces_[i] == *face) return int(i + 1);
     return std::nullopt;
 }
 
-std::string NavDisplay::getType() const {
-    if (navDispIndex < 1 || navDispIndex > int(faceList.size())) return "";
-    return faceList[size_t(navDispIndex - 1)];
+bool NavDisplay::setType(const std::string& name) {
+    const auto face = faceNamed(name);
+    return face && setFace(*face);
 }
 
-bool NavDisplay::setType(const std::string& face) {
-    auto index = getNavaidTypeNumFromStr(face);
-    if (!index) return false;
-    navDispIndex = *index;
-    const bool ndb = face == "ADF" || face == "RMI";
+bool NavDisplay::setFace(Face face) {
+    const auto at = std::find(faces_.begin(), faces_.end(), face);
+    if (at == faces_.end()) return false;
+    navDispIndex = int(at - faces_.begin()) + 1;
+    face_ = face;
+    const bool ndb = face == Face::ADF || face == Face::RMI;
     if (auto st = station_.lock()) st->setType(ndb ? "NDB" : "VOR");
-    cardFollowsHeading = face == "HSI" || face == "RMI";
-    if (face == "VOR")
-        cardGroup->rotation = -OBS;
-    else if (face == "HSI")
-        cardGroup->rotation = -(aircraft_.getHDG ? aircraft_.getHDG() : heading());
-    else if (face == "ADF")
-        setADFHdg(ADFHdg);
-    title->setText(face + titleSuffix_);
+    cardFollowsHeading = face == Face::HSI || face == Face::RMI;
+    switch (face) {
+        case Face::VOR:
+            cardGroup->rotation = -OBS;
+            break;
+        case Face::HSI:
+            cardGroup->rotation = -(aircraft_.getHDG ? aircraft_.getHDG() : heading());
+            break;
+        case Face::ADF:
+            setADFHdg(ADFHdg);
+            break;
+        case Face::RMI:
+            break;  // the card follows the heading from the update below
+    }
+    title->setText(std::string(faceName(face)) + titleSuffix_);
     courseGroup->rotation = OBS;
     showFaceElements();
     update();
@@ -399,8 +457,8 @@ bool NavDisplay::setType(const std::string& face) {
 }
 
 void NavDisplay::showFaceElements() {
-    const std::string face = getType();
-    const bool vor = face == "VOR", hsi = face == "HSI", adf = face == "ADF", rmi = face == "RMI";
+    const bool vor = face_ == Face::VOR, hsi = face_ == Face::HSI, adf = face_ == Face::ADF,
+               rmi = face_ == Face::RMI;
     const bool ils = options_.isILS;
 
     courseGroup->isVisible = vor || hsi;
@@ -427,8 +485,8 @@ void NavDisplay::showFaceElements() {
 
 void NavDisplay::nextFace() {
     int next = navDispIndex + 1;
-    if (next > int(faceList.size())) next = 1;
-    setType(faceList[size_t(next - 1)]);
+    if (next > int(faces_.size())) next = 1;
+    setFace(faces_[size_t(next - 1)]);
 }
 
 double NavDisplay::distanceInPixels() const {
@@ -439,49 +497,39 @@ double NavDisplay::distanceInPixels() const {
 }
 
 bool NavDisplay::dragOBS(const engine::TouchEvent& e) {
-    const std::string face = getType();
     engine::DisplayObject* target = e.target;
     const bool onKnob = target == knob.get();
     if (!onKnob && target != cardGroup.get()) return false;
     const bool ending = e.phase == engine::TouchPhase::Ended || e.phase == engine::TouchPhase::Cancelled;
 
     if (ending) {
-        if (drag_.active && drag_.touchId == e.id) {
-            engine::rt().setFocus(nullptr, e.id);
-            drag_.active = false;
-            if (onKnob) knobTouchTurned_ = drag_.turned;
-        }
+        if (drag_.end(e) && onKnob) knobTouchTurned_ = drag_.turned();
         return true;
     }
     if (e.phase == engine::TouchPhase::Began && onKnob) knobTouchTurned_ = false;
     // The card is round: a touch on the corners of its square image is not on it.
     if (e.phase == engine::TouchPhase::Began && !onKnob && !instrument::onRoundFace(*cardGroup, {e.x, e.y}))
         return false;
-    if (face == "RMI") return true;  // nothing to turn on the RMI
+    if (face_ == Face::RMI) return true;  // nothing to turn on the RMI
 
     // Knob turns about the knob's centre, the card about the instrument's.
-    Point centre = instrument::contentOrigin(onKnob ? *knob : *cardGroup);
-    double angle = instrument::touchAngle(centre, {e.x, e.y});
+    const Point centre = instrument::contentOrigin(onKnob ? *knob : *cardGroup);
 
     if (e.phase == engine::TouchPhase::Began) {
-        if (drag_.active && drag_.touchId != e.id) return true;  // one finger at a time
-        engine::rt().setFocus(target, e.id);
-        drag_.active = true;
-        drag_.touchId = e.id;
-        drag_.target = target;
-        drag_.startValue = face == "ADF" ? ADFHdg : courseGroup->rotation;
-        drag_.startAngle = angle;
-        drag_.turned = false;
+        // One finger at a time.
+        if (drag_.begin(e, *target, centre))
+            dragStartValue_ = face_ == Face::ADF ? ADFHdg : courseGroup->rotation;
         return true;
     }
     // Moved.
-    if (!drag_.active || drag_.touchId != e.id || drag_.target != target) return true;
-    double delta = instrument::wrapDelta(angle - drag_.startAngle);
+    if (drag_.holder() != target) return true;
+    const auto turn = drag_.turn(e, centre);
+    if (!turn) return true;
+    double delta = *turn;
     // The card follows the finger on the VOR and ADF faces; on the HSI the course arrow does.
-    if (face != "HSI" && !onKnob) delta = -delta;
-    double value = fix360(drag_.startValue + delta);
-    if (delta != 0) drag_.turned = true;
-    if (face == "ADF")
+    if (face_ != Face::HSI && !onKnob) delta = -delta;
+    double value = fix360(dragStartValue_ + delta);
+    if (face_ == Face::ADF)
         setADFHdg(value);
     else
         setOBS(value);

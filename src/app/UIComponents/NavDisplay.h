@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "UIComponents/NavStationLike.h"
+#include "UIComponents/RotaryDrag.h"
 #include "engine/DisplayObject.h"
 
 namespace app {
@@ -57,8 +58,12 @@ class NavDisplay : public engine::Group {
     using Options = NavDisplayOptions;
 
     enum class Flag { TO, FROM, NAV };
+    // The faces, by the names the settings, the title and the dump use.
+    enum class Face { VOR, HSI, ADF, RMI };
+    static const char* faceName(Face face);
+    static std::optional<Face> faceNamed(const std::string& name);
 
-    // initialFaceIndex is 1-based into faceList; titleSuffix follows the face name in the title.
+    // initialFaceIndex is 1-based into faces(); titleSuffix follows the face name in the title.
     static std::shared_ptr<NavDisplay> create(NavAircraft aircraft, std::weak_ptr<NavStationLike> station,
                                               int initialFaceIndex = 1, std::string titleSuffix = "",
                                               Options options = {});
@@ -71,8 +76,7 @@ class NavDisplay : public engine::Group {
     }
 
     // --- documented state (read directly by the owner) ---
-    std::vector<std::string> faceList;
-    int navDispIndex = 0;             // 1-based into faceList
+    int navDispIndex = 0;             // 1-based into faces()
     double OBS = 0;                   // selected course
     double ADFHdg = 0;                // heading set on the ADF card
     double brgTo = 0;                 // bearing to the station, whole degrees in 90..450
@@ -86,9 +90,15 @@ class NavDisplay : public engine::Group {
     void update();
     bool setOBS(double course);
     bool setADFHdg(double heading);
-    // Selects a face by name; a name outside faceList changes nothing (and gives false).
+    // The faces this display offers, in the order a double tap cycles them: VOR, HSI, ADF and RMI, or
+    // VOR and HSI on an ILS display.
+    const std::vector<Face>& faces() const { return faces_; }
+    Face face() const { return face_; }
+    // Selects a face; one this display does not offer changes nothing (and gives false).
+    bool setFace(Face face);
+    // The same by name ("HSI"); a name that is no face of this display changes nothing.
     bool setType(const std::string& name);
-    std::string getType() const;
+    std::string getType() const { return faceName(face_); }
     std::optional<int> getNavaidTypeNumFromStr(const std::string& name) const;
     double getBRGTo() const { return brgTo; }
     // Straight-line distance between the station and the aircraft, in map units.
@@ -151,6 +161,16 @@ class NavDisplay : public engine::Group {
 
    private:
     void build(int initialFaceIndex);
+    // The parts, in the order they are drawn: the bezel and the card with its course group, then what
+    // each face has of its own between the parts they share.
+    void buildCard();
+    void buildVORFace();       // the CDI needle; on an ILS display the glide-slope needle and its dots
+    void buildCourseFlags();   // the TO/FROM flags and the NAV and GS warnings (VOR and HSI)
+    void buildHSIFace();       // the deviation bar, the course arrow and the frame with its GS scale
+    void buildBearingFaces();  // the bearing needle of the ADF and the RMI
+    void buildKnobAndTitle();
+    void listenForTouches();
+    void publishState();
     void computeBearing();
     void computeGlidePath();
     void updateIndications();  // deviation, flags, glide slope
@@ -168,19 +188,15 @@ class NavDisplay : public engine::Group {
 
     NavAircraft aircraft_;
     std::weak_ptr<NavStationLike> station_;
+    std::vector<Face> faces_;
+    Face face_ = Face::VOR;
     std::string titleSuffix_;
     Options options_;
     Flag flag_ = Flag::NAV;
 
-    struct Drag {
-        bool active = false;
-        int touchId = 0;
-        engine::DisplayObject* target = nullptr;  // the knob or the card group (children of this)
-        double startValue = 0;
-        double startAngle = 0;
-        bool turned = false;  // a move changed the value
-    };
-    Drag drag_;
+    // The knob or the card group (children of this), turned by one finger at a time.
+    RotaryDrag drag_;
+    double dragStartValue_ = 0;
     // The last touch on the knob turned it: the tap that the same touch produces is not a centring tap.
     bool knobTouchTurned_ = false;
 };

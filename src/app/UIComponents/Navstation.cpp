@@ -160,19 +160,16 @@ bool Navstation::hitsSymbol(double cx, double cy) const {
 }
 
 bool Navstation::onTouch(const engine::TouchEvent& e) {
-    auto& rt = engine::Runtime::current();
     switch (e.phase) {
         case engine::TouchPhase::Began: {
-            if (dragging_) return true;
+            if (finger_.isHeld()) return true;
             if (!hitsSymbol(e.x, e.y)) return false;
-            rt.setFocus(symbolGroup.get(), e.id);
-            dragging_ = true;
-            dragTouchId_ = e.id;
+            finger_.claim(*symbolGroup, e.id);
             grab_ = contentToLocal(e.x, e.y);
             return true;
         }
         case engine::TouchPhase::Moved: {
-            if (!dragging_ || e.id != dragTouchId_) return false;
+            if (!finger_.holds(e.id)) return false;
             // Measured from the station's current place: the grab point stays under the finger, and after
             // stopping at an edge the station follows again without drift when the finger comes back.
             const engine::Point p = contentToLocal(e.x, e.y);
@@ -181,10 +178,7 @@ bool Navstation::onTouch(const engine::TouchEvent& e) {
         }
         case engine::TouchPhase::Ended:
         case engine::TouchPhase::Cancelled:
-            if (!dragging_ || e.id != dragTouchId_) return false;
-            rt.setFocus(nullptr, e.id);
-            dragging_ = false;
-            return true;
+            return finger_.release(e.id);
     }
     return false;
 }

@@ -10,6 +10,7 @@
 
 #include "UIComponents/NavStationLike.h"
 #include "engine/DisplayObject.h"
+#include "engine/FingerClaim.h"
 
 namespace app {
 
@@ -75,8 +76,7 @@ class Navstation : public engine::Group, public NavStationLike {
     bool hitsSymbol(double cx, double cy) const;
 
     std::vector<std::function<void()>> observers_;
-    bool dragging_ = false;
-    int dragTouchId_ = 0;
+    engine::FingerClaim finger_;  // the finger that drags the station
     engine::Point grab_;
 };
 

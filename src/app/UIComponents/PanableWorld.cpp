@@ -171,25 +171,18 @@ bool PanableWorld::addAirplane(const std::shared_ptr<Airplane>& airplane) {
 
 bool PanableWorld::pan(const engine::TouchEvent& e) {
     if (!engine::Runtime::hasCurrent()) return true;
-    auto& rt = engine::rt();
     switch (e.phase) {
         case engine::TouchPhase::Began:
-            if (holding_) return true;  // one finger pans; a second changes nothing
-            holding_ = true;
-            touchId_ = e.id;
-            grabOffset_ = e.x - worldX;
-            rt.setFocus(worldLayer.get(), e.id);
+            // One finger pans; a second changes nothing.
+            if (finger_.claim(*worldLayer, e.id)) grabOffset_ = e.x - worldX;
             return true;
         case engine::TouchPhase::Moved:
             // Only sideways: a vertical motion of the finger does nothing.
-            if (holding_ && e.id == touchId_) setWorldX(e.x - grabOffset_);
+            if (finger_.holds(e.id)) setWorldX(e.x - grabOffset_);
             return true;
         case engine::TouchPhase::Ended:
         case engine::TouchPhase::Cancelled:
-            if (holding_ && e.id == touchId_) {
-                rt.setFocus(nullptr, e.id);
-                holding_ = false;
-            }
+            finger_.release(e.id);
             return true;
     }
     return true;

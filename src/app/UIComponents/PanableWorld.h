@@ -19,6 +19,7 @@
 #include "UIComponents/MapArea.h"
 #include "UIComponents/NavStationLike.h"
 #include "engine/DisplayObject.h"
+#include "engine/FingerClaim.h"
 
 namespace app {
 
@@ -105,8 +106,7 @@ class PanableWorld : public engine::Container {
     bool pan(const engine::TouchEvent& e);
 
     double W_ = 0, H_ = 0, w_ = 0;
-    bool holding_ = false;
-    int touchId_ = 0;
+    engine::FingerClaim finger_;  // the finger that pans
     double grabOffset_ = 0;
     std::weak_ptr<Airplane> airplane_;
 };

@@ -14,9 +14,10 @@ const engine::Color TimerWatch::kStoppedTint = engine::Color::rgb(1, 0.6, 0.6);
 
 namespace {
 
-// Wall-clock milliseconds at frame time 0 of this run, fixed at the first reading so that the watch
-// ticks on real second boundaries and still advances with the (possibly virtual) frame clock.
-double wallClockSeconds() {
+// Wall-clock milliseconds now, following the frame clock from the wall-clock time at frame time 0 of
+// this run, fixed at the first reading: the watch ticks on real second boundaries and still advances
+// with the (possibly virtual) frame clock.
+double wallClockMs() {
     static const double epochAtFrameZero = [] {
         double wallMs = double(std::chrono::duration_cast<std::chrono::milliseconds>(
                                    std::chrono::system_clock::now().time_since_epoch())
@@ -24,8 +25,10 @@ double wallClockSeconds() {
         return wallMs - (engine::Runtime::hasCurrent() ? engine::rt().now() : 0);
     }();
     double frameMs = engine::Runtime::hasCurrent() ? engine::rt().now() : 0;
-    return std::floor((epochAtFrameZero + frameMs) / 1000);
+    return epochAtFrameZero + frameMs;
 }
+
+double wallClockSeconds() { return std::floor(wallClockMs() / 1000); }
 
 }  // namespace
 
@@ -85,21 +88,29 @@ void TimerWatch::start() {
     state_ = State::Running;
     startTime_ = now();
     icon->setFillColor(kRunningTint);
-    if (!frameListener_) {
-        std::weak_ptr<TimerWatch> weak = sharedAs<TimerWatch>();
-        frameListener_ = engine::rt().addEnterFrameListener(
-            [weak](const engine::FrameEvent&) {
-                if (auto self = weak.lock()) self->updateTimeLabel();
-            },
-            weak);
-    }
+    if (!engine::rt().isActive(refresh_)) refreshAtNextSecond();
+}
+
+// Just past the wall clock's next whole second (a millisecond, so that rounding never reads the one
+// before), then again at each one after.
+void TimerWatch::refreshAtNextSecond() {
+    const double wallMs = wallClockMs();
+    const double delay = (std::floor(wallMs / 1000) + 1) * 1000 - wallMs + 1;
+    std::weak_ptr<TimerWatch> weak = sharedAs<TimerWatch>();
+    refresh_ = engine::performWithDelay(
+        delay,
+        [weak] {
+            auto self = weak.lock();
+            if (!self || self->state_ != State::Running) return;
+            self->updateTimeLabel();
+            self->refreshAtNextSecond();
+        },
+        1, weak);
 }
 
 void TimerWatch::stopRefreshing() {
-    if (frameListener_) {
-        engine::rt().removeListener(*frameListener_);
-        frameListener_.reset();
-    }
+    engine::cancel(refresh_);
+    refresh_ = {};
 }
 
 void TimerWatch::stop() {

@@ -4,7 +4,7 @@
 // Reads: taps (first starts, second stops, third clears) and the wall clock in whole seconds.
 // Shows: the elapsed hours, minutes and seconds as "hh:mm:ss" on a blue background, with a clock icon
 // tinted white while idle, green while running and red while stopped. While running, the text is
-// refreshed once per frame.
+// refreshed once a second, on the wall clock's whole seconds (a timer: the app sleeps in between).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,11 +49,12 @@ class TimerWatch : public engine::Group {
    private:
     void build();
     void stopRefreshing();
+    void refreshAtNextSecond();
     double now() const;
 
     State state_ = State::Idle;
     std::optional<double> startTime_;
-    std::optional<engine::ListenerId> frameListener_;
+    engine::TimerHandle refresh_;
 };
 
 }  // namespace app

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "UIComponents/InstrumentParts.h"
-#include "engine/Runtime.h"
 #include "globals.h"
 
 namespace app {
@@ -35,7 +34,7 @@ void VSIDisplay::build() {
         auto self = weak.lock();
         if (!self) return nlohmann::json::object();
         return nlohmann::json{
-            {"VS", self->VS_}, {"needleTurn", self->needleTurn()}, {"dragging", self->dragging_}};
+            {"VS", self->VS_}, {"needleTurn", self->needleTurn()}, {"dragging", self->dragging()}};
     };
 }
 
@@ -46,7 +45,7 @@ double VSIDisplay::readTurn(double turn) {
 }
 
 void VSIDisplay::setVS(double feetPerMinute) {
-    if (dragging_) return;
+    if (dragging()) return;
     VS_ = setToWithinLimits(feetPerMinute, -kLimit, kLimit);
     double turn = VS_ >= 0 ? VS_ / kFeetPerDegree : 360 + VS_ / kFeetPerDegree;
     // Beyond the dial's marks the needle rests where it was.
@@ -54,18 +53,16 @@ void VSIDisplay::setVS(double feetPerMinute) {
 }
 
 bool VSIDisplay::onDialTouch(const engine::TouchEvent& e) {
+    const engine::Point centre = instrument::contentOrigin(*this);
     switch (e.phase) {
         case engine::TouchPhase::Began:
-            if (dragging_ && touchId_ != e.id) return true;
-            engine::rt().setFocus(dial.get(), e.id);
-            dragging_ = true;
-            touchId_ = e.id;
+            drag_.begin(e, *dial, centre);  // one finger at a time
             return true;
         case engine::TouchPhase::Moved: {
-            if (!dragging_ || touchId_ != e.id) return true;
-            double a =
-                fix360(std::floor(instrument::screenAngle(instrument::contentOrigin(*this), {e.x, e.y})));
-            double turn = fix360(a - 180);  // the pointer arm onto the finger
+            const auto angle = drag_.angle(e, centre);
+            if (!angle) return true;
+            // The pointer arm onto the finger: at no turn the needle points to 9 o'clock (270).
+            const double turn = fix360(*angle + 90);
             // The gap around 3 o'clock is the dial's stop.
             if ((turn >= 0 && turn <= 174) || turn > 186) needle->rotation = turn;
             VS_ = readTurn(needle->rotation);
@@ -74,10 +71,7 @@ bool VSIDisplay::onDialTouch(const engine::TouchEvent& e) {
         }
         case engine::TouchPhase::Ended:
         case engine::TouchPhase::Cancelled:
-            if (dragging_ && touchId_ == e.id) {
-                engine::rt().setFocus(nullptr, e.id);
-                dragging_ = false;
-            }
+            drag_.end(e);
             return true;
     }
     return true;

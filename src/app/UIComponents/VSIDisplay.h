@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "UIComponents/RotaryDrag.h"
 #include "engine/DisplayObject.h"
 
 namespace app {
@@ -26,7 +27,7 @@ class VSIDisplay : public engine::Group {
     double getVS() const { return VS_; }
     // Clockwise degrees from the zero position (9 o'clock), 0..360.
     double needleTurn() const;
-    bool dragging() const { return dragging_; }
+    bool dragging() const { return drag_.isDragged(); }
 
     // The value a needle turn reads.
     static double readTurn(double turn);
@@ -43,8 +44,7 @@ class VSIDisplay : public engine::Group {
 
     std::function<void()> onChange_;
     double VS_ = 0;
-    bool dragging_ = false;
-    int touchId_ = 0;
+    RotaryDrag drag_;
 };
 
 }  // namespace app

@@ -184,13 +184,12 @@ bool Viewport::onCanvasTouch(const engine::TouchEvent& e) {
 }
 
 bool Viewport::onZoomLayerTouch(const engine::TouchEvent& e) {
-    auto& rt = engine::Runtime::current();
     // A finger that began elsewhere (on the panel) and slides over the map is not one of ours: its
     // end may never come here, and counting it would turn every later single finger into a pinch.
     if (e.phase != engine::TouchPhase::Began && !knownTouches_.count(e.id)) return false;
     switch (e.phase) {
         case engine::TouchPhase::Began:
-            rt.setFocus(zoomLayer.get(), e.id);
+            fingers_.claimAnother(*zoomLayer, e.id);
             pinch(e);
             return true;
         case engine::TouchPhase::Moved:
@@ -203,7 +202,7 @@ bool Viewport::onZoomLayerTouch(const engine::TouchEvent& e) {
             const bool wasPinching = pinchStartDistance_.has_value();
             if (dragging_ && e.id == dragTouchId_) dragging_ = false;
             pinch(e);
-            rt.setFocus(nullptr, e.id);
+            fingers_.release(e.id);
             // The finger left on the glass pans from where it is now, without a jump.
             if (touchCount_ == 1 && (wasPinching || !dragging_)) {
                 const auto& [id, pos] = *knownTouches_.begin();

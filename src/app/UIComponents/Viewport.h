@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "engine/DisplayObject.h"
+#include "engine/FingerClaim.h"
 
 namespace app {
 
@@ -62,6 +63,7 @@ class Viewport : public engine::Container {
     bool pinchedSinceClamp_ = false;
     // Pinch state on the zoom layer.
     bool holding_ = false;
+    engine::FingerClaim fingers_;                // every finger on the map: a pinch takes two
     std::map<int, engine::Point> knownTouches_;  // content coordinates, latest position
     int touchCount_ = 0;
     std::optional<double> pinchStartDistance_;

@@ -70,23 +70,19 @@ bool WindDirectionDial::onTouch(const engine::TouchEvent& e) {
     const engine::Point centre = instrument::contentOrigin(*disc);
     switch (e.phase) {
         case engine::TouchPhase::Began:
-            engine::rt().setFocus(this, e.id);
-            touchId_ = e.id;
-            startTurn_ = disc->rotation;
-            startAngle_ = instrument::screenAngle(centre, {e.x, e.y});
+            // One finger at a time, as on every dial.
+            if (drag_.begin(e, *this, centre)) startTurn_ = disc->rotation;
             break;
         case engine::TouchPhase::Moved:
-            if (e.id == touchId_) {
+            if (auto turn = drag_.turn(e, centre)) {
                 // Clockwise raises the direction; setWindDirection folds any whole turn away.
-                double turn = startTurn_ + (instrument::screenAngle(centre, {e.x, e.y}) - startAngle_);
-                disc->rotation = turn;
-                setWindDirection(turn);
+                disc->rotation = startTurn_ + *turn;
+                setWindDirection(disc->rotation);
             }
             break;
         case engine::TouchPhase::Ended:
         case engine::TouchPhase::Cancelled:
-            engine::rt().setFocus(nullptr, e.id);
-            if (e.id == touchId_) touchId_ = -1;
+            drag_.end(e);
             break;
     }
     return true;

@@ -19,6 +19,7 @@
 
 #include "UIComponents/FullScreenOverlay.h"
 #include "UIComponents/HeadDrag.h"
+#include "UIComponents/RotaryDrag.h"
 #include "UIComponents/buttons/AFStepperBtn.h"
 #include "engine/DisplayObject.h"
 
@@ -44,7 +45,7 @@ class WindDirectionDial : public engine::Group {
 
     engine::GroupPtr disc;                // "windDisc"
     std::shared_ptr<engine::Text> label;  // "windDirectionLabel"
-    bool isDragged() const { return touchId_ >= 0; }
+    bool isDragged() const { return drag_.isDragged(); }
 
     // "005º", "045º", "270º", "360º" (0 too).
     static std::string directionText(double direction);
@@ -55,8 +56,8 @@ class WindDirectionDial : public engine::Group {
    private:
     bool onTouch(const engine::TouchEvent& e);
     std::function<void(double)> onChange_;
-    int touchId_ = -1;
-    double startTurn_ = 0, startAngle_ = 0;
+    RotaryDrag drag_{RotaryDrag::Angles::Screen};
+    double startTurn_ = 0;
 };
 
 // The speed slider: an outlined track 18 x 180 and a blue head carrying the speed, which runs from

@@ -59,6 +59,40 @@ class DeviceKeys {
     engine::Runtime* runtime_ = nullptr;
 };
 
+// The view a screen shows now, as the handlers it gives to that view's components know it. The
+// screen begins a new one for every view it builds and ends it when the view goes; a handler made
+// for one view (forThisView below) then does nothing, so nothing made for an earlier view ever acts
+// on a later one.
+class CurrentView {
+   public:
+    void begin() { token_ = std::make_shared<int>(0); }
+    void end() { token_.reset(); }
+    bool isOn() const { return token_ != nullptr; }
+    std::weak_ptr<const void> token() const { return token_; }
+    // Whether `view` (a token() taken earlier) is the view now.
+    bool is(const std::weak_ptr<const void>& view) const {
+        return token_ && !view.owner_before(token_) && !token_.owner_before(view);
+    }
+
+   private:
+    std::shared_ptr<int> token_;
+};
+
+// A handler for a component of `screen`'s current view (`screen->currentView()`): it calls
+// fn(*screen, args...) while the screen and that view last, and otherwise does nothing and gives a
+// default value (false for a listener that says whether it took an event).
+template <class Screen, class Fn>
+auto forThisView(const std::shared_ptr<Screen>& screen, Fn fn) {
+    std::weak_ptr<Screen> weakScreen = screen;
+    std::weak_ptr<const void> view = screen ? screen->currentView().token() : std::weak_ptr<const void>();
+    return [weakScreen, view, fn](auto&&... args) {
+        auto s = weakScreen.lock();
+        using Result = decltype(fn(*s, std::forward<decltype(args)>(args)...));
+        if (!s || !s->currentView().is(view)) return Result();
+        return fn(*s, std::forward<decltype(args)>(args)...);
+    };
+}
+
 // Opens a screen by name with an effect; the main menu when the name is empty or unknown.
 void goToScreen(const std::string& name, engine::SceneEffect effect, nlohmann::json params = nullptr);
 // Back to the screen shown before this one (the menu when there is none), with panelRight.

@@ -375,8 +375,9 @@ WebViewPtr showWebPopup(const WebPopupOptions& options) {
     if (!options.owner.expired()) {
         std::weak_ptr<WebView> weakView = v;
         std::weak_ptr<DisplayObject> owner = options.owner;
-        // Lives as long as the view: closes it once the panel that showed it is gone.
-        rt().addEnterFrameListener(
+        // Lives as long as the view: closes it once the panel that showed it is gone (on the frame that
+        // follows, as one always follows the event that removed it; it keeps no still screen awake).
+        rt().addFrameObserver(
             [weakView, owner](const FrameEvent&) {
                 auto view = weakView.lock();
                 if (!view || view->isRemoved()) return;

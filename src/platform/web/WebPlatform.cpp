@@ -55,7 +55,7 @@ EM_JS(int, skelmir_device_kind, (), {
 
 // The safe area's insets in CSS pixels, read from a hidden element padded by env(safe-area-inset-*)
 // (page.css), and watched: a change of the insets (a turn of the phone, the browser's bars) wakes
-// the app. out: left, top, right, bottom.
+// the app, also on a still screen that runs no frames. out: left, top, right, bottom.
 // clang-format off
 EM_JS(void, skelmir_safe_area, (double* out), {
     var p = document.getElementById("safe-area");
@@ -66,7 +66,16 @@ EM_JS(void, skelmir_safe_area, (double* out), {
         r = parseFloat(s.paddingRight) || 0; b = parseFloat(s.paddingBottom) || 0;
         if (!Module.skelmirSafeWatch && window.ResizeObserver) {
             Module.skelmirSafeWatch = new ResizeObserver(function() { if (Module._skelmir_wake) Module._skelmir_wake(); });
-            Module.skelmirSafeWatch.observe(p);
+            // One empty element for each edge, padded by that edge's inset alone: an inset that moves
+            // from one edge to the other changes the size of two of them (the whole element would
+            // keep its size).
+            ["top", "right", "bottom", "left"].forEach(function(edge) {
+                var e = document.createElement("div");
+                e.style.cssText = "position: fixed; left: 0; top: 0; width: 0; height: 0; visibility: hidden; pointer-events: none";
+                e.style["padding" + edge.charAt(0).toUpperCase() + edge.slice(1)] = "env(safe-area-inset-" + edge + ", 0px)";
+                p.appendChild(e);
+                Module.skelmirSafeWatch.observe(e, {box: "border-box"});
+            });
         }
     }
     HEAPF64[(out >> 3) + 0] = l; HEAPF64[(out >> 3) + 1] = t;

@@ -102,7 +102,7 @@ std::string AFStepperBtn::repeatingButton() const {
 bool AFStepperBtn::onTouch(engine::Group* half, const engine::TouchEvent& e) {
     switch (e.phase) {
         case engine::TouchPhase::Began: {
-            engine::rt().setFocus(half, e.id);
+            fingers_.claimAnother(*half, e.id);
             held_[e.id] = half;
             half->alpha = kHeldAlpha;
             // The newest press owns the one repeat of the stepper.
@@ -121,7 +121,7 @@ bool AFStepperBtn::onTouch(engine::Group* half, const engine::TouchEvent& e) {
             break;
         case engine::TouchPhase::Ended:
         case engine::TouchPhase::Cancelled: {
-            engine::rt().setFocus(nullptr, e.id);
+            fingers_.release(e.id);
             held_.erase(e.id);
             bool stillHeld = false;
             for (const auto& [id, h] : held_) stillHeld = stillHeld || h == half;

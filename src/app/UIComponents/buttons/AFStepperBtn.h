@@ -17,6 +17,7 @@
 #include <string>
 
 #include "engine/DisplayObject.h"
+#include "engine/FingerClaim.h"
 #include "engine/Runtime.h"
 
 namespace app {
@@ -58,6 +59,7 @@ class AFStepperBtn : public engine::Group {
     void stopRepeat();
 
     std::function<void()> plus_, minus_;
+    engine::FingerClaim fingers_;
     std::map<int, engine::Group*> held_;  // touch id -> the half it holds
     engine::Group* repeatHalf_ = nullptr;
     int repeatTouch_ = -1;

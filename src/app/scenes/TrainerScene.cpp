@@ -1,0 +1,614 @@
+#include "scenes/TrainerScene.h"
+
+#include <cmath>
+
+#include "UIComponents/Airplane.h"
+#include "UIComponents/ContrailLayer.h"
+#include "UIComponents/HDGIndicator.h"
+#include "UIComponents/HelpScreens.h"
+#include "UIComponents/InstrumentPanel.h"
+#include "UIComponents/MapArea.h"
+#include "UIComponents/STDRateButtons.h"
+#include "UIComponents/SpeedControlSlider.h"
+#include "UIComponents/TimerWatch.h"
+#include "UIComponents/TopMenuBar.h"
+#include "UIComponents/buttons/AirplaneShowHideButton.h"
+#include "UIComponents/buttons/TopBarMenuButton.h"
+#include "engine/Geometry.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "globals.h"
+#include "scenes/TrainerKeys.h"
+
+namespace app {
+
+namespace {
+
+const engine::Color kBackdrop = engine::Color::rgb(0.22, 0.23, 0.25);
+
+bool isLandscape(const std::string& o) { return o == "landscapeLeft" || o == "landscapeRight"; }
+bool isFinite(const nlohmann::json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Building the view
+
+void TrainerScene::readSwitchesFromSettings() {
+    // Read on every entry, so that a panel side chosen on the settings screen, or wind set in another
+    // trainer, shows here at once; every trainer writes the same keys when it leaves.
+    panelOnRight = settingBool("panelOnRight", false);
+    flight_.state.applyWind = settingBool("applyWind", false);
+    showContrail = settingBool("showContrail", false);
+    double direction = settingNumber("windDirection", 0);
+    if (direction < 0 || direction > 360) direction = fix360(direction);
+    double speed = settingNumber("windSpeed", 0);
+    if (speed < 0 || speed > maxWindSpeed) {
+        engine::print(std::string(trainerName()) + ": windSpeed " + formatNumber(speed) +
+                      " is outside 0 to 200 kt, limited");
+        speed = setToWithinLimits(speed, 0, maxWindSpeed);
+    }
+    flight_.state.wind = {direction, speed};
+}
+
+void TrainerScene::create(engine::Group& view, const nlohmann::json&) {
+    // A new visit: the modes start off and no turn is set (their controls are rebuilt in their first
+    // looks, and a test or a motion listener of the previous visit went with its view); the airspeed
+    // is kept.
+    isFlying = false;
+    isTestMode = false;
+    motionSteeringOn = false;
+    flight_.state.turnRate = 0;
+    startVisit();
+    readSwitchesFromSettings();
+    buildScreen(view);
+}
+
+void TrainerScene::buildScreen(engine::Group& view) {
+    beginView(view);
+    layOutWindow();
+    layOut(window_);
+    auto backdrop = engine::newRect(&view, window_.screen.left, window_.screen.top, window_.screen.width,
+                                    window_.screen.height);
+    backdrop->name = "backdrop";
+    backdrop->anchorX = backdrop->anchorY = 0;
+    backdrop->setFillColor(kBackdrop);
+    buildWorld(view);
+    buildPanel(view);
+    buildChrome(view);
+    connectInstruments();
+    takeFirstReadings();
+}
+
+void TrainerScene::beginView(engine::Group& view) {
+    makeParts();
+    trainerParts_->view = view.sharedAs<engine::Group>();
+    view.name = trainerName();
+    std::weak_ptr<TrainerScene> weakSelf = weak_from_this();
+    view.stateProvider = [weakSelf]() {
+        auto self = weakSelf.lock();
+        return self ? self->publishedState() : nlohmann::json::object();
+    };
+}
+
+// The panel at one side of the real screen, the map window the rest.
+void TrainerScene::layOutWindow() {
+    TrainerWindow& w = window_;
+    w.screen = visibleScreen();
+    const VisibleScreen& s = w.screen;
+    w.top = s.top;
+    w.bottom = s.bottom();
+    w.left = panelOnRight ? s.left : s.left + panelWidth;
+    w.right = panelOnRight ? s.right() - panelWidth : s.right();
+    w.panelX = panelOnRight ? s.right() - panelWidth : s.left;
+}
+
+void TrainerScene::buildPanel(engine::Group& view) {
+    TrainerParts& p = *trainerParts_;
+    p.panel = InstrumentPanel::create(panelWidth, true);
+    p.panel->x = window_.panelX;
+    p.panel->y = window_.screen.top;
+    view.insert(p.panel);
+    buildInstruments(*p.panel);
+}
+
+void TrainerScene::buildChrome(engine::Group& view) {
+    TrainerChromeOptions o;
+    TrainerChromeLayout& l = o.layout;
+    l.left = window_.left;
+    l.right = window_.right;
+    l.top = window_.top;
+    l.bottom = window_.bottom;
+    l.panelOnRight = panelOnRight;
+    const flight::FlightState& f = flight_.state;
+    o.labels.TAS = f.trueAirspeed;
+    o.labels.wind = InfoWind{f.wind.direction, f.wind.speed};
+    layOutChrome(l, o.labels);
+    o.minTAS = minTAS;
+    o.maxTAS = maxTAS;
+    o.trueAirspeed = f.trueAirspeed;
+    o.showContrail = showContrail;
+    o.applyWind = f.applyWind;
+    TrainerChromeHandlers& on = o.on;
+    on.onSlide = forThisView(&TrainerScene::onSlide);
+    on.onTurnButtonTap = forThisView(&TrainerScene::onTurnButtonTap);
+    on.onShowHideAirplane = forThisView(&TrainerScene::onShowHideAirplane);
+    on.onWindLabelTap = forThisView<TrainerScene>([](TrainerScene& s) { return s.openWindPanel(); });
+    on.back = forThisView(&TrainerScene::goBack);
+    on.help = forThisView(&TrainerScene::openHelp);
+    on.fly = forThisView(&TrainerScene::toggleFlyMode);
+    on.test = forThisView(&TrainerScene::toggleTestMode);
+    on.contrail = forThisView(&TrainerScene::toggleContrail);
+    on.wind = forThisView(&TrainerScene::toggleWind);
+    on.motion = forThisView(&TrainerScene::toggleMotionSteering);
+    trainerParts_->chrome = TrainerChrome::create(view, std::move(o));
+    placeFlightControls(*trainerParts_->chrome);
+}
+
+// Heading and position reach the instruments through these observers; a tap on the map that nothing
+// on it takes closes the bar.
+void TrainerScene::connectInstruments() {
+    TrainerParts& p = *trainerParts_;
+    p.hdgIndicator->addHDGChangeObserver(forThisView(&TrainerScene::onHeadingChanged));
+    p.airplane->addOnMovedObserver(forThisView(&TrainerScene::airplaneDidMove));
+    planMap().addTapListener(forThisView<TrainerScene>(
+        [](TrainerScene& s, const engine::TapEvent& e) { return s.chrome()->onMapTap(e); }));
+    connectWorld();
+}
+
+void TrainerScene::takeFirstReadings() {
+    updateNavInstruments();
+    chrome()->labels->showFlightStats(isFlying, false, flight_.state.applyWind);
+    // Turns the aircraft and refreshes the instruments and the GS label through onHeadingChanged.
+    setHDGDelegate(startHeading());
+    restoreInstruments();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Lifecycle
+
+void TrainerScene::show(engine::ScenePhase phase) {
+    if (!engine::Runtime::hasCurrent()) return;
+    auto& rt = engine::rt();
+    if (phase == engine::ScenePhase::Will)
+        startListening(rt);
+    else
+        // The device keys and Escape on a desktop keyboard, only while the screen is fully shown.
+        listenForKeys(rt);
+}
+
+void TrainerScene::hide(engine::ScenePhase phase) {
+    if (phase == engine::ScenePhase::Will) {
+        keys_.stop();
+        removeListeners(listenersRuntime_, {&desktopKeyListener_});
+        saveState();
+        // A test left running would hold on to this view; the next entry starts without one.
+        endTest(true);
+    } else {
+        stopListening();
+        if (chrome()) chrome()->stopwatch->stop();
+    }
+}
+
+void TrainerScene::saveState() {
+    // Without a view the settings may have been changed elsewhere since this trainer read them.
+    if (!trainerParts_) return saveSettings();
+    auto& t = settings();
+    writeTrainerSettings(t);
+    t["windDirection"] = flight_.state.wind.direction;
+    t["windSpeed"] = flight_.state.wind.speed;
+    t["applyWind"] = flight_.state.applyWind;
+    t["showContrail"] = showContrail;
+    saveSettings();
+}
+
+void TrainerScene::destroy() {
+    stopListening();
+    trainerParts_.reset();
+    currentView_.end();
+    window_ = {};
+}
+
+void TrainerScene::goBack() { app::goBack(); }
+
+// ---------------------------------------------------------------------------------------------------
+// Listeners
+
+// As the screen starts to show: the app's return from the background and the device orientation,
+// for the current view (and the frame tick, should it be flying).
+void TrainerScene::startListening(engine::Runtime& rt) {
+    stopListening();
+    listenersRuntime_ = &rt;
+    systemListener_ = rt.addSystemListener(forThisView(&TrainerScene::onSystemEvent), trainerParts_);
+    updateFlightTick();
+    // Only the two landscape orientations count; anything else keeps the last one.
+    if (rt.platform()) {
+        const std::string now = rt.platform()->deviceOrientation();
+        if (isLandscape(now)) deviceOrientation = now;
+    }
+    orientationListener_ = rt.addOrientationListener(
+        forThisView<TrainerScene>([](TrainerScene& s, const engine::OrientationEvent& e) {
+            if (isLandscape(e.type)) s.deviceOrientation = e.type;
+        }),
+        trainerParts_);
+}
+
+// The frame tick runs only while flying on the screen shown: a still trainer asks for no frames, and
+// the app's loop sleeps until something happens. Its first frame measures from now, so time spent
+// still or away is never flown.
+void TrainerScene::updateFlightTick() {
+    const bool wanted = isFlying && trainerParts_ && listenersRuntime_;
+    if (wanted == (frameListener_ != 0)) return;
+    if (!wanted) return removeListeners(listenersRuntime_, {&frameListener_});
+    clock_.reset(listenersRuntime_->now());
+    frameListener_ =
+        listenersRuntime_->addEnterFrameListener(forThisView(&TrainerScene::onFrame), trainerParts_);
+}
+
+void TrainerScene::onSystemEvent(const engine::SystemEvent& e) {
+    if (e.type == "applicationResume" && engine::Runtime::hasCurrent()) clock_.reset(engine::rt().now());
+}
+
+// The Android keys, and Escape on a desktop keyboard (Android has the device keys).
+void TrainerScene::listenForKeys(engine::Runtime& rt) {
+    keys_.start(forThisView(&TrainerScene::onKey));
+    if (isAndroid()) return;
+    removeListeners(listenersRuntime_, {&desktopKeyListener_});
+    desktopKeyListener_ =
+        rt.addKeyListener(forThisView<TrainerScene>(
+                              [](TrainerScene& s, const engine::KeyEvent& e) { return s.onDesktopKey(e); }),
+                          trainerParts_);
+}
+
+void TrainerScene::stopListening() {
+    removeListeners(listenersRuntime_,
+                    {&frameListener_, &orientationListener_, &desktopKeyListener_, &systemListener_});
+    stopMotionListening();
+    listenersRuntime_ = nullptr;
+}
+
+void TrainerScene::stopMotionListening() {
+    if (accelListener_ && engine::Runtime::hasCurrent()) engine::rt().removeListener(accelListener_);
+    accelListener_ = 0;
+}
+
+// A device key's meaning ("back", "menu", ...) on its up phase.
+void TrainerScene::onKey(const std::string& key) {
+    if (!chrome()) return;
+    trainerDeviceKey(key, chrome()->overlays(), [this] { goBack(); });
+}
+
+// Desktop keys: Escape closes what lies open over the screen (help, wind panel), and otherwise leaves
+// the screen. Other keys are left to the app.
+bool TrainerScene::onDesktopKey(const engine::KeyEvent& e) {
+    if (!chrome()) return e.keyName == "escape";
+    return trainerDesktopKey(e, chrome()->overlays(), [this] { goBack(); });
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Heading and speed
+
+void TrainerScene::setHDGDelegate(double heading) {
+    if (trainerParts_) trainerParts_->hdgIndicator->setHDG(heading);
+}
+
+void TrainerScene::onHeadingChanged() {
+    if (!trainerParts_) return;
+    trainerParts_->airplane->setHDG(trainerParts_->hdgIndicator->HDG);
+    followAircraft();
+    updateNavInstruments();
+    updateGroundSpeed();
+}
+
+void TrainerScene::airplaneDidMove() {
+    followAircraft();
+    updateNavInstruments();
+}
+
+// The flight's position, height and heading are where the aircraft is (a finger or a test may have
+// moved it; a map edge may have stopped it).
+void TrainerScene::followAircraft() {
+    if (!trainerParts_) return;
+    const TrainerParts& p = *trainerParts_;
+    const engine::Point at = p.airplane->getLateralXY();
+    flight_.state.x = at.x;
+    flight_.state.y = at.y;
+    flight_.state.height = aircraftHeight();
+    flight_.state.heading = p.hdgIndicator->HDG;
+}
+
+void TrainerScene::updateGroundSpeed() {
+    if (chrome()) chrome()->labels->setGS(flight_.state.groundSpeed());
+}
+
+void TrainerScene::changeTAS(double knots) {
+    flight_.state.trueAirspeed = knots;
+    updateGroundSpeed();
+    if (chrome()) chrome()->labels->setTAS(knots);
+}
+
+void TrainerScene::setWind(const Wind& w) {
+    flight_.state.wind = w;
+    if (chrome()) chrome()->labels->setWind(w);
+    updateGroundSpeed();
+}
+
+void TrainerScene::onSlide(const engine::TouchEvent& e) {
+    if (!chrome()) return;
+    switch (e.phase) {
+        case engine::TouchPhase::Began:
+            chrome()->labels->isBeingChanged("TAS", true);
+            break;
+        case engine::TouchPhase::Moved:
+            changeTAS(chrome()->speedSlider->sliderValue());
+            break;
+        case engine::TouchPhase::Ended:
+        case engine::TouchPhase::Cancelled:
+            chrome()->labels->isBeingChanged("TAS", false);
+            break;
+    }
+}
+
+void TrainerScene::onTurnButtonTap() {
+    if (chrome()) flight_.state.turnRate = chrome()->turnButtons->stdRateTurn();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The flight loop
+
+void TrainerScene::onFrame(const engine::FrameEvent& e) {
+    // The measured time between frames, so a slower frame rate changes smoothness, not speed.
+    const double dt = clock_.tick(e.time);
+    if (trainerParts_ && isFlying) flyStep(dt);
+}
+
+void TrainerScene::flyStep(double milliseconds) {
+    if (!trainerParts_) return;
+    const std::shared_ptr<TrainerParts> keep = trainerParts_;
+    TrainerParts& p = *keep;
+    followAircraft();
+    const flight::Step step = flight_.stepOver(milliseconds);
+    // Down the side view is positive y.
+    p.airplane->moveBy(step.dx, step.dy, -step.climb);
+    // The observers of the move may have left the screen; nothing more to do then.
+    if (trainerParts_ != keep) return;
+    if (showContrail && !p.airplane->isDragged)
+        for (const Trail& t : trails()) t.layer->addPoint(t.follows->x, t.follows->y);
+    keepAircraftInView();
+    // The turn comes after the move: each step flies the heading it began with.
+    if (flight_.state.turnRate != 0) setHDGDelegate(p.airplane->HDG + step.turn);
+    if (trainerParts_ != keep) return;
+    followAircraft();
+    flightStepped();
+}
+
+std::vector<TrainerScene::Trail> TrainerScene::trails() {
+    return {{planMap().contrail.get(), trainerParts_->airplane->topDownSprite.get()}};
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Modes and switches
+
+void TrainerScene::toggleFlyMode() {
+    isFlying = !isFlying;
+    updateFlightTick();
+    if (!chrome()) return;
+    // Faded out, the controls take no touches (a transparent group is not hit).
+    chrome()->showFlightControls(isFlying);
+    // A turn set before stopping is flown again when flying resumes.
+    chrome()->labels->showFlightStats(isFlying, true, flight_.state.applyWind);
+}
+
+void TrainerScene::stopFlying() {
+    if (!isFlying) return;
+    if (chrome())
+        chrome()->flyBtn->tap();  // reads "Fly!" again
+    else
+        toggleFlyMode();
+}
+
+void TrainerScene::toggleTestMode() {
+    if (!trainerParts_) return;
+    TrainerParts& p = *trainerParts_;
+    if (isTestMode) {
+        endTest(false);
+        chrome()->enableTools(true);
+        return;
+    }
+    FindCorrectAircraft::Options o;
+    o.sceneGroup = p.view.lock();
+    o.airplane = p.airplane;
+    o.hdgIndicator = p.hdgIndicator;
+    o.mapArea = planMap().sharedAs<MapArea>();
+    o.mapLeftBoundary = window_.left;
+    o.mapRightBoundary = window_.right;
+    o.mapTopBoundary = window_.top;
+    o.mapBottomBoundary = window_.bottom;
+    o.setHDGDelegate = forThisView(&TrainerScene::setHDGDelegate);
+    prepareTest(o);
+    FindCorrectAircraft::startTestMode(o);
+    testStarted();
+    isTestMode = true;
+    stopFlying();
+    chrome()->enableTools(false);
+}
+
+void TrainerScene::endTest(bool leaving) {
+    if (!isTestMode) return;
+    FindCorrectAircraft::endTestMode();
+    isTestMode = false;
+    testEnded(leaving);
+}
+
+void TrainerScene::toggleContrail() {
+    showContrail = !showContrail;
+    settings()["showContrail"] = showContrail;
+    if (!showContrail && trainerParts_)
+        for (const Trail& t : trails()) t.layer->reset();
+    quickMessage(showContrail ? "Contrail ON" : "Contrail OFF");
+}
+
+void TrainerScene::toggleWind() {
+    bool& on = flight_.state.applyWind;
+    on = !on;
+    settings()["applyWind"] = on;
+    if (chrome()) chrome()->labels->showFlightStats(isFlying, true, on);
+    updateGroundSpeed();
+    quickMessage(on ? "Wind ON" : "Wind OFF");
+}
+
+// The eye: the aircraft and its trails fade out or in.
+void TrainerScene::onShowHideAirplane() {
+    if (!trainerParts_) return;
+    TrainerParts& p = *trainerParts_;
+    const double a = chrome()->showHideBtn->showAirplane() ? 1 : 0;
+    for (engine::DisplayObjectPtr sprite : {engine::DisplayObjectPtr(p.airplane->topDownSprite),
+                                            engine::DisplayObjectPtr(p.airplane->profileSprite)}) {
+        if (!sprite) continue;
+        engine::TransitionParams t;
+        t.time = fadeMs;
+        t.alpha = a;
+        t.easing = engine::Easing::OutExpo;
+        engine::rt().cancelTransitionsOf(sprite.get());
+        engine::to(sprite, t);
+    }
+    for (const Trail& t : trails()) t.layer->alpha = a;
+}
+
+void TrainerScene::quickMessage(const std::string& text) {
+    if (chrome()) chrome()->quickMessage(text);
+}
+
+void TrainerScene::openHelp() {
+    if (chrome()) chrome()->openHelp();
+}
+
+HelpScreens* TrainerScene::openHelpView() const { return chrome() ? chrome()->openHelpView() : nullptr; }
+
+bool TrainerScene::openWindPanel() {
+    if (!chrome()) return false;
+    const Wind& wind = flight_.state.wind;
+    return chrome()->openWindPanel(WindRecord{wind.direction, wind.speed}, maxWindSpeed,
+                                   forThisView<TrainerScene>([](TrainerScene& s, const WindRecord& w) {
+                                       s.setWind({w.direction, w.speed});
+                                   }));
+}
+
+void TrainerScene::showTopBar(bool show) {
+    if (chrome()) chrome()->showTopBar(show);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Motion steering
+
+void TrainerScene::toggleMotionSteering() {
+    // Where no motion reports can come (no sensors, refused, or a page that is not a secure
+    // context), the button says so and stays off instead of claiming the sensors are on.
+    auto* platform = engine::Runtime::hasCurrent() ? engine::rt().platform() : nullptr;
+    if (!motionSteeringOn && platform && !platform->motionSensorsAvailable()) {
+        // (the tap turns the button's image after this: turned here first, it ends where it was)
+        if (chrome() && chrome()->motionBtn) chrome()->motionBtn->toggle();
+        quickMessage("Motion sensors unavailable");
+        return;
+    }
+    motionSteeringOn = !motionSteeringOn;
+    quickMessage(motionSteeringOn ? "Motion sensors ON" : "Motion sensors OFF");
+    stopMotionListening();
+    if (motionSteeringOn && engine::Runtime::hasCurrent()) {
+        accelListener_ =
+            engine::rt().addAccelerometerListener(forThisView(&TrainerScene::steerByMotion), trainerParts_);
+    }
+}
+
+// Tilting the device turns the aircraft while flying with motion steering on and no turn set.
+void TrainerScene::steerByMotion(const engine::AccelerometerEvent& e) {
+    if (!trainerParts_) return;
+    double y = e.yGravity;
+    // Turned the other way round, the device's y axis points the other way.
+    if (deviceOrientation == "landscapeLeft") y = -y;
+    if (std::abs(y) > motionDeadBand && isFlying && motionSteeringOn && flight_.state.turnRate == 0)
+        setHDGDelegate(trainerParts_->airplane->HDG - motionDegreesPerG * y);
+    if (isFlying && motionSteeringOn && trainerParts_) steerByPitch(e);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The driver's view of the screen
+
+nlohmann::json TrainerScene::publishedState() const {
+    const flight::FlightState& f = flight_.state;
+    nlohmann::json s{{"trueAirspeed", f.trueAirspeed},
+                     {"groundSpeed", f.groundSpeed()},
+                     {"wind", {{"direction", f.wind.direction}, {"speed", f.wind.speed}}},
+                     {"applyWind", f.applyWind},
+                     {"showContrail", showContrail},
+                     {"isFlying", isFlying},
+                     {"isTestMode", isTestMode},
+                     {"motionSteeringOn", motionSteeringOn},
+                     {"turnRate", f.turnRate},
+                     {"lastFrameTime", clock_.last()},
+                     {"deviceOrientation", deviceOrientation},
+                     {"panelOnRight", panelOnRight}};
+    publishTrainerState(s);
+    return s;
+}
+
+bool TrainerScene::setDriverField(const std::string& name, const nlohmann::json& value) {
+    auto refuse = [&](const std::string& why) { return refuseDriverField(name, why); };
+    // The switches go through their buttons, so that the bar shows what the driver set.
+    auto viaButton = [&](bool& field, std::shared_ptr<TopBarMenuButton> TrainerChrome::*button,
+                         void (TrainerScene::*toggle)()) {
+        if (!value.is_boolean()) return refuse("true or false is needed");
+        if (field != value.get<bool>()) {
+            if (chrome())
+                ((*chrome()).*button)->tap();
+            else
+                (this->*toggle)();
+        }
+        return true;
+    };
+    if (name == "trueAirspeed") {
+        if (!isFinite(value)) return refuse("a number of knots is needed");
+        const double knots = value.get<double>();
+        if (knots < minTAS || knots > maxTAS) return refuse("the airspeed is from -300 to 650 kt");
+        changeTAS(knots);
+        if (chrome()) chrome()->speedSlider->setSliderValue(knots);
+        return true;
+    }
+    if (name == "isFlying") {
+        if (value.is_boolean() && value.get<bool>() && isTestMode)
+            return refuse("there is no flying during a test");
+        return viaButton(isFlying, &TrainerChrome::flyBtn, &TrainerScene::toggleFlyMode);
+    }
+    if (name == "applyWind")
+        return viaButton(flight_.state.applyWind, &TrainerChrome::windBtn, &TrainerScene::toggleWind);
+    if (name == "showContrail")
+        return viaButton(showContrail, &TrainerChrome::contrailBtn, &TrainerScene::toggleContrail);
+    if (name == "turnRate") {
+        if (!isFinite(value)) return refuse("a multiple of standard rate is needed");
+        const double rate = value.get<double>();
+        if (std::abs(rate) > maxTurnRate || std::abs(rate * 2 - std::round(rate * 2)) >= 1e-9)
+            return refuse("the turn rate is from -2.5 to 2.5 in steps of 0.5");
+        flight_.state.turnRate = rate;
+        return true;
+    }
+    if (name == "wind") {
+        if (!value.is_object() || !isFinite(value.value("direction", nlohmann::json())) ||
+            !isFinite(value.value("speed", nlohmann::json())))
+            return refuse("{\"direction\": degrees, \"speed\": knots} is needed");
+        const double direction = value["direction"].get<double>(), speed = value["speed"].get<double>();
+        if (direction < 0 || direction > 360) return refuse("the direction is from 0 to 360 degrees");
+        if (speed < 0 || speed > maxWindSpeed) return refuse("the speed is from 0 to 200 kt");
+        setWind({direction, speed});
+        return true;
+    }
+    if (name == "HDG") {
+        if (!isFinite(value)) return refuse("a heading in degrees is needed");
+        setHDGDelegate(value.get<double>());
+        return true;
+    }
+    if (name == "groundSpeed") return refuse("it follows from trueAirspeed, wind and applyWind; set those");
+    if (auto done = setTrainerField(name, value, refuse)) return *done;
+    return false;
+}
+
+}  // namespace app
