@@ -1,0 +1,42 @@
+#pragma once
+// Judge of "Intercept the 060 radial outbound and track it for 2 minutes".
+//
+// Reads the receiver tuned to the VOR with its course set to the radial: the CDI deflection (as
+// degrees of deviation, 10 at full scale) and the TO/FROM flag. Established while the needle is within
+// three-quarter scale (7.5 degrees) with the FROM flag; the tracking lasts two minutes from the moment
+// of establishing. See CourseTrackJudge for the phases and the score.
+#include "exercises/CourseTrackJudge.h"
+
+namespace app::exercises {
+
+struct VORRadialSetup {
+    double radial = 0;
+    double parSeconds = 60;
+    double timeLimit = 240;
+    bool judgeWind = false;
+    double windCorrection = 0;
+};
+
+class VORRadialJudge : public CourseTrackJudge {
+   public:
+    static constexpr double kFullScaleDegrees = 10;
+    static constexpr double kToleranceFraction = 0.75;  // three-quarter scale
+    static constexpr double kTolerance = kFullScaleDegrees * kToleranceFraction;
+    static constexpr double kTrackSeconds = 120;
+    static constexpr Weights kEasy{40, 60, 0}, kHard{30, 50, 20};
+
+    explicit VORRadialJudge(const VORRadialSetup& setup);
+
+   protected:
+    double deviation(const FlightSample& s) const override;
+    std::optional<std::string> conditionBroken(const FlightSample& s) const override;
+    bool finished(const FlightSample& s) const override;
+    double completion() const override;
+    std::string deviationTitle() const override { return "Course deviation"; }
+    std::string meanPartTitle() const override { return "Mean deviation"; }
+    std::string beyondToleranceText() const override { return "Needle beyond three-quarter scale"; }
+    std::string passText() const override { return "Tracked within three-quarter scale"; }
+    std::optional<std::string> conditionHint(const FlightSample& s) const override;
+};
+
+}  // namespace app::exercises
