@@ -60,7 +60,7 @@ Result CourseTrackJudge::result() const {
     parts.push_back({"Time to establish", timePoints, w.time});
     int devPoints = 0;
     if (tEst) {
-        devPoints = linearPoints(w.deviation, mean_.mean(), setup_.tolerance / 5, setup_.tolerance);
+        devPoints = linearPoints(w.deviation, mean_.mean(), setup_.fullPointsDeviation, setup_.tolerance);
         devPoints = int(std::floor(devPoints * std::fmin(1, completion()) + 0.5));
     }
     parts.push_back({meanPartTitle(), devPoints, w.deviation});

@@ -10,7 +10,7 @@
 // never went off course.
 //
 // Score: "Time to establish" (all points up to the par time, none two minutes after it), the mean
-// deviation from the moment of establishing (all points up to a fifth of the tolerance, none at the
+// deviation from the moment of establishing (all points up to a small mean deviation, none at the
 // tolerance; each sample counted up to twice the tolerance) and, in the hard level, "Wind correction":
 // the mean heading correction over the last minute of tracking (off the course; for an NDB, the nose
 // off the needle) against the right correction angle
@@ -25,8 +25,9 @@
 namespace app::exercises {
 
 struct CourseTrackSetup {
-    double course = 0;     // the track to hold, degrees
-    double tolerance = 0;  // largest deviation within tolerance, degrees
+    double course = 0;               // the track to hold, degrees
+    double tolerance = 0;            // largest deviation within tolerance, degrees
+    double fullPointsDeviation = 0;  // mean deviation up to which the deviation part gives every point
     double parSeconds = 60;
     double timeLimit = 240;  // to establish, seconds from the start
     bool judgeWind = false;  // the hard level

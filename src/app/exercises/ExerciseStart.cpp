@@ -37,11 +37,14 @@ Wind drawWind(random::Source& rng, Level level, double directionBase, int minSpe
 
 void radialStart(ExerciseStart& s, random::Source& rng, const StartOptions& o) {
     s.course = 10 * rng.randomInt(1, 36);
-    const double radial = fix360(s.course + rng.randomSign() * rng.randomInt(20, 60));
+    // The radial lies to the right of the aircraft when it is on the anticlockwise side of it.
+    const int side = rng.randomSign();
+    const double radial = fix360(s.course - side * rng.randomInt(20, 60));
     const double feet = rng.randomInt(30, 60) / 10.0 * kFeetPerNM;
     s.stations = {{StationPlace::Kind::VOR, {0, 0}}};
     s.aircraft.position = along({0, 0}, radial, feet);
-    s.aircraft.heading = rng.randomInt(0, 359);
+    // Turned away from the radial, so that it takes a turn to intercept it.
+    s.aircraft.heading = fix360(s.course - side * rng.randomInt(20, 160));
     s.aircraft.airspeed = o.airspeed;
     s.wind = drawWind(rng, s.level, s.course, 15, 30, false);
     s.parSeconds = parTime(s.aircraft.position, s.aircraft.heading, s.course, false,
@@ -50,11 +53,15 @@ void radialStart(ExerciseStart& s, random::Source& rng, const StartOptions& o) {
 
 void inboundStart(ExerciseStart& s, random::Source& rng, const StartOptions& o) {
     s.course = 10 * rng.randomInt(1, 36);
-    const double radial = fix360(s.course + 180 + rng.randomSign() * rng.randomInt(15, 30));
+    // The bearing line lies to the right of the aircraft when it is on the clockwise side of the
+    // reciprocal radial.
+    const int side = rng.randomSign();
+    const double radial = fix360(s.course + 180 + side * rng.randomInt(12, 20));
     const double feet = rng.randomInt(60, 90) / 10.0 * kFeetPerNM;
     s.stations = {{StationPlace::Kind::NDB, {0, 0}}};
     s.aircraft.position = along({0, 0}, radial, feet);
-    s.aircraft.heading = fix360(s.course + rng.randomInt(-45, 45));
+    // The station ahead but the nose turned away from the line: homing or holding on would not do.
+    s.aircraft.heading = fix360(s.course - side * rng.randomInt(20, 45));
     s.aircraft.airspeed = o.airspeed;
     s.wind = drawWind(rng, s.level, s.course, 15, 30, true);
     s.parSeconds = parTime(s.aircraft.position, s.aircraft.heading, s.course, true,
@@ -91,10 +98,16 @@ double parTime(engine::Point position, double heading, double course, bool inbou
     const double deviation = inbound ? angleDiff(fix360(brgTo), course) : nav::courseDeviation(course, brgTo);
     const double intercept = fix360(course + (deviation >= 0 ? 45 : -45));
     const double turn = std::fabs(angleDiff(intercept, heading)) / kStandardRateDegPerSecond;
+    // Across the line and along it: at 45 degrees both shrink (inbound) or the distance along grows
+    // (outbound) by x while the offset across shrinks by x. In tolerance when across / along reaches
+    // tan(tolerance).
     const double range = std::hypot(position.x, position.y);
-    const double cross = range * std::sin(engine::toRadians(std::fmax(0, off - tolerance)));
+    const double across = range * std::sin(engine::toRadians(std::fmin(90, off)));
+    const double alongLine = range * std::cos(engine::toRadians(std::fmin(90, off)));
+    const double k = std::tan(engine::toRadians(tolerance));
+    const double x = std::fmax(0, (across - k * alongLine) / (inbound ? 1 - k : 1 + k));
     const double speed = airspeed * kKnotsToFeetPerSecond * std::sin(engine::toRadians(45));
-    return std::ceil(turn + (speed > 0 ? cross / speed : 0));
+    return std::ceil(turn + (speed > 0 ? x / speed : 0));
 }
 
 ExerciseStart generateStart(ExerciseId exercise, Level level, std::uint32_t seed,

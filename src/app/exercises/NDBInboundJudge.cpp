@@ -11,6 +11,7 @@ CourseTrackSetup courseSetup(const NDBInboundSetup& n) {
     CourseTrackSetup c;
     c.course = n.course;
     c.tolerance = NDBInboundJudge::kTolerance;
+    c.fullPointsDeviation = NDBInboundJudge::kFullPointsDeviation;
     c.parSeconds = n.parSeconds;
     c.timeLimit = n.timeLimit;
     c.judgeWind = n.judgeWind;

@@ -25,6 +25,8 @@ class NDBInboundJudge : public CourseTrackJudge {
    public:
     static constexpr double kTolerance = 10;
     static constexpr double kEndDistanceNM = 1;
+    // The needle reads whole degrees, and a steady offset grows in degrees as the station nears.
+    static constexpr double kFullPointsDeviation = 3;
     static constexpr Weights kEasy{30, 70, 0}, kHard{20, 50, 30};
 
     explicit NDBInboundJudge(const NDBInboundSetup& setup);

@@ -9,6 +9,7 @@ CourseTrackSetup courseSetup(const VORRadialSetup& v) {
     CourseTrackSetup c;
     c.course = v.radial;
     c.tolerance = VORRadialJudge::kTolerance;
+    c.fullPointsDeviation = VORRadialJudge::kFullPointsDeviation;
     c.parSeconds = v.parSeconds;
     c.timeLimit = v.timeLimit;
     c.judgeWind = v.judgeWind;

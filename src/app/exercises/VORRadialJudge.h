@@ -23,6 +23,7 @@ class VORRadialJudge : public CourseTrackJudge {
     static constexpr double kToleranceFraction = 0.75;  // three-quarter scale
     static constexpr double kTolerance = kFullScaleDegrees * kToleranceFraction;
     static constexpr double kTrackSeconds = 120;
+    static constexpr double kFullPointsDeviation = 1.5;
     static constexpr Weights kEasy{40, 60, 0}, kHard{30, 50, 20};
 
     explicit VORRadialJudge(const VORRadialSetup& setup);

@@ -208,7 +208,7 @@ const NDBCase kNDBCases[] = {
      {P::Intercepting, P::Established, P::Done},
      {0, 30, 165},
      true,
-     // 30 s, inside par: 30. Mean (30 x 2) / 135 = 0.44 <= 2: 70.
+     // 30 s, inside par: 30. Mean (30 x 2) / 135 = 0.44 <= 3: 70.
      {30, 70},
      100,
      "Tracked within 10º to the station",
