@@ -36,6 +36,12 @@ int ReadingStreakJudge::rightFirstTime() const {
                              [](const Answer& a) { return a.done && !a.wrongTaps; }));
 }
 
+std::optional<int> ReadingStreakJudge::firstWrongQuestion() const {
+    for (size_t i = 0; i < answers_.size(); ++i)
+        if (answers_[i].wrongTaps) return int(i + 1);
+    return std::nullopt;
+}
+
 int ReadingStreakJudge::longestStreak() const {
     int best = 0, run = 0;
     for (const auto& a : answers_) {

@@ -35,6 +35,8 @@ class ReadingStreakJudge : public Judge {
     int longestStreak() const;
     int currentStreak() const;
     bool questionOpen() const { return open_; }
+    // The first question (1-based) that had a wrong tap.
+    std::optional<int> firstWrongQuestion() const;
 
     Result result() const override;
     std::vector<Trace> traces() const override;
