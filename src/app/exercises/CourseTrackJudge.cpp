@@ -6,7 +6,7 @@ namespace app::exercises {
 
 void CourseTrackJudge::judge(const FlightSample& s) {
     const double dev = deviation(s);
-    const double tol = setup_.tolerance;
+    const double tol = rules_.tolerance;
     const auto broken = conditionBroken(s);
     const bool within = std::fabs(dev) <= tol && !broken;
     trace_.push_back({s.t - startTime(), std::fmax(-2 * tol, std::fmin(2 * tol, dev))});
@@ -15,8 +15,8 @@ void CourseTrackJudge::judge(const FlightSample& s) {
         if (within) {
             establishedAt_ = s.t;
             setPhase(s.t, Phase::Established);
-        } else if (s.t - startTime() >= setup_.timeLimit) {
-            breakTolerance(s.t, "Not established within " + clockText(setup_.timeLimit));
+        } else if (s.t - startTime() >= attempt_.timeLimit) {
+            breakTolerance(s.t, "Not established within " + clockText(attempt_.timeLimit));
             setPhase(s.t, Phase::Done);
             return;
         } else {
@@ -24,7 +24,7 @@ void CourseTrackJudge::judge(const FlightSample& s) {
         }
     } else if (!within && phase() == Phase::Established) {
         setPhase(s.t, Phase::OffCourse);
-        breakTolerance(s.t, broken ? *broken : beyondToleranceText());
+        breakTolerance(s.t, broken ? *broken : rules_.beyondTolerance);
     } else if (within && phase() == Phase::OffCourse) {
         setPhase(s.t, Phase::Established);
     }
@@ -51,32 +51,32 @@ std::optional<double> CourseTrackJudge::windCorrectionFound() const {
 }
 
 Result CourseTrackJudge::result() const {
-    const auto& w = setup_.weights;
+    const auto& w = weights();
     std::vector<ScorePart> parts;
     std::vector<Figure> figures;
     const auto tEst = timeToEstablish();
     const int timePoints =
-        tEst ? linearPoints(w.time, *tEst, setup_.parSeconds, setup_.parSeconds + kTimeGraceSeconds) : 0;
+        tEst ? linearPoints(w.time, *tEst, attempt_.parSeconds, attempt_.parSeconds + kTimeGraceSeconds) : 0;
     parts.push_back({"Time to establish", timePoints, w.time});
     int devPoints = 0;
     if (tEst) {
-        devPoints = linearPoints(w.deviation, mean_.mean(), setup_.fullPointsDeviation, setup_.tolerance);
+        devPoints = linearPoints(w.deviation, mean_.mean(), rules_.fullPointsDeviation, rules_.tolerance);
         devPoints = int(std::floor(devPoints * std::fmin(1, completion()) + 0.5));
     }
-    parts.push_back({meanPartTitle(), devPoints, w.deviation});
+    parts.push_back({rules_.meanPartTitle, devPoints, w.deviation});
     if (tEst) {
         figures.push_back({"timeToEstablish", "Time to establish", *tEst, "s"});
-        figures.push_back({"meanDeviation", meanPartTitle(), mean_.mean(), "º"});
+        figures.push_back({"meanDeviation", rules_.meanPartTitle, mean_.mean(), "º"});
     }
-    if (setup_.judgeWind) {
+    if (attempt_.judgeWind) {
         const auto found = windCorrectionFound();
         int windPoints = 0;
         if (found) {
-            const double err = std::fabs(*found - setup_.windCorrection);
+            const double err = std::fabs(*found - attempt_.windCorrection);
             windPoints = linearPoints(w.wind, err, kWindFullDegrees, kWindZeroDegrees);
             figures.push_back({"windCorrectionFound", "Wind correction flown", *found, "º"});
         }
-        figures.push_back({"windCorrectionRight", "Wind correction needed", setup_.windCorrection, "º"});
+        figures.push_back({"windCorrectionRight", "Wind correction needed", attempt_.windCorrection, "º"});
         parts.push_back({"Wind correction", windPoints, w.wind});
     }
     if (firstBreak())
@@ -88,19 +88,19 @@ Result CourseTrackJudge::result() const {
     else if (firstBreak())
         verdict = firstBreak()->what + " at " + clockText(firstBreak()->t - startTime());
     else if (done() && !stopped())
-        verdict = passText();
+        verdict = rules_.pass;
     return baseResult(std::move(parts), std::move(figures), std::move(verdict), true);
 }
 
 std::vector<Trace> CourseTrackJudge::traces() const {
-    return {{deviationTitle(), "º", trace_, -setup_.tolerance, setup_.tolerance}};
+    return {{rules_.deviationTitle, "º", trace_, -rules_.tolerance, rules_.tolerance}};
 }
 
 std::optional<std::string> CourseTrackJudge::hint() const {
     const auto& s = lastSample();
     if (!s || done()) return std::nullopt;
     if (auto cue = conditionHint(*s)) return cue;
-    return turnCue(deviation(*s), angleDiff(s->heading, setup_.course), phase() == Phase::Intercepting);
+    return turnCue(deviation(*s), angleDiff(s->heading, attempt_.course), phase() == Phase::Intercepting);
 }
 
 std::optional<std::string> turnCue(double dev, double headingOffset, bool intercepting) {

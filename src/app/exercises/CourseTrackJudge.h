@@ -24,22 +24,31 @@
 
 namespace app::exercises {
 
-struct CourseTrackSetup {
-    double course = 0;               // the track to hold, degrees
-    double tolerance = 0;            // largest deviation within tolerance, degrees
-    double fullPointsDeviation = 0;  // mean deviation up to which the deviation part gives every point
+// What an attempt's start gives a course judge.
+struct CourseAttempt {
+    double course = 0;  // the track to hold, degrees
     double parSeconds = 60;
     double timeLimit = 240;  // to establish, seconds from the start
     bool judgeWind = false;  // the hard level
     double windCorrection = 0;
+};
+
+// What each kind of course judge brings: its tolerance, its scoring and its words.
+struct CourseRules {
+    double tolerance = 0;            // largest deviation within tolerance, degrees
+    double fullPointsDeviation = 0;  // mean deviation up to which the deviation part gives every point
     struct Weights {
         int time = 0, deviation = 0, wind = 0;
-    } weights;
+    } easy, hard;
+    const char* deviationTitle = "";  // the trace, "Course deviation"
+    const char* meanPartTitle = "";   // the score part, "Mean deviation"
+    const char* beyondTolerance = "";
+    const char* pass = "";
 };
 
 class CourseTrackJudge : public FlightJudge {
    public:
-    using Weights = CourseTrackSetup::Weights;
+    using Weights = CourseRules::Weights;
     static constexpr double kTimeGraceSeconds = 120;  // from par to no points
     static constexpr double kWindWindowSeconds = 60;
     static constexpr double kWindFullDegrees = 2, kWindZeroDegrees = 10;
@@ -53,10 +62,12 @@ class CourseTrackJudge : public FlightJudge {
     double meanDeviation() const { return mean_.mean(); }
     // The mean heading off the course over the last minute of tracking; nothing before tracking.
     std::optional<double> windCorrectionFound() const;
-    const CourseTrackSetup& setup() const { return setup_; }
+    const CourseAttempt& attempt() const { return attempt_; }
+    const CourseRules& rules() const { return rules_; }
 
    protected:
-    explicit CourseTrackJudge(CourseTrackSetup setup) : setup_(setup) {}
+    CourseTrackJudge(const CourseAttempt& attempt, const CourseRules& rules)
+        : attempt_(attempt), rules_(rules) {}
     // Degrees, positive when the course lies to the right of an aircraft flying along it.
     virtual double deviation(const FlightSample& s) const = 0;
     // What is wrong with the instrument besides the deviation ("FROM flag lost"), or nothing.
@@ -65,15 +76,11 @@ class CourseTrackJudge : public FlightJudge {
     virtual bool finished(const FlightSample& s) const = 0;
     // The share of the tracking flown, 0..1.
     virtual double completion() const = 0;
-    virtual std::string deviationTitle() const = 0;  // "Course deviation"
-    virtual std::string meanPartTitle() const = 0;   // "Mean deviation"
-    virtual std::string beyondToleranceText() const = 0;
-    virtual std::string passText() const = 0;
     // A cue when the instrument condition is broken ("Fly to the other side of the station").
     virtual std::optional<std::string> conditionHint(const FlightSample& s) const = 0;
     // The heading's correction for the wind at this moment (degrees right): off the course by default.
     virtual double windCorrectionOf(const FlightSample& s) const {
-        return angleDiff(s.heading, setup_.course);
+        return angleDiff(s.heading, attempt_.course);
     }
 
     void judge(const FlightSample& s) override;
@@ -81,7 +88,10 @@ class CourseTrackJudge : public FlightJudge {
     double lastTrackT_ = 0;
 
    private:
-    CourseTrackSetup setup_;
+    const Weights& weights() const { return attempt_.judgeWind ? rules_.hard : rules_.easy; }
+
+    CourseAttempt attempt_;
+    CourseRules rules_;
     TimeWeightedMean mean_;
     std::vector<engine::Point> trace_;
     std::vector<engine::Point> headingOffsets_;  // (t, heading - course) while tracking

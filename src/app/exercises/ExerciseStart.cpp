@@ -35,37 +35,35 @@ Wind drawWind(random::Source& rng, Level level, double directionBase, int minSpe
     return w;
 }
 
-void radialStart(ExerciseStart& s, random::Source& rng, const StartOptions& o) {
-    s.course = 10 * rng.randomInt(1, 36);
-    // The radial lies to the right of the aircraft when it is on the anticlockwise side of it.
-    const int side = rng.randomSign();
-    const double radial = fix360(s.course - side * rng.randomInt(20, 60));
-    const double feet = rng.randomInt(30, 60) / 10.0 * kFeetPerNM;
-    s.stations = {{StationPlace::Kind::VOR, {0, 0}}};
-    s.aircraft.position = along({0, 0}, radial, feet);
-    // Turned away from the radial, so that it takes a turn to intercept it.
-    s.aircraft.heading = fix360(s.course - side * rng.randomInt(20, 160));
-    s.aircraft.airspeed = o.airspeed;
-    s.wind = drawWind(rng, s.level, s.course, 15, 30, false);
-    s.parSeconds = parTime(s.aircraft.position, s.aircraft.heading, s.course, false,
-                           VORRadialJudge::kTolerance, o.airspeed);
-}
+// A start off a course to intercept: how far off it, how far out and how far the nose is turned
+// away from it.
+struct CourseRanges {
+    bool inbound;  // to the station along the course (otherwise outbound on the radial)
+    StationPlace::Kind kind;
+    int offsetMin, offsetMax;  // degrees between the aircraft's radial and the course line
+    int tenthsMin, tenthsMax;  // tenths of a mile from the station
+    int turnedMin, turnedMax;  // degrees the heading is turned away from the course
+    double tolerance;
+};
 
-void inboundStart(ExerciseStart& s, random::Source& rng, const StartOptions& o) {
+void courseStart(ExerciseStart& s, random::Source& rng, const StartOptions& o, const CourseRanges& r) {
     s.course = 10 * rng.randomInt(1, 36);
-    // The bearing line lies to the right of the aircraft when it is on the clockwise side of the
-    // reciprocal radial.
+    // The course lies to the right of the aircraft when it is anticlockwise of the radial outbound, or
+    // clockwise of the reciprocal radial inbound.
     const int side = rng.randomSign();
-    const double radial = fix360(s.course + 180 + side * rng.randomInt(12, 20));
-    const double feet = rng.randomInt(60, 90) / 10.0 * kFeetPerNM;
-    s.stations = {{StationPlace::Kind::NDB, {0, 0}}};
+    const double offset = rng.randomInt(r.offsetMin, r.offsetMax);
+    const double radial =
+        r.inbound ? fix360(s.course + 180 + side * offset) : fix360(s.course - side * offset);
+    const double feet = rng.randomInt(r.tenthsMin, r.tenthsMax) / 10.0 * kFeetPerNM;
+    s.stations = {{r.kind, {0, 0}}};
     s.aircraft.position = along({0, 0}, radial, feet);
-    // The station ahead but the nose turned away from the line: homing or holding on would not do.
-    s.aircraft.heading = fix360(s.course - side * rng.randomInt(20, 45));
+    // Turned away from the course line, so that it takes a turn to intercept it (inbound, the station
+    // stays ahead: homing or holding on would not do).
+    s.aircraft.heading = fix360(s.course - side * rng.randomInt(r.turnedMin, r.turnedMax));
     s.aircraft.airspeed = o.airspeed;
-    s.wind = drawWind(rng, s.level, s.course, 15, 30, true);
-    s.parSeconds = parTime(s.aircraft.position, s.aircraft.heading, s.course, true,
-                           NDBInboundJudge::kTolerance, o.airspeed);
+    s.wind = drawWind(rng, s.level, s.course, 15, 30, r.inbound);
+    s.parSeconds =
+        parTime(s.aircraft.position, s.aircraft.heading, s.course, r.inbound, r.tolerance, o.airspeed);
 }
 
 void approachStart(ExerciseStart& s, random::Source& rng, const StartOptions& o) {
@@ -119,10 +117,13 @@ ExerciseStart generateStart(ExerciseId exercise, Level level, std::uint32_t seed
     random::Source rng(seed);
     switch (exercise) {
         case ExerciseId::VORRadial:
-            radialStart(s, rng, options);
+            courseStart(
+                s, rng, options,
+                {false, StationPlace::Kind::VOR, 20, 60, 30, 60, 20, 160, VORRadialJudge::kTolerance});
             break;
         case ExerciseId::NDBInbound:
-            inboundStart(s, rng, options);
+            courseStart(s, rng, options,
+                        {true, StationPlace::Kind::NDB, 12, 20, 60, 90, 20, 45, NDBInboundJudge::kTolerance});
             break;
         case ExerciseId::ILSApproach:
             approachStart(s, rng, options);
@@ -139,15 +140,14 @@ ExerciseStart generateStart(ExerciseId exercise, Level level, std::uint32_t seed
 }
 
 std::unique_ptr<FlightJudge> makeFlightJudge(const ExerciseStart& s) {
-    const bool hard = s.level == Level::Hard;
+    const CourseAttempt attempt{s.course, s.parSeconds, s.timeLimit, s.level == Level::Hard,
+                                s.windCorrection};
     switch (s.exercise) {
         case ExerciseId::VORRadial:
-            return std::make_unique<VORRadialJudge>(
-                VORRadialSetup{s.course, s.parSeconds, s.timeLimit, hard, s.windCorrection});
+            return std::make_unique<VORRadialJudge>(attempt);
         case ExerciseId::NDBInbound:
             return std::make_unique<NDBInboundJudge>(
-                NDBInboundSetup{s.course, std::hypot(s.aircraft.position.x, s.aircraft.position.y),
-                                s.parSeconds, s.timeLimit, hard, s.windCorrection});
+                attempt, std::hypot(s.aircraft.position.x, s.aircraft.position.y));
         case ExerciseId::ILSApproach: {
             const ILSLayout l = s.ils.value_or(ILSLayout{});
             return std::make_unique<ILSApproachJudge>(ILSApproachSetup{

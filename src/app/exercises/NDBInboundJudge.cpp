@@ -7,18 +7,14 @@
 namespace app::exercises {
 
 namespace {
-CourseTrackSetup courseSetup(const NDBInboundSetup& n) {
-    CourseTrackSetup c;
-    c.course = n.course;
-    c.tolerance = NDBInboundJudge::kTolerance;
-    c.fullPointsDeviation = NDBInboundJudge::kFullPointsDeviation;
-    c.parSeconds = n.parSeconds;
-    c.timeLimit = n.timeLimit;
-    c.judgeWind = n.judgeWind;
-    c.windCorrection = n.windCorrection;
-    c.weights = n.judgeWind ? NDBInboundJudge::kHard : NDBInboundJudge::kEasy;
-    return c;
-}
+const CourseRules kRules{NDBInboundJudge::kTolerance,
+                         NDBInboundJudge::kFullPointsDeviation,
+                         NDBInboundJudge::kEasy,
+                         NDBInboundJudge::kHard,
+                         "Track error",
+                         "Mean track error",
+                         "Track error beyond 10º",
+                         "Tracked within 10º to the station"};
 
 bool stationAhead(const FlightSample& s) {
     const double rel = s.nav.relativeBearing;
@@ -26,10 +22,8 @@ bool stationAhead(const FlightSample& s) {
 }
 }  // namespace
 
-NDBInboundJudge::NDBInboundJudge(const NDBInboundSetup& setup)
-    : CourseTrackJudge(courseSetup(setup)),
-      startDistance_(setup.startDistance),
-      lastDistance_(setup.startDistance) {}
+NDBInboundJudge::NDBInboundJudge(const CourseAttempt& attempt, double startDistance)
+    : CourseTrackJudge(attempt, kRules), startDistance_(startDistance), lastDistance_(startDistance) {}
 
 void NDBInboundJudge::judge(const FlightSample& s) {
     lastDistance_ = s.distance;
@@ -37,7 +31,7 @@ void NDBInboundJudge::judge(const FlightSample& s) {
 }
 
 double NDBInboundJudge::deviation(const FlightSample& s) const {
-    return angleDiff(fix360(s.nav.brgTo), setup().course);
+    return angleDiff(fix360(s.nav.brgTo), attempt().course);
 }
 
 double NDBInboundJudge::windCorrectionOf(const FlightSample& s) const {

@@ -29,17 +29,15 @@ class NDBInboundJudge : public CourseTrackJudge {
     static constexpr double kFullPointsDeviation = 3;
     static constexpr Weights kEasy{30, 70, 0}, kHard{20, 50, 30};
 
-    explicit NDBInboundJudge(const NDBInboundSetup& setup);
+    // The attempt's course is the bearing to the station; startDistance (feet from the station at
+    // the start) measures the share flown.
+    NDBInboundJudge(const CourseAttempt& attempt, double startDistance);
 
    protected:
     double deviation(const FlightSample& s) const override;
     std::optional<std::string> conditionBroken(const FlightSample& s) const override;
     bool finished(const FlightSample& s) const override;
     double completion() const override;
-    std::string deviationTitle() const override { return "Track error"; }
-    std::string meanPartTitle() const override { return "Mean track error"; }
-    std::string beyondToleranceText() const override { return "Track error beyond 10º"; }
-    std::string passText() const override { return "Tracked within 10º to the station"; }
     std::optional<std::string> conditionHint(const FlightSample& s) const override;
     // The nose held off the needle: what a pilot tracking the bearing holds into the wind.
     double windCorrectionOf(const FlightSample& s) const override;

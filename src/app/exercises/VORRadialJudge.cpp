@@ -5,21 +5,17 @@
 namespace app::exercises {
 
 namespace {
-CourseTrackSetup courseSetup(const VORRadialSetup& v) {
-    CourseTrackSetup c;
-    c.course = v.radial;
-    c.tolerance = VORRadialJudge::kTolerance;
-    c.fullPointsDeviation = VORRadialJudge::kFullPointsDeviation;
-    c.parSeconds = v.parSeconds;
-    c.timeLimit = v.timeLimit;
-    c.judgeWind = v.judgeWind;
-    c.windCorrection = v.windCorrection;
-    c.weights = v.judgeWind ? VORRadialJudge::kHard : VORRadialJudge::kEasy;
-    return c;
-}
+const CourseRules kRules{VORRadialJudge::kTolerance,
+                         VORRadialJudge::kFullPointsDeviation,
+                         VORRadialJudge::kEasy,
+                         VORRadialJudge::kHard,
+                         "Course deviation",
+                         "Mean deviation",
+                         "Needle beyond three-quarter scale",
+                         "Tracked within three-quarter scale"};
 }  // namespace
 
-VORRadialJudge::VORRadialJudge(const VORRadialSetup& setup) : CourseTrackJudge(courseSetup(setup)) {}
+VORRadialJudge::VORRadialJudge(const CourseAttempt& attempt) : CourseTrackJudge(attempt, kRules) {}
 
 double VORRadialJudge::deviation(const FlightSample& s) const {
     return s.nav.cdiFraction * kFullScaleDegrees;

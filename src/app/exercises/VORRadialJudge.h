@@ -9,14 +9,6 @@
 
 namespace app::exercises {
 
-struct VORRadialSetup {
-    double radial = 0;
-    double parSeconds = 60;
-    double timeLimit = 240;
-    bool judgeWind = false;
-    double windCorrection = 0;
-};
-
 class VORRadialJudge : public CourseTrackJudge {
    public:
     static constexpr double kFullScaleDegrees = 10;
@@ -26,17 +18,14 @@ class VORRadialJudge : public CourseTrackJudge {
     static constexpr double kFullPointsDeviation = 1.5;
     static constexpr Weights kEasy{40, 60, 0}, kHard{30, 50, 20};
 
-    explicit VORRadialJudge(const VORRadialSetup& setup);
+    // The attempt's course is the radial.
+    explicit VORRadialJudge(const CourseAttempt& attempt);
 
    protected:
     double deviation(const FlightSample& s) const override;
     std::optional<std::string> conditionBroken(const FlightSample& s) const override;
     bool finished(const FlightSample& s) const override;
     double completion() const override;
-    std::string deviationTitle() const override { return "Course deviation"; }
-    std::string meanPartTitle() const override { return "Mean deviation"; }
-    std::string beyondToleranceText() const override { return "Needle beyond three-quarter scale"; }
-    std::string passText() const override { return "Tracked within three-quarter scale"; }
     std::optional<std::string> conditionHint(const FlightSample& s) const override;
 };
 

@@ -106,17 +106,9 @@ class ILSJudge : public testing::TestWithParam<ApproachCase> {};
 TEST_P(ILSJudge, PhasesVerdictAndScore) {
     const ApproachCase& c = GetParam();
     ILSApproachJudge judge({{0, 0}, 100, 90, 4500, 200, 120});
-    for (const auto& leg : c.legs)
-        fly(judge, leg.from, c.stopAt ? std::min(leg.to, c.stopAt) : leg.to,
-            [&](double t) { return approachSample(t, 6000 - 200 * t, leg.loc, leg.gs); });
-    if (c.stopAt) judge.stop(c.stopAt);
-    EXPECT_EQ(phaseList(judge), c.phases);
-    EXPECT_EQ(phaseTimes(judge), c.times);
-    Result r = judge.result();
-    EXPECT_EQ(r.passed, c.passed);
-    EXPECT_EQ(partPoints(r), c.parts);
-    EXPECT_EQ(r.score, c.score);
-    EXPECT_EQ(r.verdict, c.verdict);
+    flyLegs<Leg>(judge, c.legs, c.stopAt,
+                 [](const Leg& leg, double t) { return approachSample(t, 6000 - 200 * t, leg.loc, leg.gs); });
+    expectOutcome(judge, {c.phases, c.times, c.passed, c.parts, c.score, c.verdict});
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ILSJudge, testing::ValuesIn(kApproaches),

@@ -114,19 +114,11 @@ class VORJudge : public testing::TestWithParam<VORCase> {};
 TEST_P(VORJudge, PhasesVerdictAndScore) {
     const VORCase& c = GetParam();
     VORRadialJudge judge({60, 30, 210, c.hard, 10});
-    for (const auto& leg : c.legs)
-        fly(judge, leg.from, c.stopAt ? std::min(leg.to, c.stopAt) : leg.to,
-            [&](double t) { return sampleAt(t, onRadial(leg.radial, 5 * kNM), 60 + leg.heading, 60); });
-    if (c.stopAt) judge.stop(c.stopAt);
-    EXPECT_EQ(phaseList(judge), c.phases);
-    EXPECT_EQ(phaseTimes(judge), c.times);
-    Result r = judge.result();
+    flyLegs<Leg>(judge, c.legs, c.stopAt, [](const Leg& leg, double t) {
+        return sampleAt(t, onRadial(leg.radial, 5 * kNM), 60 + leg.heading, 60);
+    });
+    Result r = expectOutcome(judge, {c.phases, c.times, c.passed, c.parts, c.score, c.verdict});
     EXPECT_EQ(r.complete, c.complete);
-    EXPECT_EQ(r.passed, c.passed);
-    EXPECT_EQ(partPoints(r), c.parts);
-    EXPECT_EQ(r.score, c.score);
-    EXPECT_EQ(r.verdict, c.verdict);
-    EXPECT_EQ(r.phases.size(), c.phases.size());
     EXPECT_DOUBLE_EQ(r.duration, c.times.back());
 }
 
@@ -257,20 +249,11 @@ class NDBJudge : public testing::TestWithParam<NDBCase> {};
 TEST_P(NDBJudge, PhasesVerdictAndScore) {
     const NDBCase& c = GetParam();
     const double start = 6.49 * kNM;
-    NDBInboundJudge judge({270, start, 40, 220, c.hard, 10});
-    for (const auto& leg : c.legs)
-        fly(judge, leg.from, c.stopAt ? std::min(leg.to, c.stopAt) : leg.to, [&](double t) {
-            return sampleAt(t, onRadial(leg.radial, start - t / 30 * kNM), leg.radial + 180 + leg.heading,
-                            270);
-        });
-    if (c.stopAt) judge.stop(c.stopAt);
-    EXPECT_EQ(phaseList(judge), c.phases);
-    EXPECT_EQ(phaseTimes(judge), c.times);
-    Result r = judge.result();
-    EXPECT_EQ(r.passed, c.passed);
-    EXPECT_EQ(partPoints(r), c.parts);
-    EXPECT_EQ(r.score, c.score);
-    EXPECT_EQ(r.verdict, c.verdict);
+    NDBInboundJudge judge({270, 40, 220, c.hard, 10}, start);
+    flyLegs<Leg>(judge, c.legs, c.stopAt, [&](const Leg& leg, double t) {
+        return sampleAt(t, onRadial(leg.radial, start - t / 30 * kNM), leg.radial + 180 + leg.heading, 270);
+    });
+    Result r = expectOutcome(judge, {c.phases, c.times, c.passed, c.parts, c.score, c.verdict});
     const Figure* found = figure(r, "windCorrectionFound");
     if (std::isnan(c.windFound)) {
         EXPECT_FALSE(found);
@@ -285,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, NDBJudge, testing::ValuesIn(kNDBCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NDBJudgeDetails, TrackErrorTraceAndCues) {
-    NDBInboundJudge judge({270, 6 * kNM, 40, 220, false, 0});
+    NDBInboundJudge judge({270, 40, 220, false, 0}, 6 * kNM);
     judge.observe(sampleAt(0, onRadial(105, 6 * kNM), 270, 270));
     EXPECT_EQ(judge.traces()[0].points[0].y, 15);  // radial 105: 15 off, course to the right
     EXPECT_EQ(judge.traces()[0].bandHigh, 10);

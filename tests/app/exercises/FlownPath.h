@@ -4,6 +4,7 @@
 // the frame's origin, one foot per map unit).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -44,6 +45,17 @@ inline void fly(FlightJudge& judge, int t0, int t1, const std::function<FlightSa
     for (int t = t0; t <= t1 && !judge.done(); ++t) judge.observe(at(t));
 }
 
+// Flies each leg {from, to, ...} a sample a second, up to `stopAt` when it is not 0 (where the user
+// stops the attempt).
+template <class Leg>
+void flyLegs(FlightJudge& judge, const std::vector<Leg>& legs, int stopAt,
+             const std::function<FlightSample(const Leg&, double)>& at) {
+    for (const auto& leg : legs)
+        fly(judge, leg.from, stopAt ? std::min(leg.to, stopAt) : leg.to,
+            [&](double t) { return at(leg, t); });
+    if (stopAt) judge.stop(stopAt);
+}
+
 inline std::vector<Phase> phaseList(const Judge& j) {
     std::vector<Phase> out;
     for (const auto& p : j.phases()) out.push_back(p.phase);
@@ -59,6 +71,27 @@ inline std::vector<int> partPoints(const Result& r) {
     for (const auto& p : r.parts) out.push_back(p.points);
     return out;
 }
+// The phases with their times, PASS or FAIL, the parts, the score and the verdict.
+struct Outcome {
+    std::vector<Phase> phases;
+    std::vector<double> times;
+    bool passed;
+    std::vector<int> parts;
+    int score;
+    const char* verdict;
+};
+inline Result expectOutcome(const Judge& judge, const Outcome& o) {
+    EXPECT_EQ(phaseList(judge), o.phases);
+    EXPECT_EQ(phaseTimes(judge), o.times);
+    Result r = judge.result();
+    EXPECT_EQ(r.passed, o.passed);
+    EXPECT_EQ(partPoints(r), o.parts);
+    EXPECT_EQ(r.score, o.score);
+    EXPECT_EQ(r.verdict, o.verdict);
+    EXPECT_EQ(r.phases.size(), o.phases.size());
+    return r;
+}
+
 inline const Figure* figure(const Result& r, const std::string& key) {
     for (const auto& f : r.figures)
         if (f.key == key) return &f;
