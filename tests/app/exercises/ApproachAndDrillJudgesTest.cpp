@@ -101,6 +101,8 @@ const ApproachCase kApproaches[] = {
      "Stopped before the end"},
 };
 
+void PrintTo(const ApproachCase& c, std::ostream* os) { *os << c.name; }
+
 class ILSJudge : public testing::TestWithParam<ApproachCase> {};
 
 TEST_P(ILSJudge, PhasesVerdictAndScore) {

@@ -109,6 +109,8 @@ const VORCase kVORCases[] = {
      "Tracked within three-quarter scale"},
 };
 
+void PrintTo(const VORCase& c, std::ostream* os) { *os << c.name; }
+
 class VORJudge : public testing::TestWithParam<VORCase> {};
 
 TEST_P(VORJudge, PhasesVerdictAndScore) {
@@ -243,6 +245,8 @@ const NDBCase kNDBCases[] = {
      "The station is behind at 1:00",
      NAN},
 };
+
+void PrintTo(const NDBCase& c, std::ostream* os) { *os << c.name; }
 
 class NDBJudge : public testing::TestWithParam<NDBCase> {};
 
