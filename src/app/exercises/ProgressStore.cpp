@@ -103,7 +103,22 @@ class Reader : public nlohmann::json_sax<Table> {
     bool number_integer(number_integer_t v) override { return scalar(Table(v)); }
     bool number_unsigned(number_unsigned_t v) override { return scalar(Table(v)); }
     bool number_float(number_float_t v, const string_t&) override { return scalar(Table(v)); }
-    bool string(string_t& v) override { return scalar(Table(std::move(v))); }
+    bool string(string_t& v) override {
+        // The texts of an attempt go straight to it: most of a large file is these.
+        if (!capture_.active() && !frames_.empty()) {
+            if (frames_.back() == Frame::Attempt) {
+                if (std::string* field = textField()) {
+                    *field = std::move(v);
+                    return true;
+                }
+            } else if (frames_.back() == Frame::Part && partIndex_ == 0) {
+                attempt_.parts.back().name = std::move(v);
+                ++partIndex_;
+                return true;
+            }
+        }
+        return scalar(Table(std::move(v)));
+    }
     bool binary(binary_t&) override { return scalar(Table()); }
     bool key(string_t& k) override {
         if (capture_.active())
@@ -138,6 +153,14 @@ class Reader : public nlohmann::json_sax<Table> {
     bool attemptOK_ = true;
     Seen seen_;
     int partIndex_ = 0;
+
+    // The attempt's text member named by the current key (marked as seen), or none.
+    std::string* textField() {
+        if (key_ == "exercise") return seen_.exercise = true, &attempt_.exercise;
+        if (key_ == "level") return seen_.level = true, &attempt_.level;
+        if (key_ == "date") return seen_.date = true, &attempt_.date;
+        return nullptr;
+    }
 
     void bad() {
         if (!frames_.empty() && frames_.back() != Frame::Root && frames_.back() != Frame::List)
@@ -310,22 +333,13 @@ class Reader : public nlohmann::json_sax<Table> {
 
     bool attemptMember(Table&& v) {
         Attempt& a = attempt_;
-        auto text = [&](std::string& out, bool& seen) {
-            if (!v.is_string()) return bad();
-            out = v.get<std::string>();
-            seen = true;
-        };
         auto flag = [&](bool& out, bool& seen) {
             if (!v.is_boolean()) return bad();
             out = v.get<bool>();
             seen = true;
         };
-        if (key_ == "exercise")
-            text(a.exercise, seen_.exercise);
-        else if (key_ == "level")
-            text(a.level, seen_.level);
-        else if (key_ == "date")
-            text(a.date, seen_.date);
+        if (key_ == "exercise" || key_ == "level" || key_ == "date")
+            bad();  // texts come through string(); anything else there is the wrong type
         else if (key_ == "passed")
             flag(a.passed, seen_.passed);
         else if (key_ == "complete")

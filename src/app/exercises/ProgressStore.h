@@ -37,8 +37,8 @@ struct Attempt {
     bool complete = false;  // false: stopped before the end
     std::vector<ScorePart> parts;
     std::vector<std::pair<std::string, double>> figures;
-    // Members written by a later version, written back as they were read.
-    engine::store::Table extra = engine::store::Table::object();
+    // Members written by a later version, written back as they were read (null when there are none).
+    engine::store::Table extra;
 
     std::optional<double> figure(const std::string& key) const;
 };
