@@ -204,7 +204,11 @@ TEST_F(ProgressTest, AKillDuringASaveNeverLosesAStoredAttempt) {
             store.load();
             for (std::uint32_t i = 0;; ++i) store.add(attempt("ndbInbound", 50, 1000 + i));
         }
-        ::usleep(useconds_t(2000 + round * 3000));
+        // Once the child has saved at least once (the file changes), kill it a moment later, in the
+        // middle of one of its next saves or between them.
+        const auto before = readRaw("progress.json");
+        for (int wait = 0; wait < 2000 && readRaw("progress.json") == before; ++wait) ::usleep(5000);
+        ::usleep(useconds_t(500 + round * 1500));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
