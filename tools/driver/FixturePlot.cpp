@@ -17,6 +17,7 @@
 #include "exercises/Debrief.h"
 #include "exercises/ReadingStreakJudge.h"
 #include "globals.h"
+#include "scenes/SceneKit.h"
 
 namespace {
 
@@ -106,13 +107,10 @@ class PlotFixture : public engine::Scene, public std::enable_shared_from_this<Pl
     void build(engine::Group& view) {
         view.removeAll();
         view.name = "plotFixture";
-        const auto& d = engine::display();
-        const double left = d.screenOriginX + d.safeLeft + 16;
-        const double right = d.screenOriginX + d.actualContentWidth - d.safeRight - 16;
-        const double top = d.screenOriginY + d.safeTop + 12;
-        const double bottom = d.screenOriginY + d.actualContentHeight - d.safeBottom - 12;
-        auto bg = engine::newRect(&view, d.contentCenterX(), d.contentCenterY(), d.actualContentWidth + 4,
-                                  d.actualContentHeight + 4);
+        const VisibleScreen v = visibleScreen(), full = fullScreen();
+        const double left = v.left + 16, right = v.right() - 16, top = v.top + 12, bottom = v.bottom() - 12;
+        auto bg = engine::newRect(&view, full.left + full.width / 2, full.top + full.height / 2,
+                                  full.width + 4, full.height + 4);
         bg->setFillColor(engine::Color::rgb(0.94, 0.95, 0.97));
 
         start_ = generateStart(exercise, level, seed);
