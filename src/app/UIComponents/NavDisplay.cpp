@@ -15,18 +15,6 @@ using engine::Point;
 
 namespace {
 
-const char* flagName(NavDisplay::Flag f) {
-    switch (f) {
-        case NavDisplay::Flag::TO:
-            return "TO";
-        case NavDisplay::Flag::FROM:
-            return "FROM";
-        case NavDisplay::Flag::NAV:
-            return "NAV";
-    }
-    return "NAV";
-}
-
 // A red warning box with a white word, centred on (x, y).
 engine::GroupPtr newWarningFlag(engine::Group* parent, const std::string& word, double x, double y) {
     auto g = engine::newGroup(parent);
@@ -273,7 +261,7 @@ void NavDisplay::publishState() {
             {"courseDeviation", self->courseDeviation},
             {"cdiDeflection", self->cdiDeflection},
             {"glidePathAngle", self->glidePathAngle},
-            {"flag", flagName(self->flag_)},
+            {"flag", nav::flagName(self->flag_)},
             {"GSFlag", self->GSFlagShown()},
             {"cardFollowsHeading", self->cardFollowsHeading},
             {"cardRotation", self->cardGroup->rotation},
@@ -300,50 +288,15 @@ void NavDisplay::computeBearing() {
     auto sprite = aircraft_.topDownSprite.lock();
     auto st = station_.lock();
     if (!sprite || !st) return;
-    brgTo = bearingTo({sprite->x, sprite->y}, st->stationPosition());
-    brgFrom = fix360(brgTo + 180);
-}
-
-double NavDisplay::bearingTo(Point a, Point s) {
-    // Direction of the station-to-aircraft vector from east, turned into the compass bearing from the
-    // aircraft back to the station; kept in 90..450 as the trainers expect.
-    return calcBRGTo(a.x, a.y, s.x, s.y) + 270;
+    brgTo = nav::bearingTo({sprite->x, sprite->y}, st->stationPosition(), options_.mode);
+    brgFrom = nav::radialFrom(brgTo);
 }
 
 void NavDisplay::computeGlidePath() {
     auto antenna = options_.GSStation.lock();
     auto profile = aircraft_.profileSprite.lock();
     if (!antenna || !profile) return;
-    double phi = engine::toDegrees(std::atan2(antenna->y - profile->y, antenna->x - profile->x));
-    glidePathAngle = roundAndTrunc(phi, 1);
-}
-
-NavDisplay::Indication NavDisplay::indicationFor(double brgTo, double course) {
-    Indication out;
-    // Course minus the radial the aircraft is on, folded so that the sign tells on which side of the
-    // aircraft the selected course lies whether flying to or from the station.
-    double d = course - brgTo + 180;
-    if (d > 180)
-        d -= 360;
-    else if (d < -180)
-        d += 360;
-    if (d > 90)
-        d = 180 - d;
-    else if (d < -90)
-        d = -d - 180;
-    out.courseDeviation = d;
-    out.cdiDeflection = d > 10 ? 50 : (d < -10 ? -50 : 5 * d);  // five units per degree, full scale at 10
-
-    const double brgFrom = fix360(brgTo + 180);
-    double lo = fix360(course - 90) + 5;
-    double hi = fix360(course + 90) - 5;
-    if (withinRange(brgFrom, lo, hi))
-        out.flag = Flag::FROM;
-    else if (withinRange(brgFrom - 180, lo, hi))
-        out.flag = Flag::TO;
-    else
-        out.flag = Flag::NAV;
-    return out;
+    glidePathAngle = nav::glidePathAngle({profile->x, profile->y}, {antenna->x, antenna->y}, options_.mode);
 }
 
 NavDisplay::Reading NavDisplay::readingAt(Point position, double hdg) const {
@@ -352,34 +305,32 @@ NavDisplay::Reading NavDisplay::readingAt(Point position, double hdg) const {
     auto st = station_.lock();
     if (!st) return r;
     const Point s = st->stationPosition();
-    const double brg = bearingTo(position, s);
-    const Indication ind = indicationFor(brg, OBS);
-    r.cdiDeflection = ind.cdiDeflection;
-    r.flag = ind.flag;
-    r.needle = r.face == "ADF" ? fix360(brg - hdg) : fix360(brg);
-    r.distance = std::hypot(position.x - s.x, position.y - s.y);
+    const double brg = nav::bearingTo(position, s, options_.mode);
+    r.cdiDeflection = nav::cdiDeflection(nav::courseDeviation(OBS, brg), options_.mode);
+    r.flag = nav::toFromFlag(OBS, nav::radialFrom(brg));
+    r.needle = r.face == "ADF" ? nav::relativeBearing(brg, hdg) : fix360(brg);
+    r.distance = nav::distance(position, s);
     return r;
 }
 
 void NavDisplay::updateIndications() {
-    const Indication ind = indicationFor(brgTo, OBS);
-    courseDeviation = ind.courseDeviation;
-    cdiDeflection = ind.cdiDeflection;
-    flag_ = ind.flag;
+    courseDeviation = nav::courseDeviation(OBS, brgTo);
+    cdiDeflection = nav::cdiDeflection(courseDeviation, options_.mode);
     HSINeedle->x = cdiDeflection;
     VORNeedle->rotation = -cdiDeflection / 2;
+
+    flag_ = nav::toFromFlag(OBS, brgFrom);
     TOFlag->isVisible = flag_ == Flag::TO;
     FROMFlag->isVisible = flag_ == Flag::FROM;
     NAVFlag->isVisible = flag_ == Flag::NAV;
 
     if (options_.isILS) {
-        double phi = glidePathAngle;
-        if (phi > -27 && phi < 27) {
-            double e = 4 * (phi - 3);  // four needle degrees (or pointer units) per degree off the path
-            GSNeedle->rotation = setToWithinLimits(e, -27, 27);
-            GSPointer->y = setToWithinLimits(e, -40, 40);
+        // Outside the receiver's range the needles stay where they were.
+        if (auto gs = nav::glideSlopeIndication(glidePathAngle, options_.mode)) {
+            GSNeedle->rotation = gs->needle;
+            GSPointer->y = gs->pointer;
         }
-        GSFlag->isVisible = phi > 28 && phi < 180;
+        GSFlag->isVisible = nav::glideSlopeFlag(glidePathAngle, options_.mode);
     } else {
         GSFlag->isVisible = false;
     }
@@ -396,7 +347,7 @@ void NavDisplay::update() {
     if (face_ == Face::RMI)
         bearingNeedle->rotation = brgTo;  // on the card
     else if (face_ == Face::ADF)
-        bearingNeedle->rotation = brgTo - hdg;  // on the instrument: relative bearing
+        bearingNeedle->rotation = nav::relativeBearing(brgTo, hdg);  // on the instrument
 }
 
 bool NavDisplay::setOBS(double course) {

@@ -11,7 +11,8 @@
 // by hand) and "RMI" (bearing needle on a card that follows the heading); an ILS display offers only
 // VOR and HSI and adds the glide-slope needle, pointer and flag.
 //
-// The display does not observe anything: its owner calls update() after every move or turn.
+// The display does not observe anything: its owner calls update() after every move or turn. What it
+// shows is computed by the receiver functions of nav/Receiver.h, which the exercises' judges use too.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "UIComponents/NavStationLike.h"
 #include "UIComponents/RotaryDrag.h"
 #include "engine/DisplayObject.h"
+#include "nav/Receiver.h"
 
 namespace app {
 
@@ -51,13 +53,15 @@ struct NavDisplayOptions {
     bool isILS = false;
     // The glide-slope antenna, in the frame of the aircraft's profile sprite (required with isILS).
     std::weak_ptr<engine::DisplayObject> GSStation;
+    // How sensitive the receiver is (its arithmetic is in nav/Receiver.h).
+    nav::ReceiverMode mode = nav::ReceiverMode::Trainer;
 };
 
 class NavDisplay : public engine::Group {
    public:
     using Options = NavDisplayOptions;
 
-    enum class Flag { TO, FROM, NAV };
+    using Flag = nav::Flag;
     // The faces, by the names the settings, the title and the dump use.
     enum class Face { VOR, HSI, ADF, RMI };
     static const char* faceName(Face face);
@@ -174,14 +178,6 @@ class NavDisplay : public engine::Group {
     void computeBearing();
     void computeGlidePath();
     void updateIndications();  // deviation, flags, glide slope
-    // The course deviation, the deflection it gives (five units a degree, full scale at 10) and the
-    // flag, for a bearing to the station and a selected course.
-    struct Indication {
-        double courseDeviation = 0, cdiDeflection = 0;
-        Flag flag = Flag::NAV;
-    };
-    static Indication indicationFor(double brgTo, double course);
-    static double bearingTo(engine::Point aircraft, engine::Point station);
     void showFaceElements();
     double heading() const;  // the top-down sprite's rotation
     engine::Point aircraftPosition() const;
