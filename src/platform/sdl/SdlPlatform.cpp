@@ -498,18 +498,23 @@ double SdlPlatform::nextSensorDue() const {
     return lastAccelMs_ + 1000.0 / accelHz_;
 }
 
-bool SdlPlatform::renderFrame(double) {
+double SdlPlatform::nextReleaseDue() const {
+    return backend_ ? backend_->nextReleaseDue() : std::numeric_limits<double>::infinity();
+}
+
+bool SdlPlatform::renderFrame(double nowMs) {
     if (!renderer_ || !runtime_) return false;
+    backend_->releaseUnused(nowMs);
     updateDisplay();
     engine::render::buildDrawList(runtime_->stage(), runtime_->display(), list_);
     if (backend_->software()) {
         // The window surface keeps what it shows: only the parts that change are drawn.
         const std::vector<engine::render::ClipRect> damage = shown_.damage(list_);
         if (damage.empty()) return false;
-        backend_->render(list_, &damage);
+        backend_->render(list_, &damage, nowMs);
     } else {
         if (!shown_.differs(list_)) return false;
-        backend_->render(list_);
+        backend_->render(list_, nullptr, nowMs);
     }
     SDL_RenderPresent(renderer_);
     shown_.record(list_);
@@ -521,7 +526,7 @@ bool SdlPlatform::captureScreen(Pixels& out) {
     if (!renderer_ || !runtime_) return false;
     // Draw the current frame again into the back buffer and read it; the next frame replaces it.
     engine::render::buildDrawList(runtime_->stage(), runtime_->display(), list_);
-    backend_->render(list_);
+    backend_->render(list_, nullptr, clockMs());
     // The back buffer now holds this picture, not the one presented: the next frame is drawn.
     shown_.reset();
     int w = pixelWidth(), h = pixelHeight();

@@ -85,6 +85,10 @@ class SdlPlatform : public Platform {
     // Builds the stage's draw list; draws and presents it (waiting for vsync) only when the picture
     // differs from the one last presented, or the window needs its contents again. True when presented.
     bool renderFrame(double nowMs);
+    // When the pictures of screens left behind are next due to be let go (ms on the frame clock;
+    // infinity when none waits): the loop wakes for it even on a still screen, and renderFrame lets
+    // them go.
+    double nextReleaseDue() const;
     // Frames presented since the window opened.
     long long presentedFrames() const { return presented_; }
     bool quitRequested() const { return quit_; }

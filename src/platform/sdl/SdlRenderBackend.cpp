@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -44,11 +45,13 @@ SDL_Texture* SdlRenderBackend::textureFor(engine::render::Texture& t) {
     auto found = textures_.find(t.id);
     if (found != textures_.end() && found->second.texture && found->second.version == t.version) {
         found->second.lastFrame = frame_;
+        found->second.lastUsedMs = now_;
         return found->second.texture;
     }
     if (!t.ensurePixels()) return nullptr;
     Entry& e = textures_[t.id];
     e.lastFrame = frame_;
+    e.lastUsedMs = now_;
     if (e.texture && (e.width != t.width || e.height != t.height)) {
         SDL_DestroyTexture(e.texture);
         e.texture = nullptr;
@@ -89,8 +92,16 @@ SDL_Texture* SdlRenderBackend::textureFor(engine::render::Texture& t) {
 }
 
 void SdlRenderBackend::render(const engine::render::DrawList& list,
-                              const std::vector<engine::render::ClipRect>* damage) {
+                              const std::vector<engine::render::ClipRect>* damage, double nowMs) {
     ++frame_;
+    now_ = nowMs >= 0 ? nowMs : double(SDL_GetTicks64());
+    // Every picture of the list is in use, also those outside the parts drawn this time.
+    inLastList_.clear();
+    for (const engine::render::Batch& b : list.batches())
+        if (b.texture) inLastList_.push_back(b.texture->id);
+    std::sort(inLastList_.begin(), inLastList_.end());
+    inLastList_.erase(std::unique(inLastList_.begin(), inLastList_.end()), inLastList_.end());
+    releaseUnused(now_);
     SDL_Rect savedClip;
     SDL_bool hadClip = SDL_RenderIsClipEnabled(renderer_);
     SDL_RenderGetClipRect(renderer_, &savedClip);
@@ -158,26 +169,44 @@ void SdlRenderBackend::render(const engine::render::DrawList& list,
     else
         SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, savedBlend);
+}
 
-    // Forget textures not drawn for a minute (their owners are likely gone).
-    if (frame_ % 600 == 0) {
-        for (auto it = textures_.begin(); it != textures_.end();) {
-            if (frame_ - it->second.lastFrame > 3600) {
-                SDL_DestroyTexture(it->second.texture);
-                it = textures_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        for (auto it = scaled_.begin(); it != scaled_.end();) {
-            if (frame_ - it->second.lastFrame > 3600) {
-                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-                it = scaled_.erase(it);
-            } else {
-                ++it;
-            }
+void SdlRenderBackend::releaseUnused(double nowMs) {
+    if (nowMs < nextSweep_) return;
+    nextSweep_ = nowMs + kSweepMs;
+    auto inUse = [this](uint64_t id) {
+        return std::binary_search(inLastList_.begin(), inLastList_.end(), id);
+    };
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (inUse(it->first)) it->second.lastUsedMs = nowMs;
+        if (nowMs - it->second.lastUsedMs > kUnusedMs) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = textures_.erase(it);
+        } else {
+            ++it;
         }
     }
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        if (inUse(std::get<0>(it->first))) it->second.lastUsedMs = nowMs;
+        if (nowMs - it->second.lastUsedMs > kUnusedMs) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = scaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+double SdlRenderBackend::nextReleaseDue() const {
+    double oldest = std::numeric_limits<double>::infinity();
+    for (const auto& [id, e] : textures_)
+        if (!std::binary_search(inLastList_.begin(), inLastList_.end(), id))
+            oldest = std::min(oldest, e.lastUsedMs);
+    for (const auto& [key, e] : scaled_)
+        if (!std::binary_search(inLastList_.begin(), inLastList_.end(), std::get<0>(key)))
+            oldest = std::min(oldest, e.lastUsedMs);
+    if (std::isinf(oldest)) return oldest;
+    return std::max(oldest + kUnusedMs + 1, nextSweep_);
 }
 
 void SdlRenderBackend::submit(SDL_Texture* tex, const std::vector<Vertex>& verts,

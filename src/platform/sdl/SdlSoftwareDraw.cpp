@@ -451,6 +451,7 @@ SDL_Texture* SdlRenderBackend::scaledTexture(int w, int h) {
     auto found = scaled_.find(key);
     if (found != scaled_.end() && found->second.texture && found->second.version == t.version) {
         found->second.lastFrame = frame_;
+        found->second.lastUsedMs = now_;
         return found->second.texture;
     }
     // A picture drawn at a new size (a window resized): its sizes not drawn for a second go.
@@ -465,6 +466,7 @@ SDL_Texture* SdlRenderBackend::scaledTexture(int w, int h) {
     }
     Entry& e = scaled_[key];
     e.lastFrame = frame_;
+    e.lastUsedMs = now_;
     if (e.texture) SDL_DestroyTexture(e.texture);
     e.texture = nullptr;
     if (!t.ensurePixels()) return nullptr;
