@@ -477,7 +477,7 @@ class Text : public DisplayObject {
     }
     double boxWidth() const { return boxWidth_; }
     // Lines as laid out (wrapped at boxWidth when set).
-    std::vector<std::string> lines() const;
+    const std::vector<std::string>& lines() const;
     double width() const override;
     double height() const override;
     Bounds localBounds() const override { return anchoredBox(width(), height()); }
@@ -491,6 +491,17 @@ class Text : public DisplayObject {
     Color color_{1, 1, 1, 1};
     TextAlign align_ = TextAlign::Left;
     double boxWidth_ = 0;
+
+   private:
+    // The text is measured once per change (a long title would cost every hit test and every
+    // frame otherwise): what the last measure gave, for the version it was taken at.
+    struct Layout {
+        uint64_t version = 0;
+        std::vector<std::string> lines;
+        double width = 0, height = 0;
+    };
+    const Layout& layout() const;
+    mutable Layout layout_;
 };
 using TextPtr = std::shared_ptr<Text>;
 

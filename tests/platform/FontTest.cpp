@@ -72,3 +72,38 @@ TEST(Fonts, AnAtlasThatGrowsDuringAFrameLeavesNoTextDrawnFromOldPlaces) {
         EXPECT_FLOAT_EQ(a[i].v, b[i].v) << "vertex " << i;
     }
 }
+
+// A text is measured once per change: a long title under a dragging finger (every move hit-tests it)
+// and every frame drawn use what was measured, and a change measures it again once.
+TEST(Fonts, ATextIsMeasuredOncePerChangeNotPerTouchOrFrame) {
+    testing_support::TestApp app;
+    auto& lib = render::FontLibrary::instance();
+    for (bool wrapped : {false, true}) {
+        SCOPED_TRACE(wrapped ? "wrapped in a box" : "one line");
+        std::string title;
+        for (int i = 0; i < (wrapped ? 2000 : 200000); ++i) title += "Heading ";
+        auto label = newText(&app.stage(), title, 375, 240, "system", 14);
+        if (wrapped) label->setBoxWidth(600);
+        int moves = 0;
+        label->addTouchListener([&moves](const TouchEvent& e) {
+            if (e.phase == TouchPhase::Moved) ++moves;
+            return true;
+        });
+        (void)label->width();
+        const uint64_t before = lib.measurements();
+        app.drag(300, 240, 450, 245, 800);
+        render::DrawList list;
+        for (int i = 0; i < 3; ++i) render::buildDrawList(app.stage(), app.runtime().display(), list);
+        EXPECT_GT(moves, 20) << "the finger's moves reach the text";
+        EXPECT_EQ(lib.measurements(), before) << "nothing measured again while the text stayed the same";
+        label->setText(title + "again");
+        (void)label->width();
+        (void)label->height();
+        (void)label->contentBounds();
+        EXPECT_LE(lib.measurements() - before, wrapped ? 2100u : 1u) << "a change measures once";
+        const uint64_t after = lib.measurements();
+        app.drag(300, 240, 450, 245, 400);
+        EXPECT_EQ(lib.measurements(), after);
+        app.stage().remove(label.get());
+    }
+}

@@ -252,6 +252,7 @@ double FontLibrary::lineWidth(const std::string& font, double size, const std::s
 }
 
 TextMetrics FontLibrary::measure(const std::string& font, double size, const std::string& text) {
+    ++measurements_;
     TextMetrics m;
     double lineHeight = 0;
     verticalMetrics(font, size, m.ascent, m.descent, lineHeight);

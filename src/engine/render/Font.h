@@ -64,6 +64,8 @@ class FontLibrary {
     static FontLibrary& instance();
 
     TextMetrics measure(const std::string& font, double size, const std::string& text);
+    // How many texts have been measured so far (for tests of what is measured again).
+    uint64_t measurements() const { return measurements_; }
     // Advance width of one line (no '\n') in units.
     double lineWidth(const std::string& font, double size, const std::string& line);
     // Pen advance of each code point of a line at the given pixel size, kerning included (pixels).
@@ -88,6 +90,7 @@ class FontLibrary {
     std::map<std::string, std::unique_ptr<FontFace>> faces_;
     std::map<std::string, Chain> chains_;
     std::map<std::pair<std::string, int>, std::shared_ptr<GlyphAtlas>> atlases_;
+    uint64_t measurements_ = 0;
 };
 
 }  // namespace engine::render

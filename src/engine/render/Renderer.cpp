@@ -301,7 +301,7 @@ class Walker {
         double ascent, descent, lineHeight;
         lib.verticalMetrics(o.font(), o.fontSize(), ascent, descent, lineHeight);
         Bounds box = o.localBounds();
-        std::vector<std::string> lines = o.lines();
+        const std::vector<std::string>& lines = o.lines();
         std::vector<std::vector<uint32_t>> cps;
         cps.reserve(lines.size());
         // Bake every glyph first: the atlas may grow, which moves the earlier glyphs' coordinates.
