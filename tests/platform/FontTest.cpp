@@ -107,3 +107,27 @@ TEST(Fonts, ATextIsMeasuredOncePerChangeNotPerTouchOrFrame) {
         app.stage().remove(label.get());
     }
 }
+
+// Every window size makes texts bake at new pixel sizes; the atlases of sizes no longer drawn are
+// let go once no frame has used them for a while, so memory does not grow with the sizes met.
+TEST(Fonts, AtlasesOfSizesNoLongerDrawnAreLetGo) {
+    testing_support::TestApp app;
+    auto& lib = render::FontLibrary::instance();
+    newText(&app.stage(), "Heading 090", 375, 200, "system", 14);
+    newText(&app.stage(), "DME 12.4", 375, 260, "LCDMono", 20);
+    render::DrawList list;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) render::buildDrawList(app.stage(), app.runtime().display(), list);
+    };
+    frames(300);
+    const size_t start = lib.atlasCount();
+    for (int i = 0; i < 60; ++i) {
+        app.runtime().setDisplay(Display::letterbox(800 + 20 * i, 500 + 13 * i));
+        frames(3);
+    }
+    app.runtime().setDisplay(Display::letterbox(1500, 960));
+    frames(300);
+    EXPECT_LE(lib.atlasCount(), start) << "only the sizes drawn now are kept";
+    // What is drawn still has its glyphs.
+    EXPECT_GT(list.totalVertices(), 0u);
+}

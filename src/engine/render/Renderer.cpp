@@ -414,6 +414,7 @@ void buildDrawList(DisplayObject& root, const Display& display, DrawList& out, R
         w.walk(root, deviceTransform(display), 1.0, ClipRect{0, 0, out.width, out.height});
         if (GlyphAtlas::growthsSoFar() == grown) break;
     }
+    FontLibrary::instance().frameBuilt();
 }
 
 }  // namespace engine::render

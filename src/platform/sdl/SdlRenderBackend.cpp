@@ -187,7 +187,7 @@ void SdlRenderBackend::releaseUnused(double nowMs) {
         }
     }
     for (auto it = scaled_.begin(); it != scaled_.end();) {
-        if (inUse(std::get<0>(it->first))) it->second.lastUsedMs = nowMs;
+        if (scaledInUse(it)) it->second.lastUsedMs = nowMs;
         if (nowMs - it->second.lastUsedMs > kUnusedMs) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = scaled_.erase(it);
@@ -197,14 +197,23 @@ void SdlRenderBackend::releaseUnused(double nowMs) {
     }
 }
 
+// A resized copy is in use when its picture is in the list last drawn and it is the size drawn last.
+bool SdlRenderBackend::scaledInUse(std::map<ScaledKey, Entry>::const_iterator it) const {
+    const uint64_t id = std::get<0>(it->first);
+    if (!std::binary_search(inLastList_.begin(), inLastList_.end(), id)) return false;
+    for (auto o = scaled_.lower_bound({id, INT_MIN, INT_MIN});
+         o != scaled_.end() && std::get<0>(o->first) == id; ++o)
+        if (o->second.lastFrame > it->second.lastFrame) return false;
+    return true;
+}
+
 double SdlRenderBackend::nextReleaseDue() const {
     double oldest = std::numeric_limits<double>::infinity();
     for (const auto& [id, e] : textures_)
         if (!std::binary_search(inLastList_.begin(), inLastList_.end(), id))
             oldest = std::min(oldest, e.lastUsedMs);
-    for (const auto& [key, e] : scaled_)
-        if (!std::binary_search(inLastList_.begin(), inLastList_.end(), std::get<0>(key)))
-            oldest = std::min(oldest, e.lastUsedMs);
+    for (auto it = scaled_.begin(); it != scaled_.end(); ++it)
+        if (!scaledInUse(it)) oldest = std::min(oldest, it->second.lastUsedMs);
     if (std::isinf(oldest)) return oldest;
     return std::max(oldest + kUnusedMs + 1, nextSweep_);
 }

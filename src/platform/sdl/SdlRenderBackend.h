@@ -96,6 +96,7 @@ class SdlRenderBackend {
     std::vector<engine::render::Texture*> pendingRelease_;
     using ScaledKey = std::tuple<uint64_t, int, int>;  // texture, width, height
     std::map<ScaledKey, Entry> scaled_;                // pictures resized for copies
+    bool scaledInUse(std::map<ScaledKey, Entry>::const_iterator it) const;
     Uint32 textureFormat_ = SDL_PIXELFORMAT_RGBA32;
     struct Span {
         int y, x0, x1;
