@@ -41,7 +41,12 @@ SdlPlatform::SdlPlatform(Options options) : opt_(std::move(options)) {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const bool onlyX11 = (!chosen || !*chosen) && named && *named && !(wayland && *wayland);
     if (onlyX11) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (SDL_Init(SDL_INIT_EVENTS) != 0 || (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 && !onlyX11)) {
+    // No display named at all: only a console's own screen could show the window, and trying
+    // Wayland would print its complaint about XDG_RUNTIME_DIR before our message.
+    const bool noneNamed = (!chosen || !*chosen) && !(named && *named) && !(wayland && *wayland);
+    if (noneNamed) SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
+    if (SDL_Init(SDL_INIT_EVENTS) != 0 ||
+        (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 && !onlyX11 && !noneNamed)) {
         fail(std::string("SDL cannot start: ") + SDL_GetError());
         return;
     }
