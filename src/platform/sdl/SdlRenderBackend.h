@@ -47,6 +47,9 @@ class SdlRenderBackend {
     double nextReleaseDue() const;
     // A texture left behind goes between kUnusedMs and kUnusedMs + kSweepMs after its last use.
     static constexpr double kUnusedMs = 4000, kSweepMs = 1000;
+    // On the software renderer: draw turned pictures and soft edges with the plain pixel loops that
+    // the faster ones must match (for tests that compare the two).
+    void drawWithReferenceSpans(bool on) { referenceSpans_ = on; }
     // Drops every uploaded texture (the renderer lost them); they are uploaded again when drawn.
     void forgetTextures();
 
@@ -91,6 +94,7 @@ class SdlRenderBackend {
     bool releasePixels_ = false;
     // SDL's software renderer is fed differently (see drawSoftware).
     bool software_ = false;
+    bool referenceSpans_ = false;
     SDL_Surface* target_ = nullptr;
     engine::render::Texture* batchTexture_ = nullptr;
     std::vector<engine::render::Texture*> pendingRelease_;

@@ -7,10 +7,12 @@
 
 #include "engine/Log.h"
 #include "platform/sdl/SdlRenderBackend.h"
+#include "platform/sdl/SoftwareSpans.h"
 
 namespace platform {
 
 using engine::render::Vertex;
+using spans::Tint;
 
 namespace {
 
@@ -153,36 +155,6 @@ struct Plane {
     double at(double x, double y) const { return gx * x + gy * y + g0; }
 };
 
-// Source over, straight alpha, on 0xAARRGGBB pixels, two channels at a time. Every frame starts
-// from an opaque clear colour, so what is drawn on stays opaque.
-inline uint32_t blendOver(uint32_t dst, uint32_t rgb, uint32_t alpha) {
-    if (alpha >= 255) return 0xff000000u | (rgb & 0xffffffu);
-    const uint32_t ia = 255 - alpha;
-    uint32_t rb = ((rgb & 0xff00ffu) * alpha + (dst & 0xff00ffu) * ia + 0x800080u);
-    rb = ((rb + ((rb >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
-    uint32_t g = ((rgb & 0xff00u) * alpha + (dst & 0xff00u) * ia + 0x8000u);
-    g = ((g + ((g >> 8) & 0xff00u)) >> 8) & 0xff00u;
-    return 0xff000000u | rb | g;
-}
-
-// A texel (0xAARRGGBB, straight alpha) drawn over a pixel, tinted and faded by a vertex colour.
-struct Tint {
-    uint32_t r, g, b, a;
-    bool tinted;
-    explicit Tint(const Vertex& v)
-        : r(v.r), g(v.g), b(v.b), a(v.a), tinted(v.r != 255 || v.g != 255 || v.b != 255) {}
-    uint32_t over(uint32_t dst, uint32_t texel) const {
-        uint32_t alpha = texel >> 24;
-        if (a != 255) alpha = (alpha * a + 127) / 255;
-        if (alpha == 0) return dst;
-        uint32_t rgb = texel & 0xffffffu;
-        if (tinted)
-            rgb = ((((rgb >> 16) & 255) * r + 127) / 255) << 16 |
-                  ((((rgb >> 8) & 255) * g + 127) / 255) << 8 | (((rgb & 255) * b + 127) / 255);
-        return blendOver(dst, rgb, alpha);
-    }
-};
-
 }  // namespace
 
 // On the software renderer a batch goes in runs of consecutive triangles, in order: runs of one flat
@@ -275,7 +247,6 @@ bool SdlRenderBackend::drawPicture(SDL_Texture* tex, size_t t0, size_t t1, const
     const int cx1 = std::min(clip.x + clip.w, target->w), cy1 = std::min(clip.y + clip.h, target->h);
     const auto* src = static_cast<const uint8_t*>(texels);
     auto* dst = static_cast<uint8_t*>(target->pixels);
-    const int64_t maxU = int64_t(tw - 1) << 16, maxV = int64_t(th - 1) << 16;
     for (size_t t = t0; t < t1 && cx1 > cx0 && cy1 > cy0; ++t) {
         const Vertex& p0 = vertices_[size_t(indices_[3 * t])];
         const Vertex& p1 = vertices_[size_t(indices_[3 * t + 1])];
@@ -288,31 +259,24 @@ bool SdlRenderBackend::drawPicture(SDL_Texture* tex, size_t t0, size_t t1, const
             !Plane::of(p0, p1, p2, double(p0.v) * th - 0.5, double(p1.v) * th - 0.5, double(p2.v) * th - 0.5,
                        pv))
             continue;
-        const Tint tint(p0);
+        const Tint tint(p0.r, p0.g, p0.b, p0.a);
         const int64_t du = std::llround(pu.gx * 65536), dv = std::llround(pv.gx * 65536);
         rasterise(p0, p1, p2, cx0, cy0, cx1, cy1, [&](int r, int x0, int x1) {
             const double yc = r + 0.5;
             // From the row's start at x = 0, so that the values do not depend on where the clip begins.
-            int64_t fu = std::llround(pu.at(0.5, yc) * 65536) + du * x0,
-                    fv = std::llround(pv.at(0.5, yc) * 65536) + dv * x0;
-            auto* row = reinterpret_cast<uint32_t*>(dst + size_t(r) * size_t(target->pitch));
-            for (int x = x0; x < x1; ++x, fu += du, fv += dv) {
-                const int64_t cu = std::clamp<int64_t>(fu, 0, maxU), cv = std::clamp<int64_t>(fv, 0, maxV);
-                const int iu = int(cu >> 16), iv = int(cv >> 16);
-                const uint32_t wu = uint32_t(cu >> 8) & 255, wv = uint32_t(cv >> 8) & 255;
-                const int iu1 = std::min(iu + 1, tw - 1), iv1 = std::min(iv + 1, th - 1);
-                const auto* rowA = reinterpret_cast<const uint32_t*>(src + size_t(iv) * size_t(pitch));
-                const auto* rowB = reinterpret_cast<const uint32_t*>(src + size_t(iv1) * size_t(pitch));
-                // Bilinear, two channels at a time (weights out of 256).
-                auto lerp = [](uint32_t a, uint32_t b, uint32_t w) {
-                    const uint32_t rb = ((a & 0xff00ffu) * (256 - w) + (b & 0xff00ffu) * w) >> 8;
-                    const uint32_t ag =
-                        (((a >> 8) & 0xff00ffu) * (256 - w) + ((b >> 8) & 0xff00ffu) * w) >> 8;
-                    return (rb & 0xff00ffu) | ((ag & 0xff00ffu) << 8);
-                };
-                const uint32_t c = lerp(lerp(rowA[iu], rowA[iu1], wu), lerp(rowB[iu], rowB[iu1], wu), wv);
-                row[x] = tint.over(row[x], c);
-            }
+            const spans::PictureRow row{src,
+                                        pitch,
+                                        tw,
+                                        th,
+                                        std::llround(pu.at(0.5, yc) * 65536) + du * x0,
+                                        std::llround(pv.at(0.5, yc) * 65536) + dv * x0,
+                                        du,
+                                        dv};
+            auto* out = reinterpret_cast<uint32_t*>(dst + size_t(r) * size_t(target->pitch));
+            if (referenceSpans_)
+                spans::pictureRowReference(row, tint, out, x0, x1);
+            else
+                spans::pictureRow(row, tint, out, x0, x1);
         });
     }
     SDL_UnlockTexture(tex);
@@ -349,15 +313,10 @@ bool SdlRenderBackend::drawShaded(size_t t0, size_t t1, const SDL_Rect& clip) {
             int64_t q[4];
             for (int k = 0; k < 4; ++k) q[k] = std::llround(ch[k].at(0.5, yc) * 256) + step[k] * x0;
             auto* row = reinterpret_cast<uint32_t*>(dst + size_t(r) * size_t(target->pitch));
-            // Values in 1/65536 of a colour step, kept within 0..255.
-            auto channel = [](int64_t v) { return uint32_t(std::clamp<int64_t>((v + 32768) >> 16, 0, 255)); };
-            for (int x = x0; x < x1; ++x) {
-                const uint32_t alpha = channel(q[3]);
-                if (alpha > 0)
-                    row[x] =
-                        blendOver(row[x], channel(q[0]) << 16 | channel(q[1]) << 8 | channel(q[2]), alpha);
-                for (int k = 0; k < 4; ++k) q[k] += step[k];
-            }
+            if (referenceSpans_)
+                spans::shadedRowReference(q, step, row, x0, x1);
+            else
+                spans::shadedRow(q, step, row, x0, x1);
         });
     }
     return true;
@@ -533,7 +492,7 @@ bool SdlRenderBackend::copyDirect(SDL_Texture* tex, const SDL_Rect& src, const S
     const int x0 = std::max({dst.x, clip.x, 0}), y0 = std::max({dst.y, clip.y, 0});
     const int x1 = std::min({dst.x + dst.w, clip.x + clip.w, target->w}),
               y1 = std::min({dst.y + dst.h, clip.y + clip.h, target->h});
-    const Tint tint(colour);
+    const Tint tint(colour.r, colour.g, colour.b, colour.a);
     for (int y = y0; y < y1; ++y) {
         const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(texels) +
                                                            size_t(src.y + y - dst.y) * size_t(pitch)) +
