@@ -138,6 +138,14 @@ void rasterise(const Vertex& p0, const Vertex& p1, const Vertex& p2, int x0, int
     }
 }
 
+// Whether a triangle lies wholly outside the clip (x0, y0)-(x1, y1), by its box.
+bool outside(const Vertex& a, const Vertex& b, const Vertex& c, int x0, int y0, int x1, int y1) {
+    const float left = std::min({a.x, b.x, c.x}), right = std::max({a.x, b.x, c.x});
+    const float top = std::min({a.y, b.y, c.y}), bottom = std::max({a.y, b.y, c.y});
+    // A pixel is drawn when its centre is inside: a pixel's width of slack keeps every such one.
+    return right < float(x0) - 1 || left > float(x1) + 1 || bottom < float(y0) - 1 || top > float(y1) + 1;
+}
+
 // A quantity interpolated across a triangle as an affine function of the pixel: q = gx * x + gy * y + g0.
 struct Plane {
     double gx = 0, gy = 0, g0 = 0;
@@ -252,6 +260,7 @@ bool SdlRenderBackend::drawPicture(SDL_Texture* tex, size_t t0, size_t t1, const
         const Vertex& p1 = vertices_[size_t(indices_[3 * t + 1])];
         const Vertex& p2 = vertices_[size_t(indices_[3 * t + 2])];
         if (p0.a == 0) continue;
+        if (outside(p0, p1, p2, cx0, cy0, cx1, cy1)) continue;
         // Texel coordinates (texel centres at whole numbers) across the triangle.
         Plane pu, pv;
         if (!Plane::of(p0, p1, p2, double(p0.u) * tw - 0.5, double(p1.u) * tw - 0.5, double(p2.u) * tw - 0.5,
@@ -299,6 +308,7 @@ bool SdlRenderBackend::drawShaded(size_t t0, size_t t1, const SDL_Rect& clip) {
         const Vertex& p1 = vertices_[size_t(indices_[3 * t + 1])];
         const Vertex& p2 = vertices_[size_t(indices_[3 * t + 2])];
         if (p0.a == 0 && p1.a == 0 && p2.a == 0) continue;
+        if (outside(p0, p1, p2, cx0, cy0, cx1, cy1)) continue;
         Plane ch[4];
         bool ok = true;
         const uint8_t Vertex::*member[4] = {&Vertex::r, &Vertex::g, &Vertex::b, &Vertex::a};
@@ -308,10 +318,17 @@ bool SdlRenderBackend::drawShaded(size_t t0, size_t t1, const SDL_Rect& clip) {
         if (!ok) continue;
         int64_t step[4];
         for (int k = 0; k < 4; ++k) step[k] = std::llround(ch[k].gx * 256);
+        // A channel the same at every corner (the colour of most soft edges, whose alpha alone
+        // fades) is the same at every pixel.
+        bool constant[4];
+        for (int k = 0; k < 4; ++k)
+            constant[k] = p0.*member[k] == p1.*member[k] && p1.*member[k] == p2.*member[k];
         rasterise(p0, p1, p2, cx0, cy0, cx1, cy1, [&](int r, int x0, int x1) {
             const double yc = r + 0.5;
             int64_t q[4];
-            for (int k = 0; k < 4; ++k) q[k] = std::llround(ch[k].at(0.5, yc) * 256) + step[k] * x0;
+            for (int k = 0; k < 4; ++k)
+                q[k] = constant[k] ? int64_t(p0.*member[k]) * 65536
+                                   : std::llround(ch[k].at(0.5, yc) * 256) + step[k] * x0;
             auto* row = reinterpret_cast<uint32_t*>(dst + size_t(r) * size_t(target->pitch));
             if (referenceSpans_)
                 spans::shadedRowReference(q, step, row, x0, x1);

@@ -73,6 +73,11 @@ inline __m128i over(__m128i c, __m128i alpha, __m128i d) {
 inline void store2(uint32_t* at, __m128i v) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(v, v));
 }
+inline void store1(uint32_t* at, __m128i v) { *at = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))); }
+inline __m128i load1(const uint32_t* at) {
+    const __m128i one = _mm_cvtsi32_si128(int(*at));
+    return _mm_unpacklo_epi8(_mm_unpacklo_epi32(one, one), _mm_setzero_si128());
+}
 inline __m128i load2(const uint32_t* at) {
     return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)), _mm_setzero_si128());
 }
@@ -99,10 +104,13 @@ void pictureRow(const PictureRow& p, const Tint& tint, uint32_t* row, int x0, in
     const size_t pitch = size_t(p.pitch);
     int64_t fu = p.fu, fv = p.fv;
     int x = x0;
-    for (; x + 1 < x1; x += 2, fu += 2 * p.du, fv += 2 * p.dv) {
-        const int64_t gu = fu + p.du, gv = fv + p.dv;
+    for (; x < x1; x += 2, fu += 2 * p.du, fv += 2 * p.dv) {
+        // The last pixel of an odd row goes as a pair with itself.
+        const bool single = x + 1 == x1;
+        const int64_t gu = single ? fu : fu + p.du, gv = single ? fv : fv + p.dv;
         if (!(uint64_t(fu) < maxU && uint64_t(fv) < maxV && uint64_t(gu) < maxU && uint64_t(gv) < maxV)) {
-            pictureRowReference({p.texels, p.pitch, p.tw, p.th, fu, fv, p.du, p.dv}, tint, row, x, x + 2);
+            pictureRowReference({p.texels, p.pitch, p.tw, p.th, fu, fv, p.du, p.dv}, tint, row, x,
+                                std::min(x + 2, x1));
             continue;
         }
         const uint8_t* a = p.texels + size_t(fv >> 16) * pitch + size_t(fu >> 16) * 4;
@@ -134,9 +142,11 @@ void pictureRow(const PictureRow& p, const Tint& tint, uint32_t* row, int x0, in
         __m128i alpha = alphaLanes(c);
         if (fade) alpha = div255(_mm_add_epi16(_mm_mullo_epi16(alpha, fadeBy), half));
         if (tint.tinted) c = div255(_mm_add_epi16(_mm_mullo_epi16(c, tintBy), half));
-        store2(row + x, over(c, alpha, load2(row + x)));
+        if (single)
+            store1(row + x, over(c, alpha, load1(row + x)));
+        else
+            store2(row + x, over(c, alpha, load2(row + x)));
     }
-    if (x < x1) pictureRowReference({p.texels, p.pitch, p.tw, p.th, fu, fv, p.du, p.dv}, tint, row, x, x1);
 #else
     pictureRowReference(p, tint, row, x0, x1);
 #endif
@@ -170,26 +180,20 @@ void shadedRow(const int64_t q0[4], const int64_t step[4], uint32_t* row, int x0
     const __m128i s = _mm_set_epi32(int(step[3]), int(step[0]), int(step[1]), int(step[2]));
     const __m128i s2 = _mm_add_epi32(s, s), round = _mm_set1_epi32(32768);
     const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(255);
-    int x = x0;
-    for (; x + 1 < x1; x += 2) {
+    for (int x = x0; x < x1; x += 2) {
+        // The last pixel of an odd row goes as a pair with itself.
+        const bool single = x + 1 == x1;
         const __m128i a = _mm_srai_epi32(_mm_add_epi32(q, round), 16);
-        const __m128i b = _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(q, s), round), 16);
+        const __m128i b = single ? a : _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(q, s), round), 16);
         q = _mm_add_epi32(q, s2);
         const __m128i c = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(a, b), zero), top);
         const __m128i alpha = alphaLanes(c);
         // Both clear: nothing to draw.
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(alpha, zero)) == 0xffff) continue;
-        store2(row + x, over(c, alpha, load2(row + x)));
-    }
-    if (x < x1) {
-        int64_t rest[4];
-        alignas(16) int32_t lanesNow[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(lanesNow), q);
-        rest[0] = lanesNow[2];
-        rest[1] = lanesNow[1];
-        rest[2] = lanesNow[0];
-        rest[3] = lanesNow[3];
-        shadedRowReference(rest, step, row, x, x1);
+        if (single)
+            store1(row + x, over(c, alpha, load1(row + x)));
+        else
+            store2(row + x, over(c, alpha, load2(row + x)));
     }
 #else
     shadedRowReference(q0, step, row, x0, x1);
