@@ -144,7 +144,12 @@ bool SdlPlatform::openRenderer() {
         return false;
     }
     backend_ = std::make_unique<SdlRenderBackend>(renderer_, true);
-    SDL_ShowWindow(window_);
+    // A deferred window stays hidden until its first frame is drawn (renderFrame shows it then), so
+    // that it never appears blank.
+    if (!opt_.deferRenderer) {
+        SDL_ShowWindow(window_);
+        windowShown_ = true;
+    }
     updateDisplay();
     return true;
 }
@@ -520,6 +525,12 @@ bool SdlPlatform::renderFrame(double nowMs) {
     } else {
         if (!shown_.differs(list_)) return false;
         backend_->render(list_, nullptr, nowMs);
+    }
+    // The first frame is drawn before the window is shown and presented once it is (SDL waits for
+    // the window to be mapped), so the window appears with its picture.
+    if (!windowShown_) {
+        SDL_ShowWindow(window_);
+        windowShown_ = true;
     }
     SDL_RenderPresent(renderer_);
     shown_.record(list_);
