@@ -72,8 +72,15 @@ SDL_Texture* SdlRenderBackend::textureFor(engine::render::Texture& t) {
         e.width = t.width;
         e.height = t.height;
     }
+    void* texels = nullptr;
+    int pitch = 0;
     if (textureFormat_ == SDL_PIXELFORMAT_RGBA32) {
         SDL_UpdateTexture(e.texture, nullptr, t.rgba.data(), t.width * 4);
+    } else if (software_ && SDL_LockTexture(e.texture, nullptr, &texels, &pitch) == 0) {
+        // Straight into the texture's own pixels, in its channel order (no copy in between).
+        SDL_ConvertPixels(t.width, t.height, SDL_PIXELFORMAT_RGBA32, t.rgba.data(), t.width * 4,
+                          textureFormat_, texels, pitch);
+        SDL_UnlockTexture(e.texture);
     } else {
         std::vector<uint8_t> converted(t.rgba.size());
         SDL_ConvertPixels(t.width, t.height, SDL_PIXELFORMAT_RGBA32, t.rgba.data(), t.width * 4,
@@ -81,13 +88,8 @@ SDL_Texture* SdlRenderBackend::textureFor(engine::render::Texture& t) {
         SDL_UpdateTexture(e.texture, nullptr, converted.data(), t.width * 4);
     }
     e.version = t.version;
-    // In software a picture may be resized for a copy later in the frame: let its pixels go then.
-    if (releasePixels_) {
-        if (software_)
-            pendingRelease_.push_back(&t);
-        else
-            t.releasePixels();
-    }
+    // The renderer keeps its copy (in software also the one resized copies are made from).
+    if (releasePixels_) t.releasePixels();
     return e.texture;
 }
 
@@ -159,9 +161,6 @@ void SdlRenderBackend::render(const engine::render::DrawList& list,
         }
     }
 
-    for (engine::render::Texture* t : pendingRelease_)
-        t->releasePixels();  // the list keeps them alive until now
-    pendingRelease_.clear();
     batchTexture_ = nullptr;
 
     if (hadClip)

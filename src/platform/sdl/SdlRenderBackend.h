@@ -97,7 +97,6 @@ class SdlRenderBackend {
     bool referenceSpans_ = false;
     SDL_Surface* target_ = nullptr;
     engine::render::Texture* batchTexture_ = nullptr;
-    std::vector<engine::render::Texture*> pendingRelease_;
     using ScaledKey = std::tuple<uint64_t, int, int>;  // texture, width, height
     std::map<ScaledKey, Entry> scaled_;                // pictures resized for copies
     bool scaledInUse(std::map<ScaledKey, Entry>::const_iterator it) const;

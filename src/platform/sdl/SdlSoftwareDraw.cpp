@@ -445,10 +445,14 @@ SDL_Texture* SdlRenderBackend::scaledTexture(int w, int h) {
     e.lastUsedMs = now_;
     if (e.texture) SDL_DestroyTexture(e.texture);
     e.texture = nullptr;
-    if (!t.ensurePixels()) return nullptr;
-    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(t.rgba.data(), t.width, t.height, 32, t.width * 4,
-                                                           SDL_PIXELFORMAT_RGBA32);
-    SDL_Surface* argb = from ? SDL_ConvertSurfaceFormat(from, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    // Made from the picture as uploaded (already in the target's channel order), so that its own
+    // pixels need not be kept.
+    SDL_Texture* whole = textureFor(t);
+    void* texels = nullptr;
+    int pitch = 0;
+    if (!whole || SDL_LockTexture(whole, nullptr, &texels, &pitch) != 0) return nullptr;
+    SDL_Surface* argb =
+        SDL_CreateRGBSurfaceWithFormatFrom(texels, t.width, t.height, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (argb && sized && SDL_SoftStretchLinear(argb, nullptr, sized, nullptr) == 0) {
         e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
@@ -461,11 +465,10 @@ SDL_Texture* SdlRenderBackend::scaledTexture(int w, int h) {
     if (!e.texture) engine::print(std::string("render: cannot resize ") + t.label + ": " + SDL_GetError());
     SDL_FreeSurface(sized);
     SDL_FreeSurface(argb);
-    SDL_FreeSurface(from);
+    SDL_UnlockTexture(whole);
     e.version = t.version;
     e.width = w;
     e.height = h;
-    if (releasePixels_) t.releasePixels();
     return e.texture;
 }
 
