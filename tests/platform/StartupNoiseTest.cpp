@@ -89,3 +89,37 @@ TEST(StartupNoise, NoSoundCardPrintsNothingFromALSA) {
     fs::remove(out);
     EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
 }
+
+// The mixer and the decoders it brings are loaded when sound is first wanted, not at start-up; then
+// the app's WAV effects load and play (here on SDL's dummy driver), a stream fades in on a reserved
+// channel and fades out.
+TEST(StartupNoise, TheMixerIsOpenedWhenSoundIsFirstWantedAndPlays) {
+    auto mapped = [](const std::string& lib) {
+        return slurp("/proc/self/maps").find(lib) != std::string::npos;
+    };
+    if (!platform::SdlAudio::mixerOpened()) {
+        EXPECT_FALSE(mapped("libSDL2_mixer")) << "nothing of the mixer before a sound is wanted";
+        EXPECT_FALSE(mapped("libfluidsynth"));
+    }
+    const char* oldDriver = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = oldDriver ? oldDriver : "";
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        platform::SdlAudio audio(fs::path(SKELMIR_BINARY_DIR) / "data");
+        ASSERT_TRUE(audio.isOpen());
+        EXPECT_TRUE(mapped("libSDL2_mixer"));
+        audio.reserveChannels(2);
+        const int effect = audio.loadSound("sounds/success.wav");
+        ASSERT_GE(effect, 0);
+        EXPECT_GE(audio.play(effect), 3) << "effects never take a reserved channel";
+        EXPECT_LT(audio.loadSound("sounds/noSuchSound.wav"), 0);
+        EXPECT_EQ(audio.playStream("sounds/knobClick.wav", 1, -1, 500), 1);
+        audio.setVolume(1, 0.5);
+        audio.fadeOut(1, 200);
+        audio.stopAll();
+    }
+    if (oldDriver)
+        ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        ::unsetenv("SDL_AUDIODRIVER");
+}

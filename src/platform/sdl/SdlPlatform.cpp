@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/render/Renderer.h"
@@ -30,6 +31,18 @@ SdlPlatform::SdlPlatform(Options options) : opt_(std::move(options)) {
     // Drawing in software goes straight to the window's own image: without this SDL would bring up
     // an OpenGL driver just to copy that image to the screen.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SDL asks the session's message bus about the screen saver and input methods. Where no session
+    // bus is announced, the bus library would try to start one (dbus-launch) that nobody else uses:
+    // an address that cannot be reached makes it give up at once. Programs the app starts (the
+    // browser) get the environment as it was.
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code busError;
+    const bool userBus = runtimeDir && *runtimeDir && fs::is_socket(fs::path(runtimeDir) / "bus", busError);
+    if ((!bus || !*bus) && !userBus) {
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+        busAddressSet_ = true;
+    }
     auto fail = [this](std::string why) {
         failure_ = std::move(why);
         engine::print("window: " + failure_);
@@ -239,8 +252,12 @@ bool SdlPlatform::openURL(const std::string& url) {
         return false;
     }
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        if (!busAddressSet_ || std::strncmp(*e, "DBUS_SESSION_BUS_ADDRESS=", 25) != 0) env.push_back(*e);
+    env.push_back(nullptr);
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ);
+    int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), env.data());
     if (rc != 0) {
         engine::print("openURL: cannot start xdg-open: " + std::string(std::strerror(rc)));
         return false;

@@ -115,7 +115,8 @@ class SdlPlatform : public Platform {
     long long presented_ = 0;
     long long eventsHandled_ = 0;
     bool quit_ = false, multitouch_ = false, mouseDown_ = false;
-    bool windowShown_ = false;  // a deferred window is shown with its first frame
+    bool windowShown_ = false;    // a deferred window is shown with its first frame
+    bool busAddressSet_ = false;  // DBUS_SESSION_BUS_ADDRESS set here (not passed on to children)
     std::map<SDL_FingerID, int> fingers_;
     int nextFinger_ = 1;
     std::function<void(double, double, double)> wheelHandler_;
