@@ -76,6 +76,8 @@ bool DisplayObject::isOnStage() const {
 Bounds DisplayObject::localBounds() const { return anchoredBox(width(), height()); }
 
 Affine DisplayObject::localTransform() const {
+    // Most objects are not turned: no sine and cosine for them (the same matrix as below).
+    if (rotation == 0) return {xScale, 0, 0, yScale, x, y};
     return Affine::translate(x, y) * Affine::rotate(rotation) * Affine::scale(xScale, yScale);
 }
 

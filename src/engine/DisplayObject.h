@@ -196,6 +196,11 @@ class Group : public DisplayObject {
     Bounds localBounds() const override;
     bool hitLocal(Point) const override { return false; }
 
+    // For a group of polylines of which only the last still grows (a trail broken into pieces): the
+    // renderer draws the others, while they stay as they are (unmoved, unturned, unscaled, opaque and
+    // shown), from one mesh, so that a frame costs the same however many pieces there are.
+    bool drawSettledLinesAsOne = false;
+
    protected:
     std::vector<DisplayObjectPtr> children_;
 };
