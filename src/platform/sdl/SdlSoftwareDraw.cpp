@@ -309,20 +309,24 @@ bool SdlRenderBackend::drawShaded(size_t t0, size_t t1, const SDL_Rect& clip) {
         const Vertex& p2 = vertices_[size_t(indices_[3 * t + 2])];
         if (p0.a == 0 && p1.a == 0 && p2.a == 0) continue;
         if (outside(p0, p1, p2, cx0, cy0, cx1, cy1)) continue;
+        const uint8_t Vertex::*member[4] = {&Vertex::r, &Vertex::g, &Vertex::b, &Vertex::a};
+        // A channel the same at every corner (the colour of most soft edges, whose alpha alone
+        // fades) is the same at every pixel: no plane to work out. At least one channel varies (or
+        // the triangle would be flat), and its plane tells a triangle too thin to draw.
+        bool constant[4];
         Plane ch[4];
         bool ok = true;
-        const uint8_t Vertex::*member[4] = {&Vertex::r, &Vertex::g, &Vertex::b, &Vertex::a};
-        for (int k = 0; k < 4 && ok; ++k)
-            ok = Plane::of(p0, p1, p2, p0.*member[k] * 256.0, p1.*member[k] * 256.0, p2.*member[k] * 256.0,
-                           ch[k]);
+        for (int k = 0; k < 4 && ok; ++k) {
+            constant[k] = p0.*member[k] == p1.*member[k] && p1.*member[k] == p2.*member[k];
+            if (constant[k])
+                ch[k].g0 = p0.*member[k] * 256.0;
+            else
+                ok = Plane::of(p0, p1, p2, p0.*member[k] * 256.0, p1.*member[k] * 256.0,
+                               p2.*member[k] * 256.0, ch[k]);
+        }
         if (!ok) continue;
         int64_t step[4];
-        for (int k = 0; k < 4; ++k) step[k] = std::llround(ch[k].gx * 256);
-        // A channel the same at every corner (the colour of most soft edges, whose alpha alone
-        // fades) is the same at every pixel.
-        bool constant[4];
-        for (int k = 0; k < 4; ++k)
-            constant[k] = p0.*member[k] == p1.*member[k] && p1.*member[k] == p2.*member[k];
+        for (int k = 0; k < 4; ++k) step[k] = constant[k] ? 0 : std::llround(ch[k].gx * 256);
         rasterise(p0, p1, p2, cx0, cy0, cx1, cy1, [&](int r, int x0, int x1) {
             const double yc = r + 0.5;
             int64_t q[4];
