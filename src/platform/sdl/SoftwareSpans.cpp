@@ -81,6 +81,13 @@ inline __m128i load1(const uint32_t* at) {
 inline __m128i load2(const uint32_t* at) {
     return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)), _mm_setzero_si128());
 }
+// Two pixels (or one, given as a pair with itself) of colour c at alpha drawn over those at `at`.
+inline void blendInto(uint32_t* at, bool single, __m128i c, __m128i alpha) {
+    if (single)
+        store1(at, over(c, alpha, load1(at)));
+    else
+        store2(at, over(c, alpha, load2(at)));
+}
 #endif
 
 }  // namespace
@@ -142,10 +149,7 @@ void pictureRow(const PictureRow& p, const Tint& tint, uint32_t* row, int x0, in
         __m128i alpha = alphaLanes(c);
         if (fade) alpha = div255(_mm_add_epi16(_mm_mullo_epi16(alpha, fadeBy), half));
         if (tint.tinted) c = div255(_mm_add_epi16(_mm_mullo_epi16(c, tintBy), half));
-        if (single)
-            store1(row + x, over(c, alpha, load1(row + x)));
-        else
-            store2(row + x, over(c, alpha, load2(row + x)));
+        blendInto(row + x, single, c, alpha);
     }
 #else
     pictureRowReference(p, tint, row, x0, x1);
@@ -190,10 +194,7 @@ void shadedRow(const int64_t q0[4], const int64_t step[4], uint32_t* row, int x0
         const __m128i alpha = alphaLanes(c);
         // Both clear: nothing to draw.
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(alpha, zero)) == 0xffff) continue;
-        if (single)
-            store1(row + x, over(c, alpha, load1(row + x)));
-        else
-            store2(row + x, over(c, alpha, load2(row + x)));
+        blendInto(row + x, single, c, alpha);
     }
 #else
     shadedRowReference(q0, step, row, x0, x1);
