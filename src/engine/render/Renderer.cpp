@@ -35,7 +35,8 @@ struct ObjCache {
 // What the renderer keeps on a group that draws its settled lines as one (see Group).
 struct SettledLines {
     struct Piece {
-        const DisplayObject* line;
+        // Weak, so that a piece removed and freed is never mistaken for a new one made where it was.
+        std::weak_ptr<const DisplayObject> line;
         uint64_t version;
         size_t points;
         bool visible;  // a hidden piece is merged as nothing
@@ -187,13 +188,15 @@ class Walker {
         bool same = sl.pieces.size() <= candidates && scaleClose(sl.scale, s);
         for (size_t i = 0; same && i < sl.pieces.size(); ++i) {
             const DisplayObject* c = children[i].get();
-            same = c == sl.pieces[i].line && c->version() == sl.pieces[i].version && settled(*c) &&
+            const auto& was = sl.pieces[i].line;
+            same = c && !was.owner_before(children[i]) && !children[i].owner_before(was) &&
+                   c->version() == sl.pieces[i].version && settled(*c) &&
                    c->isVisible == sl.pieces[i].visible &&
                    static_cast<const Line*>(c)->numPoints() == sl.pieces[i].points;
         }
         if (!same) {
-            // Start again: the pieces are tessellated anew from their points.
-            for (const auto& p : sl.pieces) const_cast<DisplayObject*>(p.line)->renderCache.reset();
+            // Start again: the pieces (whose own meshes went when they were merged) are tessellated
+            // anew from their points.
             sl.pieces.clear();
             sl.mesh->clear();
             sl.bounds = {};
@@ -204,7 +207,7 @@ class Walker {
         for (size_t i = sl.pieces.size(); i < candidates && children[i] && settled(*children[i]); ++i) {
             auto& l = static_cast<Line&>(*children[i]);
             if (!l.isVisible) {
-                sl.pieces.push_back({&l, l.version(), l.numPoints(), false});
+                sl.pieces.push_back({children[i], l.version(), l.numPoints(), false});
                 continue;
             }
             ObjCache& c = cacheOf(l);
@@ -219,7 +222,7 @@ class Walker {
             added.add(Point{b.xMin - l.strokeWidth() / 2 - 1 / s, b.yMin - l.strokeWidth() / 2 - 1 / s});
             added.add(Point{b.xMax + l.strokeWidth() / 2 + 1 / s, b.yMax + l.strokeWidth() / 2 + 1 / s});
             sl.pad = std::max(sl.pad, l.strokeWidth() / 2);
-            sl.pieces.push_back({&l, l.version(), l.numPoints(), true});
+            sl.pieces.push_back({children[i], l.version(), l.numPoints(), true});
             // The group's mesh holds it now: not kept twice.
             l.renderCache.reset();
         }
