@@ -168,9 +168,16 @@ void shadedRowReference(const int64_t q0[4], const int64_t step[4], uint32_t* ro
 
 void shadedRow(const int64_t q0[4], const int64_t step[4], uint32_t* row, int x0, int x1) {
 #if defined(__SSE2__)
+    // A row of a pixel or two (most rows of a soft edge along a slanted line) costs less without
+    // setting up the lanes.
+    const int64_t n = x1 - x0;
+    if (n <= 2) {
+        shadedRowReference(q0, step, row, x0, x1);
+        return;
+    }
     // In 32-bit lanes when the values stay well inside their range along the whole row (they do
     // but for slivers too thin to see); otherwise the plain loop.
-    const int64_t n = x1 - x0, limit = int64_t(1) << 30;
+    const int64_t limit = int64_t(1) << 30;
     for (int k = 0; k < 4; ++k) {
         const int64_t end = q0[k] + step[k] * n;
         if (q0[k] < -limit || q0[k] > limit || end < -limit || end > limit || step[k] < -limit ||
