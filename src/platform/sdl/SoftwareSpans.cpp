@@ -101,7 +101,8 @@ void pictureRowReference(const PictureRow& p, const Tint& tint, uint32_t* row, i
 void pictureRow(const PictureRow& p, const Tint& tint, uint32_t* row, int x0, int x1) {
 #if defined(__SSE2__)
     // Inside the picture (not on its last row or column) a pixel's four texels are two pairs side by
-    // side and need no clamping: those pixels go two at a time, the others through the plain loop.
+    // side and need no clamping; on its edges they are clamped as the plain loop does. Two pixels
+    // at a time.
     const uint64_t maxU = uint64_t(p.tw - 1) << 16, maxV = uint64_t(p.th - 1) << 16;
     const bool fade = tint.a != 255;
     const __m128i fadeBy = _mm_set1_epi16(short(tint.a));
@@ -115,22 +116,35 @@ void pictureRow(const PictureRow& p, const Tint& tint, uint32_t* row, int x0, in
         // The last pixel of an odd row goes as a pair with itself.
         const bool single = x + 1 == x1;
         const int64_t gu = single ? fu : fu + p.du, gv = single ? fv : fv + p.dv;
-        if (!(uint64_t(fu) < maxU && uint64_t(fv) < maxV && uint64_t(gu) < maxU && uint64_t(gv) < maxV)) {
-            pictureRowReference({p.texels, p.pitch, p.tw, p.th, fu, fv, p.du, p.dv}, tint, row, x,
-                                std::min(x + 2, x1));
-            continue;
-        }
-        const uint8_t* a = p.texels + size_t(fv >> 16) * pitch + size_t(fu >> 16) * 4;
-        const uint8_t* b = p.texels + size_t(gv >> 16) * pitch + size_t(gu >> 16) * 4;
         uint64_t at, ab, bt, bb;  // top and bottom pairs of each pixel
-        std::memcpy(&at, a, 8);
-        std::memcpy(&ab, a + pitch, 8);
-        std::memcpy(&bt, b, 8);
-        std::memcpy(&bb, b + pitch, 8);
+        uint32_t wua, wva, wub, wvb;
+        if (uint64_t(fu) < maxU && uint64_t(fv) < maxV && uint64_t(gu) < maxU && uint64_t(gv) < maxV) {
+            const uint8_t* a = p.texels + size_t(fv >> 16) * pitch + size_t(fu >> 16) * 4;
+            const uint8_t* b = p.texels + size_t(gv >> 16) * pitch + size_t(gu >> 16) * 4;
+            std::memcpy(&at, a, 8);
+            std::memcpy(&ab, a + pitch, 8);
+            std::memcpy(&bt, b, 8);
+            std::memcpy(&bb, b + pitch, 8);
+            wua = uint32_t(fu >> 8) & 255;
+            wva = uint32_t(fv >> 8) & 255;
+            wub = uint32_t(gu >> 8) & 255;
+            wvb = uint32_t(gv >> 8) & 255;
+        } else {
+            // On the picture's edge: the texels as the plain loop clamps them.
+            const Sample s = sampleAt(p, fu, fv), t = sampleAt(p, gu, gv);
+            at = s.tl | uint64_t(s.tr) << 32;
+            ab = s.bl | uint64_t(s.br) << 32;
+            bt = t.tl | uint64_t(t.tr) << 32;
+            bb = t.bl | uint64_t(t.br) << 32;
+            wua = s.wu;
+            wva = s.wv;
+            wub = t.wu;
+            wvb = t.wv;
+        }
         // Nothing but clear texels around both: the pixels stay as they are.
         if (((at | ab | bt | bb) & 0xff000000ff000000ull) == 0) continue;
         // Across first, top and bottom pairs at once: [left | right] weighted, then the halves added.
-        const short wa = short((fu >> 8) & 255), wb = short((gu >> 8) & 255);
+        const short wa = short(wua), wb = short(wub);
         const __m128i ua =
             _mm_set_epi16(wa, wa, wa, wa, short(256 - wa), short(256 - wa), short(256 - wa), short(256 - wa));
         const __m128i ub =
@@ -142,7 +156,7 @@ void pictureRow(const PictureRow& p, const Tint& tint, uint32_t* row, int x0, in
         };
         const __m128i ha = across(at, ab, ua), hb = across(bt, bb, ub);  // [top | bottom] of each
         // Then down, both pixels at once: [top a | top b] and [bottom a | bottom b].
-        const __m128i wv = lanes(uint32_t((fv >> 8) & 255), uint32_t((gv >> 8) & 255));
+        const __m128i wv = lanes(wva, wvb);
         const __m128i tops = _mm_unpacklo_epi64(ha, hb), bottoms = _mm_unpackhi_epi64(ha, hb);
         __m128i c = _mm_srli_epi16(
             _mm_add_epi16(_mm_mullo_epi16(tops, _mm_sub_epi16(full, wv)), _mm_mullo_epi16(bottoms, wv)), 8);
