@@ -109,6 +109,7 @@ void pictureRow(const PictureRow& p, const Tint& tint, uint32_t* row, int x0, in
     const __m128i tintBy = _mm_set_epi16(255, short(tint.r), short(tint.g), short(tint.b), 255, short(tint.r),
                                          short(tint.g), short(tint.b));
     const __m128i half = _mm_set1_epi16(127), zero = _mm_setzero_si128(), full = _mm_set1_epi16(256);
+    const __m128i opaque = _mm_set1_epi16(255), alphaMask = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
     const size_t pitch = size_t(p.pitch);
     int64_t fu = p.fu, fv = p.fv;
     int x = x0;
@@ -163,6 +164,15 @@ void pictureRow(const PictureRow& p, const Tint& tint, uint32_t* row, int x0, in
         __m128i alpha = alphaLanes(c);
         if (fade) alpha = div255(_mm_add_epi16(_mm_mullo_epi16(alpha, fadeBy), half));
         if (tint.tinted) c = div255(_mm_add_epi16(_mm_mullo_epi16(c, tintBy), half));
+        // Opaque (most of a card's face): the colour itself, which is what blending at 255 gives.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(alpha, opaque)) == 0xffff) {
+            const __m128i out = _mm_or_si128(c, alphaMask);
+            if (single)
+                store1(row + x, out);
+            else
+                store2(row + x, out);
+            continue;
+        }
         blendInto(row + x, single, c, alpha);
     }
 #else
