@@ -32,6 +32,7 @@ struct Trainer {
     std::unique_ptr<engine::Runtime> runtime;
     std::shared_ptr<app::ILSScene> scene;
     engine::render::DrawList list;
+    engine::render::RenderStats stats;
     double now = 0;
 
     explicit Trainer(size_t contrailPoints) {
@@ -76,7 +77,7 @@ struct Trainer {
             platform.render(*runtime, px);
             benchmark::DoNotOptimize(px.rgba.data());
         } else {
-            engine::render::buildDrawList(runtime->stage(), runtime->display(), list);
+            engine::render::buildDrawList(runtime->stage(), runtime->display(), list, &stats);
             benchmark::DoNotOptimize(list.commands.data());
         }
     }
@@ -98,6 +99,9 @@ void run(benchmark::State& state, bool rasterise) {
     const auto& world = *t.scene->parts()->world;
     state.counters["planPoints"] = double(Trainer::points(*world.mapArea->contrail));
     state.counters["profilePoints"] = double(Trainer::points(*world.profileArea->contrail));
+    state.counters["polylines"] =
+        double(world.mapArea->contrail->polylines().size() + world.profileArea->contrail->polylines().size());
+    state.counters["objectsWalked"] = double(t.stats.visited);
     if (!rasterise) state.counters["vertices"] = double(t.list.totalVertices());
 }
 

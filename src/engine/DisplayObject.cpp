@@ -76,6 +76,8 @@ bool DisplayObject::isOnStage() const {
 Bounds DisplayObject::localBounds() const { return anchoredBox(width(), height()); }
 
 Affine DisplayObject::localTransform() const {
+    // Most objects are not turned: no sine and cosine for them (the same matrix as below).
+    if (rotation == 0) return {xScale, 0, 0, yScale, x, y};
     return Affine::translate(x, y) * Affine::rotate(rotation) * Affine::scale(xScale, yScale);
 }
 
@@ -343,7 +345,8 @@ double Sprite::height() const {
 // ---------------------------------------------------------------------------------------------------
 // Text
 
-std::vector<std::string> Text::lines() const {
+static std::vector<std::string> layOutLines(const std::string& text_, const std::string& font_, double size_,
+                                            double boxWidth_) {
     std::vector<std::string> paragraphs;
     size_t start = 0;
     while (true) {
@@ -379,18 +382,28 @@ std::vector<std::string> Text::lines() const {
     return out;
 }
 
-double Text::width() const {
-    if (boxWidth_ > 0) return boxWidth_;
-    return measureText(font_, size_, text_).width;
+const Text::Layout& Text::layout() const {
+    if (layout_.version == version() && version() != 0) return layout_;
+    layout_.version = version();
+    layout_.lines = layOutLines(text_, font_, size_, boxWidth_);
+    if (boxWidth_ > 0) {
+        std::string joined;
+        for (size_t i = 0; i < layout_.lines.size(); ++i) joined += (i ? "\n" : "") + layout_.lines[i];
+        layout_.width = boxWidth_;
+        layout_.height = measureText(font_, size_, joined).height;
+    } else {
+        const TextMetrics m = measureText(font_, size_, text_);
+        layout_.width = m.width;
+        layout_.height = m.height;
+    }
+    return layout_;
 }
 
-double Text::height() const {
-    if (boxWidth_ <= 0) return measureText(font_, size_, text_).height;
-    std::string joined;
-    auto ls = lines();
-    for (size_t i = 0; i < ls.size(); ++i) joined += (i ? "\n" : "") + ls[i];
-    return measureText(font_, size_, joined).height;
-}
+const std::vector<std::string>& Text::lines() const { return layout().lines; }
+
+double Text::width() const { return layout().width; }
+
+double Text::height() const { return layout().height; }
 
 // ---------------------------------------------------------------------------------------------------
 // Factories

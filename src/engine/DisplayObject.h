@@ -196,6 +196,11 @@ class Group : public DisplayObject {
     Bounds localBounds() const override;
     bool hitLocal(Point) const override { return false; }
 
+    // For a group of polylines of which only the last still grows (a trail broken into pieces): the
+    // renderer draws the others, while they stay as they are (unmoved, unturned, unscaled, opaque and
+    // shown), from one mesh, so that a frame costs the same however many pieces there are.
+    bool drawSettledLinesAsOne = false;
+
    protected:
     std::vector<DisplayObjectPtr> children_;
 };
@@ -477,7 +482,7 @@ class Text : public DisplayObject {
     }
     double boxWidth() const { return boxWidth_; }
     // Lines as laid out (wrapped at boxWidth when set).
-    std::vector<std::string> lines() const;
+    const std::vector<std::string>& lines() const;
     double width() const override;
     double height() const override;
     Bounds localBounds() const override { return anchoredBox(width(), height()); }
@@ -491,6 +496,17 @@ class Text : public DisplayObject {
     Color color_{1, 1, 1, 1};
     TextAlign align_ = TextAlign::Left;
     double boxWidth_ = 0;
+
+   private:
+    // The text is measured once per change (a long title would cost every hit test and every
+    // frame otherwise): what the last measure gave, for the version it was taken at.
+    struct Layout {
+        uint64_t version = 0;
+        std::vector<std::string> lines;
+        double width = 0, height = 0;
+    };
+    const Layout& layout() const;
+    mutable Layout layout_;
 };
 using TextPtr = std::shared_ptr<Text>;
 

@@ -85,7 +85,9 @@ int main(int, char**) {
     while (true) {
         const double interval = platform.frameInterval();
         bool busy = pending || runtime.wantsFrames();
-        double due = busy ? lastFrame + interval : std::min(runtime.nextTimerDue(), platform.nextSensorDue());
+        double due =
+            busy ? lastFrame + interval
+                 : std::min({runtime.nextTimerDue(), platform.nextSensorDue(), platform.nextReleaseDue()});
         int events = platform.waitEvents(due - now());
         if (events < 0) break;
         if (events > 0) pending = true;

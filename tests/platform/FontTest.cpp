@@ -72,3 +72,62 @@ TEST(Fonts, AnAtlasThatGrowsDuringAFrameLeavesNoTextDrawnFromOldPlaces) {
         EXPECT_FLOAT_EQ(a[i].v, b[i].v) << "vertex " << i;
     }
 }
+
+// A text is measured once per change: a long title under a dragging finger (every move hit-tests it)
+// and every frame drawn use what was measured, and a change measures it again once.
+TEST(Fonts, ATextIsMeasuredOncePerChangeNotPerTouchOrFrame) {
+    testing_support::TestApp app;
+    auto& lib = render::FontLibrary::instance();
+    for (bool wrapped : {false, true}) {
+        SCOPED_TRACE(wrapped ? "wrapped in a box" : "one line");
+        std::string title;
+        for (int i = 0; i < (wrapped ? 2000 : 200000); ++i) title += "Heading ";
+        auto label = newText(&app.stage(), title, 375, 240, "system", 14);
+        if (wrapped) label->setBoxWidth(600);
+        int moves = 0;
+        label->addTouchListener([&moves](const TouchEvent& e) {
+            if (e.phase == TouchPhase::Moved) ++moves;
+            return true;
+        });
+        (void)label->width();
+        const uint64_t before = lib.measurements();
+        app.drag(300, 240, 450, 245, 800);
+        render::DrawList list;
+        for (int i = 0; i < 3; ++i) render::buildDrawList(app.stage(), app.runtime().display(), list);
+        EXPECT_GT(moves, 20) << "the finger's moves reach the text";
+        EXPECT_EQ(lib.measurements(), before) << "nothing measured again while the text stayed the same";
+        label->setText(title + "again");
+        (void)label->width();
+        (void)label->height();
+        (void)label->contentBounds();
+        EXPECT_LE(lib.measurements() - before, wrapped ? 2100u : 1u) << "a change measures once";
+        const uint64_t after = lib.measurements();
+        app.drag(300, 240, 450, 245, 400);
+        EXPECT_EQ(lib.measurements(), after);
+        app.stage().remove(label.get());
+    }
+}
+
+// Every window size makes texts bake at new pixel sizes; the atlases of sizes no longer drawn are
+// let go once no frame has used them for a while, so memory does not grow with the sizes met.
+TEST(Fonts, AtlasesOfSizesNoLongerDrawnAreLetGo) {
+    testing_support::TestApp app;
+    auto& lib = render::FontLibrary::instance();
+    newText(&app.stage(), "Heading 090", 375, 200, "system", 14);
+    newText(&app.stage(), "DME 12.4", 375, 260, "LCDMono", 20);
+    render::DrawList list;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) render::buildDrawList(app.stage(), app.runtime().display(), list);
+    };
+    frames(300);
+    const size_t start = lib.atlasCount();
+    for (int i = 0; i < 60; ++i) {
+        app.runtime().setDisplay(Display::letterbox(800 + 20 * i, 500 + 13 * i));
+        frames(3);
+    }
+    app.runtime().setDisplay(Display::letterbox(1500, 960));
+    frames(300);
+    EXPECT_LE(lib.atlasCount(), start) << "only the sizes drawn now are kept";
+    // What is drawn still has its glyphs.
+    EXPECT_GT(list.totalVertices(), 0u);
+}

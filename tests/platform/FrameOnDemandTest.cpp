@@ -590,3 +590,125 @@ TEST(ReadAhead, PicturesReadInTheBackgroundAreTheOnesDrawn) {
     render::ImageCache::instance().clear();
     fs::remove_all(dir);
 }
+
+// A screen left behind lets its pictures go by time, not by frames drawn: within five seconds of the
+// last frame that held them, also when no frame is drawn at all (a still screen), while the pictures
+// of the frame on screen stay however long it is shown.
+TEST(TexturesLetGo, PicturesOfAScreenLeftBehindGoWithinFiveSecondsByTime) {
+    TestApp app;
+    auto picture = [](uint8_t red) {
+        auto t = std::make_shared<render::Texture>();
+        t->width = t->height = 4;
+        for (int i = 0; i < 16; ++i) t->rgba.insert(t->rgba.end(), {red, 0, 0, 255});
+        return t;
+    };
+    auto left = picture(255), shown = picture(0);
+    auto listOf = [&](const render::TexturePtr& t) {
+        render::DrawList list;
+        list.width = 200;
+        list.height = 100;
+        render::DrawCmd cmd;
+        auto mesh = std::make_shared<render::Mesh>();
+        render::texturedQuad(*mesh, {0, 0, 4, 4}, 0, 0, 1, 1, {1, 1, 1, 1});
+        cmd.mesh = mesh;
+        cmd.texture = t;
+        cmd.clip = {0, 0, 200, 100};
+        list.add(std::move(cmd));
+        return list;
+    };
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    {
+        platform::SdlRenderBackend backend(renderer, false, surface);
+        const auto first = listOf(left), second = listOf(shown);
+        backend.render(first, nullptr, 0);
+        EXPECT_EQ(backend.textureCount(), 1u);
+        // The new screen: one frame, then nothing changes (no frame drawn for a long while).
+        backend.render(second, nullptr, 100);
+        EXPECT_EQ(backend.textureCount(), 2u);
+        const double due = backend.nextReleaseDue();
+        EXPECT_GT(due, 100);
+        EXPECT_LE(due, 5100) << "the loop must wake within five seconds of leaving";
+        backend.releaseUnused(1000);
+        EXPECT_EQ(backend.textureCount(), 2u) << "a second after leaving the old pictures may stay";
+        backend.releaseUnused(due);
+        EXPECT_EQ(backend.textureCount(), 1u) << "the left screen's picture goes";
+        // The one on screen stays, even after minutes without a frame.
+        backend.releaseUnused(600000);
+        EXPECT_EQ(backend.textureCount(), 1u);
+        EXPECT_TRUE(std::isinf(backend.nextReleaseDue()));
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
+// A trail broken into many pieces is drawn from one mesh for the pieces that no longer grow, so
+// that a frame costs the same however many there are, and looks exactly as the pieces drawn one by
+// one, also after a piece is moved, recoloured, hidden or removed, or a new one starts.
+TEST(SettledLines, APiecedTrailDrawsAsOneAndLooksAsDrawnPieceByPiece) {
+    TestApp app;
+    auto trail = [&](bool asOne) {
+        auto g = newGroup(&app.stage());
+        g->drawSettledLinesAsOne = asOne;
+        g->x = 20;
+        for (int i = 0; i < 40; ++i) {
+            std::vector<Point> pts;
+            for (int k = 0; k < 30; ++k)
+                pts.push_back(
+                    {30 + 16.0 * i + 3 * std::sin(k * 0.7), 40 + 12.0 * k + 9 * std::cos(i + k * 0.3)});
+            auto l = newLine(g.get(), pts);
+            l->setStrokeWidth(5);
+            l->setStrokeColor({0.9f, 0.9f, 0.9f, 0.5f});
+        }
+        return g;
+    };
+    auto merged = trail(true), single = trail(false);
+    auto draw = [&](Group& shown, render::DrawList& list) {
+        merged->isVisible = &shown == merged.get();
+        single->isVisible = &shown == single.get();
+        render::buildDrawList(app.stage(), app.runtime().display(), list);
+        platform::Pixels px;
+        EXPECT_TRUE(platform::renderToPixels(list, px));
+        return px.rgba;
+    };
+    auto newPiece = [](Group& g) {
+        auto l = newLine(&g, {{100, 100}, {300, 120}, {320, 300}});
+        l->setStrokeWidth(5);
+        l->setStrokeColor({0.9f, 0.9f, 0.9f, 0.5f});
+    };
+    struct Change {
+        const char* what;
+        std::function<void(Group&)> apply;
+        bool stillOne;  // every settled piece still drawn in one command
+    } changes[] = {
+        {"as built", [](Group&) {}, true},
+        {"a piece recoloured",
+         [](Group& g) {
+             static_cast<Line*>(g.child(5))->setStrokeColor({1, 0, 0, 1});
+         },
+         true},
+        {"a piece hidden", [](Group& g) { g.child(8)->isVisible = false; }, true},
+        {"a piece removed", [](Group& g) { g.removeAt(10); }, true},
+        {"the last piece grows",
+         [](Group& g) { static_cast<Line*>(g.child(g.numChildren() - 1))->append(700, 400); }, true},
+        {"a new piece starts", newPiece, true},
+        {"the group moved", [](Group& g) { g.y = 15; }, true},
+        // From the moved piece on the pieces are drawn one by one again, as they are.
+        {"a piece moved", [](Group& g) { g.child(3)->x = 7; }, false},
+        {"the hidden piece shown again", [](Group& g) { g.child(8)->isVisible = true; }, false},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply(*merged);
+        c.apply(*single);
+        render::DrawList one, each;
+        const auto a = draw(*merged, one), b = draw(*single, each);
+        EXPECT_EQ(a, b) << "the same picture";
+        if (c.stillOne) {
+            EXPECT_LE(one.commands.size(), 2u) << "the settled pieces and the growing one";
+        }
+        EXPECT_GE(each.commands.size(), 38u);
+    }
+}

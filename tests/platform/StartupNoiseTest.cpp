@@ -34,24 +34,34 @@ int freeDisplay() {
 
 }  // namespace
 
-TEST(StartupNoise, ADisplayThatDoesNotAnswerGivesOnlyOurMessage) {
+// A display named that does not answer, and no display at all (nor XDG_RUNTIME_DIR, as in a bare
+// container): each time our one message, nothing from the libraries before it.
+TEST(StartupNoise, NoDisplayGivesOnlyOurMessage) {
     int n = freeDisplay();
     if (n < 0) GTEST_SKIP() << "no free display number";
-    fs::path out = fs::temp_directory_path() / ("skelmir-noise-" + std::to_string(::getpid()));
-    // (Leaks of the display libraries on this early exit are not what this test is about.)
-    std::string cmd =
-        "env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 DISPLAY=:" +
-        std::to_string(n) + " timeout 30 '" + std::string(SKELMIR_APP) + "' > /dev/null 2> '" + out.string() +
-        "'";
-    int status = std::system(cmd.c_str());
-    std::string err = slurp(out);
-    fs::remove(out);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-    // Our message (a development build also prints the diagnostic behind it), and nothing else.
-    const std::string ours = "the display :" + std::to_string(n) + " does not answer";
-    EXPECT_NE(err.find("skelmir: " + ours + "\n"), std::string::npos) << err;
-    std::istringstream lines(err);
-    for (std::string line; std::getline(lines, line);) EXPECT_NE(line.find(ours), std::string::npos) << line;
+    struct Case {
+        std::string env, message;
+    } cases[] = {
+        {"DISPLAY=:" + std::to_string(n), "the display :" + std::to_string(n) + " does not answer"},
+        {"-u DISPLAY", "there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env);
+        fs::path out = fs::temp_directory_path() / ("skelmir-noise-" + std::to_string(::getpid()));
+        // (Leaks of the display libraries on this early exit are not what this test is about.)
+        std::string cmd = "env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + c.env +
+                          " ASAN_OPTIONS=detect_leaks=0 timeout 30 '" + std::string(SKELMIR_APP) +
+                          "' > /dev/null 2> '" + out.string() + "'";
+        int status = std::system(cmd.c_str());
+        std::string err = slurp(out);
+        fs::remove(out);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        // Our message (a development build also prints the diagnostic behind it), and nothing else.
+        EXPECT_NE(err.find("skelmir: " + c.message + "\n"), std::string::npos) << err;
+        std::istringstream lines(err);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_NE(line.find(c.message), std::string::npos) << line;
+    }
 }
 
 TEST(StartupNoise, NoSoundCardPrintsNothingFromALSA) {
@@ -78,4 +88,38 @@ TEST(StartupNoise, NoSoundCardPrintsNothingFromALSA) {
     std::string err = slurp(out);
     fs::remove(out);
     EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
+}
+
+// The mixer and the decoders it brings are loaded when sound is first wanted, not at start-up; then
+// the app's WAV effects load and play (here on SDL's dummy driver), a stream fades in on a reserved
+// channel and fades out.
+TEST(StartupNoise, TheMixerIsOpenedWhenSoundIsFirstWantedAndPlays) {
+    auto mapped = [](const std::string& lib) {
+        return slurp("/proc/self/maps").find(lib) != std::string::npos;
+    };
+    if (!platform::SdlAudio::mixerOpened()) {
+        EXPECT_FALSE(mapped("libSDL2_mixer")) << "nothing of the mixer before a sound is wanted";
+        EXPECT_FALSE(mapped("libfluidsynth"));
+    }
+    const char* oldDriver = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = oldDriver ? oldDriver : "";
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        platform::SdlAudio audio(fs::path(SKELMIR_BINARY_DIR) / "data");
+        ASSERT_TRUE(audio.isOpen());
+        EXPECT_TRUE(mapped("libSDL2_mixer"));
+        audio.reserveChannels(2);
+        const int effect = audio.loadSound("sounds/success.wav");
+        ASSERT_GE(effect, 0);
+        EXPECT_GE(audio.play(effect), 3) << "effects never take a reserved channel";
+        EXPECT_LT(audio.loadSound("sounds/noSuchSound.wav"), 0);
+        EXPECT_EQ(audio.playStream("sounds/knobClick.wav", 1, -1, 500), 1);
+        audio.setVolume(1, 0.5);
+        audio.fadeOut(1, 200);
+        audio.stopAll();
+    }
+    if (oldDriver)
+        ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        ::unsetenv("SDL_AUDIODRIVER");
 }

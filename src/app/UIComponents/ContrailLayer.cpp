@@ -11,6 +11,8 @@ const engine::Color kTrailColor = engine::Color::rgb(0.9, 0.9, 1.0, 0.55);
 std::shared_ptr<ContrailLayer> ContrailLayer::create() {
     std::shared_ptr<ContrailLayer> layer(new ContrailLayer());
     layer->name = "contrail";
+    // Only the newest polyline grows; an hour's trail broken by drags and wraps costs one draw.
+    layer->drawSettledLinesAsOne = true;
     layer->stateProvider = [weak = std::weak_ptr<ContrailLayer>(layer)]() {
         nlohmann::json s = nlohmann::json::object();
         auto self = weak.lock();

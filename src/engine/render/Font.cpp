@@ -252,6 +252,7 @@ double FontLibrary::lineWidth(const std::string& font, double size, const std::s
 }
 
 TextMetrics FontLibrary::measure(const std::string& font, double size, const std::string& text) {
+    ++measurements_;
     TextMetrics m;
     double lineHeight = 0;
     verticalMetrics(font, size, m.ascent, m.descent, lineHeight);
@@ -272,10 +273,25 @@ std::shared_ptr<GlyphAtlas> FontLibrary::atlas(const std::string& font, int pixe
     pixelSize = std::clamp(pixelSize, 1, 512);
     auto key = std::make_pair(font, pixelSize);
     auto it = atlases_.find(key);
-    if (it != atlases_.end()) return it->second;
+    if (it != atlases_.end()) {
+        it->second.lastFrame = frames_;
+        return it->second.atlas;
+    }
     auto a = std::make_shared<GlyphAtlas>(chain(font).faces, pixelSize);
-    atlases_[key] = a;
+    atlases_[key] = {a, frames_};
     return a;
+}
+
+void FontLibrary::frameBuilt() {
+    ++frames_;
+    if (frames_ % 30 != 0) return;
+    for (auto it = atlases_.begin(); it != atlases_.end();) {
+        // Only the library holds it: no text draws with it any more.
+        if (it->second.atlas.use_count() == 1 && frames_ - it->second.lastFrame > kUnusedFrames)
+            it = atlases_.erase(it);
+        else
+            ++it;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

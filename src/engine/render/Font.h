@@ -64,6 +64,8 @@ class FontLibrary {
     static FontLibrary& instance();
 
     TextMetrics measure(const std::string& font, double size, const std::string& text);
+    // How many texts have been measured so far (for tests of what is measured again).
+    uint64_t measurements() const { return measurements_; }
     // Advance width of one line (no '\n') in units.
     double lineWidth(const std::string& font, double size, const std::string& line);
     // Pen advance of each code point of a line at the given pixel size, kerning included (pixels).
@@ -73,6 +75,12 @@ class FontLibrary {
                          double& lineHeight);
     // The atlas for a font at an integral device pixel size (kept for reuse).
     std::shared_ptr<GlyphAtlas> atlas(const std::string& font, int pixelSize);
+    // How many atlases the library keeps now.
+    size_t atlasCount() const { return atlases_.size(); }
+    // Called once per frame built: atlases that no object holds and no frame has asked for in the
+    // last kUnusedFrames frames are let go (each window size met makes new pixel sizes).
+    void frameBuilt();
+    static constexpr uint64_t kUnusedFrames = 120;
     // Whether any face could be loaded (without one, texts have estimated sizes and draw nothing).
     bool hasFaces();
     // Path of the primary face behind a name (empty when none); for diagnostics and tests.
@@ -87,7 +95,13 @@ class FontLibrary {
     const FontFace* load(const std::string& key, const std::vector<std::string>& candidates);
     std::map<std::string, std::unique_ptr<FontFace>> faces_;
     std::map<std::string, Chain> chains_;
-    std::map<std::pair<std::string, int>, std::shared_ptr<GlyphAtlas>> atlases_;
+    struct Kept {
+        std::shared_ptr<GlyphAtlas> atlas;
+        uint64_t lastFrame = 0;
+    };
+    std::map<std::pair<std::string, int>, Kept> atlases_;
+    uint64_t measurements_ = 0;
+    uint64_t frames_ = 0;
 };
 
 }  // namespace engine::render

@@ -32,6 +32,22 @@ struct ObjCache {
     int frame = 0;
 };
 
+// What the renderer keeps on a group that draws its settled lines as one (see Group).
+struct SettledLines {
+    struct Piece {
+        // Weak, so that a piece removed and freed is never mistaken for a new one made where it was.
+        std::weak_ptr<const DisplayObject> line;
+        uint64_t version;
+        size_t points;
+        bool visible;  // a hidden piece is merged as nothing
+    };
+    std::vector<Piece> pieces;  // the children merged, in order (the first ones of the group)
+    MeshPtr mesh = std::make_shared<Mesh>();
+    Bounds bounds;  // of the pieces' points, in the group's units
+    double scale = 0;
+    double pad = 0;  // half the widest stroke
+};
+
 ObjCache& cacheOf(DisplayObject& o) {
     if (!o.renderCache) o.renderCache = std::make_shared<ObjCache>();
     return *static_cast<ObjCache*>(o.renderCache.get());
@@ -73,8 +89,11 @@ class Walker {
         switch (o.type()) {
             case ObjType::Group: {
                 auto& g = static_cast<Group&>(o);
-                for (const auto& c : g.children())
-                    if (c) walk(*c, m, alpha, clip);
+                size_t from = 0;
+                if (g.drawSettledLinesAsOne) from = settledLines(g, m, alpha, clip);
+                const auto& children = g.children();
+                for (size_t i = from; i < children.size(); ++i)
+                    if (children[i]) walk(*children[i], m, alpha, clip);
                 return;
             }
             case ObjType::Container: {
@@ -100,7 +119,10 @@ class Walker {
         if (s <= 0) return;
         // Cull before any tessellation.
         double pad = 1.0 / s;
-        if (auto* sh = dynamic_cast<Shape*>(&o)) pad += sh->strokeWidth() / 2;
+        const ObjType type = o.type();
+        const bool isShape = type == ObjType::Rect || type == ObjType::RoundedRect ||
+                             type == ObjType::Circle || type == ObjType::Polygon || type == ObjType::Line;
+        if (isShape) pad += static_cast<Shape&>(o).strokeWidth() / 2;
         Bounds local = o.type() == ObjType::Line ? lineBounds(static_cast<Line&>(o)) : o.localBounds();
         Bounds box = m.mapBox(grow(local, pad));
         if (!clip.overlaps(box)) {
@@ -146,6 +168,81 @@ class Walker {
     }
 
    private:
+    // A polyline that can join the group's one mesh: drawn exactly as its own command would be
+    // (or, hidden, not at all).
+    static bool settled(const DisplayObject& o) {
+        return o.type() == ObjType::Line && o.alpha == 1 && o.x == 0 && o.y == 0 && o.rotation == 0 &&
+               o.xScale == 1 && o.yScale == 1;
+    }
+
+    // Draws the group's first children that are settled polylines (all but the last, which may still
+    // grow) from one mesh, built as they settle, and gives the index of the first child left to walk.
+    size_t settledLines(Group& g, const Affine& m, double alpha, const ClipRect& clip) {
+        const auto& children = g.children();
+        if (children.size() < 2) return 0;
+        if (!g.renderCache) g.renderCache = std::make_shared<SettledLines>();
+        auto& sl = *static_cast<SettledLines*>(g.renderCache.get());
+        const double s = scaleOf(m);
+        const size_t candidates = children.size() - 1;
+        // What was merged must still be there as it was, at much the same scale.
+        bool same = sl.pieces.size() <= candidates && scaleClose(sl.scale, s);
+        for (size_t i = 0; same && i < sl.pieces.size(); ++i) {
+            const DisplayObject* c = children[i].get();
+            const auto& was = sl.pieces[i].line;
+            same = c && !was.owner_before(children[i]) && !children[i].owner_before(was) &&
+                   c->version() == sl.pieces[i].version && settled(*c) &&
+                   c->isVisible == sl.pieces[i].visible &&
+                   static_cast<const Line*>(c)->numPoints() == sl.pieces[i].points;
+        }
+        if (!same) {
+            // Start again: the pieces (whose own meshes went when they were merged) are tessellated
+            // anew from their points.
+            sl.pieces.clear();
+            sl.mesh->clear();
+            sl.bounds = {};
+            sl.scale = s;
+            sl.pad = 0;
+        }
+        Bounds added;
+        for (size_t i = sl.pieces.size(); i < candidates && children[i] && settled(*children[i]); ++i) {
+            auto& l = static_cast<Line&>(*children[i]);
+            if (!l.isVisible) {
+                sl.pieces.push_back({children[i], l.version(), l.numPoints(), false});
+                continue;
+            }
+            ObjCache& c = cacheOf(l);
+            line(l, c, s);
+            Mesh& into = *sl.mesh;
+            const auto base = uint32_t(into.vertices.size());
+            into.vertices.insert(into.vertices.end(), c.mesh->vertices.begin(), c.mesh->vertices.end());
+            for (uint32_t k : c.mesh->indices) into.indices.push_back(base + k);
+            const Bounds b = lineBounds(l);
+            sl.bounds.add(Point{b.xMin, b.yMin});
+            sl.bounds.add(Point{b.xMax, b.yMax});
+            added.add(Point{b.xMin - l.strokeWidth() / 2 - 1 / s, b.yMin - l.strokeWidth() / 2 - 1 / s});
+            added.add(Point{b.xMax + l.strokeWidth() / 2 + 1 / s, b.yMax + l.strokeWidth() / 2 + 1 / s});
+            sl.pad = std::max(sl.pad, l.strokeWidth() / 2);
+            sl.pieces.push_back({children[i], l.version(), l.numPoints(), true});
+            // The group's mesh holds it now: not kept twice.
+            l.renderCache.reset();
+        }
+        if (!added.empty()) sl.mesh->changedWithin(added);
+        if (sl.pieces.empty()) return 0;
+        ++stats_.visited;
+        const Bounds box = m.mapBox(grow(sl.bounds, sl.pad + 1.0 / s));
+        if (!clip.overlaps(box) || sl.mesh->indices.empty()) {
+            ++stats_.culled;
+            return sl.pieces.size();
+        }
+        DrawCmd cmd;
+        cmd.transform = Transform2D::from(m);
+        cmd.alpha = float(alpha);
+        cmd.clip = clip;
+        cmd.mesh = sl.mesh;
+        out_.add(std::move(cmd));
+        return sl.pieces.size();
+    }
+
     static Bounds lineBounds(Line& o) {
         ObjCache& c = cacheOf(o);
         const auto& pts = o.points();
@@ -301,7 +398,7 @@ class Walker {
         double ascent, descent, lineHeight;
         lib.verticalMetrics(o.font(), o.fontSize(), ascent, descent, lineHeight);
         Bounds box = o.localBounds();
-        std::vector<std::string> lines = o.lines();
+        const std::vector<std::string>& lines = o.lines();
         std::vector<std::vector<uint32_t>> cps;
         cps.reserve(lines.size());
         // Bake every glyph first: the atlas may grow, which moves the earlier glyphs' coordinates.
@@ -414,6 +511,7 @@ void buildDrawList(DisplayObject& root, const Display& display, DrawList& out, R
         w.walk(root, deviceTransform(display), 1.0, ClipRect{0, 0, out.width, out.height});
         if (GlyphAtlas::growthsSoFar() == grown) break;
     }
+    FontLibrary::instance().frameBuilt();
 }
 
 }  // namespace engine::render

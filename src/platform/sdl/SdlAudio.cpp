@@ -6,13 +6,73 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "engine/Log.h"
 
+// The library by its ABI name (the same for every SDL_mixer 2).
+#define SKELMIR_MIXER_LIBRARY "libSDL2_mixer-2.0.so.0"
+
 namespace platform {
+
+// SDL_mixer is opened when the first sound is to be played, not linked: as Debian builds it, it
+// brings in every decoder it knows (MIDI through FluidSynth with JACK, PulseAudio and GLib, MOD,
+// MP3, Ogg, FLAC, Opus) although the app plays only WAV files, which cost start-up time and memory
+// in every run, with sound or without.
+struct Mixer {
+    int (*OpenAudio)(int, Uint16, int, int);
+    int (*AllocateChannels)(int);
+    int (*HaltChannel)(int);
+    void (*FreeChunk)(Mix_Chunk*);
+    void (*CloseAudio)();
+    Mix_Chunk* (*LoadWAV_RW)(SDL_RWops*, int);
+    int (*PlayChannelTimed)(int, Mix_Chunk*, int, int);
+    int (*ReserveChannels)(int);
+    int (*FadeInChannelTimed)(int, Mix_Chunk*, int, int, int);
+    int (*FadeOutChannel)(int, int);
+    int (*Volume)(int, int);
+};
 
 namespace {
 constexpr int kChannels = 16;
+
+bool mixerTried = false;
+
+// The mixer's functions, or null (with a diagnostic once) when the library cannot be opened.
+const Mixer* mixer() {
+    mixerTried = true;
+    static const Mixer* loaded = []() -> const Mixer* {
+        void* lib = dlopen(SKELMIR_MIXER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            engine::print(std::string("sound: cannot open SDL_mixer (") + dlerror() + "), sound is off");
+            return nullptr;
+        }
+        static Mixer m;
+        bool all = true;
+        auto get = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            all = all && fn;
+        };
+        get(m.OpenAudio, "Mix_OpenAudio");
+        get(m.AllocateChannels, "Mix_AllocateChannels");
+        get(m.HaltChannel, "Mix_HaltChannel");
+        get(m.FreeChunk, "Mix_FreeChunk");
+        get(m.CloseAudio, "Mix_CloseAudio");
+        get(m.LoadWAV_RW, "Mix_LoadWAV_RW");
+        get(m.PlayChannelTimed, "Mix_PlayChannelTimed");
+        get(m.ReserveChannels, "Mix_ReserveChannels");
+        get(m.FadeInChannelTimed, "Mix_FadeInChannelTimed");
+        get(m.FadeOutChannel, "Mix_FadeOutChannel");
+        get(m.Volume, "Mix_Volume");
+        if (!all) {
+            engine::print("sound: SDL_mixer lacks functions the app uses, sound is off");
+            return nullptr;
+        }
+        // Kept loaded for the rest of the run.
+        return &m;
+    }();
+    return loaded;
+}
 // Our channels count from 1 (0 = any); the mixer's from 0 (-1 = any / all).
 int mixChannel(int channel) { return channel <= 0 ? -1 : channel - 1; }
 
@@ -34,11 +94,15 @@ void silenceAlsa() {
 }
 }  // namespace
 
+bool SdlAudio::mixerOpened() { return mixerTried; }
+
 SdlAudio::SdlAudio(std::filesystem::path resources) : resources_(std::move(resources)) {
+    mix_ = mixer();
+    if (!mix_) return;
     silenceAlsa();
-    auto tryOpen = [] {
+    auto tryOpen = [this] {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        if (mix_->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
@@ -53,14 +117,14 @@ SdlAudio::SdlAudio(std::filesystem::path resources) : resources_(std::move(resou
         dummy_ = open_;
         if (!open_) engine::print(std::string("sound: audio is off: ") + SDL_GetError());
     }
-    if (open_) Mix_AllocateChannels(kChannels);
+    if (open_) mix_->AllocateChannels(kChannels);
 }
 
 SdlAudio::~SdlAudio() {
     if (!open_) return;
-    Mix_HaltChannel(-1);
-    for (auto& [path, c] : byPath_) Mix_FreeChunk(c);
-    Mix_CloseAudio();
+    mix_->HaltChannel(-1);
+    for (auto& [path, c] : byPath_) mix_->FreeChunk(c);
+    mix_->CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -74,9 +138,9 @@ Mix_Chunk* SdlAudio::chunk(const std::string& path) {
     std::string full = resolve(path);
     auto it = byPath_.find(full);
     if (it != byPath_.end()) return it->second;
-    Mix_Chunk* c = Mix_LoadWAV(full.c_str());
+    Mix_Chunk* c = mix_->LoadWAV_RW(SDL_RWFromFile(full.c_str(), "rb"), 1);
     if (!c) {
-        engine::print("sound: cannot load " + full + ": " + Mix_GetError());
+        engine::print("sound: cannot load " + full + ": " + SDL_GetError());
         return nullptr;
     }
     byPath_[full] = c;
@@ -93,38 +157,38 @@ int SdlAudio::loadSound(const std::string& path) {
 
 int SdlAudio::play(int soundId) {
     if (!open_ || soundId < 0 || soundId >= int(sounds_.size())) return -1;
-    int ch = Mix_PlayChannel(-1, sounds_[size_t(soundId)], 0);  // never a reserved channel
+    int ch = mix_->PlayChannelTimed(-1, sounds_[size_t(soundId)], 0, -1);  // never a reserved channel
     return ch < 0 ? -1 : ch + 1;
 }
 
 void SdlAudio::reserveChannels(int n) {
     reserved_ = std::clamp(n, 0, kChannels - 1);
-    if (open_) Mix_ReserveChannels(reserved_);
+    if (open_) mix_->ReserveChannels(reserved_);
 }
 
 int SdlAudio::playStream(const std::string& path, int channel, int loops, int fadeInMs) {
     Mix_Chunk* c = chunk(path);
     if (!c) return -1;
-    int ch = fadeInMs > 0 ? Mix_FadeInChannel(mixChannel(channel), c, loops, fadeInMs)
-                          : Mix_PlayChannel(mixChannel(channel), c, loops);
+    int ch = fadeInMs > 0 ? mix_->FadeInChannelTimed(mixChannel(channel), c, loops, fadeInMs, -1)
+                          : mix_->PlayChannelTimed(mixChannel(channel), c, loops, -1);
     return ch < 0 ? -1 : ch + 1;
 }
 
 void SdlAudio::fadeOut(int channel, int ms) {
     if (!open_) return;
     if (ms <= 0)
-        Mix_HaltChannel(mixChannel(channel));
+        mix_->HaltChannel(mixChannel(channel));
     else
-        Mix_FadeOutChannel(mixChannel(channel), ms);
+        mix_->FadeOutChannel(mixChannel(channel), ms);
 }
 
 void SdlAudio::setVolume(int channel, double volume) {
     if (!open_) return;
-    Mix_Volume(mixChannel(channel), int(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME)));
+    mix_->Volume(mixChannel(channel), int(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME)));
 }
 
 void SdlAudio::stopAll() {
-    if (open_) Mix_HaltChannel(-1);
+    if (open_) mix_->HaltChannel(-1);
 }
 
 }  // namespace platform

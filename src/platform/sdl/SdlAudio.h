@@ -1,6 +1,7 @@
 #pragma once
-// Sound through SDL2_mixer: effects on free channels, streams on reserved channels with fades and
-// volume. Without an audio device it falls back to SDL's dummy driver so that the app goes on.
+// Sound through SDL2_mixer (opened when the first sound plays): effects on free channels, streams on
+// reserved channels with fades and volume. Without an audio device it falls back to SDL's dummy driver so
+// that the app goes on.
 #include <filesystem>
 #include <map>
 #include <string>
@@ -12,12 +13,16 @@ struct Mix_Chunk;
 
 namespace platform {
 
+struct Mixer;
+
 class SdlAudio : public Audio {
    public:
     explicit SdlAudio(std::filesystem::path resources);
     ~SdlAudio() override;
     bool isOpen() const { return open_; }
     bool usingDummyDriver() const { return dummy_; }
+    // Whether SDL_mixer has been opened in this process (it is, by the first SdlAudio).
+    static bool mixerOpened();
 
     int loadSound(const std::string& path) override;
     int play(int soundId) override;
@@ -31,6 +36,7 @@ class SdlAudio : public Audio {
     Mix_Chunk* chunk(const std::string& path);
     std::string resolve(const std::string& path) const;
     std::filesystem::path resources_;
+    const Mixer* mix_ = nullptr;  // SDL_mixer, opened on first use
     bool open_ = false, dummy_ = false;
     int reserved_ = 0;
     std::vector<Mix_Chunk*> sounds_;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Store.h"
@@ -33,6 +34,18 @@ SdlPlatform::SdlPlatform(Options options) : opt_(std::move(options)) {
     // Drawing in software goes straight to the window's own image: without this SDL would bring up
     // an OpenGL driver just to copy that image to the screen.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SDL asks the session's message bus about the screen saver and input methods. Where no session
+    // bus is announced, the bus library would try to start one (dbus-launch) that nobody else uses:
+    // an address that cannot be reached makes it give up at once. Programs the app starts (the
+    // browser) get the environment as it was.
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code busError;
+    const bool userBus = runtimeDir && *runtimeDir && fs::is_socket(fs::path(runtimeDir) / "bus", busError);
+    if ((!bus || !*bus) && !userBus) {
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+        busAddressSet_ = true;
+    }
     auto fail = [this](std::string why) {
         failure_ = std::move(why);
         engine::print("window: " + failure_);
@@ -44,7 +57,12 @@ SdlPlatform::SdlPlatform(Options options) : opt_(std::move(options)) {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const bool onlyX11 = (!chosen || !*chosen) && named && *named && !(wayland && *wayland);
     if (onlyX11) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (SDL_Init(SDL_INIT_EVENTS) != 0 || (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 && !onlyX11)) {
+    // No display named at all: only a console's own screen could show the window, and trying
+    // Wayland would print its complaint about XDG_RUNTIME_DIR before our message.
+    const bool noneNamed = (!chosen || !*chosen) && !(named && *named) && !(wayland && *wayland);
+    if (noneNamed) SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
+    if (SDL_Init(SDL_INIT_EVENTS) != 0 ||
+        (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 && !onlyX11 && !noneNamed)) {
         fail(std::string("SDL cannot start: ") + SDL_GetError());
         return;
     }
@@ -142,7 +160,12 @@ bool SdlPlatform::openRenderer() {
         return false;
     }
     backend_ = std::make_unique<SdlRenderBackend>(renderer_, true);
-    SDL_ShowWindow(window_);
+    // A deferred window stays hidden until its first frame is drawn (renderFrame shows it then), so
+    // that it never appears blank.
+    if (!opt_.deferRenderer) {
+        SDL_ShowWindow(window_);
+        windowShown_ = true;
+    }
     updateDisplay();
     return true;
 }
@@ -227,8 +250,12 @@ bool SdlPlatform::openURL(const std::string& url) {
         return false;
     }
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        if (!busAddressSet_ || std::strncmp(*e, "DBUS_SESSION_BUS_ADDRESS=", 25) != 0) env.push_back(*e);
+    env.push_back(nullptr);
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ);
+    int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), env.data());
     if (rc != 0) {
         engine::print("openURL: cannot start xdg-open: " + std::string(std::strerror(rc)));
         return false;
@@ -496,18 +523,29 @@ double SdlPlatform::nextSensorDue() const {
     return lastAccelMs_ + 1000.0 / accelHz_;
 }
 
-bool SdlPlatform::renderFrame(double) {
+double SdlPlatform::nextReleaseDue() const {
+    return backend_ ? backend_->nextReleaseDue() : std::numeric_limits<double>::infinity();
+}
+
+bool SdlPlatform::renderFrame(double nowMs) {
     if (!renderer_ || !runtime_) return false;
+    backend_->releaseUnused(nowMs);
     updateDisplay();
     engine::render::buildDrawList(runtime_->stage(), runtime_->display(), list_);
     if (backend_->software()) {
         // The window surface keeps what it shows: only the parts that change are drawn.
         const std::vector<engine::render::ClipRect> damage = shown_.damage(list_);
         if (damage.empty()) return false;
-        backend_->render(list_, &damage);
+        backend_->render(list_, &damage, nowMs);
     } else {
         if (!shown_.differs(list_)) return false;
-        backend_->render(list_);
+        backend_->render(list_, nullptr, nowMs);
+    }
+    // The first frame is drawn before the window is shown and presented once it is (SDL waits for
+    // the window to be mapped), so the window appears with its picture.
+    if (!windowShown_) {
+        SDL_ShowWindow(window_);
+        windowShown_ = true;
     }
     SDL_RenderPresent(renderer_);
     shown_.record(list_);
@@ -519,7 +557,7 @@ bool SdlPlatform::captureScreen(Pixels& out) {
     if (!renderer_ || !runtime_) return false;
     // Draw the current frame again into the back buffer and read it; the next frame replaces it.
     engine::render::buildDrawList(runtime_->stage(), runtime_->display(), list_);
-    backend_->render(list_);
+    backend_->render(list_, nullptr, clockMs());
     // The back buffer now holds this picture, not the one presented: the next frame is drawn.
     shown_.reset();
     int w = pixelWidth(), h = pixelHeight();

@@ -88,6 +88,10 @@ class SdlPlatform : public Platform {
     // Builds the stage's draw list; draws and presents it (waiting for vsync) only when the picture
     // differs from the one last presented, or the window needs its contents again. True when presented.
     bool renderFrame(double nowMs);
+    // When the pictures of screens left behind are next due to be let go (ms on the frame clock;
+    // infinity when none waits): the loop wakes for it even on a still screen, and renderFrame lets
+    // them go.
+    double nextReleaseDue() const;
     // Frames presented since the window opened.
     long long presentedFrames() const { return presented_; }
     bool quitRequested() const { return quit_; }
@@ -114,6 +118,8 @@ class SdlPlatform : public Platform {
     long long presented_ = 0;
     long long eventsHandled_ = 0;
     bool quit_ = false, multitouch_ = false, mouseDown_ = false;
+    bool windowShown_ = false;    // a deferred window is shown with its first frame
+    bool busAddressSet_ = false;  // DBUS_SESSION_BUS_ADDRESS set here (not passed on to children)
     std::map<SDL_FingerID, int> fingers_;
     int nextFinger_ = 1;
     std::function<void(double, double, double)> wheelHandler_;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -44,11 +45,13 @@ SDL_Texture* SdlRenderBackend::textureFor(engine::render::Texture& t) {
     auto found = textures_.find(t.id);
     if (found != textures_.end() && found->second.texture && found->second.version == t.version) {
         found->second.lastFrame = frame_;
+        found->second.lastUsedMs = now_;
         return found->second.texture;
     }
     if (!t.ensurePixels()) return nullptr;
     Entry& e = textures_[t.id];
     e.lastFrame = frame_;
+    e.lastUsedMs = now_;
     if (e.texture && (e.width != t.width || e.height != t.height)) {
         SDL_DestroyTexture(e.texture);
         e.texture = nullptr;
@@ -69,8 +72,15 @@ SDL_Texture* SdlRenderBackend::textureFor(engine::render::Texture& t) {
         e.width = t.width;
         e.height = t.height;
     }
+    void* texels = nullptr;
+    int pitch = 0;
     if (textureFormat_ == SDL_PIXELFORMAT_RGBA32) {
         SDL_UpdateTexture(e.texture, nullptr, t.rgba.data(), t.width * 4);
+    } else if (software_ && SDL_LockTexture(e.texture, nullptr, &texels, &pitch) == 0) {
+        // Straight into the texture's own pixels, in its channel order (no copy in between).
+        SDL_ConvertPixels(t.width, t.height, SDL_PIXELFORMAT_RGBA32, t.rgba.data(), t.width * 4,
+                          textureFormat_, texels, pitch);
+        SDL_UnlockTexture(e.texture);
     } else {
         std::vector<uint8_t> converted(t.rgba.size());
         SDL_ConvertPixels(t.width, t.height, SDL_PIXELFORMAT_RGBA32, t.rgba.data(), t.width * 4,
@@ -78,19 +88,22 @@ SDL_Texture* SdlRenderBackend::textureFor(engine::render::Texture& t) {
         SDL_UpdateTexture(e.texture, nullptr, converted.data(), t.width * 4);
     }
     e.version = t.version;
-    // In software a picture may be resized for a copy later in the frame: let its pixels go then.
-    if (releasePixels_) {
-        if (software_)
-            pendingRelease_.push_back(&t);
-        else
-            t.releasePixels();
-    }
+    // The renderer keeps its copy (in software also the one resized copies are made from).
+    if (releasePixels_) t.releasePixels();
     return e.texture;
 }
 
 void SdlRenderBackend::render(const engine::render::DrawList& list,
-                              const std::vector<engine::render::ClipRect>* damage) {
+                              const std::vector<engine::render::ClipRect>* damage, double nowMs) {
     ++frame_;
+    now_ = nowMs >= 0 ? nowMs : double(SDL_GetTicks64());
+    // Every picture of the list is in use, also those outside the parts drawn this time.
+    inLastList_.clear();
+    for (const engine::render::Batch& b : list.batches())
+        if (b.texture) inLastList_.push_back(b.texture->id);
+    std::sort(inLastList_.begin(), inLastList_.end());
+    inLastList_.erase(std::unique(inLastList_.begin(), inLastList_.end()), inLastList_.end());
+    releaseUnused(now_);
     SDL_Rect savedClip;
     SDL_bool hadClip = SDL_RenderIsClipEnabled(renderer_);
     SDL_RenderGetClipRect(renderer_, &savedClip);
@@ -148,9 +161,6 @@ void SdlRenderBackend::render(const engine::render::DrawList& list,
         }
     }
 
-    for (engine::render::Texture* t : pendingRelease_)
-        t->releasePixels();  // the list keeps them alive until now
-    pendingRelease_.clear();
     batchTexture_ = nullptr;
 
     if (hadClip)
@@ -158,26 +168,53 @@ void SdlRenderBackend::render(const engine::render::DrawList& list,
     else
         SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, savedBlend);
+}
 
-    // Forget textures not drawn for a minute (their owners are likely gone).
-    if (frame_ % 600 == 0) {
-        for (auto it = textures_.begin(); it != textures_.end();) {
-            if (frame_ - it->second.lastFrame > 3600) {
-                SDL_DestroyTexture(it->second.texture);
-                it = textures_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        for (auto it = scaled_.begin(); it != scaled_.end();) {
-            if (frame_ - it->second.lastFrame > 3600) {
-                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-                it = scaled_.erase(it);
-            } else {
-                ++it;
-            }
+void SdlRenderBackend::releaseUnused(double nowMs) {
+    if (nowMs < nextSweep_) return;
+    nextSweep_ = nowMs + kSweepMs;
+    auto inUse = [this](uint64_t id) {
+        return std::binary_search(inLastList_.begin(), inLastList_.end(), id);
+    };
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (inUse(it->first)) it->second.lastUsedMs = nowMs;
+        if (nowMs - it->second.lastUsedMs > kUnusedMs) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = textures_.erase(it);
+        } else {
+            ++it;
         }
     }
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        if (scaledInUse(it)) it->second.lastUsedMs = nowMs;
+        if (nowMs - it->second.lastUsedMs > kUnusedMs) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = scaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// A resized copy is in use when its picture is in the list last drawn and it is the size drawn last.
+bool SdlRenderBackend::scaledInUse(std::map<ScaledKey, Entry>::const_iterator it) const {
+    const uint64_t id = std::get<0>(it->first);
+    if (!std::binary_search(inLastList_.begin(), inLastList_.end(), id)) return false;
+    for (auto o = scaled_.lower_bound({id, INT_MIN, INT_MIN});
+         o != scaled_.end() && std::get<0>(o->first) == id; ++o)
+        if (o->second.lastFrame > it->second.lastFrame) return false;
+    return true;
+}
+
+double SdlRenderBackend::nextReleaseDue() const {
+    double oldest = std::numeric_limits<double>::infinity();
+    for (const auto& [id, e] : textures_)
+        if (!std::binary_search(inLastList_.begin(), inLastList_.end(), id))
+            oldest = std::min(oldest, e.lastUsedMs);
+    for (auto it = scaled_.begin(); it != scaled_.end(); ++it)
+        if (!scaledInUse(it)) oldest = std::min(oldest, it->second.lastUsedMs);
+    if (std::isinf(oldest)) return oldest;
+    return std::max(oldest + kUnusedMs + 1, nextSweep_);
 }
 
 void SdlRenderBackend::submit(SDL_Texture* tex, const std::vector<Vertex>& verts,

@@ -34,10 +34,22 @@ class SdlRenderBackend {
     // With `damage` (see FrameSignature::damage) on the software renderer, whose target keeps its
     // pixels, only those rectangles are cleared and drawn. The renderer's clip rectangle and blend
     // mode are restored afterwards.
+    // `nowMs` is the caller's clock (SDL's milliseconds when not given): textures keep the time they
+    // were last in a list, so that those of a screen left behind go by time (see releaseUnused).
     void render(const engine::render::DrawList& list,
-                const std::vector<engine::render::ClipRect>* damage = nullptr);
+                const std::vector<engine::render::ClipRect>* damage = nullptr, double nowMs = -1);
     bool software() const { return software_; }
-    size_t textureCount() const { return textures_.size(); }
+    size_t textureCount() const { return textures_.size() + scaled_.size(); }
+    // Lets go of the textures that no list has held for kUnusedMs (those of the list last drawn are
+    // in use however long it stays on screen). Cheap when nothing is due; see nextReleaseDue.
+    void releaseUnused(double nowMs);
+    // When releaseUnused next has something to let go (infinity when nothing waits).
+    double nextReleaseDue() const;
+    // A texture left behind goes between kUnusedMs and kUnusedMs + kSweepMs after its last use.
+    static constexpr double kUnusedMs = 4000, kSweepMs = 1000;
+    // On the software renderer: draw turned pictures and soft edges with the plain pixel loops that
+    // the faster ones must match (for tests that compare the two).
+    void drawWithReferenceSpans(bool on) { referenceSpans_ = on; }
     // Drops every uploaded texture (the renderer lost them); they are uploaded again when drawn.
     void forgetTextures();
 
@@ -69,20 +81,25 @@ class SdlRenderBackend {
         uint64_t version = 0;
         int width = 0, height = 0;
         uint64_t lastFrame = 0;
+        double lastUsedMs = 0;
     };
     SDL_Renderer* renderer_;
     std::unordered_map<uint64_t, Entry> textures_;
     std::vector<engine::render::Vertex> vertices_;
     std::vector<int> indices_;
     uint64_t frame_ = 0;
+    double now_ = 0;
+    double nextSweep_ = 0;
+    std::vector<uint64_t> inLastList_;  // textures of the list last drawn (sorted ids)
     bool releasePixels_ = false;
     // SDL's software renderer is fed differently (see drawSoftware).
     bool software_ = false;
+    bool referenceSpans_ = false;
     SDL_Surface* target_ = nullptr;
     engine::render::Texture* batchTexture_ = nullptr;
-    std::vector<engine::render::Texture*> pendingRelease_;
     using ScaledKey = std::tuple<uint64_t, int, int>;  // texture, width, height
     std::map<ScaledKey, Entry> scaled_;                // pictures resized for copies
+    bool scaledInUse(std::map<ScaledKey, Entry>::const_iterator it) const;
     Uint32 textureFormat_ = SDL_PIXELFORMAT_RGBA32;
     struct Span {
         int y, x0, x1;

@@ -7,10 +7,12 @@
 
 #include "engine/Log.h"
 #include "platform/sdl/SdlRenderBackend.h"
+#include "platform/sdl/SoftwareSpans.h"
 
 namespace platform {
 
 using engine::render::Vertex;
+using spans::Tint;
 
 namespace {
 
@@ -136,6 +138,14 @@ void rasterise(const Vertex& p0, const Vertex& p1, const Vertex& p2, int x0, int
     }
 }
 
+// Whether a triangle lies wholly outside the clip (x0, y0)-(x1, y1), by its box.
+bool outside(const Vertex& a, const Vertex& b, const Vertex& c, int x0, int y0, int x1, int y1) {
+    const float left = std::min({a.x, b.x, c.x}), right = std::max({a.x, b.x, c.x});
+    const float top = std::min({a.y, b.y, c.y}), bottom = std::max({a.y, b.y, c.y});
+    // A pixel is drawn when its centre is inside: a pixel's width of slack keeps every such one.
+    return right < float(x0) - 1 || left > float(x1) + 1 || bottom < float(y0) - 1 || top > float(y1) + 1;
+}
+
 // A quantity interpolated across a triangle as an affine function of the pixel: q = gx * x + gy * y + g0.
 struct Plane {
     double gx = 0, gy = 0, g0 = 0;
@@ -151,36 +161,6 @@ struct Plane {
         return std::fabs(out.gx) < 1e6 && std::fabs(out.gy) < 1e6 && std::fabs(out.g0) < 1e12;
     }
     double at(double x, double y) const { return gx * x + gy * y + g0; }
-};
-
-// Source over, straight alpha, on 0xAARRGGBB pixels, two channels at a time. Every frame starts
-// from an opaque clear colour, so what is drawn on stays opaque.
-inline uint32_t blendOver(uint32_t dst, uint32_t rgb, uint32_t alpha) {
-    if (alpha >= 255) return 0xff000000u | (rgb & 0xffffffu);
-    const uint32_t ia = 255 - alpha;
-    uint32_t rb = ((rgb & 0xff00ffu) * alpha + (dst & 0xff00ffu) * ia + 0x800080u);
-    rb = ((rb + ((rb >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
-    uint32_t g = ((rgb & 0xff00u) * alpha + (dst & 0xff00u) * ia + 0x8000u);
-    g = ((g + ((g >> 8) & 0xff00u)) >> 8) & 0xff00u;
-    return 0xff000000u | rb | g;
-}
-
-// A texel (0xAARRGGBB, straight alpha) drawn over a pixel, tinted and faded by a vertex colour.
-struct Tint {
-    uint32_t r, g, b, a;
-    bool tinted;
-    explicit Tint(const Vertex& v)
-        : r(v.r), g(v.g), b(v.b), a(v.a), tinted(v.r != 255 || v.g != 255 || v.b != 255) {}
-    uint32_t over(uint32_t dst, uint32_t texel) const {
-        uint32_t alpha = texel >> 24;
-        if (a != 255) alpha = (alpha * a + 127) / 255;
-        if (alpha == 0) return dst;
-        uint32_t rgb = texel & 0xffffffu;
-        if (tinted)
-            rgb = ((((rgb >> 16) & 255) * r + 127) / 255) << 16 |
-                  ((((rgb >> 8) & 255) * g + 127) / 255) << 8 | (((rgb & 255) * b + 127) / 255);
-        return blendOver(dst, rgb, alpha);
-    }
 };
 
 }  // namespace
@@ -275,12 +255,12 @@ bool SdlRenderBackend::drawPicture(SDL_Texture* tex, size_t t0, size_t t1, const
     const int cx1 = std::min(clip.x + clip.w, target->w), cy1 = std::min(clip.y + clip.h, target->h);
     const auto* src = static_cast<const uint8_t*>(texels);
     auto* dst = static_cast<uint8_t*>(target->pixels);
-    const int64_t maxU = int64_t(tw - 1) << 16, maxV = int64_t(th - 1) << 16;
     for (size_t t = t0; t < t1 && cx1 > cx0 && cy1 > cy0; ++t) {
         const Vertex& p0 = vertices_[size_t(indices_[3 * t])];
         const Vertex& p1 = vertices_[size_t(indices_[3 * t + 1])];
         const Vertex& p2 = vertices_[size_t(indices_[3 * t + 2])];
         if (p0.a == 0) continue;
+        if (outside(p0, p1, p2, cx0, cy0, cx1, cy1)) continue;
         // Texel coordinates (texel centres at whole numbers) across the triangle.
         Plane pu, pv;
         if (!Plane::of(p0, p1, p2, double(p0.u) * tw - 0.5, double(p1.u) * tw - 0.5, double(p2.u) * tw - 0.5,
@@ -288,31 +268,24 @@ bool SdlRenderBackend::drawPicture(SDL_Texture* tex, size_t t0, size_t t1, const
             !Plane::of(p0, p1, p2, double(p0.v) * th - 0.5, double(p1.v) * th - 0.5, double(p2.v) * th - 0.5,
                        pv))
             continue;
-        const Tint tint(p0);
+        const Tint tint(p0.r, p0.g, p0.b, p0.a);
         const int64_t du = std::llround(pu.gx * 65536), dv = std::llround(pv.gx * 65536);
         rasterise(p0, p1, p2, cx0, cy0, cx1, cy1, [&](int r, int x0, int x1) {
             const double yc = r + 0.5;
             // From the row's start at x = 0, so that the values do not depend on where the clip begins.
-            int64_t fu = std::llround(pu.at(0.5, yc) * 65536) + du * x0,
-                    fv = std::llround(pv.at(0.5, yc) * 65536) + dv * x0;
-            auto* row = reinterpret_cast<uint32_t*>(dst + size_t(r) * size_t(target->pitch));
-            for (int x = x0; x < x1; ++x, fu += du, fv += dv) {
-                const int64_t cu = std::clamp<int64_t>(fu, 0, maxU), cv = std::clamp<int64_t>(fv, 0, maxV);
-                const int iu = int(cu >> 16), iv = int(cv >> 16);
-                const uint32_t wu = uint32_t(cu >> 8) & 255, wv = uint32_t(cv >> 8) & 255;
-                const int iu1 = std::min(iu + 1, tw - 1), iv1 = std::min(iv + 1, th - 1);
-                const auto* rowA = reinterpret_cast<const uint32_t*>(src + size_t(iv) * size_t(pitch));
-                const auto* rowB = reinterpret_cast<const uint32_t*>(src + size_t(iv1) * size_t(pitch));
-                // Bilinear, two channels at a time (weights out of 256).
-                auto lerp = [](uint32_t a, uint32_t b, uint32_t w) {
-                    const uint32_t rb = ((a & 0xff00ffu) * (256 - w) + (b & 0xff00ffu) * w) >> 8;
-                    const uint32_t ag =
-                        (((a >> 8) & 0xff00ffu) * (256 - w) + ((b >> 8) & 0xff00ffu) * w) >> 8;
-                    return (rb & 0xff00ffu) | ((ag & 0xff00ffu) << 8);
-                };
-                const uint32_t c = lerp(lerp(rowA[iu], rowA[iu1], wu), lerp(rowB[iu], rowB[iu1], wu), wv);
-                row[x] = tint.over(row[x], c);
-            }
+            const spans::PictureRow row{src,
+                                        pitch,
+                                        tw,
+                                        th,
+                                        std::llround(pu.at(0.5, yc) * 65536) + du * x0,
+                                        std::llround(pv.at(0.5, yc) * 65536) + dv * x0,
+                                        du,
+                                        dv};
+            auto* out = reinterpret_cast<uint32_t*>(dst + size_t(r) * size_t(target->pitch));
+            if (referenceSpans_)
+                spans::pictureRowReference(row, tint, out, x0, x1);
+            else
+                spans::pictureRow(row, tint, out, x0, x1);
         });
     }
     SDL_UnlockTexture(tex);
@@ -335,29 +308,36 @@ bool SdlRenderBackend::drawShaded(size_t t0, size_t t1, const SDL_Rect& clip) {
         const Vertex& p1 = vertices_[size_t(indices_[3 * t + 1])];
         const Vertex& p2 = vertices_[size_t(indices_[3 * t + 2])];
         if (p0.a == 0 && p1.a == 0 && p2.a == 0) continue;
+        if (outside(p0, p1, p2, cx0, cy0, cx1, cy1)) continue;
+        const uint8_t Vertex::*member[4] = {&Vertex::r, &Vertex::g, &Vertex::b, &Vertex::a};
+        // A channel the same at every corner (the colour of most soft edges, whose alpha alone
+        // fades) is the same at every pixel: no plane to work out. At least one channel varies (or
+        // the triangle would be flat), and its plane tells a triangle too thin to draw.
+        bool constant[4];
         Plane ch[4];
         bool ok = true;
-        const uint8_t Vertex::*member[4] = {&Vertex::r, &Vertex::g, &Vertex::b, &Vertex::a};
-        for (int k = 0; k < 4 && ok; ++k)
-            ok = Plane::of(p0, p1, p2, p0.*member[k] * 256.0, p1.*member[k] * 256.0, p2.*member[k] * 256.0,
-                           ch[k]);
+        for (int k = 0; k < 4 && ok; ++k) {
+            constant[k] = p0.*member[k] == p1.*member[k] && p1.*member[k] == p2.*member[k];
+            if (constant[k])
+                ch[k].g0 = p0.*member[k] * 256.0;
+            else
+                ok = Plane::of(p0, p1, p2, p0.*member[k] * 256.0, p1.*member[k] * 256.0,
+                               p2.*member[k] * 256.0, ch[k]);
+        }
         if (!ok) continue;
         int64_t step[4];
-        for (int k = 0; k < 4; ++k) step[k] = std::llround(ch[k].gx * 256);
+        for (int k = 0; k < 4; ++k) step[k] = constant[k] ? 0 : std::llround(ch[k].gx * 256);
         rasterise(p0, p1, p2, cx0, cy0, cx1, cy1, [&](int r, int x0, int x1) {
             const double yc = r + 0.5;
             int64_t q[4];
-            for (int k = 0; k < 4; ++k) q[k] = std::llround(ch[k].at(0.5, yc) * 256) + step[k] * x0;
+            for (int k = 0; k < 4; ++k)
+                q[k] = constant[k] ? int64_t(p0.*member[k]) * 65536
+                                   : std::llround(ch[k].at(0.5, yc) * 256) + step[k] * x0;
             auto* row = reinterpret_cast<uint32_t*>(dst + size_t(r) * size_t(target->pitch));
-            // Values in 1/65536 of a colour step, kept within 0..255.
-            auto channel = [](int64_t v) { return uint32_t(std::clamp<int64_t>((v + 32768) >> 16, 0, 255)); };
-            for (int x = x0; x < x1; ++x) {
-                const uint32_t alpha = channel(q[3]);
-                if (alpha > 0)
-                    row[x] =
-                        blendOver(row[x], channel(q[0]) << 16 | channel(q[1]) << 8 | channel(q[2]), alpha);
-                for (int k = 0; k < 4; ++k) q[k] += step[k];
-            }
+            if (referenceSpans_)
+                spans::shadedRowReference(q, step, row, x0, x1);
+            else
+                spans::shadedRow(q, step, row, x0, x1);
         });
     }
     return true;
@@ -451,6 +431,7 @@ SDL_Texture* SdlRenderBackend::scaledTexture(int w, int h) {
     auto found = scaled_.find(key);
     if (found != scaled_.end() && found->second.texture && found->second.version == t.version) {
         found->second.lastFrame = frame_;
+        found->second.lastUsedMs = now_;
         return found->second.texture;
     }
     // A picture drawn at a new size (a window resized): its sizes not drawn for a second go.
@@ -465,12 +446,17 @@ SDL_Texture* SdlRenderBackend::scaledTexture(int w, int h) {
     }
     Entry& e = scaled_[key];
     e.lastFrame = frame_;
+    e.lastUsedMs = now_;
     if (e.texture) SDL_DestroyTexture(e.texture);
     e.texture = nullptr;
-    if (!t.ensurePixels()) return nullptr;
-    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(t.rgba.data(), t.width, t.height, 32, t.width * 4,
-                                                           SDL_PIXELFORMAT_RGBA32);
-    SDL_Surface* argb = from ? SDL_ConvertSurfaceFormat(from, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    // Made from the picture as uploaded (already in the target's channel order), so that its own
+    // pixels need not be kept.
+    SDL_Texture* whole = textureFor(t);
+    void* texels = nullptr;
+    int pitch = 0;
+    if (!whole || SDL_LockTexture(whole, nullptr, &texels, &pitch) != 0) return nullptr;
+    SDL_Surface* argb =
+        SDL_CreateRGBSurfaceWithFormatFrom(texels, t.width, t.height, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (argb && sized && SDL_SoftStretchLinear(argb, nullptr, sized, nullptr) == 0) {
         e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
@@ -483,11 +469,10 @@ SDL_Texture* SdlRenderBackend::scaledTexture(int w, int h) {
     if (!e.texture) engine::print(std::string("render: cannot resize ") + t.label + ": " + SDL_GetError());
     SDL_FreeSurface(sized);
     SDL_FreeSurface(argb);
-    SDL_FreeSurface(from);
+    SDL_UnlockTexture(whole);
     e.version = t.version;
     e.width = w;
     e.height = h;
-    if (releasePixels_) t.releasePixels();
     return e.texture;
 }
 
@@ -531,7 +516,7 @@ bool SdlRenderBackend::copyDirect(SDL_Texture* tex, const SDL_Rect& src, const S
     const int x0 = std::max({dst.x, clip.x, 0}), y0 = std::max({dst.y, clip.y, 0});
     const int x1 = std::min({dst.x + dst.w, clip.x + clip.w, target->w}),
               y1 = std::min({dst.y + dst.h, clip.y + clip.h, target->h});
-    const Tint tint(colour);
+    const Tint tint(colour.r, colour.g, colour.b, colour.a);
     for (int y = y0; y < y1; ++y) {
         const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(texels) +
                                                            size_t(src.y + y - dst.y) * size_t(pitch)) +

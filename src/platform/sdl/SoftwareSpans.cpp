@@ -1,0 +1,235 @@
+#include "platform/sdl/SoftwareSpans.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace platform::spans {
+
+namespace {
+
+// Where one pixel samples the picture: the four texels around it and the weights between them.
+struct Sample {
+    uint32_t tl, tr, bl, br;
+    uint32_t wu, wv;  // out of 256
+};
+
+inline Sample sampleAt(const PictureRow& p, int64_t fu, int64_t fv) {
+    const int64_t maxU = int64_t(p.tw - 1) << 16, maxV = int64_t(p.th - 1) << 16;
+    const int64_t cu = std::clamp<int64_t>(fu, 0, maxU), cv = std::clamp<int64_t>(fv, 0, maxV);
+    const int iu = int(cu >> 16), iv = int(cv >> 16);
+    const int iu1 = std::min(iu + 1, p.tw - 1), iv1 = std::min(iv + 1, p.th - 1);
+    const auto* rowA = reinterpret_cast<const uint32_t*>(p.texels + size_t(iv) * size_t(p.pitch));
+    const auto* rowB = reinterpret_cast<const uint32_t*>(p.texels + size_t(iv1) * size_t(p.pitch));
+    return {rowA[iu], rowA[iu1], rowB[iu], rowB[iu1], uint32_t(cu >> 8) & 255, uint32_t(cv >> 8) & 255};
+}
+
+// Bilinear, two channels at a time: each channel floor((a * (256 - w) + b * w) / 256).
+inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t w) {
+    const uint32_t rb = ((a & 0xff00ffu) * (256 - w) + (b & 0xff00ffu) * w) >> 8;
+    const uint32_t ag = (((a >> 8) & 0xff00ffu) * (256 - w) + ((b >> 8) & 0xff00ffu) * w) >> 8;
+    return (rb & 0xff00ffu) | ((ag & 0xff00ffu) << 8);
+}
+
+inline uint32_t filtered(const Sample& s) {
+    return lerp(lerp(s.tl, s.tr, s.wu), lerp(s.bl, s.br, s.wu), s.wv);
+}
+
+inline uint32_t channelOf(int64_t v) { return uint32_t(std::clamp<int64_t>((v + 32768) >> 16, 0, 255)); }
+
+#if defined(__SSE2__)
+// Lanes of 16 bits, four to a pixel in memory order (blue, green, red, alpha), two pixels a register.
+inline __m128i widen(uint32_t p, uint32_t q) {
+    return _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(q), int(p)), _mm_setzero_si128());
+}
+inline __m128i lanes(uint32_t p, uint32_t q) {
+    return _mm_set_epi16(short(q), short(q), short(q), short(q), short(p), short(p), short(p), short(p));
+}
+// floor(v / 255) for v < 65280, as the plain loops' divisions.
+inline __m128i div255(__m128i v) {
+    const __m128i v1 = _mm_add_epi16(v, _mm_set1_epi16(1));
+    return _mm_srli_epi16(_mm_add_epi16(v1, _mm_srli_epi16(v1, 8)), 8);
+}
+inline __m128i mix(__m128i a, __m128i b, __m128i w) {
+    const __m128i iw = _mm_sub_epi16(_mm_set1_epi16(256), w);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, iw), _mm_mullo_epi16(b, w)), 8);
+}
+inline __m128i alphaLanes(__m128i c) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xff), 0xff); }
+// blendOver of two pixels: (t + (t >> 8)) >> 8 with t = c * alpha + d * (255 - alpha) + 128, which
+// gives c where alpha is 255; the result is opaque.
+inline __m128i over(__m128i c, __m128i alpha, __m128i d) {
+    const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+    const __m128i t =
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(c, alpha), _mm_mullo_epi16(d, ia)), _mm_set1_epi16(128));
+    const __m128i r = _mm_or_si128(_mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8),
+                                   _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0));
+    // A pixel under a clear sample keeps all it had, its alpha too.
+    const __m128i clear = _mm_cmpeq_epi16(alpha, _mm_setzero_si128());
+    return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, r));
+}
+inline void store2(uint32_t* at, __m128i v) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(v, v));
+}
+inline void store1(uint32_t* at, __m128i v) { *at = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))); }
+inline __m128i load1(const uint32_t* at) {
+    const __m128i one = _mm_cvtsi32_si128(int(*at));
+    return _mm_unpacklo_epi8(_mm_unpacklo_epi32(one, one), _mm_setzero_si128());
+}
+inline __m128i load2(const uint32_t* at) {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)), _mm_setzero_si128());
+}
+// Two pixels (or one, given as a pair with itself) of colour c at alpha drawn over those at `at`.
+inline void blendInto(uint32_t* at, bool single, __m128i c, __m128i alpha) {
+    if (single)
+        store1(at, over(c, alpha, load1(at)));
+    else
+        store2(at, over(c, alpha, load2(at)));
+}
+#endif
+
+}  // namespace
+
+void pictureRowReference(const PictureRow& p, const Tint& tint, uint32_t* row, int x0, int x1) {
+    int64_t fu = p.fu, fv = p.fv;
+    for (int x = x0; x < x1; ++x, fu += p.du, fv += p.dv)
+        row[x] = tint.over(row[x], filtered(sampleAt(p, fu, fv)));
+}
+
+void pictureRow(const PictureRow& p, const Tint& tint, uint32_t* row, int x0, int x1) {
+#if defined(__SSE2__)
+    // Inside the picture (not on its last row or column) a pixel's four texels are two pairs side by
+    // side and need no clamping; on its edges they are clamped as the plain loop does. Two pixels
+    // at a time.
+    const uint64_t maxU = uint64_t(p.tw - 1) << 16, maxV = uint64_t(p.th - 1) << 16;
+    const bool fade = tint.a != 255;
+    const __m128i fadeBy = _mm_set1_epi16(short(tint.a));
+    const __m128i tintBy = _mm_set_epi16(255, short(tint.r), short(tint.g), short(tint.b), 255, short(tint.r),
+                                         short(tint.g), short(tint.b));
+    const __m128i half = _mm_set1_epi16(127), zero = _mm_setzero_si128(), full = _mm_set1_epi16(256);
+    const __m128i opaque = _mm_set1_epi16(255), alphaMask = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const size_t pitch = size_t(p.pitch);
+    int64_t fu = p.fu, fv = p.fv;
+    int x = x0;
+    for (; x < x1; x += 2, fu += 2 * p.du, fv += 2 * p.dv) {
+        // The last pixel of an odd row goes as a pair with itself.
+        const bool single = x + 1 == x1;
+        const int64_t gu = single ? fu : fu + p.du, gv = single ? fv : fv + p.dv;
+        uint64_t at, ab, bt, bb;  // top and bottom pairs of each pixel
+        uint32_t wua, wva, wub, wvb;
+        if (uint64_t(fu) < maxU && uint64_t(fv) < maxV && uint64_t(gu) < maxU && uint64_t(gv) < maxV) {
+            const uint8_t* a = p.texels + size_t(fv >> 16) * pitch + size_t(fu >> 16) * 4;
+            const uint8_t* b = p.texels + size_t(gv >> 16) * pitch + size_t(gu >> 16) * 4;
+            std::memcpy(&at, a, 8);
+            std::memcpy(&ab, a + pitch, 8);
+            std::memcpy(&bt, b, 8);
+            std::memcpy(&bb, b + pitch, 8);
+            wua = uint32_t(fu >> 8) & 255;
+            wva = uint32_t(fv >> 8) & 255;
+            wub = uint32_t(gu >> 8) & 255;
+            wvb = uint32_t(gv >> 8) & 255;
+        } else {
+            // On the picture's edge: the texels as the plain loop clamps them.
+            const Sample s = sampleAt(p, fu, fv), t = sampleAt(p, gu, gv);
+            at = s.tl | uint64_t(s.tr) << 32;
+            ab = s.bl | uint64_t(s.br) << 32;
+            bt = t.tl | uint64_t(t.tr) << 32;
+            bb = t.bl | uint64_t(t.br) << 32;
+            wua = s.wu;
+            wva = s.wv;
+            wub = t.wu;
+            wvb = t.wv;
+        }
+        // Nothing but clear texels around both: the pixels stay as they are.
+        if (((at | ab | bt | bb) & 0xff000000ff000000ull) == 0) continue;
+        // Across first, top and bottom pairs at once: [left | right] weighted, then the halves added.
+        const short wa = short(wua), wb = short(wub);
+        const __m128i ua =
+            _mm_set_epi16(wa, wa, wa, wa, short(256 - wa), short(256 - wa), short(256 - wa), short(256 - wa));
+        const __m128i ub =
+            _mm_set_epi16(wb, wb, wb, wb, short(256 - wb), short(256 - wb), short(256 - wb), short(256 - wb));
+        auto across = [&](uint64_t top, uint64_t bottom, __m128i w) {
+            const __m128i t = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(top)), zero), w);
+            const __m128i d = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(bottom)), zero), w);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(t, d), _mm_unpackhi_epi64(t, d)), 8);
+        };
+        const __m128i ha = across(at, ab, ua), hb = across(bt, bb, ub);  // [top | bottom] of each
+        // Then down, both pixels at once: [top a | top b] and [bottom a | bottom b].
+        const __m128i wv = lanes(wva, wvb);
+        const __m128i tops = _mm_unpacklo_epi64(ha, hb), bottoms = _mm_unpackhi_epi64(ha, hb);
+        __m128i c = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(tops, _mm_sub_epi16(full, wv)), _mm_mullo_epi16(bottoms, wv)), 8);
+        __m128i alpha = alphaLanes(c);
+        if (fade) alpha = div255(_mm_add_epi16(_mm_mullo_epi16(alpha, fadeBy), half));
+        if (tint.tinted) c = div255(_mm_add_epi16(_mm_mullo_epi16(c, tintBy), half));
+        // Opaque (most of a card's face): the colour itself, which is what blending at 255 gives.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(alpha, opaque)) == 0xffff) {
+            const __m128i out = _mm_or_si128(c, alphaMask);
+            if (single)
+                store1(row + x, out);
+            else
+                store2(row + x, out);
+            continue;
+        }
+        blendInto(row + x, single, c, alpha);
+    }
+#else
+    pictureRowReference(p, tint, row, x0, x1);
+#endif
+}
+
+void shadedRowReference(const int64_t q0[4], const int64_t step[4], uint32_t* row, int x0, int x1) {
+    int64_t q[4] = {q0[0], q0[1], q0[2], q0[3]};
+    for (int x = x0; x < x1; ++x) {
+        const uint32_t alpha = channelOf(q[3]);
+        if (alpha > 0)
+            row[x] = blendOver(row[x], channelOf(q[0]) << 16 | channelOf(q[1]) << 8 | channelOf(q[2]), alpha);
+        for (int k = 0; k < 4; ++k) q[k] += step[k];
+    }
+}
+
+void shadedRow(const int64_t q0[4], const int64_t step[4], uint32_t* row, int x0, int x1) {
+#if defined(__SSE2__)
+    // A row of a pixel or two (most rows of a soft edge along a slanted line) costs less without
+    // setting up the lanes.
+    const int64_t n = x1 - x0;
+    if (n <= 2) {
+        shadedRowReference(q0, step, row, x0, x1);
+        return;
+    }
+    // In 32-bit lanes when the values stay well inside their range along the whole row (they do
+    // but for slivers too thin to see); otherwise the plain loop.
+    const int64_t limit = int64_t(1) << 30;
+    for (int k = 0; k < 4; ++k) {
+        const int64_t end = q0[k] + step[k] * n;
+        if (q0[k] < -limit || q0[k] > limit || end < -limit || end > limit || step[k] < -limit ||
+            step[k] > limit) {
+            shadedRowReference(q0, step, row, x0, x1);
+            return;
+        }
+    }
+    // Lanes in memory order: blue, green, red, alpha.
+    __m128i q = _mm_set_epi32(int(q0[3]), int(q0[0]), int(q0[1]), int(q0[2]));
+    const __m128i s = _mm_set_epi32(int(step[3]), int(step[0]), int(step[1]), int(step[2]));
+    const __m128i s2 = _mm_add_epi32(s, s), round = _mm_set1_epi32(32768);
+    const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(255);
+    for (int x = x0; x < x1; x += 2) {
+        // The last pixel of an odd row goes as a pair with itself.
+        const bool single = x + 1 == x1;
+        const __m128i a = _mm_srai_epi32(_mm_add_epi32(q, round), 16);
+        const __m128i b = single ? a : _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(q, s), round), 16);
+        q = _mm_add_epi32(q, s2);
+        const __m128i c = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(a, b), zero), top);
+        const __m128i alpha = alphaLanes(c);
+        // Both clear: nothing to draw.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(alpha, zero)) == 0xffff) continue;
+        blendInto(row + x, single, c, alpha);
+    }
+#else
+    shadedRowReference(q0, step, row, x0, x1);
+#endif
+}
+
+}  // namespace platform::spans
