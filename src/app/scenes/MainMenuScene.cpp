@@ -1,4 +1,6 @@
 // The main menu: the hub from which every screen is opened and to which every back control leads.
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -25,6 +27,7 @@ const MenuEntry kEntries[] = {
     {"lateralNavBtn", "VOR/NDB Trainer", kLateralNavScene},
     {"ILSBtn", "ILS Trainer", kILSScene},
     {"DMEBtn", "DME Visualizer", kDMEScene},
+    {"exercisesBtn", "Exercises", kExerciseListScene},
     {"settingsBtn", "Settings", kSettingsScene},
 };
 
@@ -77,7 +80,12 @@ class MainMenuScene : public engine::Scene {
         ver->y = title->y + title->height() + 4;
         ver->setColor(kTitleGreen);
 
-        double top = ver->y + ver->height() + 50;
+        // The column 50 below the title block where the screen has room for it, closer where it has
+        // not, so that it always stands clear of the footer.
+        constexpr double kButtonsHeight = std::size(kEntries) * 55 - 10, kFooterClear = 14;
+        const double footerTop = s.bottom() - 10 - engine::measureText("system", 18, config::legalNotice).height;
+        const double below = ver->y + ver->height();
+        double top = below + std::clamp(footerTop - kFooterClear - kButtonsHeight - below, 16.0, 50.0);
         std::vector<ColumnButton> buttons;
         for (const MenuEntry& e : kEntries) {
             std::string screen = e.screen;
