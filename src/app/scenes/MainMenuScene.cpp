@@ -1,6 +1,4 @@
 // The main menu: the hub from which every screen is opened and to which every back control leads.
-#include <algorithm>
-#include <iterator>
 #include <map>
 #include <vector>
 
@@ -24,14 +22,17 @@ struct MenuEntry {
     const char* screen;
 };
 const MenuEntry kEntries[] = {
+    {"exercisesBtn", "Exercises", kExerciseListScene},
     {"lateralNavBtn", "VOR/NDB Trainer", kLateralNavScene},
     {"ILSBtn", "ILS Trainer", kILSScene},
     {"DMEBtn", "DME Visualizer", kDMEScene},
-    {"exercisesBtn", "Exercises", kExerciseListScene},
     {"settingsBtn", "Settings", kSettingsScene},
 };
 
-constexpr double kLogoTop = 18;  // below the visible top edge
+// Five buttons fit above the footer on the lowest screen (480 high) with the title block drawn close
+// together near the top; the four that were there before "Exercises" keep their places.
+constexpr double kLogoTop = 6;  // below the visible top edge
+constexpr double kTitleBelowLogo = 2, kVersionBelowTitle = 2, kColumnBelowVersion = 13;
 
 class MainMenuScene : public engine::Scene {
    public:
@@ -71,21 +72,16 @@ class MainMenuScene : public engine::Scene {
         auto title = engine::newText(&view, "Skelmir", s.centerX, 0, "LCDMono", 48);
         title->name = "title";
         title->anchorY = 0;
-        title->y = logo->y + 57 + 6;
+        title->y = logo->y + 57 + kTitleBelowLogo;
         title->setColor(kTitleGreen);
 
         auto ver = engine::newText(&view, "Ver. " + config::version, s.centerX, 0, "LCDMono", 20);
         ver->name = "versionLine";
         ver->anchorY = 0;
-        ver->y = title->y + title->height() + 4;
+        ver->y = title->y + title->height() + kVersionBelowTitle;
         ver->setColor(kTitleGreen);
 
-        // The column 50 below the title block where the screen has room for it, closer where it has
-        // not, so that it always stands clear of the footer.
-        constexpr double kButtonsHeight = std::size(kEntries) * 55 - 10, kFooterClear = 14;
-        const double footerTop = s.bottom() - 10 - engine::measureText("system", 18, config::legalNotice).height;
-        const double below = ver->y + ver->height();
-        double top = below + std::clamp(footerTop - kFooterClear - kButtonsHeight - below, 16.0, 50.0);
+        double top = ver->y + ver->height() + kColumnBelowVersion;
         std::vector<ColumnButton> buttons;
         for (const MenuEntry& e : kEntries) {
             std::string screen = e.screen;
