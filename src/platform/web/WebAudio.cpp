@@ -11,9 +11,10 @@
 
 // The page's side: one AudioContext, decoded buffers by id, and channels 1..16 each with a gain node
 // and the source playing on it.
+// clang-format off
 EM_JS(void, skelmir_audio_init, (), {
     if (Module.skelmirAudio) return;
-    var A = {buffers : [], channels : [], reserved : 0, ctx : null, started : 0};
+    var A = { buffers: [], channels: [], reserved: 0, ctx: null, started: 0 };
     try {
         var C = window.AudioContext || window.webkitAudioContext;
         if (C) A.ctx = new C();
@@ -24,22 +25,16 @@ EM_JS(void, skelmir_audio_init, (), {
         for (var i = 0; i <= 16; i++) {
             var g = A.ctx.createGain();
             g.connect(A.ctx.destination);
-            A.channels.push({gain : g, source : null, volume : 1});
+            A.channels.push({ gain: g, source: null, volume: 1 });
         }
         // Browsers keep audio suspended until the user touches the page.
-        var resume = function() {
-            if (A.ctx.state != = "running") A.ctx.resume();
-        };
-        [ "touchend", "mousedown", "keydown" ].forEach(
-            function(t) { window.addEventListener(t, resume, true); });
+        var resume = function() { if (A.ctx.state !== "running") A.ctx.resume(); };
+        ["touchend", "mousedown", "keydown"].forEach(function(t) { window.addEventListener(t, resume, true); });
     }
     A.stop = function(ch) {
         var c = A.channels[ch];
         if (c && c.source) {
-            try {
-                c.source.stop();
-            } catch (e) {
-            }
+            try { c.source.stop(); } catch (e) {}
             c.source.onended = null;
             c.source = null;
         }
@@ -60,9 +55,7 @@ EM_JS(void, skelmir_audio_init, (), {
         } else {
             c.gain.gain.setValueAtTime(c.volume, t);
         }
-        s.onended = function() {
-            if (c.source == = s) c.source = null;
-        };
+        s.onended = function() { if (c.source === s) c.source = null; };
         s.start();
         c.source = s;
         A.started++;
@@ -82,27 +75,28 @@ EM_JS(void, skelmir_audio_init, (), {
     };
     Module.skelmirAudio = A;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, skelmir_audio_decode, (const unsigned char* data, int size), {
     var A = Module.skelmirAudio;
     if (!A || !A.ctx) return -1;
     var id = A.buffers.length;
-    var entry = {decoded : null, waiting : []};
+    var entry = { decoded: null, waiting: [] };
     A.buffers.push(entry);
     var bytes = HEAPU8.slice(data, data + size).buffer;
-    A.ctx.decodeAudioData(
-        bytes,
-        function(b) {
-            entry.decoded = b;
-            var w = entry.waiting;
-            entry.waiting = [];
-            w.forEach(function(f) { f(); });
-        },
-        function(e) { console.warn("sound: cannot decode sound " + id + ": " + e); });
+    A.ctx.decodeAudioData(bytes, function(b) {
+        entry.decoded = b;
+        var w = entry.waiting;
+        entry.waiting = [];
+        w.forEach(function(f) { f(); });
+    }, function(e) { console.warn("sound: cannot decode sound " + id + ": " + e); });
     return id;
 });
+// clang-format on
 
 // The first free channel above the reserved ones.
+// clang-format off
 EM_JS(int, skelmir_audio_play, (int id), {
     var A = Module.skelmirAudio;
     if (!A || !A.ctx) return -1;
@@ -110,20 +104,23 @@ EM_JS(int, skelmir_audio_play, (int id), {
         if (!A.channels[ch].source) return A.startWhenReady(id, ch, false, 0, 250);
     return -1;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, skelmir_audio_stream, (int id, int channel, int loops, int fadeMs), {
     var A = Module.skelmirAudio;
     if (!A || !A.ctx) return -1;
     var ch = channel;
     if (ch <= 0) {
-        for (ch = 1; ch <= 16 && A.channels[ch].source; ch++) {
-        }
+        for (ch = 1; ch <= 16 && A.channels[ch].source; ch++) {}
         if (ch > 16) return -1;
     }
     if (ch > 16) return -1;
-    return A.startWhenReady(id, ch, loops != = 0, fadeMs, 0);
+    return A.startWhenReady(id, ch, loops !== 0, fadeMs, 0);
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, skelmir_audio_fade, (int channel, int ms), {
     var A = Module.skelmirAudio;
     if (!A || !A.ctx) return;
@@ -131,21 +128,17 @@ EM_JS(void, skelmir_audio_fade, (int channel, int ms), {
     list.forEach(function(ch) {
         var c = A.channels[ch];
         if (!c || !c.source) return;
-        if (ms <= 0) {
-            A.stop(ch);
-            return;
-        }
+        if (ms <= 0) { A.stop(ch); return; }
         var t = A.ctx.currentTime, s = c.source;
         c.gain.gain.cancelScheduledValues(t);
         c.gain.gain.setValueAtTime(c.gain.gain.value, t);
         c.gain.gain.linearRampToValueAtTime(0, t + ms / 1000);
-        try {
-            s.stop(t + ms / 1000);
-        } catch (e) {
-        }
+        try { s.stop(t + ms / 1000); } catch (e) {}
     });
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, skelmir_audio_volume, (int channel, double v), {
     var A = Module.skelmirAudio;
     if (!A || !A.ctx) return;
@@ -157,16 +150,21 @@ EM_JS(void, skelmir_audio_volume, (int channel, double v), {
         c.gain.gain.setValueAtTime(v, A.ctx.currentTime);
     });
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, skelmir_audio_stop_all, (), {
     var A = Module.skelmirAudio;
     if (!A) return;
     for (var ch = 0; ch < A.channels.length; ch++) A.stop(ch);
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, skelmir_audio_reserve, (int n), {
     if (Module.skelmirAudio) Module.skelmirAudio.reserved = n;
 });
+// clang-format on
 
 namespace platform {
 

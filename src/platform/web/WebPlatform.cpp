@@ -15,19 +15,19 @@
 // Browser pieces that html5.h does not cover.
 // 1 when the browser took the address. With "noopener" window.open gives null even when the tab
 // opened, so it is asked without it and the new tab's link back to this page is cut by hand.
+// clang-format off
 EM_JS(int, skelmir_open_tab, (const char* url), {
     var w = window.open(UTF8ToString(url), "_blank");
     if (!w) {
         console.warn("openURL: the browser blocked the new tab");
         return 0;
     }
-    try {
-        w.opener = null;
-    } catch (e) {
-    }
+    try { w.opener = null; } catch (e) {}
     return 1;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(char*, skelmir_user_agent, (), {
     var s = navigator.userAgent || "";
     var n = lengthBytesUTF8(s) + 1;
@@ -35,51 +35,50 @@ EM_JS(char*, skelmir_user_agent, (), {
     stringToUTF8(s, p, n);
     return p;
 });
+// clang-format on
 
 // Keeps the screen on while the trainer runs, where the browser has a wake lock.
+// clang-format off
 EM_JS(void, skelmir_wake_lock, (int on), {
     var M = Module;
     if (!on) {
-        if (M.skelmirWake) {
-            M.skelmirWake.release();
-            M.skelmirWake = null;
-        }
+        if (M.skelmirWake) { M.skelmirWake.release(); M.skelmirWake = null; }
         return;
     }
     if (navigator.wakeLock && navigator.wakeLock.request)
-        navigator.wakeLock.request("screen").then(function(l) { M.skelmirWake = l; }).catch(function(){});
+        navigator.wakeLock.request("screen").then(function(l) { M.skelmirWake = l; }).catch(function() {});
 });
+// clang-format on
 
 // The browser's back button becomes the device's back key: one history entry of our own is kept
 // on top, and each time it is popped the app hears "back" and the entry is pushed again. Once the
 // app asks to end (back on the main menu), the entry is left popped and the page goes back for real.
+// clang-format off
 EM_JS(void, skelmir_install_history, (), {
     if (Module.skelmirHistory) return;
     Module.skelmirHistory = true;
-    if (!history.state || !history.state.skelmir) history.pushState({skelmir : true}, "");
-    window.addEventListener(
-        "popstate", function(e) {
-            if (Module.skelmirLeaving) return;
-            Module._skelmir_back();
-            if (Module.skelmirLeaving)
-                history.back();
-            else
-                history.pushState({skelmir : true}, "");
-        });
+    if (!history.state || !history.state.skelmir) history.pushState({ skelmir: true }, "");
+    window.addEventListener("popstate", function(e) {
+        if (Module.skelmirLeaving) return;
+        Module._skelmir_back();
+        if (Module.skelmirLeaving) history.back();
+        else history.pushState({ skelmir: true }, "");
+    });
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, skelmir_leave, (), {
     Module.skelmirLeaving = true;
     // Past our own entry and the page itself, to wherever the user came from.
     history.go(history.state && history.state.skelmir ? -2 : -1);
-    setTimeout(
-        function() {
-            // Still here: there was nowhere to go back to. The page stays, with its back working again.
-            Module.skelmirLeaving = false;
-            if (!history.state || !history.state.skelmir) history.pushState({skelmir : true}, "");
-        },
-        1000);
+    setTimeout(function() {
+        // Still here: there was nowhere to go back to. The page stays, with its back working again.
+        Module.skelmirLeaving = false;
+        if (!history.state || !history.state.skelmir) history.pushState({ skelmir: true }, "");
+    }, 1000);
 });
+// clang-format on
 
 namespace platform {
 
@@ -238,15 +237,12 @@ WebPlatform::WebPlatform() {
     backend_ = std::make_unique<WebGlBackend>("#canvas");
     if (!backend_->ok()) {
         engine::print("web: " + backend_->failure());
-        EM_ASM(
-            {
-                var m = document.getElementById("failure");
-                if (m) {
-                    m.textContent = UTF8ToString($0);
-                    m.style.display = "flex";
-                }
-            },
-            backend_->failure().c_str());
+        // clang-format off
+        EM_ASM({
+            var m = document.getElementById("failure");
+            if (m) { m.textContent = UTF8ToString($0); m.style.display = "flex"; }
+        }, backend_->failure().c_str());
+        // clang-format on
         backend_.reset();
     }
     updateSize();

@@ -13,12 +13,13 @@ namespace fs = std::filesystem;
 
 // Entries are "skelmir/NAME"; a value holds the file's bytes one per character, so that even an
 // unreadable file kept aside comes back byte for byte.
+// clang-format off
 EM_JS(char*, skelmir_storage_list, (), {
     var names = [];
     try {
         for (var i = 0; i < localStorage.length; i++) {
             var k = localStorage.key(i);
-            if (k && k.indexOf("skelmir/") == = 0) names.push(k.substring(8));
+            if (k && k.indexOf("skelmir/") === 0) names.push(k.substring(8));
         }
     } catch (e) {
         console.warn("storage: cannot read the browser's storage: " + e);
@@ -29,27 +30,26 @@ EM_JS(char*, skelmir_storage_list, (), {
     stringToUTF8(text, p, n);
     return p;
 });
+// clang-format on
 
 // Gives the entry's bytes in a new buffer (its size in *size), or null when there is none.
+// clang-format off
 EM_JS(unsigned char*, skelmir_storage_get, (const char* name, int* size), {
     var v = null;
-    try {
-        v = localStorage.getItem("skelmir/" + UTF8ToString(name));
-    } catch (e) {
-        v = null;
-    }
-    if (v == = null) return 0;
+    try { v = localStorage.getItem("skelmir/" + UTF8ToString(name)); } catch (e) { v = null; }
+    if (v === null) return 0;
     var p = _malloc(v.length + 1);
     for (var i = 0; i < v.length; i++) HEAPU8[p + i] = v.charCodeAt(i) & 255;
     HEAP32[size >> 2] = v.length;
     return p;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, skelmir_storage_set, (const char* name, const unsigned char* data, int size), {
     var parts = [];
     for (var i = 0; i < size; i += 8192)
-        parts.push(
-            String.fromCharCode.apply(null, HEAPU8.subarray(data + i, data + Math.min(size, i + 8192))));
+        parts.push(String.fromCharCode.apply(null, HEAPU8.subarray(data + i, data + Math.min(size, i + 8192))));
     try {
         localStorage.setItem("skelmir/" + UTF8ToString(name), parts.join(""));
         return 1;
@@ -58,13 +58,13 @@ EM_JS(int, skelmir_storage_set, (const char* name, const unsigned char* data, in
         return 0;
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, skelmir_storage_remove, (const char* name), {
-    try {
-        localStorage.removeItem("skelmir/" + UTF8ToString(name));
-    } catch (e) {
-    }
+    try { localStorage.removeItem("skelmir/" + UTF8ToString(name)); } catch (e) {}
 });
+// clang-format on
 
 namespace platform {
 

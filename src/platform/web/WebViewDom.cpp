@@ -17,122 +17,119 @@
 #include "engine/widgets/WebAddress.h"
 #include "engine/widgets/WebView.h"
 
+// clang-format off
 EM_JS(int, skelmir_view_create, (), {
     var M = Module;
-    M.skelmirViews = M.skelmirViews || {next : 1, all : {}};
+    M.skelmirViews = M.skelmirViews || { next: 1, all: {} };
     var id = M.skelmirViews.next++;
     var f = document.createElement("iframe");
     f.className = "skelmir-webview";
     f.setAttribute("title", "page");
     f.style.display = "none";
     // Links to other sites open in a new tab; links between our pages stay in the view.
-    f.addEventListener(
-        "load", function() {
-            var d;
-            try {
-                d = f.contentDocument;
-            } catch (e) {
-                d = null;
+    f.addEventListener("load", function() {
+        var d;
+        try { d = f.contentDocument; } catch (e) { d = null; }
+        if (!d) return;
+        d.addEventListener("click", function(ev) {
+            var a = ev.target && ev.target.closest ? ev.target.closest("a[href]") : null;
+            if (!a) return;
+            var href = a.getAttribute("href") || "";
+            if (href.charAt(0) === "#") return;
+            if (/^(https?:|mailto:)/i.test(href)) {
+                ev.preventDefault();
+                window.open(a.href, "_blank", "noopener");
+            } else if (/^[a-z][a-z0-9+.-]*:/i.test(href)) {
+                ev.preventDefault();  // no javascript:, data: or file: addresses
             }
-            if (!d) return;
-            d.addEventListener(
-                "click",
-                function(ev) {
-                    var a = ev.target && ev.target.closest ? ev.target.closest("a[href]") : null;
-                    if (!a) return;
-                    var href = a.getAttribute("href") || "";
-                    if (href.charAt(0) == = "#") return;
-                    if (/ ^(https ?: | mailto:) / i.test(href)) {
-                        ev.preventDefault();
-                        window.open(a.href, "_blank", "noopener");
-                    } else if (/ ^[a - z][a - z0 - 9 +.- ] * : / i.test(href)) {
-                        ev.preventDefault();  // no javascript:, data: or file: addresses
-                    }
-                },
-                true);
-        });
+        }, true);
+    });
     (document.getElementById("views") || document.body).appendChild(f);
     M.skelmirViews.all[id] = f;
     return id;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, skelmir_view_destroy, (int id), {
     var V = Module.skelmirViews, f = V && V.all[id];
     if (!f) return;
     f.remove();
     delete V.all[id];
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, skelmir_view_src, (int id, const char* url), {
     var f = Module.skelmirViews.all[id];
     if (!f) return;
     f.removeAttribute("srcdoc");
     f.src = UTF8ToString(url);
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, skelmir_view_html, (int id, const char* html), {
     var f = Module.skelmirViews.all[id];
     if (!f) return;
     f.removeAttribute("src");
     f.srcdoc = UTF8ToString(html);
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, skelmir_view_transparent, (int id, int on), {
     var f = Module.skelmirViews.all[id];
     if (f) f.style.background = on ? "transparent" : "#ffffff";
     if (f) f.setAttribute("allowtransparency", on ? "true" : "false");
 });
+// clang-format on
 
 // Places the element in CSS pixels: its box is w x h content units, scaled by k CSS pixels per unit.
-EM_JS(void, skelmir_view_place,
-      (int id, int shown, double left, double top, double w, double h, double k, double alpha), {
-          var f = Module.skelmirViews.all[id];
-          if (!f) return;
-          if (!shown) {
-              if (f.style.display != = "none") f.style.display = "none";
-              return;
-          }
-          // Styles are written only when the place changed (this runs every frame).
-          var key = [ left, top, w, h, k, alpha ].join(" ");
-          if (f.style.display == = "block" && f.skelmirPlace == = key) return;
-          f.skelmirPlace = key;
-          var s = f.style;
-          s.display = "block";
-          s.left = left + "px";
-          s.top = top + "px";
-          s.width = w + "px";
-          s.height = h + "px";
-          s.transform = "scale(" + k + ")";
-          s.opacity = String(alpha);
-      });
+// clang-format off
+EM_JS(void, skelmir_view_place, (int id, int shown, double left, double top, double w, double h, double k, double alpha), {
+    var f = Module.skelmirViews.all[id];
+    if (!f) return;
+    if (!shown) {
+        if (f.style.display !== "none") f.style.display = "none";
+        return;
+    }
+    // Styles are written only when the place changed (this runs every frame).
+    var key = [left, top, w, h, k, alpha].join(" ");
+    if (f.style.display === "block" && f.skelmirPlace === key) return;
+    f.skelmirPlace = key;
+    var s = f.style;
+    s.display = "block";
+    s.left = left + "px";
+    s.top = top + "px";
+    s.width = w + "px";
+    s.height = h + "px";
+    s.transform = "scale(" + k + ")";
+    s.opacity = String(alpha);
+});
+// clang-format on
 
+// clang-format off
 EM_JS(void, skelmir_view_scroll, (int id, double y), {
     var f = Module.skelmirViews.all[id];
-    try {
-        if (f && f.contentWindow) f.contentWindow.scrollTo(0, y);
-    } catch (e) {
-    }
+    try { if (f && f.contentWindow) f.contentWindow.scrollTo(0, y); } catch (e) {}
 });
+// clang-format on
 
+// clang-format off
 EM_JS(double, skelmir_view_scroll_y, (int id), {
     var f = Module.skelmirViews.all[id];
-    try {
-        return f && f.contentWindow ? f.contentWindow.scrollY : 0;
-    } catch (e) {
-        return 0;
-    }
+    try { return f && f.contentWindow ? f.contentWindow.scrollY : 0; } catch (e) { return 0; }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(double, skelmir_view_doc_height, (int id), {
     var f = Module.skelmirViews.all[id];
-    try {
-        return f && f.contentDocument && f.contentDocument.documentElement
-                   ? f.contentDocument.documentElement.scrollHeight
-                   : 0;
-    } catch (e) {
-        return 0;
-    }
+    try { return f && f.contentDocument && f.contentDocument.documentElement ? f.contentDocument.documentElement.scrollHeight : 0; }
+    catch (e) { return 0; }
 });
+// clang-format on
 
 namespace engine::widgets {
 
