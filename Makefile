@@ -12,7 +12,7 @@ WEB_BUILD ?= build-web
 PORT ?= 8080
 HOST ?= 127.0.0.1
 
-.PHONY: help deps web-deps build run test test-normal test-asan web web-serve bench fuzz monkey soak help-slides clean
+.PHONY: help deps web-deps build run test test-normal test-asan web web-serve bench bench-window fuzz monkey soak help-slides clean
 .DEFAULT_GOAL := help
 
 help:
@@ -21,6 +21,7 @@ help:
 	@echo "  make test         build and run every test: normal build, then the sanitizer build, then a summary"
 	@echo "  make build        install what is missing and build (into $(BUILD)/)"
 	@echo "  make bench        build and run the benchmarks"
+	@echo "  make bench-window the real window under Xvfb: frames a second while dragging, resident memory"
 	@echo "  make fuzz         build and run the settings fuzzer (RUNS=N inputs over FUZZ_JOBS workers)"
 	@echo "  make monkey       random input through the driver on the sanitizer build (EVENTS=N SEED=S)"
 	@echo "  make soak         ten simulated hours of flight in each trainer: memory and latency per hour"
@@ -66,6 +67,12 @@ test: deps
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# The real window's pace and memory, min/median/max of WINDOW_RUNS runs with each renderer.
+WINDOW_RUNS ?= 3
+bench-window: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target skelmir
+	RUNS=$(WINDOW_RUNS) bash bench/window_frames.sh $(BUILD)/skelmir
 
 RUNS ?= 1000000
 FUZZ_JOBS ?= $(JOBS)

@@ -362,6 +362,11 @@ double Runtime::nextTimerDue() const {
     return due;
 }
 
+bool Runtime::isSettled() const {
+    return !(scenes_ && scenes_->isChanging()) && activeTransitions() == 0 &&
+           nextTimerDue() == std::numeric_limits<double>::infinity();
+}
+
 void Runtime::advance(double ms) {
     if (impl_->stepping) {
         print("runtime: the clock cannot be advanced from inside a frame; ignored");

@@ -83,6 +83,9 @@ class Runtime {
     bool wantsFrames() const;
     // When the earliest pending timer falls due (ms on the frame clock); infinity when none is pending.
     double nextTimerDue() const;
+    // Whether what input or a screen started has come to its end: no change of screen, no transition
+    // running and no timer pending. Tests that drive a real window or browser wait for it.
+    bool isSettled() const;
 
     // --- input (content coordinates) ---
     void injectTouch(TouchPhase phase, int id, double x, double y);

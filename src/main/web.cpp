@@ -22,24 +22,25 @@ std::unique_ptr<platform::WebPlatform> gPlatform;
 std::unique_ptr<engine::Runtime> gRuntime;
 double gStart = 0;
 
+// clang-format off
 EM_JS(void, skelmir_first_frame, (), {
     Module.skelmirFirstFrame = performance.now();
     var s = document.getElementById("starting");
     if (s) s.remove();
     if (Module.onFirstFrame) Module.onFirstFrame();
 });
+// clang-format on
 
 // The app stopped on an error it did not handle: said in the console and on the page (instead of
 // a bare number from the runtime), and the frame loop ends.
+// clang-format off
 EM_JS(void, skelmir_stopped, (const char* what), {
     var text = UTF8ToString(what);
     console.error("skelmir: " + text);
     var m = document.getElementById("failure");
-    if (m) {
-        m.textContent = "The trainer stopped: " + text + ". Reload the page to start again.";
-        m.style.display = "flex";
-    }
+    if (m) { m.textContent = "The trainer stopped: " + text + ". Reload the page to start again."; m.style.display = "flex"; }
 });
+// clang-format on
 
 void stopped(const char* where, const std::exception* e) {
     std::string what = std::string(where) + ": " + (e ? e->what() : "an unknown error");
@@ -62,7 +63,8 @@ void frame() {
 }  // namespace
 
 // What a test (or a curious developer in the console) can ask the running app, one line each:
-// "scene", "dump [NAME]", "settings", "display", "pixels" (the frame drawn again and read back: its
+// "scene", "dump [NAME]", "settings", "display" (the display's measures, the frames drawn and whether
+// what was started has come to its end), "pixels" (the frame drawn again and read back: its
 // size and mean colour) and "goto SCENE [PARAMS]" (opens a screen at once, with its parameters as a
 // JSON object); the answer is JSON (or "ok"), or "error: why".
 extern "C" EMSCRIPTEN_KEEPALIVE const char* skelmir_query(const char* command) {
@@ -97,7 +99,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skelmir_query(const char* command) {
                        {"actualContentWidth", d.actualContentWidth},
                        {"actualContentHeight", d.actualContentHeight},
                        {"imageSuffix", d.imageSuffix()},
-                       {"frames", gPlatform->framesDrawn()}});
+                       {"frames", gPlatform->framesDrawn()},
+                       {"settled", gRuntime->isSettled()}});
     } else if (word == "pixels") {
         platform::Pixels px;
         if (!gPlatform->captureScreen(px) || px.rgba.empty()) {

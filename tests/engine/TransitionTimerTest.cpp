@@ -216,6 +216,27 @@ TEST_F(ClockTest, TimerOwnersSilenceTheirTimers) {
     EXPECT_EQ(ran, 0);
 }
 
+TEST_F(ClockTest, SettledOnceEveryTransitionAndTimerIsOver) {
+    // (What a test driving a real window waits for instead of sleeping.)
+    EXPECT_TRUE(rt.isSettled());
+    TransitionParams p;
+    p.time = 300;
+    p.x = 50;
+    rt.to(box, p);
+    rt.performWithDelay(500, [] {});
+    EXPECT_FALSE(rt.isSettled());
+    rt.advance(400);  // the transition is over, the timer still pending
+    EXPECT_FALSE(rt.isSettled());
+    rt.advance(200);
+    EXPECT_TRUE(rt.isSettled());
+    // A timer of an owner that is gone keeps nothing pending.
+    auto owner = std::make_shared<int>();
+    rt.performWithDelay(100, [] {}, 0, owner);
+    EXPECT_FALSE(rt.isSettled());
+    owner.reset();
+    EXPECT_TRUE(rt.isSettled());
+}
+
 TEST_F(ClockTest, FramesNeverNestAndTheClockDoesNotDrift) {
     int frames = 0, nested = 0;
     rt.addEnterFrameListener([&](const FrameEvent&) { ++frames; });

@@ -79,7 +79,7 @@ class Page {
     if (text.startsWith("error:")) throw new Error(`query ${cmd}: ${text}`);
     return text === "ok" ? text : JSON.parse(text);
   }
-  async waitFor(expression, ms = 15000) {
+  async waitFor(expression, ms = 30000) {
     const until = Date.now() + ms;
     for (;;) {
       const v = await this.eval(`(function(){ try { return ${expression}; } catch (e) { return null; } })()`);
@@ -88,10 +88,26 @@ class Page {
       await sleep(50);
     }
   }
-  async waitForScene(name, ms = 10000) {
+  async waitForScene(name, ms = 30000) {
     const until = Date.now() + ms;
     while ((await this.query("scene")) !== name) {
       if (Date.now() > until) throw new Error(`timed out waiting for the screen ${name}`);
+      await sleep(50);
+    }
+    await this.waitForSettled(ms);
+  }
+  // Until what the last input started has come to its end (no change of screen, transition or
+  // timer left): the app's own account, so that a slow machine only makes the wait longer.
+  async waitForSettled(ms = 30000) {
+    await this.until(async () => (await this.query("display")).settled, "the app to settle", ms);
+  }
+  // Until fn() gives something true (which it returns), polling; fails naming what after ms.
+  async until(fn, what, ms = 30000) {
+    const end = Date.now() + ms;
+    for (;;) {
+      const v = await fn();
+      if (v) return v;
+      if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
       await sleep(50);
     }
   }
@@ -114,17 +130,22 @@ class Page {
     await sleep(60);
     await this.touch("touchEnd", []);
   }
-  // Fingers moved together from their start to their end points in steps a frame apart.
-  async gesture(starts, ends, ms) {
+  // Fingers moved together from their start to their end points in steps a frame apart. With
+  // eachDrawn, every step is waited for until the page has drawn a frame after it (what the
+  // fingers move shows every step). Gives the number of steps.
+  async gesture(starts, ends, ms, eachDrawn = false) {
     await this.touch("touchStart", starts);
     await sleep(30);
     const steps = Math.max(2, Math.round(ms / 16));
     for (let i = 1; i <= steps; i++) {
       const t = i / steps;
+      const before = eachDrawn ? (await this.query("display")).frames : 0;
       await this.touch("touchMove", starts.map((s, k) => ({ x: s.x + (ends[k].x - s.x) * t, y: s.y + (ends[k].y - s.y) * t, id: s.id ?? k + 1 })));
-      await sleep(16);
+      if (eachDrawn) await this.until(async () => (await this.query("display")).frames > before, `a frame after step ${i} of the gesture`);
+      else await sleep(16);
     }
     await sleep(60);
+    return steps;
   }
 }
 
@@ -176,7 +197,7 @@ async function checkWebView(page, v) {
   await page.waitFor(`(function(){ var f = document.querySelector("iframe.skelmir-webview");
     return f && f.style.display === "block" && f.contentDocument && f.contentDocument.readyState === "complete" &&
       f.contentDocument.body && f.contentDocument.body.innerText.length > 100; })()`);
-  await sleep(300);
+  await page.waitForSettled();
   const view = await page.query("dump webView");
   const box = await page.eval(`(function(){ var r = document.querySelector("iframe.skelmir-webview").getBoundingClientRect();
     return { x: r.left, y: r.top, w: r.width, h: r.height }; })()`);
@@ -193,7 +214,6 @@ async function checkWebView(page, v) {
   const mark = await page.query("dump closeMarkTarget");
   await page.tap(await page.toCss(mark.contentX + mark.width / 2, mark.contentY + mark.height / 2));
   await page.waitForScene(before);
-  await sleep(900);
   const hidden = await page.eval(`Array.from(document.querySelectorAll("iframe.skelmir-webview")).every(function(f){ return f.style.display === "none"; })`);
   check(hidden, "the close mark went back and the page element is gone");
 }
@@ -201,14 +221,15 @@ async function checkWebView(page, v) {
 // A remote address opens in a new tab (never inside the page), and the view says so.
 async function checkNewTab(cdp, page, v) {
   await page.query("goto scenes.settingsScene");
-  await sleep(500);
+  await page.waitForScene("scenes.settingsScene");
   // A knob of the settings: it clicks (sound on, the default) and is in the settings at once.
   const knob = await page.query("dump instrumentsKnob");
   // (the page makes its audio on the first sound, so none may be there yet)
   const sounds0 = await page.eval("Module.skelmirAudio ? Module.skelmirAudio.started : 0");
   const compact0 = (await page.query("settings")).panelIsCompactView;
   await page.tap(await page.toCss(knob.contentX, knob.contentY));
-  await sleep(400);
+  await page.until(async () => (await page.query("settings")).panelIsCompactView !== compact0, "the knob's setting").catch(() => {});
+  await page.waitForSettled();
   const sounds1 = await page.eval("Module.skelmirAudio && Module.skelmirAudio.ctx.state === 'running' ? Module.skelmirAudio.started : 0");
   check(sounds1 === sounds0 + 1, `the knob clicked through Web Audio (${sounds0} -> ${sounds1} sounds started)`);
   const compact1 = (await page.query("settings")).panelIsCompactView;
@@ -226,14 +247,16 @@ async function checkNewTab(cdp, page, v) {
   });
   await cdp.send("Target.setDiscoverTargets", { discover: true });
   await page.tap(await page.toCss(label.contentX, label.contentY));
-  await page.waitForScene("scenes.webViewScene");
-  const until = Date.now() + 5000;
+  // (Not settled yet: the new tab has the focus, and the page's frames wait for it to close.)
+  await page.until(async () => (await page.query("scene")) === "scenes.webViewScene", "the web view's screen");
+  const until = Date.now() + 30000;
   const wanted = "https://www.example.com/skelmir/contact";
   while (!opened.some((t) => t.url === wanted) && Date.now() < until) await sleep(50);
   const tab = opened.find((t) => t.url === wanted);
   check(!!tab, `the contact page opened in a new tab (${opened.map((t) => t.url || "blank").join(", ") || "none"})`);
   for (const t of opened) await cdp.send("Target.closeTarget", { targetId: t.targetId }).catch(() => {});
   await cdp.send("Target.setDiscoverTargets", { discover: false });
+  await page.waitForSettled();
   const view = await page.query("dump webView");
   check(view.state.status === "remote" && /new tab/.test(view.state.message), `the view says where the page went (${view.state.message.split("\n")[1]})`);
   check((await page.eval("location.href")).startsWith(page.base), "the trainer's page stayed where it was");
@@ -245,7 +268,6 @@ async function openTrainer(page) {
   if (!check(!!label, 'the menu shows "VOR/NDB Trainer"')) throw new Error("no trainer button");
   await page.tap(await page.toCss(label.contentX, label.contentY));
   await page.waitForScene("scenes.LateralNavScene");
-  await sleep(1200);  // the slide-in
 }
 
 async function runViewport(cdp, page, base, v) {
@@ -267,7 +289,7 @@ async function runViewport(cdp, page, base, v) {
   const firstFrame = await page.waitFor("window.Module && Module.skelmirFirstFrame");
   console.log(`     page load to first frame: ${firstFrame.toFixed(0)} ms`);
   v.firstFrame = firstFrame;
-  await sleep(700);
+  await page.waitForSettled();
 
   if (v.corruptSettings) {
     const aside = await page.eval(`localStorage.getItem("skelmir/userSettings.json.bad")`);
@@ -312,9 +334,10 @@ async function runViewport(cdp, page, base, v) {
     const before = await page.query("pixels");
     await page.eval(`(function(){ var x = document.getElementById("canvas").getContext("webgl").getExtension("WEBGL_lose_context");
       x.loseContext(); setTimeout(function(){ x.restoreContext(); }, 300); return true; })()`);
-    await sleep(150);
+    await page.waitFor(`document.getElementById("canvas").getContext("webgl").isContextLost()`);
     const lostFrames = (await page.query("display")).frames;
-    await sleep(1200);
+    await page.waitFor(`!document.getElementById("canvas").getContext("webgl").isContextLost()`);
+    await page.until(async () => (await page.query("display")).frames > lostFrames, "a frame on the new context").catch(() => {});
     const after = await page.query("pixels");
     const frames = (await page.query("display")).frames;
     const same = before.mean.every((m, i) => Math.abs(m - after.mean[i]) < 0.5);
@@ -335,13 +358,13 @@ async function runViewport(cdp, page, base, v) {
   // Drag the aircraft 100 units east.
   const from = await page.toCss(plane0.contentX, plane0.contentY);
   const to = await page.toCss(plane0.contentX + 100, plane0.contentY);
-  await page.gesture([from], [to], 400);
+  const dragSteps = await page.gesture([from], [to], 400, true);
   const planeDragged = await page.query("dump topDownSprite");
   const dragFrames = (await page.query("display")).frames - idle1;
-  check(dragFrames >= 5, `the drag was drawn as it went (${dragFrames} frames)`);
+  check(dragFrames >= dragSteps, `the drag was drawn as it went (${dragFrames} frames for ${dragSteps} moves)`);
   check(planeDragged.state?.isDragged === true, "the aircraft follows the finger while it is down");
   await page.touch("touchEnd", []);
-  await sleep(100);
+  await page.waitForSettled();
   const plane1 = await page.query("dump topDownSprite");
   const nav1 = await page.query("dump NavDisplay1");
   const labels1 = await page.query("dump InfoLabelsPanel");
@@ -358,7 +381,7 @@ async function runViewport(cdp, page, base, v) {
     for (let i = 1; i <= 10; i++)
       await page.send("Input.dispatchMouseEvent", { type: "mouseMoved", x: p0.x, y: p0.y + ((p1.y - p0.y) * i) / 10, button: "left", buttons: 1 });
     await page.send("Input.dispatchMouseEvent", { type: "mouseReleased", x: p1.x, y: p1.y, button: "left", buttons: 0, clickCount: 1 });
-    await sleep(100);
+    await page.waitForSettled();
     const moved = await page.query("dump topDownSprite");
     check(Math.abs(plane1.contentY - moved.contentY - 60) < 3, `the mouse dragged the aircraft 60 units north (${plane1.contentY} -> ${moved.contentY})`);
     Object.assign(plane1, moved);
@@ -372,13 +395,13 @@ async function runViewport(cdp, page, base, v) {
   const close = [await page.toCss(c.x - 30, c.y), await page.toCss(c.x + 30, c.y)];
   await page.gesture(apart, close, 400);
   await page.touch("touchEnd", []);
-  await sleep(200);
+  await page.waitForSettled();
   const zoom1 = (await page.query("dump mapWindow")).state.zoom;
   check(zoom1 < zoom0 * 0.6, `pinching in zoomed the map out (${zoom0} -> ${zoom1})`);
   await page.screenshot(path.join(outDir, `${v.name}-pinched.png`));
   await page.gesture(close, [await page.toCss(c.x - 50, c.y), await page.toCss(c.x + 50, c.y)], 300);
   await page.touch("touchEnd", []);
-  await sleep(200);
+  await page.waitForSettled();
   const zoom2 = (await page.query("dump mapWindow")).state.zoom;
   check(zoom2 > zoom1 * 1.3, `spreading the fingers zoomed back in (${zoom1} -> ${zoom2})`);
 
@@ -386,7 +409,8 @@ async function runViewport(cdp, page, base, v) {
     // A mouse wheel over the map zooms it, as on the desktop.
     const at = await page.toCss(c.x, c.y);
     await page.send("Input.dispatchMouseEvent", { type: "mouseWheel", x: at.x, y: at.y, deltaX: 0, deltaY: 200 });
-    await sleep(300);
+    await page.until(async () => (await page.query("dump mapWindow")).state.zoom !== zoom2, "the wheel's zoom").catch(() => {});
+    await page.waitForSettled();
     const zoom3 = (await page.query("dump mapWindow")).state.zoom;
     check(zoom3 < zoom2 * 0.95, `the wheel zoomed the map out (${zoom2} -> ${zoom3})`);
   }
@@ -397,20 +421,18 @@ async function runViewport(cdp, page, base, v) {
     check(hist.currentIndex > 0, "the page keeps a history entry for its own back");
     await page.send("Page.navigateToHistoryEntry", { entryId: hist.entries[hist.currentIndex - 1].id });
     await page.waitForScene("scenes.MainMenuScene");
-    await sleep(900);
     check(true, "the browser's back button went back to the menu");
   } else {
     // The trainer's own way back: the drop-down mark shows the top bar, and its "< Back" leads out.
     const mark = await page.query("dump dropDownMenuBtn");
     await page.tap(await page.toCss(mark.contentX, mark.contentY));
-    await sleep(500);
+    await page.waitForSettled();
     const back = findText(await page.query("dump"), "< Back");
     if (!check(!!back && back.effectiveAlpha > 0.9 && back.contentY > 0, `the drop-down mark showed "< Back" (${back ? `alpha ${back.effectiveAlpha} at ${back.contentX}, ${back.contentY}` : "none"})`))
       throw new Error("no way back");
     await page.screenshot(path.join(outDir, `${v.name}-topbar.png`));
     await page.tap(await page.toCss(back.contentX, back.contentY));
     await page.waitForScene("scenes.MainMenuScene");
-    await sleep(900);
     check(true, `"< Back" went back to the menu`);
   }
   const url = await page.eval("location.href");
@@ -421,7 +443,7 @@ async function runViewport(cdp, page, base, v) {
   // Reload: the settings are still there, and the trainer opens with the aircraft where it was left.
   await page.send("Page.reload", {});
   await page.waitFor("window.Module && Module.skelmirFirstFrame");
-  await sleep(500);
+  await page.waitForSettled();
   const kept = await page.query("settings");
   check(kept && kept.airplaneX === saved.airplaneX && kept.airplaneY === saved.airplaneY, "the settings were kept over the reload");
   await openTrainer(page);
@@ -436,17 +458,17 @@ async function runViewport(cdp, page, base, v) {
     width: v.height, height: v.width, deviceScaleFactor: v.ratio, mobile: true,
     screenWidth: v.height, screenHeight: v.width, screenOrientation: { type: "portraitPrimary", angle: 0 },
   });
-  await sleep(400);
+  await page.waitFor(`getComputedStyle(document.getElementById("portrait")).display === "flex"`).catch(() => {});
   const hint = await page.eval(`getComputedStyle(document.getElementById("portrait")).display`);
   check(hint === "flex", `upright, the "turn your device" hint shows (${hint})`);
   await page.screenshot(path.join(outDir, `${v.name}-portrait.png`));
   if (v.leave) {
     // Back on the menu ends the app: the browser goes back to where the user came from.
     await page.query("goto scenes.MainMenuScene");
-    await sleep(800);
+    await page.waitForScene("scenes.MainMenuScene");
     const hist = await page.send("Page.getNavigationHistory");
     await page.send("Page.navigateToHistoryEntry", { entryId: hist.entries[hist.currentIndex - 1].id });
-    const until = Date.now() + 5000;
+    const until = Date.now() + 30000;
     let url = await page.eval("location.href");
     while (url.startsWith(base) && !url.includes("manifest") && Date.now() < until) {
       await sleep(100);
@@ -489,10 +511,11 @@ async function main() {
     server.close();
     try { fs.rmSync(profile, { recursive: true, force: true, maxRetries: 3 }); } catch {}
   };
+  // Only against a browser that hangs: a small or busy machine takes longer, never this long.
   const watchdog = setTimeout(() => {
-    console.error("FAIL the browser test took over 3 minutes\n" + stderr.slice(-2000));
+    console.error("FAIL the browser test took over 10 minutes\n" + stderr.slice(-2000));
     cleanup().then(() => process.exit(1));
-  }, 180000);
+  }, 600000);
   try {
     const cdp = new Cdp(child);
     const { targetInfos } = await cdp.send("Target.getTargets");
