@@ -1,5 +1,5 @@
 # make run   - install what is missing, build, start the app
-# make test  - the same set-up, then every test (normal build and AddressSanitizer + UBSan build)
+# make test  - the same set-up, then every test (normal, browser and AddressSanitizer + UBSan builds)
 # make web   - the browser build: a static site in build-web/site (emscripten)
 # make web-serve - serves it on 127.0.0.1:8080 (HOST=0.0.0.0 for a phone on the same network)
 # make       - lists the targets
@@ -12,13 +12,13 @@ WEB_BUILD ?= build-web
 PORT ?= 8080
 HOST ?= 127.0.0.1
 
-.PHONY: help deps web-deps build run test test-normal test-asan web web-serve bench bench-window fuzz monkey soak help-slides clean
+.PHONY: help deps web-deps build run test test-normal test-web test-asan web web-serve bench bench-window fuzz monkey soak help-slides clean
 .DEFAULT_GOAL := help
 
 help:
 	@echo "Skelmir - make targets:"
 	@echo "  make run          install what is missing, build, start the app"
-	@echo "  make test         build and run every test: normal build, then the sanitizer build, then a summary"
+	@echo "  make test         build and run every test: normal, browser and sanitizer builds, each on its own, then a summary"
 	@echo "  make build        install what is missing and build (into $(BUILD)/)"
 	@echo "  make bench        build and run the benchmarks"
 	@echo "  make bench-window the real window under Xvfb: frames a second while dragging, resident memory"
@@ -54,8 +54,13 @@ run: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target skelmir
 	./$(BUILD)/skelmir
 
-test-normal: build web
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+# The three parts of `make test`, each on its own so that one build's failure hides no other's results.
+# The browser build's test (label "browser") is listed in the desktop build's tests but runs apart.
+test-normal: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE browser
+
+test-web: web
+	ctest --test-dir $(BUILD) --output-on-failure -L browser
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSKELMIR_SANITIZE=ON -DSKELMIR_BENCH=OFF
