@@ -52,6 +52,12 @@ target_link_options(skelmir PRIVATE ${WEB_FLAGS}
   "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_skelmir_query,_skelmir_back"
   "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString"
   -sINVOKE_RUN=1 -sEXIT_RUNTIME=0)
+# The asset packages below are loaded beside the program, which then needs the file system linked in
+# (scripts/file-packager.py counts on it and leaves out the packager's reminder of it).
+get_target_property(SKELMIR_WEB_LINK skelmir LINK_OPTIONS)
+if(NOT "${SKELMIR_WEB_LINK}" MATCHES "-sFORCE_FILESYSTEM=1")
+  message(FATAL_ERROR "web: the program must be linked with -sFORCE_FILESYSTEM=1 to load its asset packages")
+endif()
 
 # The asset tree with the fonts the engine looks for beside it, packaged for the page's file system
 # in two parts: what every page loads, and the @4x pictures, which only a screen dense enough for
@@ -63,13 +69,14 @@ set(PACKAGE_4X ${CMAKE_BINARY_DIR}/package-4x)
 set(FONTS /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
           /usr/share/fonts/truetype/dseg/DSEG14Classic-Regular.ttf)
 file(GLOB_RECURSE DESKTOP_DATA_FILES CONFIGURE_DEPENDS ${SKELMIR_DESKTOP_DATA}/*)
-set(PACKAGER ${PYTHON3} ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py)
+set(PACKAGER ${PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/file-packager.py ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py)
 add_custom_command(OUTPUT ${SITE}/skelmir.data ${SITE}/skelmir-data.js ${SITE}/skelmir-4x.data ${SITE}/skelmir-4x.js
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/web-package.py ${SKELMIR_DESKTOP_DATA} ${PACKAGE} ${PACKAGE_4X}
           ${SITE}/content ${FONTS}
-  COMMAND ${PACKAGER} ${SITE}/skelmir.data --preload ${PACKAGE}@/data --js-output=${SITE}/skelmir-data.js --no-heap-copy
-  COMMAND ${PACKAGER} ${SITE}/skelmir-4x.data --preload ${PACKAGE_4X}@/data --js-output=${SITE}/skelmir-4x.js --no-heap-copy
+  COMMAND ${PACKAGER} ${SITE}/skelmir.data --preload ${PACKAGE}@/data --js-output=${SITE}/skelmir-data.js
+  COMMAND ${PACKAGER} ${SITE}/skelmir-4x.data --preload ${PACKAGE_4X}@/data --js-output=${SITE}/skelmir-4x.js
   DEPENDS ${DESKTOP_DATA_FILES} ${FONTS} ${CMAKE_SOURCE_DIR}/scripts/web-package.py
+          ${CMAKE_SOURCE_DIR}/scripts/file-packager.py
   COMMENT "Packaging the asset tree for the page" VERBATIM)
 
 # The page around the canvas, its manifest and the home-screen icons.

@@ -19,7 +19,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+// GCC 12's <regex> copies a state's matcher out of a union that, under AddressSanitizer's
+// use-after-scope checks at -O1, it cannot see initialised, and warns in its own header (later
+// releases of the library no longer do): only that header is spared the warning.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <sstream>
 
 namespace fs = std::filesystem;
