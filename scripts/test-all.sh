@@ -2,8 +2,9 @@
 # `make test`: the tests of each build on their own, one after another: the normal build's, the
 # browser build's (the site driven in Chromium) and the AddressSanitizer + UBSan build's. A build that
 # fails stops only its own tests: the others still build and run. At the end one short summary of
-# all three (each build's own summary has scrolled away by then), naming every failed test and every
-# build that did not get as far as its tests.
+# all three (each build's own summary has scrolled away by then), naming every failed test, every
+# build that did not get as far as its tests and every warning the builds printed (a clean build
+# prints none, so a warning fails `make test` too, after all the tests have run).
 # MAKE names the make to call (the Makefile passes its own).
 set -uo pipefail
 make=${MAKE:-make}
@@ -39,9 +40,20 @@ for part in normal:test-normal browser:test-web asan:test-asan; do
     summary+=("          failed: ${failed#"${failed%%[![:space:]]*}"}")
   done < <(sed -n '/The following tests FAILED/,$p' "$logs/$kind.log" | grep -E '^[[:space:]]+[0-9]+ - ')
   [ "$rc" -eq 0 ] || status=1
+  # Compiler warnings (and the emscripten tools' own), each once.
+  grep -E '(^|: )warning: |^Remember to build the main file' "$logs/$kind.log" | sort -u >> "$logs/warnings"
 done
+sort -u -o "$logs/warnings" "$logs/warnings"
+nwarnings=$(wc -l < "$logs/warnings")
 echo
 echo "== make test: summary =="
 printf '%s\n' "${summary[@]}"
+if [ "$nwarnings" -gt 0 ]; then
+  echo "warnings: $nwarnings (a clean build prints none; fix their cause):"
+  sed 's/^/          /' "$logs/warnings"
+  status=1
+else
+  echo "warnings: none"
+fi
 echo "tests: $passed passed, $nfailed failed${notRun[*]:+; not run: ${notRun[*]}}"
 exit $status
