@@ -1,7 +1,8 @@
 #pragma once
-// The runtime: the stage, the frame clock, input dispatch, listeners, transitions, timers, display
-// metrics and the screen manager. One runtime is current at a time (tests make a fresh one per case);
-// the free functions in engine:: act on the current runtime.
+// The runtime: the stage, the frame clock and the screen manager, and what the platform's events
+// reach through it: touch dispatch (TouchDispatch.h), listeners (Listeners.h), timers (Timers.h),
+// transitions (Tweens.h) and the display metrics (Display.h). One runtime is current at a time (tests
+// make a fresh one per case); the free functions in engine:: act on the current runtime.
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -10,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/Display.h"
 #include "engine/DisplayObject.h"
 #include "engine/Events.h"
+#include "engine/Listeners.h"
 #include "engine/Transition.h"
 
 namespace platform {
@@ -21,32 +24,6 @@ class Platform;
 namespace engine {
 
 class SceneManager;
-
-// Where the 750x480 landscape content area lies on the real screen.
-struct Display {
-    double contentWidth = 750, contentHeight = 480;
-    double pixelWidth = 1500, pixelHeight = 960;  // window in device pixels
-    double pixelsPerUnit = 2;                     // uniform letterbox scale
-    double screenOriginX = 0, screenOriginY = 0;  // visible top-left in content units (may be negative)
-    double actualContentWidth = 750, actualContentHeight = 480;       // visible size in content units
-    double safeLeft = 0, safeTop = 0, safeRight = 0, safeBottom = 0;  // insets in content units
-    double contentCenterX() const { return contentWidth / 2; }
-    double contentCenterY() const { return contentHeight / 2; }
-    // Window pixels to content units and back.
-    Point toContent(double px, double py) const {
-        return {px / pixelsPerUnit + screenOriginX, py / pixelsPerUnit + screenOriginY};
-    }
-    Point toPixels(double cx, double cy) const {
-        return {(cx - screenOriginX) * pixelsPerUnit, (cy - screenOriginY) * pixelsPerUnit};
-    }
-    // Suffix of the image variant for this density: "", "@2x", "@3x" or "@4x".
-    std::string imageSuffix() const;
-    static Display letterbox(double pixelWidth, double pixelHeight, double contentWidth = 750,
-                             double contentHeight = 480);
-};
-
-// Handle for removing a listener.
-using ListenerId = int;
 
 class Runtime {
    public:
@@ -60,7 +37,12 @@ class Runtime {
 
     platform::Platform* platform() const { return platform_; }
     const Display& display() const { return display_; }
+    // Takes these metrics as they are (tests lay out against a display of their own).
     void setDisplay(const Display& d) { display_ = d; }
+    // What a platform calls when its window or screen may have changed: takes the new metrics when
+    // the window's pixels or their scale differ, and when the visible area took another shape tells
+    // the app with the system event "displayResized" (screens lay themselves out against it).
+    void updateDisplay(const Display& d);
 
     // The root of everything drawn; screens live in a layer of it, overlays above.
     Group& stage() { return *stage_; }

@@ -331,15 +331,7 @@ void WebPlatform::updateSize() {
 
 void WebPlatform::updateDisplay() {
     if (!runtime_) return;
-    engine::Display d = currentDisplay();
-    const engine::Display& old = runtime_->display();
-    if (d.pixelWidth != old.pixelWidth || d.pixelHeight != old.pixelHeight ||
-        d.pixelsPerUnit != old.pixelsPerUnit) {
-        bool visibleChanged = d.actualContentWidth != old.actualContentWidth ||
-                              d.actualContentHeight != old.actualContentHeight;
-        runtime_->setDisplay(d);
-        if (visibleChanged) runtime_->injectSystem("displayResized");
-    }
+    runtime_->updateDisplay(currentDisplay());
 }
 
 void WebPlatform::resized() {
