@@ -41,8 +41,9 @@ list(REMOVE_ITEM ENGINE_SRC ${CMAKE_SOURCE_DIR}/src/engine/render/StbImpl.cpp
 file(GLOB_RECURSE APP_SRC CONFIGURE_DEPENDS src/app/*.cpp)
 file(GLOB WEB_PLATFORM_SRC CONFIGURE_DEPENDS src/platform/web/*.cpp)
 
-add_executable(skelmir ${ENGINE_SRC} ${APP_SRC} ${WEB_PLATFORM_SRC} src/platform/headless/Dump.cpp src/main/web.cpp)
-target_include_directories(skelmir PRIVATE src src/app ${HOSTINC})
+# The page's query answers as the automation driver does (src/main/web.cpp), with the driver's dump.
+add_executable(skelmir ${ENGINE_SRC} ${APP_SRC} ${WEB_PLATFORM_SRC} tools/driver/Dump.cpp src/main/web.cpp)
+target_include_directories(skelmir PRIVATE src src/app tools ${HOSTINC})
 target_link_libraries(skelmir PRIVATE skelmir_stb)
 target_compile_options(skelmir PRIVATE ${SKELMIR_WARNINGS} ${WEB_FLAGS})
 set_target_properties(skelmir PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SITE} SUFFIX ".js")

@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/Png.h"
 #include "engine/Runtime.h"
 
 namespace app {
@@ -30,7 +31,7 @@ void takeScreenshot(engine::Runtime& runtime) {
     localtime_r(&now, &local);
     auto path = p->documentsDirectory() / screenshotFileName(p->pixelWidth(), p->pixelHeight(), local);
     runtime.performWithDelay(100, [pixels, path] {
-        if (platform::writePNG(path, *pixels))
+        if (engine::writePNG(path, *pixels))
             engine::print("screenshot saved: " + path.string());
         else
             engine::print("screenshot failed: nothing was saved");

@@ -75,7 +75,4 @@ class Platform {
     virtual bool captureScreen(Pixels& out) = 0;
 };
 
-// Writes pixels as an RGB PNG; false on failure.
-bool writePNG(const std::filesystem::path& path, const Pixels& pixels);
-
 }  // namespace platform

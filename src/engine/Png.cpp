@@ -1,5 +1,7 @@
 // Screenshots and test images are written as RGB: blended edges leave the captured alpha below 255,
 // which would make a PNG viewer show them see-through.
+#include "engine/Png.h"
+
 #include <fcntl.h>
 #include <stb_image_write.h>
 #include <unistd.h>
@@ -9,11 +11,10 @@
 #include <vector>
 
 #include "engine/Log.h"
-#include "engine/Platform.h"
 
-namespace platform {
+namespace engine {
 
-bool writePNG(const std::filesystem::path& path, const Pixels& pixels) {
+bool writePNG(const std::filesystem::path& path, const platform::Pixels& pixels) {
     if (pixels.width <= 0 || pixels.height <= 0 ||
         pixels.rgba.size() < size_t(pixels.width) * pixels.height * 4) {
         engine::print("screenshot: nothing to write to " + path.string());
@@ -62,4 +63,4 @@ bool writePNG(const std::filesystem::path& path, const Pixels& pixels) {
     return true;
 }
 
-}  // namespace platform
+}  // namespace engine

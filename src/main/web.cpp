@@ -13,7 +13,7 @@
 #include "app/main.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
-#include "platform/headless/Dump.h"
+#include "driver/Dump.h"
 #include "platform/web/WebPlatform.h"
 
 namespace {
@@ -83,7 +83,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skelmir_query(const char* command) {
         engine::DisplayObject* o = arg.empty() || gRuntime->stage().name == arg
                                        ? &gRuntime->stage()
                                        : gRuntime->stage().findByName(arg);
-        answer = o ? line(platform::dumpObject(*o)) : "error: no object named " + arg;
+        answer = o ? line(driver::dumpObject(*o)) : "error: no object named " + arg;
     } else if (word == "settings") {
         std::ifstream in(gPlatform->documentsDirectory() / app::kSettingsFile, std::ios::binary);
         std::ostringstream ss;
