@@ -12,7 +12,7 @@ WEB_BUILD ?= build-web
 PORT ?= 8080
 HOST ?= 127.0.0.1
 
-.PHONY: help deps web-deps build run test test-normal test-web test-asan web web-serve bench bench-window fuzz monkey soak help-slides clean
+.PHONY: help deps web-deps build run test test-normal test-web test-asan format web web-serve bench bench-window fuzz monkey soak help-slides clean
 .DEFAULT_GOAL := help
 
 help:
@@ -28,6 +28,7 @@ help:
 	@echo "  make help-slides  redraw the help slides from the app's own screens"
 	@echo "  make web          the browser build: a static site in $(WEB_BUILD)/site (emscripten)"
 	@echo "  make web-serve    serve that site on $(HOST):$(PORT) (HOST=0.0.0.0 for a phone on the network)"
+	@echo "  make format       lay out the C++ sources as .clang-format says (make test checks it)"
 	@echo "  make deps         install the Debian packages the build needs"
 	@echo "  make clean        remove the build folders"
 
@@ -69,6 +70,9 @@ test-asan: deps
 
 test: deps
 	@MAKE="$(MAKE)" bash scripts/test-all.sh
+
+format: deps
+	@bash scripts/check-format.sh --fix
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -11,9 +11,9 @@
 
 #include "app/globals.h"
 #include "app/main.h"
+#include "driver/Dump.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
-#include "driver/Dump.h"
 #include "platform/web/WebPlatform.h"
 
 namespace {

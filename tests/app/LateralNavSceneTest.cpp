@@ -24,10 +24,10 @@
 #include "UIComponents/WindControlPanel.h"
 #include "UIComponents/buttons/AirplaneShowHideButton.h"
 #include "UIComponents/buttons/TopBarMenuButton.h"
+#include "driver/Dump.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "globals.h"
-#include "driver/Dump.h"
 #include "quizzes/FindCorrectAircraft.h"
 #include "scenes/LateralNavScene.h"
 
