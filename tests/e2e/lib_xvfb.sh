@@ -1,6 +1,8 @@
 # What the real-window scripts here share, sourced by them (it is not a test of its own): the check
-# for the tools, an Xvfb of their own on a free display, the app's window and the mapping from the
-# app's content units to window pixels. Works with and without `set -e`.
+# for the tools, an Xvfb of their own on a free display, the app's window, the mapping from the app's
+# content units to window pixels, and waits for what the app itself says of its window (a screen
+# entered, a frame drawn, the picture settled) in place of sleeps, so that a slow or busy machine
+# only takes longer. Works with and without `set -e`.
 
 XVFB_PID=""
 APP_PID=""  # the sourcing script sets it when it starts the app
