@@ -1,7 +1,7 @@
 # make run   - install what is missing, build, start the app
 # make test  - the same set-up, then every test (normal, browser and AddressSanitizer + UBSan builds)
 # make web   - the browser build: a static site in build-web/site (emscripten)
-# make web-serve - serves it on 127.0.0.1:8080 (HOST=0.0.0.0 for a phone on the same network)
+# make web-serve - serves it on 127.0.0.1:8080 (HOST=0.0.0.0 for a phone on the same network, HTTPS=1)
 # make       - lists the targets
 # Compile jobs: one per core, but no more than free memory holds (a compiler takes about 300 MB).
 JOBS ?= $(shell n=$$(nproc); m=$$(awk '/^MemAvailable:/ { print int($$2 / 307200) }' /proc/meminfo 2> /dev/null); \
@@ -12,7 +12,7 @@ WEB_BUILD ?= build-web
 PORT ?= 8080
 HOST ?= 127.0.0.1
 
-.PHONY: help deps web-deps build run test test-normal test-web test-asan format web web-serve bench bench-window fuzz monkey soak help-slides clean
+.PHONY: help deps web-deps build run test test-normal test-web test-asan format web web-serve bench bench-window fuzz monkey soak quiz-sweep help-slides clean
 .DEFAULT_GOAL := help
 
 help:
@@ -24,10 +24,11 @@ help:
 	@echo "  make bench-window the real window under Xvfb: frames a second while dragging, resident memory"
 	@echo "  make fuzz         build and run the settings fuzzer (RUNS=N inputs over FUZZ_JOBS workers)"
 	@echo "  make monkey       random input through the driver on the sanitizer build (EVENTS=N SEED=S)"
+	@echo "  make quiz-sweep   the aircraft-finding test answered through the driver over SEEDS=300 seeds"
 	@echo "  make soak         ten simulated hours of flight in each trainer: memory and latency per hour"
 	@echo "  make help-slides  redraw the help slides from the app's own screens"
 	@echo "  make web          the browser build: a static site in $(WEB_BUILD)/site (emscripten)"
-	@echo "  make web-serve    serve that site on $(HOST):$(PORT) (HOST=0.0.0.0 for a phone on the network)"
+	@echo "  make web-serve    serve that site on $(HOST):$(PORT) (HOST=0.0.0.0 for a phone on the network, HTTPS=1 for TLS)"
 	@echo "  make format       lay out the C++ sources as .clang-format says (make test checks it)"
 	@echo "  make deps         install the Debian packages the build needs"
 	@echo "  make clean        remove the build folders"
@@ -44,11 +45,16 @@ build: deps $(BUILD)/build.ninja
 web-deps:
 	@bash scripts/install-web-deps.sh
 
-web: build web-deps
+# The site needs only the desktop build's asset tree (made with the host's tools), not its programs,
+# tests and benchmarks.
+web: deps $(BUILD)/build.ninja web-deps
+	cmake --build $(BUILD) -j $(JOBS) --target skelmir_assets
 	bash scripts/build-web.sh $(BUILD) $(WEB_BUILD) $(JOBS)
 
+# HTTPS=1 serves over TLS with a certificate made once for this machine (see the README).
+HTTPS ?=
 web-serve: web
-	node scripts/web-serve.mjs $(WEB_BUILD)/site --host $(HOST) --port $(PORT)
+	node scripts/web-serve.mjs $(WEB_BUILD)/site --host $(HOST) --port $(PORT) $(if $(filter 1 yes true,$(HTTPS)),--https)
 
 # Only what the app needs (the skelmir target pulls in its asset tree), not the tests and benchmarks.
 run: deps $(BUILD)/build.ninja
@@ -107,6 +113,15 @@ monkey: deps
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 python3 tools/monkey/monkey.py \
 		--driver $(ASAN_BUILD)/skelmir-driver --events $(EVENTS) --seed $(SEED) --workers $(MONKEY_WORKERS) \
 		--out monkey-out
+
+# The find-the-correct-aircraft test answered with real taps through the driver, in both trainers, over
+# SEEDS seeds from FIRST: make quiz-sweep [SEEDS=300] [FIRST=1]. Prints the counts; fails on any fault.
+SEEDS ?= 300
+FIRST ?= 1
+quiz-sweep: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target skelmir-driver
+	python3 tools/quizsweep/quiz_sweep.py --driver $(BUILD)/skelmir-driver --seeds $(SEEDS) --first $(FIRST) \
+		--workers $(JOBS)
 
 # Hours of simulated flight in turns with the contrail on, in each trainer: make soak [HOURS=10]
 HOURS ?= 10

@@ -14,7 +14,7 @@ find_program(PYTHON3 python3 REQUIRED)
 
 set(SITE ${CMAKE_BINARY_DIR}/site)
 set(WEB_SRC ${CMAKE_SOURCE_DIR}/src/platform/web/site)
-file(MAKE_DIRECTORY ${SITE}/icons)
+file(MAKE_DIRECTORY ${SITE})
 
 # Header-only libraries of the host, reached through a folder of their own: adding /usr/include
 # itself would put the host's C library in front of emscripten's.
@@ -26,18 +26,20 @@ foreach(lib nlohmann stb)
   endif()
 endforeach()
 
-set(WEB_FLAGS -fexceptions)
+# Optimised for size: a phone on a slow line waits for every byte before the first frame.
+set(WEB_FLAGS -fexceptions -Os)
 set(SKELMIR_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
 add_library(skelmir_stb STATIC src/engine/render/StbImpl.cpp)
 target_include_directories(skelmir_stb PUBLIC ${HOSTINC}/stb ${HOSTINC})
 target_compile_options(skelmir_stb PRIVATE -w ${WEB_FLAGS})
 
-# The engine and the app as on the desktop; the web view's page comes from the browser instead of
-# the HTML layout library (src/platform/web/WebViewDom.cpp).
+# The engine and the app as on the desktop. The web platform shows a web view's page with the
+# browser's own layout (Platform::newWebPage), so the litehtml page, which nothing here asks for
+# and whose library has no browser build, is left out.
 file(GLOB_RECURSE ENGINE_SRC CONFIGURE_DEPENDS src/engine/*.cpp)
 list(REMOVE_ITEM ENGINE_SRC ${CMAKE_SOURCE_DIR}/src/engine/render/StbImpl.cpp
-     ${CMAKE_SOURCE_DIR}/src/engine/widgets/WebView.cpp)
+     ${CMAKE_SOURCE_DIR}/src/engine/widgets/HtmlPage.cpp)
 file(GLOB_RECURSE APP_SRC CONFIGURE_DEPENDS src/app/*.cpp)
 file(GLOB WEB_PLATFORM_SRC CONFIGURE_DEPENDS src/platform/web/*.cpp)
 
@@ -50,8 +52,8 @@ set_target_properties(skelmir PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SITE} SUFFIX
 target_link_options(skelmir PRIVATE ${WEB_FLAGS}
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -sFORCE_FILESYSTEM=1
-  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_skelmir_query,_skelmir_back"
-  "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString"
+  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_skelmir_query,_skelmir_back,_skelmir_wake,_skelmir_motion_refused,_skelmir_fetched"
+  "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,FS"
   -sINVOKE_RUN=1 -sEXIT_RUNTIME=0)
 # The asset packages below are loaded beside the program, which then needs the file system linked in
 # (scripts/file-packager.py counts on it and leaves out the packager's reminder of it).
@@ -61,26 +63,43 @@ if(NOT "${SKELMIR_WEB_LINK}" MATCHES "-sFORCE_FILESYSTEM=1")
 endif()
 
 # The asset tree with the fonts the engine looks for beside it, packaged for the page's file system
-# in two parts: what every page loads, and the @4x pictures, which only a screen dense enough for
-# them fetches (page.js decides). The local pages go beside them as plain files for the web view.
+# in parts: what every page loads (sounds, fonts cut down to the characters shown, pictures of one
+# size), and the pictures of each density, of which a page loads the one its screen draws (page.js
+# decides). The local pages go beside them as plain files for the web view, and the help slides,
+# which the page fetches when help is first opened.
 find_program(OPTIPNG optipng REQUIRED)
-set(PACKAGE ${CMAKE_BINARY_DIR}/package)
-set(PACKAGE_4X ${CMAKE_BINARY_DIR}/package-4x)
+find_program(PNGQUANT pngquant REQUIRED)
+find_program(NODE node nodejs REQUIRED)
+# Debian's python, whichever python3 comes first on PATH: fonttools is its package.
+find_program(SYSTEM_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT SYSTEM_PYTHON3)
+  set(SYSTEM_PYTHON3 ${PYTHON3})
+endif()
+set(PACKAGES ${CMAKE_BINARY_DIR}/packages)
 # (the monospaced face is only a stand-in for a missing LCD face, which is packaged).
 set(FONTS /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
           /usr/share/fonts/truetype/dseg/DSEG14Classic-Regular.ttf)
 file(GLOB_RECURSE DESKTOP_DATA_FILES CONFIGURE_DEPENDS ${SKELMIR_DESKTOP_DATA}/*)
+file(GLOB_RECURSE APP_TEXT_FILES CONFIGURE_DEPENDS src/app/*.cpp src/app/*.h)
 set(PACKAGER ${PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/file-packager.py ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py)
-add_custom_command(OUTPUT ${SITE}/skelmir.data ${SITE}/skelmir-data.js ${SITE}/skelmir-4x.data ${SITE}/skelmir-4x.js
-  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/web-package.py ${SKELMIR_DESKTOP_DATA} ${PACKAGE} ${PACKAGE_4X}
-          ${SITE}/content ${FONTS}
-  COMMAND ${PACKAGER} ${SITE}/skelmir.data --preload ${PACKAGE}@/data --js-output=${SITE}/skelmir-data.js
-  COMMAND ${PACKAGER} ${SITE}/skelmir-4x.data --preload ${PACKAGE_4X}@/data --js-output=${SITE}/skelmir-4x.js
-  DEPENDS ${DESKTOP_DATA_FILES} ${FONTS} ${CMAKE_SOURCE_DIR}/scripts/web-package.py
+set(PACKAGE_OUTPUTS ${SITE}/skelmir.data ${SITE}/skelmir-data.js)
+set(PACKAGE_COMMANDS COMMAND ${PACKAGER} ${SITE}/skelmir.data --preload ${PACKAGES}/base@/data
+  --js-output=${SITE}/skelmir-data.js)
+foreach(k 1 2 3 4)
+  list(APPEND PACKAGE_OUTPUTS ${SITE}/skelmir-${k}x.data ${SITE}/skelmir-${k}x.js)
+  list(APPEND PACKAGE_COMMANDS COMMAND ${PACKAGER} ${SITE}/skelmir-${k}x.data --preload ${PACKAGES}/${k}x@/data
+    --js-output=${SITE}/skelmir-${k}x.js)
+endforeach()
+add_custom_command(OUTPUT ${PACKAGE_OUTPUTS}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${SITE}/content
+  COMMAND ${SYSTEM_PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/web-package.py ${SKELMIR_DESKTOP_DATA} ${PACKAGES}
+          ${SITE}/content --fonts ${FONTS} --texts ${CMAKE_SOURCE_DIR}/src/app
+  ${PACKAGE_COMMANDS}
+  DEPENDS ${DESKTOP_DATA_FILES} ${FONTS} ${APP_TEXT_FILES} ${CMAKE_SOURCE_DIR}/scripts/web-package.py
           ${CMAKE_SOURCE_DIR}/scripts/file-packager.py
   COMMENT "Packaging the asset tree for the page" VERBATIM)
 
-# The page around the canvas, its manifest and the home-screen icons.
+# The page around the canvas, its manifest and the home-screen icons (drawn from the app's mark).
 set(SHELL_FILES index.html manifest.webmanifest page.css page.js)
 set(SHELL_OUT "")
 foreach(f ${SHELL_FILES})
@@ -88,11 +107,23 @@ foreach(f ${SHELL_FILES})
     DEPENDS ${WEB_SRC}/${f} VERBATIM)
   list(APPEND SHELL_OUT ${SITE}/${f})
 endforeach()
-foreach(size 180 192 512)
-  add_custom_command(OUTPUT ${SITE}/icons/icon-${size}.png
-    COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${SITE}/icons/icon-${size}.png ${WEB_SRC}/icon.svg
-    DEPENDS ${WEB_SRC}/icon.svg VERBATIM)
-  list(APPEND SHELL_OUT ${SITE}/icons/icon-${size}.png)
+set(ICONS "")
+foreach(size 192 512)
+  list(APPEND ICONS ${SITE}/icons/icon-any-${size}.png ${SITE}/icons/icon-maskable-${size}.png)
 endforeach()
-add_custom_target(skelmir_site ALL DEPENDS ${SITE}/skelmir.data ${SITE}/skelmir-4x.data ${SHELL_OUT})
+list(APPEND ICONS ${SITE}/icons/apple-touch-icon.png)
+add_custom_command(OUTPUT ${ICONS}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${SITE}/icons
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/web-icons.py ${CMAKE_SOURCE_DIR}/assets/svg/zelmarLogo.svg ${SITE}/icons
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/web-icons.py ${CMAKE_SOURCE_DIR}/assets/svg/zelmarLogo.svg VERBATIM)
+list(APPEND SHELL_OUT ${ICONS})
+add_custom_target(skelmir_site ALL DEPENDS ${PACKAGE_OUTPUTS} ${SHELL_OUT})
 add_dependencies(skelmir skelmir_site)
+
+# Last, over the finished site: the offline worker with the build's version and file list, the
+# compressed copies the server sends, and the sizes a page loads.
+add_custom_command(OUTPUT ${SITE}/sw.js ${SITE}/site.json
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/web-sw.py ${WEB_SRC}/sw.js ${SITE}
+  DEPENDS skelmir ${PACKAGE_OUTPUTS} ${SHELL_OUT} ${WEB_SRC}/sw.js ${CMAKE_SOURCE_DIR}/scripts/web-sw.py
+  COMMENT "Making the site work offline" VERBATIM)
+add_custom_target(skelmir_offline ALL DEPENDS ${SITE}/sw.js ${SITE}/site.json)

@@ -1,17 +1,23 @@
 #!/usr/bin/env python3
 """Lays out the browser build's files from the desktop build's asset tree.
 
-    web-package.py DATA BASE HIGH CONTENT FONT...
+    web-package.py DATA OUT CONTENT --fonts FONT... --texts FILE_OR_DIR...
 
 DATA     the desktop build's asset tree (its data/ folder)
-BASE     the tree every page loads: the pictures up to @3x, sounds, fonts, and of content/ what the
-         app itself reads (the help slides, the pages the web view checks for)
-HIGH     the @4x pictures, a tree of its own that only a screen dense enough for them loads
-CONTENT  the local pages as plain files for the web view's page element, with the pictures they
-         show; each <img> gets a srcset, so the browser fetches the one variant its screen needs
-FONT     font files, put in BASE/fonts
+OUT      the trees packaged for the page's file system, one a folder:
+           base/  what every page loads: sounds, fonts, pictures that come in one size, and of
+                  content/ what the app itself reads (the pages the web view checks for)
+           1x/ 2x/ 3x/ 4x/  the pictures of each density: a page loads the one its screen draws
+CONTENT  plain files beside the page: the local pages for the web view's page element with the
+         pictures they show (each <img> gets a srcset, so the browser fetches the one variant its
+         screen needs), and the help slides, which the page fetches when help is first opened
+FONT     font files, cut down to the characters the app and its pages can show (the texts in
+         the given sources, ASCII and Latin-1), put in base/fonts; nowhere in the app can a user
+         type, so no font is needed whole
+TEXTS    source files or folders whose characters the fonts must keep
 
-PNG files are recompressed losslessly with optipng (same pixels, fewer bytes).
+PNG files are reduced to a palette with pngquant where that keeps them visually the same (quality
+85-100, else they are left), then recompressed losslessly with optipng.
 """
 import concurrent.futures
 import html
@@ -24,6 +30,9 @@ import sys
 VARIANT = re.compile(r"@([234])x(?=\.[^./]+$)")
 IMG = re.compile(r"<img\b[^>]*>", re.IGNORECASE)
 SRC = re.compile(r"""\bsrc\s*=\s*(["'])([^"']+)\1""", re.IGNORECASE)
+ESCAPES = re.compile(r"(?:\\x[0-9a-fA-F]{2})+")
+# Shown from the help screens, fetched when help is first opened.
+HELP = "helpImages"
 
 
 def variant_of(name):
@@ -35,6 +44,12 @@ def variants(path):
     """The @2x.. @4x siblings of a 1x file that exist."""
     root, ext = os.path.splitext(path)
     return [(k, f"{root}@{k}x{ext}") for k in (2, 3, 4) if os.path.isfile(f"{root}@{k}x{ext}")]
+
+
+def has_variants(path):
+    """Whether a picture comes in several densities (it or its 1x name has @Nx siblings)."""
+    base = VARIANT.sub("", path)
+    return base != path or bool(variants(path))
 
 
 def page_pictures(content):
@@ -76,23 +91,81 @@ def add_srcset(text, page_dir):
 
 def optimise(files):
     optipng = shutil.which("optipng")
-    if not optipng:
-        sys.exit("web-package: optipng is missing (scripts/install-web-deps.sh installs it)")
+    pngquant = shutil.which("pngquant")
+    if not optipng or not pngquant:
+        sys.exit("web-package: optipng or pngquant is missing (scripts/install-web-deps.sh installs them)")
     pngs = [f for f in files if f.endswith(".png")]
     chunks = [pngs[i::os.cpu_count() or 2] for i in range(os.cpu_count() or 2)]
+
+    def one(c):
+        if not c:
+            return None
+        # A palette of at most 256 colours where it keeps the picture at 85 % of its quality or
+        # better (side by side the pictures cannot be told apart) and the file gets smaller; then
+        # lossless recompression. Exit 98/99: not worth it or not good enough, the file stays.
+        q = subprocess.run([pngquant, "--quality=85-100", "--speed", "1", "--strip", "--skip-if-larger",
+                            "--force", "--ext", ".png", *c])
+        if q.returncode not in (0, 98, 99):
+            return q
+        return subprocess.run([optipng, "-quiet", "-o2", "-strip", "all", *c])
+
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, len(chunks) or 1)) as pool:
-        for r in pool.map(lambda c: subprocess.run([optipng, "-quiet", "-o2", "-strip", "all", *c]) if c else None, chunks):
+        for r in pool.map(one, chunks):
             if r is not None and r.returncode != 0:
-                sys.exit("web-package: optipng failed")
+                sys.exit("web-package: recompressing the pictures failed")
+
+
+def characters(sources):
+    """Every character the app and its pages can show: ASCII, Latin-1, and whatever the sources
+    hold (written out or as \\x escapes in C++ strings)."""
+    chars = set(range(0x20, 0x7F)) | set(range(0xA0, 0x100))
+    files = []
+    for s in sources:
+        if os.path.isdir(s):
+            for dirpath, _, names in os.walk(s):
+                files += [os.path.join(dirpath, n) for n in names if n.endswith((".cpp", ".h", ".html", ".txt"))]
+        elif os.path.isfile(s):
+            files.append(s)
+    for f in files:
+        with open(f, encoding="utf-8", errors="replace") as fh:
+            text = fh.read()
+        chars.update(ord(c) for c in text if ord(c) > 0x7F and c != "\ufffd")
+        for m in ESCAPES.finditer(text):
+            raw = bytes(int(h, 16) for h in re.findall(r"\\x([0-9a-fA-F]{2})", m.group(0)))
+            chars.update(ord(c) for c in raw.decode("utf-8", errors="ignore"))
+    return sorted(chars)
+
+
+def subset_font(src, dst, chars):
+    tool = shutil.which("pyftsubset")
+    cmd = [tool] if tool else ["/usr/bin/python3", "-m", "fontTools.subset"]
+    unicodes = ",".join(f"U+{c:04X}" for c in chars)
+    r = subprocess.run(cmd + [src, f"--unicodes={unicodes}", f"--output-file={dst}", "--layout-features=*",
+                              "--no-hinting", "--desubroutinize", "--notdef-outline", "--name-IDs=*"],
+                       capture_output=True, text=True)
+    if r.returncode != 0 or not os.path.isfile(dst):
+        sys.exit(f"web-package: cannot cut down {src} (fonttools: {r.stderr.strip()[-300:]}); "
+                 "scripts/install-web-deps.sh installs fonttools")
 
 
 def main():
-    if len(sys.argv) < 5:
+    args = sys.argv[1:]
+    if len(args) < 3 or "--fonts" not in args:
         sys.exit(__doc__)
-    data, base, high, content_out = sys.argv[1:5]
-    fonts = sys.argv[5:]
-    for d in (base, high, content_out):
+    data, out, content_out = args[:3]
+    rest = args[3:]
+    fonts, texts, into = [], [], None
+    for a in rest:
+        if a == "--fonts":
+            into = fonts
+        elif a == "--texts":
+            into = texts
+        elif into is not None:
+            into.append(a)
+    trees = {name: os.path.join(out, name) for name in ("base", "1x", "2x", "3x", "4x")}
+    for d in [content_out, *trees.values()]:
         shutil.rmtree(d, ignore_errors=True)
+        os.makedirs(d, exist_ok=True)
     content = os.path.join(data, "content")
     only_pages = page_pictures(content) if os.path.isdir(content) else set()
     written = []
@@ -101,11 +174,13 @@ def main():
             src = os.path.join(dirpath, f)
             rel = os.path.relpath(src, data)
             in_content = rel.startswith("content" + os.sep)
+            help_slide = in_content and os.path.relpath(src, content).split(os.sep)[0] == HELP
             targets = []
-            if in_content and (os.path.normpath(src) in only_pages or f.endswith(".html")):
+            if in_content and (os.path.normpath(src) in only_pages or f.endswith(".html") or help_slide):
                 targets.append(os.path.join(content_out, os.path.relpath(src, content)))
-            if not (in_content and os.path.normpath(src) in only_pages):
-                targets.append(os.path.join(high if variant_of(f) == 4 else base, rel))
+            if not (in_content and (os.path.normpath(src) in only_pages or help_slide)):
+                tree = f"{variant_of(f)}x" if f.endswith(".png") and has_variants(src) else "base"
+                targets.append(os.path.join(trees[tree], rel))
             for t in targets:
                 os.makedirs(os.path.dirname(t), exist_ok=True)
                 if t.endswith(".html") and t.startswith(content_out):
@@ -116,10 +191,11 @@ def main():
                 else:
                     shutil.copyfile(src, t)
                 written.append(t)
-    os.makedirs(os.path.join(base, "fonts"), exist_ok=True)
-    for f in fonts:
-        shutil.copyfile(f, os.path.join(base, "fonts", os.path.basename(f)))
-    os.makedirs(high, exist_ok=True)
+    fonts_dir = os.path.join(trees["base"], "fonts")
+    os.makedirs(fonts_dir, exist_ok=True)
+    chars = characters(texts + [content])
+    with concurrent.futures.ThreadPoolExecutor(max_workers=3) as pool:
+        list(pool.map(lambda f: subset_font(f, os.path.join(fonts_dir, os.path.basename(f)), chars), fonts))
     optimise(written)
 
 

@@ -4,7 +4,6 @@
 
 #include "engine/Log.h"
 #include "engine/Platform.h"
-#include "engine/Png.h"
 #include "engine/Runtime.h"
 
 namespace app {
@@ -30,9 +29,10 @@ void takeScreenshot(engine::Runtime& runtime) {
     std::tm local{};
     localtime_r(&now, &local);
     auto path = p->documentsDirectory() / screenshotFileName(p->pixelWidth(), p->pixelHeight(), local);
-    runtime.performWithDelay(100, [pixels, path] {
-        if (engine::writePNG(path, *pixels))
-            engine::print("screenshot saved: " + path.string());
+    runtime.performWithDelay(100, [pixels, path, p] {
+        std::string where;
+        if (p->savePicture(path, *pixels, &where))
+            engine::print("screenshot saved: " + where);
         else
             engine::print("screenshot failed: nothing was saved");
     });

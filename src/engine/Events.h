@@ -24,6 +24,10 @@ struct TapEvent {
     double x = 0, y = 0;
     double time = 0;
     DisplayObject* target = nullptr;
+    int touchId = 0;
+    // Touches are numbered as they begin, from 1 (Runtime::touchesBegun): something made when n touches
+    // had begun knows that a tap with a touchNumber of n or less began before it existed.
+    long long touchNumber = 0;
 };
 
 enum class KeyPhase { Down, Up };

@@ -1,12 +1,20 @@
 #pragma once
-// What the engine and the app need from the device: identity, folders, system UI, browser, exit,
-// sensors and audio. Implemented by the SDL platform (a real window) and the headless one (tests and
-// the automation driver). Nothing here knows the display list.
+// What the engine and the app need from the device: identity, folders, the safe area, system UI,
+// browser, exit, sensors, audio and how a web page is shown. Implemented by the SDL platform (a real window)
+// and the headless one (tests and the automation driver). Nothing here knows the display list.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/Png.h"
+
+namespace engine::widgets {
+class WebPage;
+class WebView;
+}  // namespace engine::widgets
 
 namespace platform {
 
@@ -25,6 +33,13 @@ class Audio {
     virtual void fadeOut(int channel, int ms) = 0;
     virtual void setVolume(int channel, double volume) = 0;
     virtual void stopAll() = 0;
+};
+
+// How far the screen's safe area lies inside each edge of the window (rounded corners, a notch or
+// camera cut-out, the home indicator), in device pixels; all 0 where the whole window is safe.
+struct SafeAreaInsets {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const SafeAreaInsets&) const = default;
 };
 
 // Pixels of a captured frame, RGBA, top row first.
@@ -47,6 +62,9 @@ class Platform {
     // Window size in device pixels.
     virtual int pixelWidth() const = 0;
     virtual int pixelHeight() const = 0;
+    // The safe area of the window now; a platform whose insets change reports it to the runtime
+    // as a new display ("displayResized").
+    virtual SafeAreaInsets safeAreaInsets() const = 0;
 
     // Hands an address to the system browser. False when it was refused or no browser could be
     // started, so that the caller can say so instead of claiming that the page opened.
@@ -63,6 +81,13 @@ class Platform {
     virtual void setWidgetTheme(
         const std::string& theme) = 0;  // "widget_theme_android_holo_light", "widget_theme_ios7"
     virtual void setAccelerometerInterval(double hz) = 0;
+    // A resource that is not here yet but can be fetched (a browser page leaves its help slides on
+    // the server until wanted): true when it is on its way, and done(ok) is called on this thread
+    // once it is there or could not come; false when there is nothing to wait for.
+    virtual bool fetchResource(const std::string& path, std::function<void(bool ok)> done) { return false; }
+    // Whether motion reports can come at all (false where the device has no sensors or the user
+    // refused them); where it cannot tell yet it says true.
+    virtual bool motionSensorsAvailable() const { return true; }
     // The device's orientation now ("landscapeLeft", "landscapeRight", "portrait", "portraitUpsideDown",
     // "faceUp", "faceDown"), for screens that need it before the first orientation report.
     virtual std::string deviceOrientation() const = 0;
@@ -71,8 +96,21 @@ class Platform {
 
     virtual Audio& audio() = 0;
 
+    // How a web view shows its pages here: laid out in the display list (litehtml) or by the
+    // browser itself. Called once for each view.
+    virtual std::unique_ptr<engine::widgets::WebPage> newWebPage(engine::widgets::WebView& view) = 0;
+
     // Captures the frame last drawn at the window's pixel size; false when it cannot.
     virtual bool captureScreen(Pixels& out) = 0;
+    // Keeps a picture for the user as PNG: written to path here, or handed to the browser's
+    // downloads under path's file name. *where says where it went; false when it could not.
+    virtual bool savePicture(const std::filesystem::path& path, const Pixels& pixels, std::string* where);
 };
+
+inline bool Platform::savePicture(const std::filesystem::path& path, const Pixels& pixels,
+                                  std::string* where) {
+    if (where) *where = path.string();
+    return engine::writePNG(path, pixels);
+}
 
 }  // namespace platform

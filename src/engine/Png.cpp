@@ -11,8 +11,28 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/Platform.h"
 
 namespace engine {
+
+bool encodePNG(const platform::Pixels& pixels, std::vector<unsigned char>& png) {
+    png.clear();
+    if (pixels.width <= 0 || pixels.height <= 0 ||
+        pixels.rgba.size() < size_t(pixels.width) * pixels.height * 4)
+        return false;
+    std::vector<unsigned char> rgb(size_t(pixels.width) * pixels.height * 3);
+    for (size_t i = 0, j = 0; j < rgb.size(); i += 4, j += 3) {
+        rgb[j] = pixels.rgba[i];
+        rgb[j + 1] = pixels.rgba[i + 1];
+        rgb[j + 2] = pixels.rgba[i + 2];
+    }
+    auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<unsigned char>*>(context);
+        out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+    };
+    return stbi_write_png_to_func(append, &png, pixels.width, pixels.height, 3, rgb.data(),
+                                  pixels.width * 3) != 0;
+}
 
 bool writePNG(const std::filesystem::path& path, const platform::Pixels& pixels) {
     if (pixels.width <= 0 || pixels.height <= 0 ||
@@ -20,21 +40,11 @@ bool writePNG(const std::filesystem::path& path, const platform::Pixels& pixels)
         engine::print("screenshot: nothing to write to " + path.string());
         return false;
     }
-    std::vector<unsigned char> rgb(size_t(pixels.width) * pixels.height * 3);
-    for (size_t i = 0, j = 0; j < rgb.size(); i += 4, j += 3) {
-        rgb[j] = pixels.rgba[i];
-        rgb[j + 1] = pixels.rgba[i + 1];
-        rgb[j + 2] = pixels.rgba[i + 2];
-    }
     // Encode in memory, then write and close with every result checked: the encoder's own file
     // writer ignores a failed write or close (a full disk), which left an empty file behind and a
     // "saved" message.
     std::vector<unsigned char> png;
-    auto append = [](void* context, void* data, int size) {
-        auto* out = static_cast<std::vector<unsigned char>*>(context);
-        out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
-    };
-    if (!stbi_write_png_to_func(append, &png, pixels.width, pixels.height, 3, rgb.data(), pixels.width * 3)) {
+    if (!encodePNG(pixels, png)) {
         engine::print("screenshot: cannot encode " + path.string());
         return false;
     }

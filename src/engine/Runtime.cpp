@@ -111,9 +111,9 @@ bool Runtime::hasCurrent() { return g_current != nullptr; }
 
 void Runtime::updateDisplay(const Display& d) {
     if (d.sameWindowAs(display_)) return;
-    bool reshaped = !d.sameVisibleAreaAs(display_);
+    bool reshaped = !d.sameLayoutAs(display_);
     display_ = d;
-    // Screens lay out against the visible area: tell the app when its shape changed.
+    // Screens lay out against the visible screen and its safe area: tell the app when either changed.
     if (reshaped) injectSystem("displayResized");
 }
 
@@ -198,6 +198,10 @@ void Runtime::injectTouch(TouchPhase phase, int id, double x, double y) {
 }
 
 void Runtime::setFocus(DisplayObject* obj, int touchId) { impl_->touches.setFocus(obj, touchId); }
+
+void Runtime::takeTap(DisplayObject* obj, int touchId) { impl_->touches.takeTap(obj, touchId); }
+
+long long Runtime::touchesBegun() const { return impl_->touches.begun(); }
 
 DisplayObject* Runtime::focus(int touchId) const { return impl_->touches.focus(touchId); }
 

@@ -40,8 +40,9 @@ class Runtime {
     // Takes these metrics as they are (tests lay out against a display of their own).
     void setDisplay(const Display& d) { display_ = d; }
     // What a platform calls when its window or screen may have changed: takes the new metrics when
-    // the window's pixels or their scale differ, and when the visible area took another shape tells
-    // the app with the system event "displayResized" (screens lay themselves out against it).
+    // the window's pixels, their scale or its safe area differ, and when the visible screen or its
+    // safe area took another shape tells the app with the system event "displayResized" (screens lay
+    // themselves out against them).
     void updateDisplay(const Display& d);
 
     // The root of everything drawn; screens live in a layer of it, overlays above.
@@ -81,6 +82,12 @@ class Runtime {
     // Later phases of touch `id` go to `obj` alone (nullptr releases it).
     void setFocus(DisplayObject* obj, int touchId);
     DisplayObject* focus(int touchId) const;
+    // The tap that touch `id` makes when it ends goes to `obj` (and up its parents) alone, and nowhere
+    // once obj is gone: a control that acted on the touch keeps it from whatever its action put under
+    // the finger. Callable during any phase of the touch, its end included.
+    void takeTap(DisplayObject* obj, int touchId);
+    // How many touches have begun so far (see TapEvent::touchNumber).
+    long long touchesBegun() const;
 
     // Double-tap window: a tap within this time and distance of the previous one counts up numTaps.
     double tapInterval = 350;     // ms

@@ -29,6 +29,15 @@ fs::path& dirOverride() {
     return p;
 }
 
+std::function<void(const fs::path&)>& changeObserver() {
+    static std::function<void(const fs::path&)> observer;
+    return observer;
+}
+
+void changed(const fs::path& file) {
+    if (changeObserver()) changeObserver()(file);
+}
+
 fs::path defaultDirectory() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "skelmir";
@@ -84,10 +93,13 @@ void keepAside(const fs::path& file) {
         bad += ".bad." + std::to_string(i);
     }
     fs::rename(file, bad, ec);
-    if (ec)
+    if (ec) {
         print("store: could not keep " + file.string() + " aside: " + ec.message());
-    else
-        print("store: kept the unreadable file as " + bad.filename().string());
+        return;
+    }
+    print("store: kept the unreadable file as " + bad.filename().string());
+    changed(file);
+    changed(bad);
 }
 
 // Builds a Table from parser events. The ordered object of the JSON library looks every new member up
@@ -199,6 +211,10 @@ bool readWhole(const fs::path& file, std::string& out, std::string& reason) {
 
 }  // namespace
 
+void setChangeObserver(std::function<void(const fs::path&)> observer) {
+    changeObserver() = std::move(observer);
+}
+
 void setDirectory(const fs::path& dir) { dirOverride() = dir; }
 
 fs::path directory() { return dirOverride().empty() ? defaultDirectory() : dirOverride(); }
@@ -276,6 +292,7 @@ bool save(const Table& table, const std::string& fileName) {
         ::unlink(tmp.c_str());
         return false;
     }
+    changed(target);
     // Make the rename itself durable.
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {

@@ -6,6 +6,7 @@
 // where it is, and the next save of that name keeps it aside before it writes, so no bytes of the
 // user's are ever written over.
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -22,6 +23,10 @@ enum class LoadStatus {
 };
 
 void setDirectory(const std::filesystem::path& dir);
+// Told the path of every file the store has just written or moved in its folder (a save, a file
+// kept aside), both names of a move; the browser keeps its copy of the folder from these instead of
+// comparing the files. One observer; an empty function removes it.
+void setChangeObserver(std::function<void(const std::filesystem::path&)> observer);
 std::filesystem::path directory();
 bool save(const Table& table, const std::string& fileName);
 std::optional<Table> load(const std::string& fileName, LoadStatus* status = nullptr);

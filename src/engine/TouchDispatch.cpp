@@ -51,6 +51,7 @@ void TouchDispatcher::touch(TouchPhase phase, int id, double x, double y, double
         Touch st;
         st.xStart = x;
         st.yStart = y;
+        st.number = ++begun_;
         // A finger must not act on a screen that is half gone.
         st.blocked = blocked;
         touches_[id] = st;
@@ -59,7 +60,7 @@ void TouchDispatcher::touch(TouchPhase phase, int id, double x, double y, double
     auto it = touches_.find(id);
     bool known = it != touches_.end();
     bool ends = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
-    Touch st = known ? it->second : Touch{x, y, false, false, false, false, {}};
+    Touch st = known ? it->second : Touch{x, y, false, false, false, false, {}, 0, false, {}};
     if (known && ends) touches_.erase(it);  // ending a touch clears its focus
     if (st.blocked || blocked) return;
 
@@ -89,19 +90,30 @@ void TouchDispatcher::touch(TouchPhase phase, int id, double x, double y, double
             }
             return;
         }
+        if (ends) {
+            endingId_ = id;
+            ending_ = &st;
+        }
         f->dispatchTouch(e);
     } else {
+        if (ends) {
+            endingId_ = id;
+            ending_ = &st;
+        }
         propagate(hitTest(stage, x, y), [&](DisplayObject& o) { return o.dispatchTouch(e); });
     }
+    endingId_ = -1;
+    ending_ = nullptr;
     // A listener may have set focus on a touch that is over.
     if (ends) touches_.erase(id);
 
     if (phase != TouchPhase::Ended || !known || !st.tapCandidate) return;
     if (std::hypot(x - st.xStart, y - st.yStart) > rules.slop) return;
-    tap(x, y, now, stage, rules);
+    tap(id, st, x, y, now, stage, rules);
 }
 
-void TouchDispatcher::tap(double x, double y, double now, const GroupPtr& stage, const TapRules& rules) {
+void TouchDispatcher::tap(int id, const Touch& st, double x, double y, double now, const GroupPtr& stage,
+                          const TapRules& rules) {
     // Counted up when it follows the previous one quickly and close by.
     if (now - lastTapTime_ <= rules.interval &&
         std::hypot(x - lastTapX_, y - lastTapY_) <= rules.repeatRadius)
@@ -116,7 +128,28 @@ void TouchDispatcher::tap(double x, double y, double now, const GroupPtr& stage,
     tap.x = x;
     tap.y = y;
     tap.time = now;
+    tap.touchId = id;
+    tap.touchNumber = st.number;
+    if (st.tapTaken) {
+        // Taken by a control that acted on the touch: to it alone, or nowhere once it is gone.
+        auto taker = st.tapTaker.lock();
+        if (!taker || taker->isRemoved() || !taker->isOnStage()) return;
+        propagate(std::vector<DisplayObjectPtr>{taker}, [&](DisplayObject& o) { return o.dispatchTap(tap); });
+        return;
+    }
     propagate(hitTest(stage, x, y), [&](DisplayObject& o) { return o.dispatchTap(tap); });
+}
+
+void TouchDispatcher::takeTap(DisplayObject* obj, int touchId) {
+    if (!obj) return;
+    Touch* st = nullptr;
+    if (ending_ && endingId_ == touchId)
+        st = ending_;
+    else if (auto it = touches_.find(touchId); it != touches_.end())
+        st = &it->second;
+    if (!st) return;
+    st->tapTaken = true;
+    st->tapTaker = obj->weak_from_this();
 }
 
 void TouchDispatcher::setFocus(DisplayObject* obj, int touchId) {

@@ -32,6 +32,11 @@ class TouchDispatcher {
     // Later phases of touch `id` go to `obj` alone (nullptr releases it).
     void setFocus(DisplayObject* obj, int touchId);
     DisplayObject* focus(int touchId) const;
+    // The tap that touch `id` makes when it ends goes to `obj` (and up its parents) alone, and
+    // nowhere once obj is gone. Callable during any phase of the touch, its end included.
+    void takeTap(DisplayObject* obj, int touchId);
+    // How many touches have begun so far (each tap carries the number of its touch).
+    long long begun() const { return begun_; }
     // These objects were taken out of the tree: touches they held go nowhere for the rest of them.
     void forget(const std::unordered_set<const DisplayObject*>& objs);
     void clear() { touches_.clear(); }
@@ -44,9 +49,17 @@ class TouchDispatcher {
         bool hasFocus = false;
         bool orphaned = false;  // its focus object was removed: the rest of the touch goes nowhere
         std::weak_ptr<DisplayObject> focus;
+        long long number = 0;   // begun() when it began
+        bool tapTaken = false;  // its tap goes to tapTaker alone (takeTap)
+        std::weak_ptr<DisplayObject> tapTaker;
     };
-    void tap(double x, double y, double now, const GroupPtr& stage, const TapRules& rules);
+    void tap(int id, const Touch& st, double x, double y, double now, const GroupPtr& stage,
+             const TapRules& rules);
     std::map<int, Touch> touches_;
+    long long begun_ = 0;
+    // The touch whose end is being dispatched (it has left touches_ by then), for takeTap.
+    int endingId_ = -1;
+    Touch* ending_ = nullptr;
     double lastTapTime_ = -1e9, lastTapX_ = 0, lastTapY_ = 0;
     int lastTapCount_ = 0;
 };

@@ -1,9 +1,11 @@
 // The app in a browser: the web platform on the page's canvas, a runtime letterboxed onto it, the
-// app's start-up, then one frame each time the browser is ready to paint.
+// app's start-up; from then on the platform asks the browser for a frame whenever something can
+// change, and none while the screen is still.
 #include <emscripten.h>
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -20,7 +22,6 @@ namespace {
 
 std::unique_ptr<platform::WebPlatform> gPlatform;
 std::unique_ptr<engine::Runtime> gRuntime;
-double gStart = 0;
 
 // clang-format off
 EM_JS(void, skelmir_first_frame, (), {
@@ -45,28 +46,16 @@ EM_JS(void, skelmir_stopped, (const char* what), {
 void stopped(const char* where, const std::exception* e) {
     std::string what = std::string(where) + ": " + (e ? e->what() : "an unknown error");
     skelmir_stopped(what.c_str());
-    emscripten_cancel_main_loop();
-}
-
-void frame() {
-    if (!gPlatform || !gRuntime) return;
-    try {
-        gPlatform->frame(emscripten_get_now() - gStart);
-    } catch (const std::exception& e) {
-        return stopped("frame", &e);
-    } catch (...) {
-        return stopped("frame", nullptr);
-    }
-    if (gPlatform->framesDrawn() == 1) skelmir_first_frame();
 }
 
 }  // namespace
 
 // What a test (or a curious developer in the console) can ask the running app, one line each:
-// "scene", "dump [NAME]", "settings", "display" (the display's measures, the frames drawn and whether
-// what was started has come to its end), "pixels" (the frame drawn again and read back: its
-// size and mean colour) and "goto SCENE [PARAMS]" (opens a screen at once, with its parameters as a
-// JSON object); the answer is JSON (or "ok"), or "error: why".
+// "scene", "dump [NAME]", "bounds NAME", "settings", "display" (the display's measures, the frames
+// drawn and whether what was started has come to its end), "frames" (run and drawn so far),
+// "pixels" (the frame drawn again and read back: its size and mean colour) and "goto SCENE
+// [PARAMS]" (opens a screen at once, with its parameters as a JSON object); the answer is JSON (or
+// "ok"), or "error: why".
 extern "C" EMSCRIPTEN_KEEPALIVE const char* skelmir_query(const char* command) {
     static std::string answer;
     std::string cmd = command ? command : "";
@@ -96,6 +85,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skelmir_query(const char* command) {
                        {"pixelsPerUnit", d.pixelsPerUnit},
                        {"screenOriginX", d.screenOriginX},
                        {"screenOriginY", d.screenOriginY},
+                       {"windowOriginX", d.windowOriginX},
+                       {"windowOriginY", d.windowOriginY},
+                       {"safeLeft", d.safeLeft},
+                       {"safeTop", d.safeTop},
+                       {"safeRight", d.safeRight},
+                       {"safeBottom", d.safeBottom},
+                       {"platform", gPlatform->platformName()},
                        {"actualContentWidth", d.actualContentWidth},
                        {"actualContentHeight", d.actualContentHeight},
                        {"imageSuffix", d.imageSuffix()},
@@ -131,9 +127,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skelmir_query(const char* command) {
         else
             answer =
                 gRuntime->scenes().gotoScene(name, options) ? "ok" : "error: a change of screen is running";
+    } else if (word == "bounds") {
+        // Where an object lies on the screen, content units: what a finger must hit.
+        engine::DisplayObject* o = gRuntime->stage().findByName(arg);
+        if (!o) {
+            answer = "error: no object named " + arg;
+        } else {
+            engine::Bounds b = o->contentBounds();
+            answer = line({{"xMin", b.xMin}, {"yMin", b.yMin}, {"xMax", b.xMax}, {"yMax", b.yMax}});
+        }
+    } else if (word == "frames") {
+        // Frames run (the clock stepped) and drawn so far: a still screen adds to neither.
+        answer = line({{"run", gPlatform->framesRun()}, {"drawn", gPlatform->framesDrawn()}});
     } else {
         answer = "error: unknown query " + word;
     }
+    // A new screen is drawn with the next frame; the other queries only look.
+    if (word == "goto") gPlatform->wake();
     return answer.c_str();
 }
 
@@ -141,11 +151,12 @@ int main() {
     try {
         gPlatform = std::make_unique<platform::WebPlatform>();
         if (!gPlatform->ok()) return 1;
+        gPlatform->setFrameHandlers([] { skelmir_first_frame(); },
+                                    [](const std::string& what) { skelmir_stopped(what.c_str()); });
         gRuntime = std::make_unique<engine::Runtime>(gPlatform.get(), gPlatform->currentDisplay());
-        gPlatform->attach(gRuntime.get());
-        gStart = emscripten_get_now();
         app::start(*gRuntime);
         gRuntime->injectSystem("applicationStart");
+        gPlatform->attach(gRuntime.get());
     } catch (const std::exception& e) {
         stopped("start", &e);
         return 1;
@@ -153,7 +164,6 @@ int main() {
         stopped("start", nullptr);
         return 1;
     }
-    // The runtime and the platform live on past main: the browser keeps calling frame().
-    emscripten_set_main_loop(frame, 0, 0);
+    // The runtime and the platform live on past main: the browser calls back for each frame asked.
     return 0;
 }

@@ -133,3 +133,46 @@ TEST(PushButton, LongLabelShrinksToStayInsideTheButton) {
     b->setLabel("OK");
     EXPECT_EQ(b->labelText()->fontSize(), 22) << "a short label keeps the size asked for";
 }
+
+// The release's tap is the button's own: what its handler puts under the finger (the next question's
+// aircraft, another screen's control) does not answer it, and neither does what lay under it before.
+TEST(PushButton, TheTapOfAReleaseIsTheButtonsAlone) {
+    for (bool removeItself : {false, true}) {
+        SCOPED_TRACE(removeItself);
+        TestApp t;
+        std::vector<std::string> taps;
+        auto under = engine::newRect(&t.stage(), 200, 100, 300, 200);
+        under->addTapListener([&](const engine::TapEvent&) {
+            taps.push_back("under");
+            return true;
+        });
+        engine::widgets::ButtonOptions o;
+        o.id = "newBtn";
+        o.x = 200;
+        o.y = 100;
+        engine::widgets::PushButtonPtr button;
+        std::shared_ptr<engine::DisplayObject> placed;
+        o.onRelease = [&](const ButtonEvent&) {
+            if (removeItself) button->removeSelf();
+            placed = engine::newRect(&t.stage(), 200, 100, 65, 65);
+            placed->addTapListener([&](const engine::TapEvent&) {
+                taps.push_back("placed");
+                return true;
+            });
+            placed->addTouchListener([](const engine::TouchEvent&) { return true; });
+            return true;
+        };
+        button = engine::widgets::newButton(&t.stage(), o);
+        button->addTapListener([&](const engine::TapEvent& e) {
+            taps.push_back("button" + std::to_string(e.numTaps));
+            return true;
+        });
+        t.tap(200, 100);
+        ASSERT_TRUE(placed);
+        EXPECT_EQ(taps, removeItself ? std::vector<std::string>{} : std::vector<std::string>{"button1"});
+        // The next touch is an ordinary tap on what lies on top now.
+        t.wait(500);
+        t.tap(200, 100);
+        EXPECT_EQ(taps.back(), "placed");
+    }
+}

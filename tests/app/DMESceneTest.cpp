@@ -87,8 +87,10 @@ TEST(DMEGeometry, FollowsTheVisibleScreen) {
     } cases[] = {
         {1500, 960, 0, 0, 0, 750, 260, 450, 490, -232},
         {1440, 1080, 0, 0, -41.25, 750, 260, 450, 490, -232},  // 4:3, bars above and below
-        {2400, 1080, 0, -475.0 / 3, 0, 2725.0 / 3, 260, 450, 2420.0 / 3, -475.0 / 3 - 232},   // 20:9
-        {2400, 1080, 30, -475.0 / 3, 0, 2725.0 / 3, 290, 450, 2330.0 / 3, -475.0 / 3 - 232},  // with a notch
+        {2400, 1080, 0, -475.0 / 3, 0, 2725.0 / 3, 260, 450, 2420.0 / 3, -475.0 / 3 - 232},  // 20:9
+        // With a notch on the left: the content area is centred in the safe area, the panel reaches
+        // under the notch to the window's edge.
+        {2400, 1080, 30, -520.0 / 3, 0, 2680.0 / 3, 290, 450, 2330.0 / 3, -520.0 / 3 - 232},
         // A desktop window five times wider than high: the station would stand beyond the right edge.
         {3000, 600, 0, -825, 0, 1575, 260, 450, 1575 - 50, -825 - 232},
     };
@@ -99,8 +101,8 @@ TEST(DMEGeometry, FollowsTheVisibleScreen) {
         o.pixelWidth = c.w;
         o.pixelHeight = c.h;
         TestApp t(o);
-        engine::Display d = engine::Display::letterbox(c.w, c.h);
-        d.safeLeft = c.safeLeft;
+        const double ppu = engine::Display::letterbox(c.w, c.h).pixelsPerUnit;  // the same with the notch
+        engine::Display d = engine::Display::letterboxSafe(c.w, c.h, c.safeLeft * ppu, 0, 0, 0);
         t.runtime().setDisplay(d);
         t.startApp();
         t.runtime().scenes().gotoScene(kDME);
@@ -122,7 +124,7 @@ TEST(DMEGeometry, FollowsTheVisibleScreen) {
         EXPECT_NEAR(p.station->y, 450, 1e-9);
         auto* bg = shell_test::find(t, "panelBackground");
         EXPECT_NEAR(bg->contentBounds().width(), c.panelWidth, 1e-9);
-        EXPECT_NEAR(bg->contentBounds().height(), d.actualContentHeight, 1e-9);
+        EXPECT_NEAR(bg->contentBounds().height(), d.actualContentHeight + d.safeTop + d.safeBottom, 1e-9);
         EXPECT_NEAR(shell_test::find(t, "altitudeCaption")->contentBounds().xMin, c.left + 20 + c.safeLeft,
                     1e-9);
         for (const char* caption : {"altitudeCaption", "groundDistanceCaption", "slantRangeCaption"})
@@ -133,7 +135,8 @@ TEST(DMEGeometry, FollowsTheVisibleScreen) {
         auto ground = shell_test::find(t, "ground")->contentBounds();
         EXPECT_NEAR(ground.yMin, 450, 1e-9);
         EXPECT_NEAR(ground.yMax, c.top + d.actualContentHeight, 1e-9);
-        EXPECT_NEAR(ground.width(), d.actualContentWidth, 1e-9);
+        EXPECT_NEAR(ground.width(), d.actualContentWidth + d.safeLeft, 1e-9)
+            << "the ground reaches under the notch";
     }
 }
 

@@ -1,6 +1,7 @@
 // The find-the-correct-aircraft test on a small world: a 1000 x 800 map placed at (-200, -100) on the
-// stage, so that map and content coordinates differ, with two stations, the aircraft and a heading
-// indicator that turns it. The map window is the content area's left 510 x 480.
+// stage, so that map and content coordinates differ, with two stations, the aircraft, a heading
+// indicator that turns it and two navigation displays (an HSI on NAV1, an RMI on NAV2). The map window
+// is the content area's left 510 x 480.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "UIComponents/DisplayQuickMessage.h"
 #include "UIComponents/HDGIndicator.h"
 #include "UIComponents/MapArea.h"
+#include "UIComponents/NavDisplay.h"
 #include "UIComponents/Navstation.h"
 #include "globals.h"
 #include "libs/sounds.h"
@@ -34,18 +36,19 @@ class FindCorrectAircraftTest : public ::testing::Test {
     std::shared_ptr<app::Navstation> nav1, nav2;
     std::shared_ptr<app::Airplane> plane;
     std::shared_ptr<app::HDGIndicator> hdg;
+    std::shared_ptr<app::NavDisplay> display1, display2;
     int headingCalls = 0;
 
     void SetUp() override { build(1000, 800, {}); }
     void TearDown() override { fca::endTestMode(); }
 
-    void build(double mapW, double mapH, app::AirplaneOptions planeOptions) {
+    void build(double mapW, double mapH, app::AirplaneOptions planeOptions, Point mapAt = {kMapX, kMapY}) {
         app::sounds::reset();
         app::sounds::isSoundOn = true;
         view->removeAll();
         map = app::MapArea::create(mapW, mapH);
-        map->x = kMapX;
-        map->y = kMapY;
+        map->x = mapAt.x;
+        map->y = mapAt.y;
         view->insert(map);
         app::NavstationOptions o2;
         o2.navaidType = "NDB";
@@ -62,11 +65,29 @@ class FindCorrectAircraftTest : public ::testing::Test {
         hdg->x = 630;
         hdg->y = 240;
         view->insert(hdg);
+        display1 = app::NavDisplay::create(plane, std::weak_ptr<app::NavStationLike>(nav1), 2, "1");
+        display2 = app::NavDisplay::create(plane, std::weak_ptr<app::NavStationLike>(nav2), 4, "2");
+        display1->x = 630;
+        display1->y = 80;
+        display2->x = 630;
+        display2->y = 400;
+        display1->xScale = display1->yScale = display2->xScale = display2->yScale = 0.5;
+        view->insert(display1);
+        view->insert(display2);
         std::weak_ptr<app::Airplane> weakPlane = plane;
         std::weak_ptr<app::HDGIndicator> weakHdg = hdg;
-        hdg->addHDGChangeObserver([weakPlane, weakHdg] {
+        auto refresh = [w1 = std::weak_ptr<app::NavDisplay>(display1),
+                        w2 = std::weak_ptr<app::NavDisplay>(display2)] {
+            for (const auto& w : {w1, w2})
+                if (auto d = w.lock()) d->update();
+        };
+        hdg->addHDGChangeObserver([weakPlane, weakHdg, refresh] {
             if (auto p = weakPlane.lock()) p->setHDG(weakHdg.lock()->HDG);
+            refresh();
         });
+        plane->addOnMovedObserver(refresh);
+        nav1->addOnMovedObserver(refresh);
+        nav2->addOnMovedObserver(refresh);
         map->contrail->addPoint(500, 400);
     }
 
@@ -88,7 +109,8 @@ class FindCorrectAircraftTest : public ::testing::Test {
         };
         o.shouldMoveNavStation = !ils;
         o.isILS = ils;
-        if (!ils) o.instrumentStations = {nav2};
+        o.displays = {display1};
+        if (!ils) o.displays.push_back(display2);
         return o;
     }
 
@@ -135,6 +157,14 @@ class FindCorrectAircraftTest : public ::testing::Test {
 };
 
 bool overlapping(Point a, Point b) { return std::abs(a.x - b.x) <= 65 && std::abs(a.y - b.y) <= 65; }
+
+// Whether a tap at point p would land on an image of 65 x 65 at c turned by `rotation` degrees.
+bool onImage(Point p, Point c, double rotation) {
+    const double r = -rotation * std::numbers::pi / 180;
+    const double dx = p.x - c.x, dy = p.y - c.y;
+    return std::abs(dx * std::cos(r) - dy * std::sin(r)) <= 32.5 &&
+           std::abs(dx * std::sin(r) + dy * std::cos(r)) <= 32.5;
+}
 
 // --- the two variants -------------------------------------------------------------------------------
 
@@ -211,8 +241,6 @@ TEST_F(FindCorrectAircraftTest, ILSQuestionHasThreeMirrorPhantomsAndLeavesTheSta
         EXPECT_TRUE(A.x >= S.x - 500 && A.x <= S.x + 100) << A.x;
         const double off = std::abs(A.y - S.y);
         EXPECT_TRUE(off >= 20 && off <= 80 && off == std::floor(off)) << A.y;
-        // No mirror image stands over the middle of the real aircraft.
-        EXPECT_GT(std::abs(A.x - (S.x - 225)), 65.0 / 4);
 
         auto ph = fca::phantoms();
         ASSERT_EQ(ph.size(), 3u);
@@ -227,89 +255,243 @@ TEST_F(FindCorrectAircraftTest, ILSQuestionHasThreeMirrorPhantomsAndLeavesTheSta
             EXPECT_DOUBLE_EQ(ph[i]->y, want[i].at.y) << i;
             EXPECT_DOUBLE_EQ(ph[i]->rotation, want[i].heading) << i;
         }
+        // The aircraft was placed where all four lie wholly in the window and none covers the middle
+        // of one drawn below it (a tap on the aircraft's centre is the aircraft's).
+        std::vector<std::pair<Point, double>> all{{A, h}};
+        for (const auto& p : ph) all.push_back({{p->x, p->y}, p->rotation});
+        for (size_t i = 0; i < all.size(); ++i) {
+            Point c{all[i].first.x + kMapX, all[i].first.y + kMapY};
+            EXPECT_TRUE(c.x >= 32.5 && c.x <= 510 - 32.5 && c.y >= 32.5 && c.y <= 480 - 32.5) << i;
+            for (size_t above = i + 1; above < all.size(); ++above)
+                EXPECT_FALSE(onImage(all[i].first, all[above].first, all[above].second))
+                    << i << " under " << above;
+        }
         fca::endTestMode();
         app.wait(400);
         EXPECT_DOUBLE_EQ(nav1->x, S.x);
     }
 }
 
-// One right answer: with a station far to the east, every place of a narrow window has nearly the same
-// bearing, so the phantom with the aircraft's own heading would often read the same as the aircraft
-// on every instrument if only the overlap rule placed it.
-TEST_F(FindCorrectAircraftTest, NoPhantomReadsTheSameAsTheAircraft) {
-    build(30000, 800, {});
-    nav1->moveTo(29000, 400);
+// One right answer, judged by what the displays themselves show: NAV1's HSI pegs beyond 10 degrees of
+// deviation and shows only the side and the flag, so with NAV1 in the middle of the window and DME
+// labels that print the same figure over a wide ring (a large mile), many places other than the
+// aircraft's own look the same as it to the one with its heading. Bearings alone would tell them apart.
+TEST_F(FindCorrectAircraftTest, NoPhantomShowsWhatTheAircraftShows) {
     auto o = options();
-    o.shouldMoveNavStation = false;
-    o.instrumentStations.clear();
-    o.mapRightBoundary = 200;
-    auto bearing = [](Point from, Point to) {
-        return app::fix360(std::atan2(to.x - from.x, from.y - to.y) * 180 / std::numbers::pi);
+    o.displays = {display1};
+    o.mapUnitsPerNM = 3000;
+    display1->setOBS(30);
+    auto shown = [&](Point at, double heading) {
+        // Where the aircraft is, the display shows it: put it there for a moment.
+        auto& sprite = *plane->topDownSprite;
+        const Point keep{sprite.x, sprite.y};
+        const double keepRotation = sprite.rotation;
+        sprite.x = at.x;
+        sprite.y = at.y;
+        sprite.rotation = heading;
+        display1->update();
+        struct {
+            double heading, deflection, DME;
+            app::NavDisplay::Flag flag;
+        } r{heading, display1->cdiDeflection, app::roundAndTrunc(display1->distanceInPixels() / 3000, 1),
+            display1->flag()};
+        sprite.x = keep.x;
+        sprite.y = keep.y;
+        sprite.rotation = keepRotation;
+        display1->update();
+        return r;
     };
-    const Point S{29000, 400};
-    for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+    int pegged = 0;
+    for (std::uint32_t seed = 1; seed <= 150; ++seed) {
         SCOPED_TRACE(seed);
         start(seed, o);
-        const Point A{plane->topDownSprite->x, plane->topDownSprite->y};
-        const double h = plane->topDownSprite->rotation;
+        const auto a =
+            shown({plane->topDownSprite->x, plane->topDownSprite->y}, plane->topDownSprite->rotation);
+        pegged += std::abs(a.deflection) == 50;
         for (const auto& p : fca::phantoms()) {
-            const Point P{p->x, p->y};
-            double dh = std::abs(app::fix360(p->rotation - h));
+            const auto b = shown({p->x, p->y}, p->rotation);
+            double dh = std::abs(app::fix360(a.heading - b.heading));
             dh = std::min(dh, 360 - dh);
-            double db = std::abs(bearing(A, S) - bearing(P, S));
-            db = std::min(db, 360 - db);
-            const double dDME =
-                std::abs(std::hypot(S.x - A.x, S.y - A.y) - std::hypot(S.x - P.x, S.y - P.y)) / kUnitsPerNM;
-            EXPECT_TRUE(dh >= 5 || db >= 5 || dDME >= 0.1)
-                << p->name << " dh " << dh << " db " << db << " dDME " << dDME;
+            EXPECT_FALSE(dh < 5 && a.flag == b.flag && std::abs(a.deflection - b.deflection) < 5 &&
+                         a.DME == b.DME)
+                << p->name << " heading " << b.heading << " deflection " << b.deflection;
         }
         fca::endTestMode();
         app.wait(400);
     }
+    EXPECT_GT(pegged, 50);  // the case this is about came up
 }
 
-TEST(FindCorrectAircraftPicture, TellsApartWhatTheInstrumentsShow) {
-    const std::vector<Point> one{{0, 0}};
-    const double nm = kUnitsPerNM;
+TEST(FindCorrectAircraftPicture, TellsApartWhatTheFacesShow) {
+    using Flag = app::NavDisplay::Flag;
+    auto hsi = [](double deflection, Flag flag, double DME = 1.2) {
+        return fca::Picture::Display{{"HSI", deflection, flag, 0, 0}, DME};
+    };
+    auto needle = [](const char* face, double bearing, double DME = 1.2) {
+        return fca::Picture::Display{{face, 0, Flag::NAV, bearing, 0}, DME};
+    };
+    auto pic = [](double heading, std::vector<fca::Picture::Display> d) { return fca::Picture{heading, d}; };
     struct Case {
         const char* what;
-        Point a;
-        double ha;
-        Point b;
-        double hb;
-        std::vector<Point> stations;
+        fca::Picture a, b;
         bool same;
     } cases[] = {
-        {"same place and heading", {0, 1000}, 90, {0, 1000}, 90, one, true},
-        {"headings 4.9 apart", {0, 1000}, 358, {0, 1000}, 2.9, one, true},
-        {"headings 5 apart", {0, 1000}, 90, {0, 1000}, 95, one, false},
-        {"DME 0.09 NM apart", {0, 1000}, 90, {0, 1000 + 0.09 * nm}, 90, one, true},
-        {"DME 0.1 NM apart", {0, 1000}, 90, {0, 1000 + 0.1001 * nm}, 90, one, false},
-        {"same DME, 4 degrees round",
-         {0, 1000},
-         90,
-         {1000 * std::sin(4 * std::numbers::pi / 180), 1000 * std::cos(4 * std::numbers::pi / 180)},
-         90,
-         one,
-         true},
-        {"same DME, 6 degrees round",
-         {0, 1000},
-         90,
-         {1000 * std::sin(6 * std::numbers::pi / 180), 1000 * std::cos(6 * std::numbers::pi / 180)},
-         90,
-         one,
-         false},
-        {"a second station tells them apart",
-         {0, 1000},
-         90,
-         {1000 * std::sin(2 * std::numbers::pi / 180), 1000 * std::cos(2 * std::numbers::pi / 180)},
-         90,
-         {{0, 0}, {0, 1100}},
-         false},
-        {"no station: the heading alone", {0, 0}, 10, {500, 500}, 12, {}, true},
+        {"both pegged left, TO", pic(169, {hsi(-50, Flag::TO)}), pic(169, {hsi(-50, Flag::TO)}), true},
+        {"pegged left and right", pic(169, {hsi(-50, Flag::TO)}), pic(169, {hsi(50, Flag::TO)}), false},
+        {"TO and FROM", pic(169, {hsi(-50, Flag::TO)}), pic(169, {hsi(-50, Flag::FROM)}), false},
+        {"deflections 4.9 apart", pic(90, {hsi(10, Flag::TO)}), pic(90, {hsi(14.9, Flag::TO)}), true},
+        {"deflections 5 apart", pic(90, {hsi(10, Flag::TO)}), pic(90, {hsi(15, Flag::TO)}), false},
+        {"headings 4.9 apart", pic(358, {hsi(0, Flag::TO)}), pic(2.9, {hsi(0, Flag::TO)}), true},
+        {"headings 5 apart", pic(90, {hsi(0, Flag::TO)}), pic(95, {hsi(0, Flag::TO)}), false},
+        {"DME labels differ", pic(90, {hsi(0, Flag::TO, 1.2)}), pic(90, {hsi(0, Flag::TO, 1.3)}), false},
+        {"RMI 4 degrees apart", pic(90, {needle("RMI", 358)}), pic(90, {needle("RMI", 2)}), true},
+        {"RMI 6 degrees apart", pic(90, {needle("RMI", 40)}), pic(90, {needle("RMI", 46)}), false},
+        {"ADF relative bearings", pic(90, {needle("ADF", 100)}), pic(90, {needle("ADF", 106)}), false},
+        {"the second display tells them apart", pic(90, {hsi(-50, Flag::TO), needle("RMI", 40)}),
+         pic(90, {hsi(-50, Flag::TO), needle("RMI", 60)}), false},
+        {"no display: the heading alone", pic(10, {}), pic(12, {}), true},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(fca::sameInstrumentPicture(c.a, c.ha, c.b, c.hb, c.stations, nm), c.same) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(fca::samePicture(c.a, c.b), c.same) << c.what;
+}
+
+// A tap on a candidate's centre is that candidate's: every phantom, then the aircraft at once (the
+// phantoms just crossed out still lie where they were), in both variants. Turned by 45 degrees, an ILS
+// phantom reaches furthest: the host here turns the aircraft to 45 whatever heading it is given.
+TEST_F(FindCorrectAircraftTest, ATapOnACandidatesCentreIsThatCandidates) {
+    nav1->moveTo(700, 400);
+    for (int variant = 0; variant < 3; ++variant) {
+        const bool ils = variant > 0;
+        for (std::uint32_t seed = 1; seed <= 150; ++seed) {
+            SCOPED_TRACE(std::string(ils ? "ILS" : "VOR/NDB") + (variant == 2 ? " at 45" : "") + " seed " +
+                         std::to_string(seed));
+            auto o = options(ils);
+            if (variant == 2) o.setHDGDelegate = [this](double) { hdg->setHDG(45); };
+            start(seed, o);
+            takeLog();
+            const auto ph = fca::phantoms();
+            for (const auto& p : ph) {
+                tapOn(*p);
+                const auto s = fca::publishedState()["phantoms"];
+                int marked = 0;
+                for (size_t i = 0; i < ph.size(); ++i) marked += s[i]["tapped"] == true;
+                EXPECT_EQ(s[size_t(std::stoi(p->name.substr(7)) - 1)]["tapped"], true) << p->name;
+                EXPECT_EQ(marked, std::stoi(p->name.substr(7))) << p->name;
+            }
+            tapOn(*plane->topDownSprite);
+            EXPECT_TRUE(fca::isAnswered());
+            auto l = takeLog().sounds;
+            EXPECT_EQ(l.size(), ph.size() + 1);
+            if (!l.empty()) {
+                EXPECT_EQ(l.back(), "sounds/success.wav");
+            }
+            fca::endTestMode();
+            app.wait(400);
+            nav1->moveTo(700, 400);
+        }
+    }
+}
+
+// What is drawn over the map window (a drop-down button, the open top bar) keeps every candidate off
+// it, in both variants, at a zoom and with the map where it happens to be.
+TEST_F(FindCorrectAircraftTest, CandidatesLieClearOfWhatIsDrawnOverTheWindow) {
+    build(3000, 2000, {});  // covers the window at half size too
+    auto bar = engine::newRect(view.get(), 255, 30, 510, 60);
+    auto button = engine::newRect(view.get(), 255, 250, 120, 60);
+    auto faded = engine::newRect(view.get(), 255, 400, 510, 160);
+    faded->alpha = 0;  // faded out: covers nothing
+    int underFaded = 0;
+    for (bool ils : {false, true}) {
+        for (double zoom : {1.0, 0.5}) {
+            if (ils && zoom != 1) continue;  // the ILS world is not zoomed
+            map->xScale = map->yScale = zoom;
+            nav1->moveTo(700, 400);
+            for (std::uint32_t seed = 1; seed <= 30; ++seed) {
+                SCOPED_TRACE(std::string(ils ? "ILS" : "VOR/NDB") + " zoom " + std::to_string(zoom) +
+                             " seed " + std::to_string(seed));
+                auto o = options(ils);
+                o.coveredAreas = fca::coveredBy({bar, button, faded});
+                start(seed, o);
+                std::vector<const engine::DisplayObject*> all{plane->topDownSprite.get()};
+                for (const auto& p : fca::phantoms()) all.push_back(p.get());
+                for (const auto* c : all) {
+                    const Point at = contentOf(*c);
+                    const double half = 32.5 * zoom;
+                    const engine::Bounds box{at.x - half, at.y - half, at.x + half, at.y + half};
+                    EXPECT_TRUE(box.xMin >= 0 && box.xMax <= 510 && box.yMin >= 60 && box.yMax <= 480)
+                        << c->name << " " << at.x << ", " << at.y;
+                    EXPECT_FALSE(box.xMax > 195 && box.xMin < 315 && box.yMax > 220 && box.yMin < 280)
+                        << c->name << " under the button at " << at.x << ", " << at.y;
+                    underFaded += box.yMax > 320;
+                }
+                fca::endTestMode();
+                app.wait(400);
+                nav1->moveTo(700, 400);
+            }
+        }
+    }
+    EXPECT_GT(underFaded, 0);
+}
+
+// Two phantoms exactly one aircraft apart touch, and touching counts as overlapping, whatever fraction
+// the map's offset adds to their map positions. Judged on the screen, where the places are whole.
+TEST_F(FindCorrectAircraftTest, TouchingCandidatesCountAsOverlapping) {
+    build(1000, 800, {}, {-200.7, -100.1});
+    auto o = options();
+    o.mapRightBoundary = 300;  // a small window: close calls are many
+    o.mapBottomBoundary = 300;
+    int close = 0;
+    for (std::uint32_t seed = 1; seed <= 400; ++seed) {
+        SCOPED_TRACE(seed);
+        start(seed, o);
+        if (fca::attemptsUsed() < fca::kAttemptBudget) {
+            std::vector<Point> all{contentOf(*plane->topDownSprite)};
+            for (const auto& p : fca::phantoms()) all.push_back(contentOf(*p));
+            for (size_t i = 0; i < all.size(); ++i)
+                for (size_t k = i + 1; k < all.size(); ++k) {
+                    const double dx = std::round(std::abs(all[i].x - all[k].x)),
+                                 dy = std::round(std::abs(all[i].y - all[k].y));
+                    close += (dx == 66 && dy <= 65) || (dy == 66 && dx <= 65);
+                    EXPECT_FALSE(dx <= 65 && dy <= 65) << i << " and " << k << ": " << dx << ", " << dy;
+                }
+        }
+        fca::endTestMode();
+        app.wait(400);
+    }
+    EXPECT_GT(close, 20);  // places just clear of touching were taken, so ties came up too
+}
+
+// Nothing of a question answers a touch that began before it: a finger already down where the next
+// question puts its aircraft, lifted after "New Test" was released by another finger.
+TEST_F(FindCorrectAircraftTest, ATouchFromBeforeTheQuestionAnswersNothingOfIt) {
+    // Where the second question puts the aircraft, learnt from a first run of the same seed.
+    auto run = [&](std::optional<Point> fingerAt) {
+        start(21, options());
+        tapOn(*plane->topDownSprite);
+        app.wait(400);
+        auto b = fca::newTestButton();
+        const Point c = contentOf(*b);
+        if (fingerAt) app.touch(engine::TouchPhase::Began, 5, fingerAt->x, fingerAt->y);
+        app.touch(engine::TouchPhase::Began, 1, c.x, c.y);
+        app.wait(50);
+        app.touch(engine::TouchPhase::Ended, 1, c.x, c.y);
+        EXPECT_FALSE(fca::isAnswered());
+        const Point next = contentOf(*plane->topDownSprite);
+        takeLog();
+        if (fingerAt) {
+            app.touch(engine::TouchPhase::Ended, 5, fingerAt->x, fingerAt->y);
+            app.wait(50);
+        }
+        return next;
+    };
+    const Point next = run(std::nullopt);
+    fca::endTestMode();
+    app.wait(400);
+    EXPECT_EQ(run(next).x, next.x) << "the same question again";
+    EXPECT_FALSE(fca::isAnswered());
+    EXPECT_TRUE(takeLog().sounds.empty());
+    // A touch that begins now is an answer.
+    tapOn(*plane->topDownSprite);
+    EXPECT_TRUE(fca::isAnswered());
 }
 
 // --- start and the prompt -----------------------------------------------------------------------------

@@ -824,6 +824,31 @@ INSTANTIATE_TEST_SUITE_P(
                       TiltCase{"a turn is set", "landscapeRight", 0.5, true, true, 0}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
+// Where no motion reports can come (a browser page that is not a secure context, sensors refused),
+// the button says so and stays off rather than claiming the sensors are on.
+TEST_F(LateralNavTest, MotionButtonSaysWhenTheSensorsAreUnavailableAndStaysOff) {
+    start();
+    setUpCross(100);
+    t.platform().setMotionSensorsAvailable(false);
+    enter();
+    tapBarButton("flyBtn");
+    tapBarButton("motionBtn");
+    EXPECT_FALSE(scene()->motionSteeringOn);
+    EXPECT_EQ(parts().motionBtn->currentImage(), "images/buttons/gyroIconOff.png");
+    auto* message = dynamic_cast<engine::Text*>(t.stage().findByName("quickMessage"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), "Motion sensors unavailable");
+    const double hdg = parts().airplane->HDG;
+    t.runtime().injectAccelerometer(0, 1, 0);
+    EXPECT_EQ(parts().airplane->HDG, hdg) << "nothing listens to the sensors";
+    // Once they are there, the same button turns them on.
+    t.platform().setMotionSensorsAvailable(true);
+    t.wait(1000);
+    tapBarButton("motionBtn");
+    EXPECT_TRUE(scene()->motionSteeringOn);
+    EXPECT_EQ(parts().motionBtn->currentImage(), "images/buttons/gyroIconOn.png");
+}
+
 TEST_F(LateralNavTest, MotionSteeringStopsWhenSwitchedOffAndWhenTheScreenIsLeft) {
     start();
     setUpCross(100);

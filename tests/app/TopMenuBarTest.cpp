@@ -162,6 +162,58 @@ TEST_F(BarFixture, TapRunsTheHandlerOnTheOldLookThenFlips) {
     EXPECT_EQ(fly->currentLabel(), "Stop!");
 }
 
+// The bar's buttons take no taps while it slides in, nor a tap whose touch began before it was shown
+// (as the second tap of a double tap on the drop-down button, which "< Back" covers): such a tap does
+// nothing and does not fall through to what lies beneath either.
+TEST_F(BarFixture, ButtonsActOnlyOnceTheBarIsInAndOnTouchesBegunSince) {
+    for (const auto* image : {"", "images/buttons/contrailOnBtn.png"}) {
+        SCOPED_TRACE(image);
+        int taps = 0;
+        TopBarMenuButtonOptions o;
+        if (*image) {
+            o.imageOn = image;
+            o.width = 48;
+            o.height = 44;
+        }
+        o.onTap = [&](const engine::TapEvent*) { ++taps; };
+        auto b = newTopBarMenuButton(o);
+        bar->addButton(b);
+        bar->hide(false);
+        const double x = bar->layoutCursor() - b->controlWidth() / 2, y = 30;
+
+        // A finger down before the bar shows, lifted once it is in.
+        app.touch(engine::TouchPhase::Began, 3, x, y);
+        bar->show(true);
+        app.wait(60);
+        app.tap(x, y);  // while it slides in
+        app.wait(400);
+        EXPECT_EQ(taps, 0);
+        app.touch(engine::TouchPhase::Ended, 3, x, y);
+        app.wait(400);
+        EXPECT_EQ(taps, 0);
+        EXPECT_EQ(underTaps, 0);
+        EXPECT_TRUE(bar->isShowing());
+        // Beside the buttons too, while it slides in; once in, such a tap reaches what lies beneath.
+        bar->hide(false);
+        bar->show(true);
+        app.wait(50);
+        app.tap(700, 30);
+        EXPECT_EQ(underTaps, 0);
+        app.wait(400);
+        tapAndSettle(700, 30);
+        EXPECT_EQ(underTaps, 1);
+        underTaps = 0;
+        // Once in, a new tap acts; shown at once, it acts at once.
+        tapAndSettle(x, y);
+        EXPECT_EQ(taps, 1);
+        bar->hide(false);
+        bar->show(false);
+        app.tap(x, y);
+        EXPECT_EQ(taps, 2);
+        app.wait(500);
+    }
+}
+
 TEST_F(BarFixture, ContrailToggledAtCreationShowsOffThenTapShowsOn) {
     int calls = 0;
     std::string imageSeenByHandler;

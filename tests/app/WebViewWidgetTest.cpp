@@ -172,6 +172,42 @@ TEST(WebView, RemoteAddressOpensTheBrowserOnceAndSaysSo) {
     EXPECT_EQ(shell_test::count(t, "url"), 2);
 }
 
+// Schemes compare without regard to case, in one place: what the view takes as a web address is
+// what the platforms hand on to the browser, whatever its spelling.
+TEST(WebView, SchemesAreReadWithoutRegardToCase) {
+    TestApp t;
+    Pages p;
+    struct Case {
+        std::string url;
+        WebViewStatus status;
+        bool leaves;  // handed to the system
+    } cases[] = {
+        {"HTTPS://www.example.com/a", WebViewStatus::Remote, true},
+        {"Http://www.example.com/b", WebViewStatus::Remote, true},
+        {"  https://www.example.com/c  ", WebViewStatus::Remote, true},
+        {"JavaScript:alert(1)", WebViewStatus::Failed, false},
+        {"FILE:///etc/passwd", WebViewStatus::Failed, false},
+        {"DATA:text/html,x", WebViewStatus::Failed, false},
+    };
+    for (const auto& c : cases) {
+        auto v = makeView(t, p);
+        int before = shell_test::count(t, "url");
+        v->request(c.url);
+        EXPECT_EQ(v->status(), c.status) << c.url;
+        EXPECT_EQ(shell_test::count(t, "url") - before, c.leaves ? 1 : 0) << c.url;
+        EXPECT_EQ(engine::widgets::opensOutside(engine::widgets::trimAddress(c.url)), c.leaves) << c.url;
+        if (c.leaves) {
+            EXPECT_NE(v->message().find("opened in your web browser"), std::string::npos) << c.url;
+        }
+        v->removeSelf();
+    }
+    for (const char* url : {"MailTo:someone@example.com", "TEL:+15551234"})
+        EXPECT_TRUE(engine::widgets::opensOutside(url)) << url;
+    for (const char* url :
+         {"https://x.example/\na", "-https://x", "mailto", "ftp://x.example/", "intent://x"})
+        EXPECT_FALSE(engine::widgets::opensOutside(url)) << url;
+}
+
 TEST(WebView, UnusableAddressesShowAPlainMessage) {
     TestApp t;
     Pages p;

@@ -302,3 +302,62 @@ TEST_F(TreeTest, PolylineBoundsFollowAppendedAndReplacedPoints) {
     EXPECT_EQ(trail->localBounds().xMin, 1);
     EXPECT_EQ(trail->localBounds().yMax, 4);
 }
+
+TEST_F(TreeTest, ATakenTapGoesToItsTakerAloneOrNowhere) {
+    auto under = newRect(&stage, 100, 100, 300, 300);
+    auto control = newRect(&stage, 100, 100, 50, 50);
+    recordTaps(*under, "under");
+    recordTaps(*control, "control");
+    bool removeOnEnd = false;
+    control->addTouchListener([&, c = control.get()](const TouchEvent& e) {
+        if (e.phase == TouchPhase::Began) rt.setFocus(c, e.id);
+        if (e.phase == TouchPhase::Ended) {
+            rt.takeTap(c, e.id);
+            // What the control's action puts under the finger.
+            auto placed = newRect(&stage, 100, 100, 60, 60);
+            recordTaps(*placed, "placed");
+            if (removeOnEnd) c->removeSelf();
+        }
+        return true;
+    });
+    tap(100, 100);
+    EXPECT_EQ(calls, (std::vector<std::string>{"control:tap1"}));
+    calls.clear();
+    removeOnEnd = true;
+    rt.advance(500);
+    stage.toFront(control.get());
+    tap(100, 100);
+    EXPECT_TRUE(calls.empty()) << calls.front();
+    // Taken while the touch is down works the same, and the next touch is hit-tested as usual.
+    rt.advance(500);
+    auto holder = newRect(&stage, 300, 300, 20, 20);
+    holder->addTouchListener([&, h = holder.get()](const TouchEvent& e) {
+        if (e.phase == TouchPhase::Began) rt.takeTap(h, e.id);
+        return true;
+    });
+    recordTaps(*holder, "holder");
+    rt.injectTouch(TouchPhase::Began, 4, 300, 300);
+    holder->x = 500;  // moved away from under the finger
+    rt.injectTouch(TouchPhase::Ended, 4, 300, 300);
+    tap(100, 100);
+    EXPECT_EQ(calls, (std::vector<std::string>{"holder:tap1", "placed:tap1"}));
+}
+
+TEST_F(TreeTest, TapsTellWhenTheirTouchBegan) {
+    auto target = newRect(&stage, 100, 100, 300, 300);
+    std::vector<long long> numbers;
+    target->addTapListener([&](const TapEvent& e) {
+        numbers.push_back(e.touchNumber);
+        return true;
+    });
+    EXPECT_EQ(rt.touchesBegun(), 0);
+    rt.injectTouch(TouchPhase::Began, 1, 100, 100);
+    rt.injectTouch(TouchPhase::Began, 2, 120, 100);
+    const long long madeAt = rt.touchesBegun();  // something made now, between the two touches' ends
+    rt.injectTouch(TouchPhase::Ended, 2, 120, 100);
+    rt.advance(500);
+    tap(100, 100, 3);
+    rt.injectTouch(TouchPhase::Ended, 1, 100, 100);
+    EXPECT_EQ(madeAt, 2);
+    EXPECT_EQ(numbers, (std::vector<long long>{2, 3, 1}));
+}

@@ -2,15 +2,23 @@
 // a pipe, loads the site from a local server at a phone and a tablet viewport and is used with real
 // touch events: tap "VOR/NDB Trainer", drag the aircraft (the instruments follow), pinch the map,
 // go back (the trainer's "< Back" on the phone, the browser's back button on the tablet), reload and
-// find the settings kept. The app's state is read
-// through the page's query function (the driver's dump). Screenshots go to OUT_DIR.
+// find the settings kept. Then the site as a phone app, each part in a fresh browser profile of its
+// own: bytes a phone downloads on a first load and on a reload, a reload with the server stopped
+// (the menu and the DME page still come), the first frame on a slow 4G line, CPU on a still menu,
+// safe-area insets on each edge, the installability check over the local secure server, an
+// iPhone's platform and store link, a new version's note, help slides fetched when help opens, and
+// screenshots downloaded rather than stored. Figures of time and CPU go to the report at the end,
+// never into a check. The app's state is read through the page's query function (the driver's
+// dump). Screenshots go to OUT_DIR.
 //
 //   node browser_test.mjs SITE_DIR OUT_DIR        exit 0 passed, 1 failed, 77 no browser
 import { spawn, execFileSync } from "node:child_process";
+import crypto from "node:crypto";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { serve } from "../../scripts/web-serve.mjs";
+import { machineCertificate } from "../../scripts/web-cert.mjs";
 
 const [siteDir, outDir] = process.argv.slice(2);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -120,7 +128,7 @@ class Page {
   async toCss(cx, cy) {
     const d = await this.query("display");
     const ratio = await this.eval("window.devicePixelRatio");
-    return { x: ((cx - d.screenOriginX) * d.pixelsPerUnit) / ratio, y: ((cy - d.screenOriginY) * d.pixelsPerUnit) / ratio };
+    return { x: ((cx - d.windowOriginX) * d.pixelsPerUnit) / ratio, y: ((cy - d.windowOriginY) * d.pixelsPerUnit) / ratio };
   }
   touch(type, points) {
     return this.send("Input.dispatchTouchEvent", { type, touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: p.id ?? i + 1, radiusX: 4, radiusY: 4, force: 1 })) });
@@ -162,6 +170,7 @@ function siteSize(dir) {
   let total = 0;
   for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
     const p = path.join(dir, e.name);
+    if (/\.(br|gz)$/.test(e.name)) continue;  // the server's compressed copies
     total += e.isDirectory() ? siteSize(p) : fs.statSync(p).size;
   }
   return total;
@@ -258,7 +267,7 @@ async function checkNewTab(cdp, page, v) {
   await cdp.send("Target.setDiscoverTargets", { discover: false });
   await page.waitForSettled();
   const view = await page.query("dump webView");
-  check(view.state.status === "remote" && /new tab/.test(view.state.message), `the view says where the page went (${view.state.message.split("\n")[1]})`);
+  check(view.state.status === "remote" && /opened in your web browser/.test(view.state.message), `the view says where the page went (${view.state.message.split("\n")[1]})`);
   check((await page.eval("location.href")).startsWith(page.base), "the trainer's page stayed where it was");
 }
 
@@ -478,6 +487,417 @@ async function runViewport(cdp, page, base, v) {
   }
 }
 
+// --- the site as a phone app ---
+
+const PHONE = { name: "phone", width: 844, height: 390, ratio: 3 };
+const MiB = 1048576;
+const report = [];
+function figure(line) {
+  report.push(line);
+  console.log(`     ${line}`);
+}
+
+async function emulate(page, v, { touch = true } = {}) {
+  await page.send("Emulation.setDeviceMetricsOverride", {
+    width: v.width, height: v.height, deviceScaleFactor: v.ratio, mobile: touch,
+    screenWidth: v.width, screenHeight: v.height, screenOrientation: { type: "landscapePrimary", angle: 90 },
+  });
+  if (touch) await page.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+}
+
+// The site served by a server that counts the bytes it sends and keeps the paths asked for.
+async function countingServer(site, options = {}) {
+  const s = await serve(site, options);
+  const sockets = new Set();
+  let closed = 0;
+  s.paths = [];
+  s.server.on("connection", (sock) => {
+    sockets.add(sock);
+    sock.on("close", () => { closed += sock.bytesWritten; sockets.delete(sock); });
+  });
+  s.server.on("request", (req) => s.paths.push(new URL(req.url, "http://x").pathname));
+  s.sent = () => closed + [...sockets].reduce((n, k) => n + k.bytesWritten, 0);
+  s.stop = () => new Promise((resolve) => {
+    s.server.close(() => resolve());
+    for (const k of sockets) k.destroy();
+  });
+  return s;
+}
+
+// A page in a browser profile of its own (no cache, no worker, no storage from before).
+async function freshPage(cdp, errors) {
+  const { browserContextId } = await cdp.send("Target.createBrowserContext", {});
+  const { targetId } = await cdp.send("Target.createTarget", { url: "about:blank", browserContextId });
+  const { sessionId } = await cdp.send("Target.attachToTarget", { targetId, flatten: true });
+  const page = new Page(cdp, sessionId);
+  page.targetId = targetId;
+  page.contextId = browserContextId;
+  cdp.on((m) => {
+    if (m.sessionId !== sessionId) return;
+    if (m.method === "Runtime.exceptionThrown") errors.push(m.params.exceptionDetails.exception?.description || m.params.exceptionDetails.text);
+    if (m.method === "Runtime.consoleAPICalled" && m.params.type === "error") errors.push(m.params.args.map((a) => a.value ?? a.description).join(" "));
+  });
+  await page.send("Page.enable");
+  await page.send("Runtime.enable");
+  page.close = async () => {
+    await cdp.send("Target.closeTarget", { targetId }).catch(() => {});
+    await cdp.send("Target.disposeBrowserContext", { browserContextId }).catch(() => {});
+  };
+  return page;
+}
+
+async function load(page, url, ms = 30000) {
+  await page.send("Page.navigate", { url });
+  return page.waitFor("window.Module && Module.skelmirFirstFrame", ms);
+}
+
+// The trainer's top bar, opened by its drop-down button (with a finger, or the mouse): done once
+// its "< Back" stands in view.
+async function openTopBar(page, { mouse = false } = {}) {
+  const p = await middleOf(page, "dropDownMenuBtn");
+  if (mouse) {
+    for (const type of ["mousePressed", "mouseReleased"])
+      await page.send("Input.dispatchMouseEvent", { type, x: p.x, y: p.y, button: "left", buttons: type === "mousePressed" ? 1 : 0, clickCount: 1 });
+  } else {
+    await page.tap(p);
+  }
+  const until = Date.now() + 3000;
+  for (;;) {
+    const back = findText(await page.query("dump"), "< Back");
+    if (back && back.effectiveAlpha > 0.9 && back.contentY > 0) break;
+    if (Date.now() > until) throw new Error("the drop-down button did not open the top bar");
+    await sleep(100);
+  }
+  await sleep(300);
+}
+
+// The middle of what an object shows, in CSS pixels of the page.
+async function middleOf(page, name) {
+  const b = await page.query(`bounds ${name}`);
+  return page.toCss((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+}
+
+async function tapNamed(page, name) {
+  await page.tap(await middleOf(page, name));
+}
+
+// Bytes on a first load and a reload, then the server stopped: the menu and the DME page still
+// come. Help slides come only when help opens; a screenshot is a download.
+async function offlineAndBytes(cdp, siteDir, outDir, errors) {
+  console.log("--- phone app: first load, reload, offline (844 x 390 at ratio 3)");
+  let srv = await countingServer(siteDir);
+  const page = await freshPage(cdp, errors);
+  await emulate(page, PHONE);
+  await load(page, srv.url);
+  await page.waitFor("Module.skelmirOffline === true", 20000);
+  await sleep(1500);  // the worker keeps what the page loaded before it
+  const first = srv.sent();
+  figure(`first load: ${(first / MiB).toFixed(2)} MiB from the server (${srv.paths.length} requests)`);
+  check(first <= 3.5 * MiB, `a phone below @4x downloads at most 3.5 MiB on a first load (${(first / MiB).toFixed(2)} MiB)`);
+  check(srv.paths.includes("/skelmir-2x.data") && !srv.paths.some((p) => /skelmir-[134]x\./.test(p)),
+        "only the pictures of the density the phone draws (@2x) were fetched");
+  check(!srv.paths.some((p) => p.includes("helpImages")), "no help slide was fetched before help opened");
+  const sw = await page.eval("navigator.serviceWorker.controller ? navigator.serviceWorker.controller.scriptURL : null");
+  check(!!sw, `the offline worker controls the page (${sw})`);
+
+  const before = srv.sent();
+  const paths0 = srv.paths.length;
+  await page.send("Page.reload", {});
+  await page.waitFor("window.Module && Module.skelmirFirstFrame");
+  await sleep(1500);
+  const again = srv.sent() - before;
+  figure(`reload with nothing changed: ${(again / 1024).toFixed(1)} KiB (${srv.paths.length - paths0} requests: ${srv.paths.slice(paths0).join(" ")})`);
+  check(again < 100 * 1024, `a reload with nothing changed costs under 100 KiB (${(again / 1024).toFixed(1)} KiB)`);
+
+  const port = Number(new URL(srv.url).port);
+  await srv.stop();
+  await page.send("Page.reload", {});
+  await page.waitFor("window.Module && Module.skelmirFirstFrame", 20000);
+  check((await page.query("scene")) === "scenes.MainMenuScene", "with the server stopped, a reload shows the menu");
+  await page.screenshot(path.join(outDir, "phone-offline-menu.png"));
+  await page.query(`goto scenes.webViewScene ${JSON.stringify({ title: "DME", url: "content/DMEExplanation.html" })}`);
+  const offlinePage = await page.waitFor(`(function(){ var f = document.querySelector("iframe.skelmir-webview");
+    var d = f && f.contentDocument; var i = d && d.querySelector("img");
+    return d && d.readyState === "complete" && d.body && d.body.innerText.length > 100 && i && i.complete && i.naturalWidth > 0 ? d.title || "page" : null; })()`, 15000).catch(() => null);
+  check(!!offlinePage, `and the DME page with its figure, from the offline cache (${offlinePage})`);
+  await page.screenshot(path.join(outDir, "phone-offline-dme.png"));
+
+  // Back online: help opens and only then are its slides fetched.
+  srv = await countingServer(siteDir, { port });
+  await page.query("goto scenes.LateralNavScene");
+  await sleep(800);
+  await openTopBar(page);
+  await tapNamed(page, "helpBtn");
+  const slide = await page.waitFor(`(function(){ try { return JSON.parse(Module.ccall("skelmir_query", "string", ["string"], ["dump slide"])).image; } catch (e) { return null; } })()`, 15000).catch(() => null);
+  check(!!slide && srv.paths.includes("/content/helpImages/SkelmirHelp1.jpg"), `help fetched its slides when it opened and shows the first (${slide}; ${srv.paths.filter((p) => p.includes("help")).length} slides fetched)`);
+  await page.screenshot(path.join(outDir, "phone-help.png"));
+
+  // The key "s": the picture goes to the downloads, nothing to the page's storage.
+  const downloads = fs.mkdtempSync(path.join(outDir, "downloads-"));
+  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads, browserContextId: page.contextId, eventsEnabled: true });
+  for (const type of ["keyDown", "keyUp"])
+    await page.send("Input.dispatchKeyEvent", { type, key: "s", code: "KeyS", windowsVirtualKeyCode: 83, text: type === "keyDown" ? "s" : undefined });
+  const until = Date.now() + 8000;
+  let files = [];
+  while (Date.now() < until && !files.some((f) => /^\d+x\d+_\d+\.png$/.test(f))) {
+    await sleep(200);
+    files = fs.readdirSync(downloads);
+  }
+  const png = files.find((f) => /^\d+x\d+_\d+\.png$/.test(f));
+  const stored = await page.eval(`Object.keys(localStorage).filter(function(k){ return /\\.png$/.test(k); }).length`);
+  check(!!png && fs.readFileSync(path.join(downloads, png)).subarray(1, 4).toString() === "PNG" && stored === 0,
+        `a screenshot is downloaded as ${png || "nothing"}, and kept nowhere in the page's storage (${stored} entries)`);
+  fs.rmSync(downloads, { recursive: true, force: true });
+  await page.close();
+  await srv.stop();
+}
+
+// The first frame on a slow line, with the progress bar showing the bytes meanwhile.
+async function slowLines(cdp, siteDir, errors) {
+  const lines = [
+    { name: "slow 4G (1.6 Mbit/s, 150 ms)", latency: 150, down: 1.6e6 / 8, up: 750e3 / 8 },
+    { name: "9 Mbit/s, 85 ms", latency: 85, down: 9e6 / 8, up: 4e6 / 8 },
+  ];
+  const srv = await countingServer(siteDir);
+  for (const line of lines) {
+    const page = await freshPage(cdp, errors);
+    await emulate(page, PHONE);
+    await page.send("Network.enable");
+    await page.send("Network.emulateNetworkConditions", { offline: false, latency: line.latency, downloadThroughput: line.down, uploadThroughput: line.up });
+    await page.send("Page.navigate", { url: srv.url });
+    let label = "";
+    const until = Date.now() + 60000;
+    for (;;) {
+      const s = await page.eval(`(function(){ var l = document.getElementById("progress-label"); return { l: l ? l.textContent : "", f: window.Module && Module.skelmirFirstFrame || 0 }; })()`).catch(() => ({ l: "", f: 0 }));
+      if (/MB/.test(s.l)) label = s.l;
+      if (s.f) {
+        figure(`first frame on ${line.name}: ${(s.f / 1000).toFixed(2)} s`);
+        break;
+      }
+      if (Date.now() > until) {
+        check(false, `the first frame came on ${line.name}`);
+        break;
+      }
+      await sleep(100);
+    }
+    if (line.latency === 150) check(/^\d+\.\d of \d+\.\d MB$/.test(label), `while loading, the progress bar said how many bytes had come ("${label}")`);
+    await page.close();
+  }
+  await srv.stop();
+}
+
+// Renderer CPU on a still menu over 20 s, from DevTools' own counters; the frames it ran (none).
+async function stillMenu(cdp, base, errors) {
+  const page = await freshPage(cdp, errors);
+  await emulate(page, PHONE);
+  // A settings folder with a large file in it (1 MiB): a still page must not pay for it.
+  await page.send("Page.navigate", { url: base + "manifest.webmanifest" });
+  await page.waitFor(`document.readyState === "complete"`);
+  await page.eval(`localStorage.setItem("skelmir/large.bin", "x".repeat(1048576)), true`);
+  await load(page, base);
+  await sleep(2000);
+  await page.send("Performance.enable", { timeDomain: "timeTicks" });
+  const metric = async () => Object.fromEntries((await page.send("Performance.getMetrics")).metrics.map((m) => [m.name, m.value]));
+  const f0 = await page.query("frames");
+  const m0 = await metric();
+  await sleep(20000);
+  const m1 = await metric();
+  const f1 = await page.query("frames");
+  const wall = m1.Timestamp - m0.Timestamp;
+  const cpu = (100 * (m1.TaskDuration - m0.TaskDuration)) / wall;
+  figure(`still menu: ${cpu.toFixed(2)} % of a core in the renderer over ${wall.toFixed(1)} s (${f1.run - f0.run} frames run, ${f1.drawn - f0.drawn} drawn; a 1 MiB file in the settings folder)`);
+  check(f1.run === f0.run && f1.drawn === f0.drawn, `a still menu runs no frames at all (${f1.run - f0.run} in 20 s)`);
+  // Input wakes it: a touch runs frames again.
+  const btn = findText(await page.query("dump"), "Settings");
+  await page.touch("touchStart", [await page.toCss(btn.contentX, btn.contentY)]);
+  await sleep(300);
+  await page.touch("touchCancel", []);
+  await sleep(300);
+  check((await page.query("frames")).run > f1.run, "a touch wakes the page's frames");
+  await page.close();
+}
+
+// Insets on each edge (as a notched phone reports them): the controls move inside them.
+async function safeArea(cdp, base, outDir, errors) {
+  const page = await freshPage(cdp, errors);
+  await emulate(page, PHONE);
+  await load(page, base);
+  await page.query("goto scenes.LateralNavScene");
+  await sleep(900);
+  const names = ["dropDownMenuBtn", "NavDisplay1", "NavDisplay2", "AirplaneShowHideButton"];
+  const boxes = async () => {
+    const out = {};
+    for (const n of names) {
+      const o = await page.query(`bounds ${n}`);
+      const a = await page.toCss(o.xMin, o.yMin), b = await page.toCss(o.xMax, o.yMax);
+      out[n] = { l: a.x, t: a.y, r: b.x, b: b.y };
+    }
+    return out;
+  };
+  const plain = await boxes();
+  const supported = await page.send("Emulation.setSafeAreaInsetsOverride", { insets: {} }).then(() => true, () => false);
+  const setInsets = async (i) => {
+    if (supported) await page.send("Emulation.setSafeAreaInsetsOverride", { insets: { top: i.top || 0, left: i.left || 0, right: i.right || 0, bottom: i.bottom || 0 } });
+    else await page.eval(`(function(){ var s = document.getElementById("safe-area").style;
+      s.padding = "${i.top || 0}px ${i.right || 0}px ${i.bottom || 0}px ${i.left || 0}px"; return true; })()`);
+  };
+  for (const edge of ["left", "right", "top", "bottom"]) {
+    const inset = edge === "left" || edge === "right" ? 47 : 21;
+    await setInsets({ [edge]: inset });
+    await page.waitFor(`(function(){ var d = JSON.parse(Module.ccall("skelmir_query", "string", ["string"], ["display"]));
+      return d.safe${edge[0].toUpperCase() + edge.slice(1)} > 0; })()`, 5000).catch(() => null);
+    await sleep(700);  // the screen is built again once the size settles
+    const now = await boxes();
+    const inside = names.filter((n) => (edge === "left" ? now[n].l >= inset - 0.5 : edge === "right" ? now[n].r <= PHONE.width - inset + 0.5
+      : edge === "top" ? now[n].t >= inset - 0.5 : now[n].b <= PHONE.height - inset + 0.5));
+    const moved = names.filter((n) => JSON.stringify(now[n]) !== JSON.stringify(plain[n]));
+    check(inside.length === names.length && moved.length > 0,
+          `an inset of ${inset} px on the ${edge} edge${supported ? "" : " (set on the page)"}: every control inside it (${names.filter((n) => !inside.includes(n)).join(", ") || "all"}), ${moved.length} moved`);
+    if (edge === "left") {
+      const d = now.dropDownMenuBtn;
+      figure(`drop-down button's left edge with a 47 px inset on the left: ${d.l.toFixed(1)} px (without: ${plain.dropDownMenuBtn.l.toFixed(1)} px)`);
+      await page.screenshot(path.join(outDir, "phone-inset-left.png"));
+    }
+  }
+  await setInsets({});
+  await page.close();
+}
+
+// An iPhone: the app answers "ios", its store link is the App Store's, its hint says how to add the
+// page to the home screen, and the page keeps no history entry of its own.
+async function iPhone(cdp, base, errors) {
+  const page = await freshPage(cdp, errors);
+  await emulate(page, PHONE);
+  await page.send("Emulation.setUserAgentOverride", {
+    userAgent: "Mozilla/5.0 (iPhone; CPU iPhone OS 17_4 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.4 Mobile/15E148 Safari/604.1",
+    platform: "iPhone",
+  });
+  await load(page, base);
+  await sleep(500);
+  const d = await page.query("display");
+  check(d.platform === "ios", `on an iPhone the app answers "${d.platform}"`);
+  const hint = await page.eval(`(function(){ var n = document.getElementById("note-ios"); return n && !n.hidden && getComputedStyle(document.getElementById("notes")).display !== "none" ? n.textContent : null; })()`);
+  check(!!hint && /Add to Home Screen/.test(hint), `and the menu says how to add it to the home screen ("${hint}")`);
+  const hist = await page.send("Page.getNavigationHistory");
+  check(hist.entries.length <= 2, `the page keeps no history entry of its own there (${hist.entries.length} entries)`);
+  const opened = [];
+  cdp.on((m) => {
+    const t = m.method === "Target.targetCreated" && m.params.targetInfo;
+    if (t && t.type === "page" && t.browserContextId === page.contextId && t.targetId !== page.targetId) opened.push(t);
+  });
+  await cdp.send("Target.setDiscoverTargets", { discover: true });
+  await page.query("goto scenes.settingsScene");
+  await sleep(600);
+  const more = findText(await page.query("dump"), "More Apps");
+  await page.eval(`(function(){ window.skelmirOpened = []; var open = window.open;
+    window.open = function(u) { window.skelmirOpened.push(String(u)); return open.apply(window, arguments); }; return true; })()`);
+  await page.tap(await page.toCss(more.contentX, more.contentY));
+  const until = Date.now() + 5000;
+  while (!opened.length && Date.now() < until) await sleep(50);
+  await sleep(300);
+  const asked = await page.eval("window.skelmirOpened.join(' ')");
+  const url = opened.length ? (await cdp.send("Target.getTargetInfo", { targetId: opened[0].targetId }).catch(() => ({ targetInfo: opened[0] }))).targetInfo.url || asked : asked || "none";
+  check(/apps\.example\.com\/developer/.test(url), `"More Apps" opens the App Store's page (${url})`);
+  for (const t of opened) await cdp.send("Target.closeTarget", { targetId: t.targetId }).catch(() => {});
+  await cdp.send("Target.setDiscoverTargets", { discover: false });
+  await page.close();
+}
+
+// A desktop browser (no touch screen, no sensor behind the motion events): it answers "desktop",
+// and the motion button says the sensors are unavailable and stays off.
+async function desktopBrowser(cdp, base, errors) {
+  const page = await freshPage(cdp, errors);
+  await emulate(page, { width: 1280, height: 800, ratio: 1 }, { touch: false });
+  await load(page, base);
+  const d = await page.query("display");
+  check(d.platform === "desktop", `a desktop browser answers "${d.platform}"`);
+  await page.query("goto scenes.LateralNavScene");
+  await sleep(900);
+  const click = async (name) => {
+    const p = await middleOf(page, name);
+    for (const type of ["mousePressed", "mouseReleased"])
+      await page.send("Input.dispatchMouseEvent", { type, x: p.x, y: p.y, button: "left", buttons: type === "mousePressed" ? 1 : 0, clickCount: 1 });
+    await sleep(100);
+  };
+  await openTopBar(page, { mouse: true });
+  await click("motionBtn");
+  await sleep(200);
+  const msg = await page.query("dump quickMessage").catch(() => null);
+  const state = (await page.query("dump LateralNavScene")).state || {};
+  check(msg && msg.text === "Motion sensors unavailable" && state.motionSteeringOn === false,
+        `without sensors the motion button says "${msg && msg.text}" and stays off`);
+  await page.close();
+}
+
+// Over the local secure server: the manifest passes Chromium's installability check (in the
+// browser's own profile: a private one never offers to install).
+async function installable(cdp, siteDir, tls, page) {
+  const srv = await countingServer(siteDir, { tls });
+  await emulate(page, PHONE);
+  await load(page, srv.url);
+  await page.waitFor("Module.skelmirOffline === true", 20000);
+  const secure = await page.eval("window.isSecureContext && location.protocol");
+  const { installabilityErrors } = await page.send("Page.getInstallabilityErrors");
+  check(secure === "https:" && installabilityErrors.length === 0,
+        `over ${srv.url} the page is installable (${installabilityErrors.map((e) => e.errorId).join(", ") || "no errors"})`);
+  const m = await page.send("Page.getAppManifest", {});
+  const j = m.data ? JSON.parse(m.data) : {};
+  const icons = (j.icons || []).map((i) => `${i.purpose || "any"} ${i.sizes}`);
+  check(j.id && j.start_url && j.scope && j.orientation === "landscape" && ["any 192x192", "any 512x512", "maskable 192x192", "maskable 512x512"].every((k) => icons.includes(k)) && (j.screenshots || []).length > 0,
+        `its manifest has an id, start_url, scope, landscape, any and maskable icons at 192 and 512, screenshots (${icons.join(", ")}; ${(j.screenshots || []).length} screenshots)`);
+  for (const shot of j.screenshots || []) {
+    const ok = await page.eval(`fetch(${JSON.stringify(shot.src)}).then(function(r) { return r.ok; })`);
+    check(ok, `its screenshot ${shot.src} is there`);
+  }
+  await page.send("Page.navigate", { url: "about:blank" });
+  await srv.stop();
+}
+
+// A new build on the server: the page says "A new version is ready - tap to reload", and the tap
+// brings it.
+async function newVersion(cdp, siteDir, outDir, errors) {
+  const copy = fs.mkdtempSync(path.join(outDir, "site-"));
+  fs.cpSync(siteDir, copy, { recursive: true });
+  for (const f of fs.readdirSync(copy)) if (/^sw\.js\.(br|gz)$/.test(f)) fs.rmSync(path.join(copy, f));
+  const srv = await countingServer(copy);
+  const page = await freshPage(cdp, errors);
+  await emulate(page, PHONE);
+  await load(page, srv.url);
+  await page.waitFor("Module.skelmirOffline === true", 20000);
+  const sw = path.join(copy, "sw.js");
+  const text = fs.readFileSync(sw, "utf8");
+  const old = /const VERSION = "([^"]+)"/.exec(text)[1];
+  fs.writeFileSync(sw, text.replace(`const VERSION = "${old}"`, `const VERSION = "${old}-next"`));
+  await page.eval("Module.skelmirWorker.update().then(function(){ return true; })");
+  const note = await page.waitFor(`(function(){ var n = document.getElementById("note-update"); return n && !n.hidden ? n.textContent : null; })()`, 15000).catch(() => null);
+  check(!!note && note.startsWith("A new version is ready - tap to reload"), `a new build on the server is offered ("${note}")`);
+  await page.screenshot(path.join(outDir, "phone-new-version.png"));
+  const box = await page.eval(`(function(){ var r = document.getElementById("note-update").getBoundingClientRect(); return { x: r.left + 20, y: r.top + r.height / 2 }; })()`);
+  await page.tap(box);
+  await page.waitFor("window.Module && Module.skelmirFirstFrame && !Module.skelmirUpdateReady", 15000).catch(() => null);
+  await sleep(500);
+  const cache = await page.eval("caches.keys().then(function(k){ return k.join(' '); })");
+  check(cache.includes(`${old}-next`) && !cache.includes(`skelmir-${old} `) && !cache.endsWith(`skelmir-${old}`),
+        `the tap reloaded into the new version, its old cache gone (${cache})`);
+  await page.close();
+  await srv.stop();
+  fs.rmSync(copy, { recursive: true, force: true });
+}
+
+async function phoneApp(cdp, siteDir, outDir, base, tls, errors, mainPage) {
+  // SKELMIR_APP_PARTS=offline,still runs some of them (while working on them).
+  const parts = (process.env.SKELMIR_APP_PARTS || "").split(",").filter(Boolean);
+  const want = (name) => !parts.length || parts.includes(name);
+  if (want("offline")) await offlineAndBytes(cdp, siteDir, outDir, errors);
+  if (want("lines")) await slowLines(cdp, siteDir, errors);
+  if (want("still")) await stillMenu(cdp, base, errors);
+  if (want("inset")) await safeArea(cdp, base, outDir, errors);
+  if (want("iphone")) await iPhone(cdp, base, errors);
+  if (want("desktop")) await desktopBrowser(cdp, base, errors);
+  if (want("install")) await installable(cdp, siteDir, tls, mainPage);
+  if (want("update")) await newVersion(cdp, siteDir, outDir, errors);
+}
+
 async function main() {
   const browser = findBrowser();
   if (!browser) {
@@ -490,26 +910,61 @@ async function main() {
   }
   fs.mkdirSync(outDir, { recursive: true });
   const { server, url: base } = await serve(siteDir);
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "skelmir-chromium-"));
+  // Everything the browser writes goes under one folder of the test's own, removed at the end: its
+  // profile, and a home, config, cache and temporary folder of its own (crash reports, dconf and
+  // the like would otherwise land in the real home folder, its temporary folders in /tmp).
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "skelmir-browser-test-"));
+  const chromiumTemps = () => fs.readdirSync(os.tmpdir()).filter((n) => /^\.(org\.chromium|com\.google)\.Chrom/.test(n));
+  const tempsBefore = new Set(chromiumTemps());
+  let how = "";
+  const dir = (name) => {
+    const d = path.join(scratch, name);
+    fs.mkdirSync(d, { recursive: true, mode: 0o700 });
+    return d;
+  };
+  const profile = dir("profile");
+  const env = {
+    ...process.env, HOME: dir("home"), XDG_CONFIG_HOME: dir("config"), XDG_CACHE_HOME: dir("cache"),
+    XDG_DATA_HOME: dir("data"), XDG_RUNTIME_DIR: dir("runtime"), TMPDIR: dir("tmp"),
+  };
+  delete env.DBUS_SESSION_BUS_ADDRESS;
+  // The local secure server's certificate, made for this run and trusted by this browser alone.
+  const made = machineCertificate({ dir: dir("tls"), addresses: ["127.0.0.1"] });
+  const spki = crypto.createHash("sha256").update(new crypto.X509Certificate(made.cert).publicKey.export({ type: "spki", format: "der" })).digest("base64");
+  const tls = { key: made.key, cert: made.cert };
   // Without a GPU process Chromium composites in software, and there a WebGL canvas that a page
   // element partly covers is left out of the picture (the web view's screenshot shows a blank title
   // bar; phones composite on the GPU and do not). SKELMIR_CHROMIUM_GPU=1 lets SwiftShader composite
   // too, for true screenshots of the web view.
   const args = ["--headless", ...(process.env.SKELMIR_CHROMIUM_GPU ? [] : ["--disable-gpu"]), "--disable-quic", "--no-first-run", "--no-default-browser-check",
     "--disable-background-networking", "--disable-component-update", "--disable-sync", "--mute-audio",
+    "--disable-breakpad", "--disable-crash-reporter", `--crash-dumps-dir=${dir("crashes")}`, "--password-store=basic", "--use-mock-keychain",
     "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", `--user-data-dir=${profile}`,
-    "--remote-debugging-pipe", "about:blank"];
+    `--ignore-certificate-errors-spki-list=${spki}`, "--remote-debugging-pipe", "about:blank"];
   // Chromium's sandbox cannot start as root.
   if (process.getuid && process.getuid() === 0) args.unshift("--no-sandbox");
-  const child = spawn(browser, args, { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
+  const child = spawn(browser, args, { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"], env });
   let stderr = "";
   child.stderr.on("data", (d) => { stderr += d; });
-  const exited = new Promise((r) => child.once("exit", r));
+  let gone = false;
+  const exited = new Promise((r) => child.once("exit", () => { gone = true; r(); }));
+  let cdpForClose = null;
   const cleanup = async () => {
-    try { child.kill("SIGKILL"); } catch {}
+    // Asked to close, the browser ends its own processes and removes its temporary files; only a
+    // browser that does not answer is stopped, then killed.
+    if (cdpForClose) await Promise.race([cdpForClose.send("Browser.close").catch(() => {}), sleep(3000)]);
     await Promise.race([exited, sleep(5000)]);
+    how = gone ? "closed" : "stopped";
+    if (!gone) {
+      try { child.kill("SIGTERM"); } catch {}
+      await Promise.race([exited, sleep(3000)]);
+    }
+    if (!gone) {
+      try { child.kill("SIGKILL"); } catch {}
+      await Promise.race([exited, sleep(3000)]);
+    }
     server.close();
-    try { fs.rmSync(profile, { recursive: true, force: true, maxRetries: 3 }); } catch {}
+    try { fs.rmSync(scratch, { recursive: true, force: true, maxRetries: 3 }); } catch {}
   };
   // Only against a browser that hangs: a small or busy machine takes longer, never this long.
   const watchdog = setTimeout(() => {
@@ -518,6 +973,7 @@ async function main() {
   }, 600000);
   try {
     const cdp = new Cdp(child);
+    cdpForClose = cdp;
     const { targetInfos } = await cdp.send("Target.getTargets");
     const target = targetInfos.find((t) => t.type === "page");
     const { sessionId } = await cdp.send("Target.attachToTarget", { targetId: target.targetId, flatten: true });
@@ -555,14 +1011,19 @@ async function main() {
     // SKELMIR_VIEWPORTS=tablet runs one of them (while working on it).
     const only = (process.env.SKELMIR_VIEWPORTS || "").split(",").filter(Boolean);
     for (const v of viewports) if (!only.length || only.includes(v.name)) await runViewport(cdp, page, base, v);
+    if (!only.length || only.includes("app")) await phoneApp(cdp, siteDir, outDir, base, tls, errors, page);
     check(errors.length === 0, `no errors on the page${errors.length ? ": " + errors.join(" | ") : ""}`);
     const size = siteSize(siteDir);
     console.log(`--- site: ${(size / 1048576).toFixed(2)} MiB; first frame: ${viewports.filter((v) => v.firstFrame).map((v) => `${v.name} ${v.firstFrame.toFixed(0)} ms`).join(", ")}`);
+    if (report.length) console.log("--- figures (this machine, software WebGL):\n" + report.map((r) => `     ${r}`).join("\n"));
   } catch (e) {
     check(false, String(e.stack || e));
   }
   clearTimeout(watchdog);
   await cleanup();
+  const left = chromiumTemps().filter((n) => !tempsBefore.has(n));
+  check(how === "closed" && !fs.existsSync(scratch) && left.length === 0,
+        `the browser closed by itself and left nothing behind (${how}; ${left.join(", ") || "no temporary folders"})`);
   console.log(failures ? `${failures} check(s) failed` : "passed");
   process.exit(failures ? 1 : 0);
 }

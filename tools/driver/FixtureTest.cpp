@@ -103,7 +103,7 @@ class TestFixture : public engine::Scene, public std::enable_shared_from_this<Te
             if (auto self = weak.lock()) self->toggleTest();
             return true;
         };
-        engine::widgets::newButton(&view, b);
+        testButton_ = engine::widgets::newButton(&view, b);
 
         view.stateProvider = [] { return nlohmann::json{{"test", fca::publishedState()}}; };
         view_ = std::static_pointer_cast<engine::Group>(view.shared_from_this());
@@ -146,7 +146,9 @@ class TestFixture : public engine::Scene, public std::enable_shared_from_this<Te
         };
         o.shouldMoveNavStation = !ils_;
         o.isILS = ils_;
-        if (!ils_) o.instrumentStations = {nav2_};
+        o.displays = {display1_};
+        if (!ils_) o.displays.push_back(display2_);
+        o.coveredAreas = fca::coveredBy({testButton_});
         fca::startTestMode(o);
     }
 
@@ -158,6 +160,7 @@ class TestFixture : public engine::Scene, public std::enable_shared_from_this<Te
     std::shared_ptr<app::Airplane> airplane_;
     std::shared_ptr<app::HDGIndicator> hdg_;
     std::shared_ptr<app::NavDisplay> display1_, display2_;
+    std::weak_ptr<engine::DisplayObject> testButton_;
 };
 
 const bool registered = driver::registerFixture("test", [] { return std::make_shared<TestFixture>(false); });

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "engine/Runtime.h"
 
 namespace app {
@@ -113,6 +114,15 @@ void HelpScreens::build() {
                               {"image", slidePaths()[size_t(self->current_ - 1)]},
                               {"counter", self->counter_->text()}};
     };
+    // Where the slides stay on the server until help is first opened (a browser page), all of them
+    // are asked for now; each slide shows once it is there.
+    if (engine::Runtime::hasCurrent() && engine::rt().platform())
+        for (const auto& path : slidePaths())
+            engine::rt().platform()->fetchResource(path, [weak, path](bool) {
+                auto self = weak.lock();
+                if (self && !self->isRemoved() && slidePaths()[size_t(self->current_ - 1)] == path)
+                    self->showSlide();
+            });
     showSlide();
 }
 
@@ -126,7 +136,14 @@ void HelpScreens::showSlide() {
     const double cx = d.contentCenterX();
     const double cy = d.contentCenterY() + kSlideDrop + d.screenOriginY;
     engine::Point size = engine::imageNaturalSize(path);
-    if (size.x <= 0 || size.y <= 0) {
+    auto* platform = engine::Runtime::hasCurrent() ? engine::rt().platform() : nullptr;
+    if ((size.x <= 0 || size.y <= 0) && platform && platform->fetchResource(path, nullptr)) {
+        // On its way (the callback asked for in build() shows it).
+        auto msg =
+            engine::newText(slideGroup_.get(), "Loading the help page\xE2\x80\xA6", cx, cy, "system", 22);
+        msg->name = "slideLoading";
+        msg->setColor(engine::Color::rgb(0.3, 0.3, 0.3));
+    } else if (size.x <= 0 || size.y <= 0) {
         engine::print("HelpScreens: cannot load " + path);
         auto msg =
             engine::newText(slideGroup_.get(), "This help page could not be loaded.", cx, cy, "system", 22);

@@ -250,11 +250,14 @@ void NavDisplay::computeBearing() {
     auto sprite = aircraft_.topDownSprite.lock();
     auto st = station_.lock();
     if (!sprite || !st) return;
-    Point s = st->stationPosition();
+    brgTo = bearingTo({sprite->x, sprite->y}, st->stationPosition());
+    brgFrom = fix360(brgTo + 180);
+}
+
+double NavDisplay::bearingTo(Point a, Point s) {
     // Direction of the station-to-aircraft vector from east, turned into the compass bearing from the
     // aircraft back to the station; kept in 90..450 as the trainers expect.
-    brgTo = calcBRGTo(sprite->x, sprite->y, s.x, s.y) + 270;
-    brgFrom = fix360(brgTo + 180);
+    return calcBRGTo(a.x, a.y, s.x, s.y) + 270;
 }
 
 void NavDisplay::computeGlidePath() {
@@ -265,10 +268,11 @@ void NavDisplay::computeGlidePath() {
     glidePathAngle = roundAndTrunc(phi, 1);
 }
 
-void NavDisplay::updateIndications() {
+NavDisplay::Indication NavDisplay::indicationFor(double brgTo, double course) {
+    Indication out;
     // Course minus the radial the aircraft is on, folded so that the sign tells on which side of the
     // aircraft the selected course lies whether flying to or from the station.
-    double d = OBS - brgTo + 180;
+    double d = course - brgTo + 180;
     if (d > 180)
         d -= 360;
     else if (d < -180)
@@ -277,19 +281,43 @@ void NavDisplay::updateIndications() {
         d = 180 - d;
     else if (d < -90)
         d = -d - 180;
-    courseDeviation = d;
-    cdiDeflection = d > 10 ? 50 : (d < -10 ? -50 : 5 * d);  // five units per degree, full scale at 10
+    out.courseDeviation = d;
+    out.cdiDeflection = d > 10 ? 50 : (d < -10 ? -50 : 5 * d);  // five units per degree, full scale at 10
+
+    const double brgFrom = fix360(brgTo + 180);
+    double lo = fix360(course - 90) + 5;
+    double hi = fix360(course + 90) - 5;
+    if (withinRange(brgFrom, lo, hi))
+        out.flag = Flag::FROM;
+    else if (withinRange(brgFrom - 180, lo, hi))
+        out.flag = Flag::TO;
+    else
+        out.flag = Flag::NAV;
+    return out;
+}
+
+NavDisplay::Reading NavDisplay::readingAt(Point position, double hdg) const {
+    Reading r;
+    r.face = getType();
+    auto st = station_.lock();
+    if (!st) return r;
+    const Point s = st->stationPosition();
+    const double brg = bearingTo(position, s);
+    const Indication ind = indicationFor(brg, OBS);
+    r.cdiDeflection = ind.cdiDeflection;
+    r.flag = ind.flag;
+    r.needle = r.face == "ADF" ? fix360(brg - hdg) : fix360(brg);
+    r.distance = std::hypot(position.x - s.x, position.y - s.y);
+    return r;
+}
+
+void NavDisplay::updateIndications() {
+    const Indication ind = indicationFor(brgTo, OBS);
+    courseDeviation = ind.courseDeviation;
+    cdiDeflection = ind.cdiDeflection;
+    flag_ = ind.flag;
     HSINeedle->x = cdiDeflection;
     VORNeedle->rotation = -cdiDeflection / 2;
-
-    double lo = fix360(OBS - 90) + 5;
-    double hi = fix360(OBS + 90) - 5;
-    if (withinRange(brgFrom, lo, hi))
-        flag_ = Flag::FROM;
-    else if (withinRange(brgFrom - 180, lo, hi))
-        flag_ = Flag::TO;
-    else
-        flag_ = Flag::NAV;
     TOFlag->isVisible = flag_ == Flag::TO;
     FROMFlag->isVisible = flag_ == Flag::FROM;
     NAVFlag->isVisible = flag_ == Flag::NAV;

@@ -102,6 +102,19 @@ class NavDisplay : public engine::Group {
     Flag flag() const { return flag_; }
     bool GSFlagShown() const;
 
+    // What the display would show, on its current face, for the aircraft at `position` (the frame of
+    // its top-down sprite) heading `heading`, changing nothing: the deviation as drawn and the flag
+    // (VOR, HSI), the needle's bearing (ADF: relative to the heading, RMI: on the card), and the distance
+    // to the station in map units (what the DME label shows).
+    struct Reading {
+        std::string face;
+        double cdiDeflection = 0;
+        Flag flag = Flag::NAV;
+        double needle = 0;
+        double distance = 0;
+    };
+    Reading readingAt(engine::Point position, double heading) const;
+
     // --- elements, named in the tree as below ---
     std::shared_ptr<engine::Group> cardGroup;      // "cardGroup": the card and what turns with it
     std::shared_ptr<engine::Image> compassCard;    // "compassCard"
@@ -141,6 +154,14 @@ class NavDisplay : public engine::Group {
     void computeBearing();
     void computeGlidePath();
     void updateIndications();  // deviation, flags, glide slope
+    // The course deviation, the deflection it gives (five units a degree, full scale at 10) and the
+    // flag, for a bearing to the station and a selected course.
+    struct Indication {
+        double courseDeviation = 0, cdiDeflection = 0;
+        Flag flag = Flag::NAV;
+    };
+    static Indication indicationFor(double brgTo, double course);
+    static double bearingTo(engine::Point aircraft, engine::Point station);
     void showFaceElements();
     double heading() const;  // the top-down sprite's rotation
     engine::Point aircraftPosition() const;

@@ -23,6 +23,12 @@ void TopMenuBar::build() {
     hide(false);
 
     std::weak_ptr<TopMenuBar> weak = sharedAs<TopMenuBar>();
+    // While it slides in, and for a touch that began before it was shown, a tap on the bar beside its
+    // buttons ends here too, instead of reaching the map beneath (which would close it again).
+    addTapListener([weak](const engine::TapEvent& e) {
+        auto self = weak.lock();
+        return self && self->isShowing_ && !self->takesTap(e);
+    });
     stateProvider = [weak]() {
         auto self = weak.lock();
         if (!self) return nlohmann::json::object();
@@ -49,6 +55,10 @@ void TopMenuBar::moveTo(double targetY, double targetAlpha, bool animate) {
 bool TopMenuBar::show(bool animate) {
     if (isShowing_) return false;
     isShowing_ = true;
+    if (engine::Runtime::hasCurrent()) {
+        settledAt_ = engine::rt().now() + (animate ? kSlideTime : 0);
+        touchesAtShow_ = engine::rt().touchesBegun();
+    }
     moveTo(engine::display().screenOriginY, 1, animate);
     return true;
 }
@@ -63,8 +73,19 @@ bool TopMenuBar::hide(bool animate) {
 
 bool TopMenuBar::toggle(bool animate) { return isShowing_ ? hide(animate) : show(animate); }
 
+bool TopMenuBar::takesTap(const engine::TapEvent& e) const {
+    if (!isShowing_) return false;
+    if (engine::Runtime::hasCurrent() && engine::rt().now() < settledAt_) return false;
+    return e.touchNumber > touchesAtShow_;
+}
+
 void TopMenuBar::addButton(const TopBarMenuButtonPtr& button) {
     if (!button) return;
+    std::weak_ptr<TopMenuBar> weak = sharedAs<TopMenuBar>();
+    button->setTapGate([weak](const engine::TapEvent& e) {
+        auto self = weak.lock();
+        return !self || self->takesTap(e);
+    });
     insert(button);
     buttons_.push_back(button);
     button->x = cursor_ + kSpacing;

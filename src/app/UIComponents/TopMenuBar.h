@@ -25,9 +25,15 @@ class TopMenuBar : public engine::Group {
     double layoutCursor() const { return cursor_; }
 
     // Each gives false and does nothing when the bar is already where it was asked to go.
+    // While the bar slides in its buttons take no taps, and a tap whose touch began before the bar was
+    // shown never acts on it: a quick second tap on the drop-down button, which "< Back" covers once
+    // the bar is down, does nothing, on a button or beside them (it goes no further either).
     bool show(bool animate);
     bool hide(bool animate);
     bool toggle(bool animate);
+
+    // Whether the bar's buttons act on this tap (see show). The buttons added here ask it.
+    bool takesTap(const engine::TapEvent& e) const;
 
     void addButton(const TopBarMenuButtonPtr& button);
     void addGap(double width);
@@ -46,6 +52,8 @@ class TopMenuBar : public engine::Group {
     double cursor_ = 0;
     bool isShowing_ = true;  // until the constructor hides it
     engine::TransitionHandle slide_;
+    double settledAt_ = 0;         // ms: when the last show has slid in
+    long long touchesAtShow_ = 0;  // touches begun when it was shown
 };
 using TopMenuBarPtr = std::shared_ptr<TopMenuBar>;
 

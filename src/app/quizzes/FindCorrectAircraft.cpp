@@ -1,8 +1,10 @@
 #include "quizzes/FindCorrectAircraft.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "UIComponents/Airplane.h"
 #include "UIComponents/DisplayQuickMessage.h"
@@ -37,7 +39,8 @@ struct State {
     std::weak_ptr<HDGIndicator> hdgIndicator;
     std::weak_ptr<engine::DisplayObject> navStation;
     std::weak_ptr<MapArea> mapArea;
-    std::vector<std::weak_ptr<engine::DisplayObject>> otherStations;
+    std::vector<std::weak_ptr<NavDisplay>> displays;
+    std::function<std::vector<engine::Bounds>()> coveredAreas;
     double left = 0, right = 0, top = 0, bottom = 0;
     std::function<void(double)> setHDGDelegate;
     bool shouldMoveNavStation = false;
@@ -55,6 +58,8 @@ struct State {
     } saved;
 
     std::vector<PhantomEntry> phantoms;
+    // Touches begun when the current question was opened: taps of these answer nothing of it.
+    long long questionTouches = 0;
     int attempts = 0;
     bool answered = false;
     std::weak_ptr<engine::widgets::PushButton> newTestButton;
@@ -121,32 +126,86 @@ int drawWhole(double lo, double hi) {
     return random::randomInt(a, b);
 }
 
-// A random point of the map window, far enough inside it that the whole aircraft shows, in map units.
-Point randomMapPoint(const Live& l) {
-    const State& s = st();
-    const engine::Image& sprite = *l.airplane->topDownSprite;
-    // The aircraft's unrotated size on screen: its image size scaled by the map's zoom.
-    Point o = l.map->localToContent(0, 0), ux = l.map->localToContent(1, 0), uy = l.map->localToContent(0, 1);
-    const double sx = std::hypot(ux.x - o.x, ux.y - o.y), sy = std::hypot(uy.x - o.x, uy.y - o.y);
-    const double w = sprite.width() * std::abs(sprite.xScale) * sx;
-    const double h = sprite.height() * std::abs(sprite.yScale) * sy;
-    const double oy = engine::display().screenOriginY;
-    const int x = drawWhole(s.left + w, s.right - w);
-    const int y = drawWhole(s.top + h, s.bottom + oy - h);
-    return l.map->contentToLocal(x, y);
-}
+// Map positions come from whole content points through a map offset that may be fractional, so two
+// images exactly touching may differ from the sum of their half sizes by a rounding error either way.
+constexpr double kTie = 1e-6;
+// An ILS heading for which this many places of the aircraft gave no fair question is drawn again.
+constexpr int kILSTriesPerHeading = 100;
 
 // Touching counts: centres no further apart than half the summed sizes on both axes (map units, the
 // images unrotated).
 bool overlap(Point a, double aw, double ah, Point b, double bw, double bh) {
-    return std::abs(a.x - b.x) <= (aw + bw) / 2 && std::abs(a.y - b.y) <= (ah + bh) / 2;
+    return std::abs(a.x - b.x) <= (aw + bw) / 2 + kTie && std::abs(a.y - b.y) <= (ah + bh) / 2 + kTie;
 }
 
-std::vector<Point> stationPoints(const Live& l) {
-    std::vector<Point> out{inMap(*l.map, *l.station)};
-    for (const auto& w : st().otherStations)
-        if (auto o = w.lock(); o && !o->isRemoved()) out.push_back(inMap(*l.map, *o));
-    return out;
+// Whether a point lies on an image of size w x h centred at c and turned by `rotation` degrees (map
+// units): where a tap at that point would land on the image.
+bool onTurnedImage(Point p, Point c, double w, double h, double rotation) {
+    const double r = -rotation * std::numbers::pi / 180;
+    const double dx = p.x - c.x, dy = p.y - c.y;
+    const double lx = dx * std::cos(r) - dy * std::sin(r), ly = dx * std::sin(r) + dy * std::cos(r);
+    return std::abs(lx) <= w / 2 + kTie && std::abs(ly) <= h / 2 + kTie;
+}
+
+// Where a question may put its candidates, measured once per question: the map window and what is
+// drawn over it, in content coordinates, and the aircraft's size on screen.
+struct Room {
+    engine::Bounds window;
+    std::vector<engine::Bounds> covered;
+    double w = 0, h = 0;  // the aircraft's unrotated size on screen
+
+    // The candidate's box at map point p lies wholly in the window and under none of the covers.
+    bool fits(const MapArea& map, Point p) const {
+        const Point c = map.localToContent(p.x, p.y);
+        const engine::Bounds box{c.x - w / 2, c.y - h / 2, c.x + w / 2, c.y + h / 2};
+        if (box.xMin < window.xMin - kTie || box.xMax > window.xMax + kTie || box.yMin < window.yMin - kTie ||
+            box.yMax > window.yMax + kTie)
+            return false;
+        for (const auto& k : covered)
+            if (!k.empty() && box.xMin < k.xMax && k.xMin < box.xMax && box.yMin < k.yMax &&
+                k.yMin < box.yMax)
+                return false;
+        return true;
+    }
+};
+
+Room measureRoom(const Live& l) {
+    const State& s = st();
+    Room room;
+    room.window = {s.left, s.top, s.right, s.bottom};
+    if (s.coveredAreas) room.covered = s.coveredAreas();
+    const engine::Image& sprite = *l.airplane->topDownSprite;
+    Point o = l.map->localToContent(0, 0), ux = l.map->localToContent(1, 0), uy = l.map->localToContent(0, 1);
+    room.w = sprite.width() * std::abs(sprite.xScale) * std::hypot(ux.x - o.x, ux.y - o.y);
+    room.h = sprite.height() * std::abs(sprite.yScale) * std::hypot(uy.x - o.x, uy.y - o.y);
+    return room;
+}
+
+// A random point of the map window, far enough inside it that the whole aircraft shows, in map units
+// (w and h: the aircraft's unrotated size on screen, its image size scaled by the map's zoom).
+Point randomMapPoint(const Live& l, const Room& room) {
+    const State& s = st();
+    const double oy = engine::display().screenOriginY;
+    const int x = drawWhole(s.left + room.w, s.right - room.w);
+    const int y = drawWhole(s.top + room.h, s.bottom + oy - room.h);
+    return l.map->contentToLocal(x, y);
+}
+
+// What the instruments would show for an aircraft at map point p heading h.
+Picture pictureAt(const Live& l, Point p, double h) {
+    const State& s = st();
+    Picture pic;
+    pic.heading = h;
+    const Point at = mapToParent(*l.map, *l.airplane->topDownSprite, p);
+    const double perNM = s.mapUnitsPerNM > 0 ? s.mapUnitsPerNM : 1;
+    for (const auto& w : s.displays) {
+        auto d = w.lock();
+        if (!d || d->isRemoved()) continue;
+        Picture::Display shown{d->readingAt(at, h), 0};
+        shown.DME = roundAndTrunc(shown.reading.distance / perNM, 1);
+        pic.displays.push_back(shown);
+    }
+    return pic;
 }
 
 void showMessage(const std::string& text) {
@@ -193,7 +252,7 @@ void attachCorrectListener(engine::Image& sprite) {
     detachCorrectListener();
     State& s = st();
     s.correctTapListener =
-        sprite.addTapListener([](const engine::TapEvent&) { return correctAircraftTapped(); });
+        sprite.addTapListener([](const engine::TapEvent& e) { return correctAircraftTapped(e); });
     s.listenedSprite = std::static_pointer_cast<engine::Image>(sprite.shared_from_this());
 }
 
@@ -220,6 +279,37 @@ void moveAirplaneToMapPoint(const Live& l, Point mapPoint, bool animated) {
     l.airplane->moveTo(p.x, p.y, std::nullopt, animated);
 }
 
+// The ILS phantoms: the aircraft's mirror images about the vertical line x = S.x - 225 and about the
+// localizer's centre line y = S.y, in the order made.
+struct Mirror {
+    Point at;
+    double heading;
+};
+std::array<Mirror, 3> ilsMirrors(Point S, Point A, double heading) {
+    return {{{{2 * S.x - 450 - A.x, A.y}, fix360(heading - 180)},
+             {{2 * S.x - 450 - A.x, 2 * S.y - A.y}, fix360(heading)},
+             {{A.x, 2 * S.y - A.y}, fix360(heading - 180)}}};
+}
+
+// An ILS question with the aircraft at A heading h is fair when every candidate fits the room, no
+// candidate covers the centre of one drawn below it (the aircraft lies lowest, the phantoms above it in
+// order) and no phantom shows the aircraft's picture.
+bool ilsQuestionIsFair(const Live& l, const Room& room, Point A, double h, Point S) {
+    const auto mirrors = ilsMirrors(S, A, h);
+    std::vector<Mirror> all{{A, fix360(h)}};
+    all.insert(all.end(), mirrors.begin(), mirrors.end());
+    for (const Mirror& m : all)
+        if (!room.fits(*l.map, m.at)) return false;
+    for (size_t below = 0; below < all.size(); ++below)
+        for (size_t above = below + 1; above < all.size(); ++above)
+            if (onTurnedImage(all[below].at, all[above].at, kPhantomSize, kPhantomSize, all[above].heading))
+                return false;
+    const Picture truth = pictureAt(l, A, h);
+    for (const Mirror& m : mirrors)
+        if (samePicture(pictureAt(l, m.at, m.heading), truth)) return false;
+    return true;
+}
+
 }  // namespace
 
 const std::vector<std::string>& wrongMessages() {
@@ -234,19 +324,49 @@ const std::vector<std::string>& rightMessages() {
     return m;
 }
 
-bool sameInstrumentPicture(Point a, double ha, Point b, double hb, const std::vector<Point>& stations,
-                           double mapUnitsPerNM) {
-    if (angleBetween(ha, hb) >= kHeadingResolution) return false;
-    const double perNM = mapUnitsPerNM > 0 ? mapUnitsPerNM : 1;
-    for (const Point& s : stations) {
-        // Bearing to the station, clockwise from north (map y grows south).
-        auto bearing = [&](Point p) { return std::atan2(s.x - p.x, -(s.y - p.y)) * 180 / std::numbers::pi; };
-        if (angleBetween(bearing(a), bearing(b)) >= kBearingResolution) return false;
-        const double da = std::hypot(s.x - a.x, s.y - a.y) / perNM;
-        const double db = std::hypot(s.x - b.x, s.y - b.y) / perNM;
-        if (std::abs(da - db) >= kDMEResolutionNM) return false;
+bool samePicture(const Picture& a, const Picture& b) {
+    if (angleBetween(a.heading, b.heading) >= kHeadingResolution) return false;
+    if (a.displays.size() != b.displays.size()) return false;
+    for (size_t i = 0; i < a.displays.size(); ++i) {
+        const NavDisplay::Reading &ra = a.displays[i].reading, &rb = b.displays[i].reading;
+        if (ra.face != rb.face || a.displays[i].DME != b.displays[i].DME) return false;
+        if (ra.face == "VOR" || ra.face == "HSI") {
+            if (ra.flag != rb.flag || std::abs(ra.cdiDeflection - rb.cdiDeflection) >= kDeflectionResolution)
+                return false;
+        } else if (angleBetween(ra.needle, rb.needle) >= kBearingResolution) {
+            return false;
+        }
     }
     return true;
+}
+
+std::function<std::vector<engine::Bounds>()> coveredBy(
+    std::vector<std::weak_ptr<engine::DisplayObject>> controls) {
+    return [controls = std::move(controls)] {
+        std::vector<engine::Bounds> out;
+        // Every shown part that draws something: a group of controls covers only where its parts are.
+        std::function<void(const engine::DisplayObject&)> add = [&](const engine::DisplayObject& o) {
+            if (!o.isVisible || o.alpha <= 0) return;
+            if (auto* g = dynamic_cast<const engine::Group*>(&o)) {
+                for (const auto& c : g->children()) add(*c);
+                return;
+            }
+            const engine::Bounds b = o.contentBounds();
+            if (!b.empty()) out.push_back(b);
+        };
+        for (const auto& w : controls)
+            if (auto c = w.lock(); c && !c->isRemoved() && c->effectiveVisible() && c->effectiveAlpha() > 0)
+                add(*c);
+        return out;
+    };
+}
+
+Point settledPosition(const Airplane& airplane) {
+    const State& s = st();
+    if (s.homeGlide.airplane.lock().get() == &airplane && hasRuntime() &&
+        engine::rt().now() <= s.homeGlide.until)
+        return s.homeGlide.target;
+    return airplane.getLateralXY();
 }
 
 void startTestMode(const Options& options) {
@@ -276,9 +396,8 @@ void startTestMode(const Options& options) {
     s.hdgIndicator = options.hdgIndicator;
     s.navStation = options.navStation;
     s.mapArea = options.mapArea;
-    s.otherStations.clear();
-    for (const auto& o : options.instrumentStations)
-        if (o && o != options.navStation) s.otherStations.push_back(o);
+    s.displays.assign(options.displays.begin(), options.displays.end());
+    s.coveredAreas = options.coveredAreas;
     s.left = options.mapLeftBoundary;
     s.right = options.mapRightBoundary;
     s.top = options.mapTopBoundary;
@@ -332,6 +451,8 @@ void generateNewTest() {
     s.phantoms.clear();
     s.answered = false;
     removeNewTestButton();
+    // A touch already down (the release of "New Test" itself, another finger) answers nothing of it.
+    s.questionTouches = engine::rt().touchesBegun();
     // 2.
     attachCorrectListener(*l->airplane->topDownSprite);
     // 3. the station to the middle of the map window
@@ -343,21 +464,44 @@ void generateNewTest() {
     // setHDGDelegate is the host's code: it may have ended the test or dropped its view.
     l = live();
     if (!l) return;
-    // 5. the aircraft
+    const Room room = measureRoom(*l);
+    // 5. the aircraft, where it can be seen and tapped
     if (!s.isILS) {
-        moveAirplaneToMapPoint(*l, randomMapPoint(*l), false);
+        Point a = randomMapPoint(*l, room);
+        for (int tries = 1; !room.fits(*l->map, a) && tries < kAttemptBudget; ++tries)
+            a = randomMapPoint(*l, room);
+        moveAirplaneToMapPoint(*l, a, false);
     } else {
         const Point S = inMap(*l->map, *l->station);
-        const double mirrorX = S.x - 225;
         Point a;
-        // The first phantom is the aircraft's mirror image about x = S.x - 225, so an aircraft close to
-        // that line would have a phantom over its middle; such a place is drawn again.
-        for (int tries = 0;; ++tries) {
+        // The phantoms stand where the mirrors put them, so it is the aircraft's place (and, when no
+        // place suits its heading, the heading) that is drawn again until the question is fair. Of
+        // the fair places the first where no two aircraft overlap is taken, or else the first where
+        // they stand furthest apart (with the bar open over the plan view there is no room for more).
+        std::optional<Point> best;
+        double bestApart = -1;
+        for (int tries = 0; tries < kAttemptBudget; ++tries) {
+            if (!best && tries > 0 && tries % kILSTriesPerHeading == 0) {
+                s.setHDGDelegate(random::randomInt(0, 359));
+                l = live();
+                if (!l) return;
+            }
             a.x = S.x + random::randomInt(-500, 100);
             const double dy = random::randomInt(20, 80);
             a.y = random::coinFlip() ? S.y + dy : S.y - dy;
-            if (2 * std::abs(a.x - mirrorX) > kPhantomSize / 2 || tries >= kAttemptBudget) break;
+            if (!ilsQuestionIsFair(*l, room, a, l->airplane->topDownSprite->rotation, S)) continue;
+            // Neighbours stand 2|dx| apart across the mirror line and 2|dy| apart across the course;
+            // either gap is enough once it clears an aircraft.
+            const double clear = kPhantomSize + 1;
+            const double apart =
+                std::min(2 * std::abs(a.x - (S.x - 225)), clear) + std::min(2 * std::abs(a.y - S.y), clear);
+            if (apart > bestApart) {
+                best = a;
+                bestApart = apart;
+            }
+            if (apart >= 2 * clear) break;
         }
+        if (best) a = *best;
         moveAirplaneToMapPoint(*l, a, false);
     }
     // 6.
@@ -375,13 +519,9 @@ void createPhantomAircraft() {
     const double aw = sprite.width() * std::abs(sprite.xScale),
                  ah = sprite.height() * std::abs(sprite.yScale);
     const double heading = sprite.rotation;
-    const std::vector<Point> stations = stationPoints(*l);
-
-    // The ILS mirrors: about x = S.x - 225 and about the localizer's centre line y = S.y.
-    Point S = inMap(*l->map, *l->station);
-    const Point ilsPositions[3] = {
-        {2 * S.x - 450 - A.x, A.y}, {2 * S.x - 450 - A.x, 2 * S.y - A.y}, {A.x, 2 * S.y - A.y}};
-    const double ilsHeadings[3] = {heading - 180, heading, heading - 180};
+    const Room room = measureRoom(*l);
+    const Picture truth = pictureAt(*l, A, heading);
+    const auto mirrors = ilsMirrors(inMap(*l->map, *l->station), A, heading);
 
     std::vector<Point> placed;
     for (int i = 1; i <= s.phantomCount; ++i) {
@@ -389,7 +529,7 @@ void createPhantomAircraft() {
         // Phantom 1 has the reciprocal heading, phantom 2 the aircraft's own, the others a random one.
         // The heading is chosen before the place, so that the place can be checked against it.
         if (s.isILS)
-            entry.heading = fix360(ilsHeadings[i - 1]);
+            entry.heading = mirrors[size_t(i - 1)].heading;
         else if (i == 1)
             entry.heading = fix360(heading + 180);
         else if (i == 2)
@@ -405,19 +545,20 @@ void createPhantomAircraft() {
 
         Point p;
         if (s.isILS) {
-            // Fixed mirror positions; overlaps do not move them.
-            p = ilsPositions[i - 1];
+            // The mirror positions (the aircraft was placed so that they make a fair question).
+            p = mirrors[size_t(i - 1)].at;
         } else {
-            p = randomMapPoint(*l);
+            p = randomMapPoint(*l, room);
             for (;;) {
                 if (s.attempts < kAttemptBudget) ++s.attempts;
                 bool bad = overlap(p, kPhantomSize, kPhantomSize, A, aw, ah);
                 for (const Point& q : placed)
                     bad = bad || overlap(p, kPhantomSize, kPhantomSize, q, kPhantomSize, kPhantomSize);
-                // One right answer: a phantom that would read the same as the aircraft is placed again.
-                bad = bad || sameInstrumentPicture(p, entry.heading, A, heading, stations, s.mapUnitsPerNM);
+                // Seen and tapped where it is drawn, and one right answer: a phantom under a control,
+                // or one that would show the aircraft's picture, is placed again.
+                bad = bad || !room.fits(*l->map, p) || samePicture(pictureAt(*l, p, entry.heading), truth);
                 if (!bad || s.attempts >= kAttemptBudget) break;
-                p = randomMapPoint(*l);
+                p = randomMapPoint(*l, room);
             }
         }
         placed.push_back(p);
@@ -428,9 +569,9 @@ void createPhantomAircraft() {
         l->map->insert(phantom);
         std::weak_ptr<engine::Image> weak = phantom;
         entry.image = phantom;
-        entry.tapListener = phantom->addTapListener([weak](const engine::TapEvent&) {
+        entry.tapListener = phantom->addTapListener([weak](const engine::TapEvent& e) {
             auto self = weak.lock();
-            return phantomTapped(self.get());
+            return phantomTapped(self.get(), e);
         });
         s.phantoms.push_back(entry);
         // `dump phantomN` shows its heading and whether it was answered.
@@ -447,10 +588,11 @@ void createPhantomAircraft() {
     }
 }
 
-bool phantomTapped(engine::DisplayObject* phantom) {
+bool phantomTapped(engine::DisplayObject* phantom, const engine::TapEvent& e) {
     auto l = live();
     if (!l || !phantom) return true;
     State& s = st();
+    if (e.touchNumber <= s.questionTouches) return false;
     auto it = std::find_if(s.phantoms.begin(), s.phantoms.end(),
                            [&](const PhantomEntry& e) { return e.image.lock().get() == phantom; });
     if (it == s.phantoms.end() || it->tapped) return true;
@@ -470,10 +612,10 @@ bool phantomTapped(engine::DisplayObject* phantom) {
     return true;
 }
 
-bool correctAircraftTapped() {
+bool correctAircraftTapped(const engine::TapEvent& e) {
     auto l = live();
     State& s = st();
-    if (!l || s.answered) return false;
+    if (!l || s.answered || e.touchNumber <= s.questionTouches) return false;
     // 1.-3.
     showMark(*l->map, kRightMarkImage, "checkMark", inMap(*l->map, *l->airplane->topDownSprite));
     sounds::play("success");

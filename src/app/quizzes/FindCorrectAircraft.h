@@ -18,7 +18,8 @@
 //     o.setHDGDelegate = [weakScene](double h) { if (auto s = weakScene.lock()) s->setHDGDelegate(h); };
 //     o.shouldMoveNavStation = true;             // VOR/NDB; the ILS trainer leaves it false
 //     o.isILS = false;                           // the ILS trainer sets true
-//     o.instrumentStations = {nav2};             // VOR/NDB: NAV2 is read by the instruments too
+//     o.displays = {nav1Display, nav2Display};   // what the instruments show, to keep answers apart
+//     o.coveredAreas = FindCorrectAircraft::coveredBy({dropDownBtn, topBar, labels});
 //     FindCorrectAircraft::startTestMode(o);     // on "Test"
 //     ...
 //     FindCorrectAircraft::endTestMode();        // on "Test" again (and when the screen is left)
@@ -29,13 +30,20 @@
 // - setHDGDelegate must turn the heading indicator, whose observer turns the aircraft: the test reads
 //   the aircraft's new rotation right after calling it;
 // - after endTestMode the aircraft (heading, position, opacity), the station, the contrail and the
-//   drag/freeze flags are as they were at startTestMode; the aircraft's glide home takes 300 ms.
+//   drag/freeze flags are as they were at startTestMode; the aircraft's glide home takes 300 ms, and
+//   settledPosition gives where it ends (what a screen left meanwhile saves).
+//
+// Every question is fair: each candidate (the aircraft and its phantoms) lies wholly inside the visible
+// map window and clear of the controls drawn over it, none covers the centre of one drawn below it (a
+// tap on a candidate's centre is that candidate's), and no phantom shows the aircraft's picture on the
+// instruments. Nothing of a question answers a touch that began before the question existed.
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "UIComponents/NavDisplay.h"
 #include "engine/DisplayObject.h"
 #include "engine/widgets/PushButton.h"
 
@@ -74,13 +82,37 @@ struct Options {
     bool isILS = false;
     // (A VOR/NDB host's `moveNavStation` flag has no member here: shouldMoveNavStation decides.)
 
-    // Every further station the instruments read (VOR/NDB: NAV2). navStation always counts. A phantom
-    // whose heading, bearings and DME distances would read the same as the real aircraft's on the
-    // instruments is placed again, so that each question has exactly one right answer.
-    std::vector<std::shared_ptr<engine::DisplayObject>> instrumentStations;
-    // Map units in a nautical mile, for the DME comparison (VOR/NDB: 40 feet a unit).
+    // The navigation displays the user reads, each with a DME label for its station. A phantom that
+    // would show the same picture as the aircraft (heading, every display's face, every DME label) is
+    // placed again, so that each question has exactly one right answer.
+    std::vector<std::shared_ptr<NavDisplay>> displays;
+    // Map units in a nautical mile, for the DME labels (VOR/NDB: 40 feet a unit).
     double mapUnitsPerNM = 6076.1155 / 40;
+    // What is drawn over the map window, in content coordinates, asked afresh for every question (see
+    // coveredBy); no candidate is placed under it.
+    std::function<std::vector<engine::Bounds>()> coveredAreas;
 };
+
+// The boxes of the controls given, as they show when asked: every part of each that is visible and not
+// transparent counts (a control faded out or a bar slid away covers nothing).
+std::function<std::vector<engine::Bounds>()> coveredBy(
+    std::vector<std::weak_ptr<engine::DisplayObject>> controls);
+
+// What the instruments show for an aircraft: its heading (the card), and for every display what its
+// face shows and its DME label (NM to one decimal, as printed).
+struct Picture {
+    double heading = 0;
+    struct Display {
+        NavDisplay::Reading reading;
+        double DME = 0;
+    };
+    std::vector<Display> displays;
+};
+// True when a reader could not tell the two apart: headings less than a card mark (5 degrees) apart,
+// and on every display the same DME label and, by face, the same flag and deflections less than half
+// a dot (5 units) apart (VOR, HSI: a needle pegged beyond 10 degrees shows only its side), or needles
+// less than 5 degrees apart (ADF: the relative bearing, RMI: the bearing).
+bool samePicture(const Picture& a, const Picture& b);
 
 // Sizes, times and limits.
 inline constexpr double kPhantomSize = 65;  // units, the same picture as the aircraft
@@ -95,10 +127,10 @@ inline constexpr double kNewTestWidth = 90, kNewTestHeight = 44, kNewTestFontSiz
 inline constexpr const char* kNewTestButtonId = "NewTestButton";
 inline constexpr const char* kStartMessage = "Tap the correct aircraft";
 // Finest readings of the instruments: the heading card and the bearing cards are marked every 5
-// degrees, the DME labels show tenths of a mile. Pictures closer than this cannot be told apart.
+// degrees, the deviation dots stand 10 units apart. Pictures closer than this cannot be told apart.
 inline constexpr double kHeadingResolution = 5;
 inline constexpr double kBearingResolution = 5;
-inline constexpr double kDMEResolutionNM = 0.1;
+inline constexpr double kDeflectionResolution = 5;
 
 // The verdicts, one of each list chosen with equal chance.
 const std::vector<std::string>& wrongMessages();
@@ -126,9 +158,10 @@ void removePhantomAircraft(std::function<void()> onComplete = {});
 // of the map window's right edge and one height above its bottom; releasing it opens the next question.
 void showNewTestButton();
 
-// Tap handlers of the phantoms and of the aircraft's topDownSprite; both consume the tap.
-bool phantomTapped(engine::DisplayObject* phantom);
-bool correctAircraftTapped();
+// Tap handlers of the phantoms and of the aircraft's topDownSprite; both consume the tap, except a tap
+// whose touch began before the question was opened, which neither answers nor takes.
+bool phantomTapped(engine::DisplayObject* phantom, const engine::TapEvent& e);
+bool correctAircraftTapped(const engine::TapEvent& e);
 
 // --- what the test is doing, for hosts, tests and the driver ---
 bool isTestRunning();
@@ -144,11 +177,9 @@ std::shared_ptr<engine::widgets::PushButton> newTestButton();
 // x and y in map units; hosts publish it in their screen's state for the driver.
 nlohmann::json publishedState();
 
-// True when two aircraft at map points a and b with headings ha and hb would read the same on the
-// instruments: the same heading to within the card's marks and, for every station, the same bearing
-// and DME distance to within what the displays show.
-bool sameInstrumentPicture(engine::Point a, double ha, engine::Point b, double hb,
-                           const std::vector<engine::Point>& stations, double mapUnitsPerNM);
+// Where the aircraft stands as far as the user is concerned: its position, or while it glides home
+// from a test, the place the glide ends.
+engine::Point settledPosition(const Airplane& airplane);
 
 }  // namespace FindCorrectAircraft
 }  // namespace app

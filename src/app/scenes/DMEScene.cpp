@@ -31,12 +31,24 @@ constexpr double kButtonMargin = 10;  // the buttons from the panel's top-left c
 // ---------------------------------------------------------------------------------------------------
 // Geometry
 
+namespace {
+// The safe area, but reaching to the real left edge: the panel lies under a left-hand cut-out and
+// keeps its own controls clear of it (the safe inset).
+VisibleScreen dmeScreen() {
+    VisibleScreen s = visibleScreen();
+    const double full = fullScreen().left;
+    s.width += s.left - full;
+    s.left = full;
+    return s;
+}
+}  // namespace
+
 DMEGeometry DMEGeometry::compute() {
     DMEGeometry g;
-    g.screen = visibleScreen();
+    g.screen = dmeScreen();
     g.screen.left += 0.0;  // a visible edge at 0 may come as -0
     g.screen.top += 0.0;
-    g.safeInset = engine::Runtime::hasCurrent() ? std::max(0.0, engine::display().safeLeft) : 0;
+    g.safeInset = visibleScreen().left - fullScreen().left;
     g.panelWidth = 260 + g.safeInset;
     g.rightLimit = g.screen.right();
     g.topLimit = g.screen.top;
@@ -380,7 +392,7 @@ std::function<void()> DMEScene::forThisView(Fn fn) {
 }
 
 void DMEScene::create(engine::Group& view, const nlohmann::json&) {
-    const VisibleScreen now = visibleScreen();
+    const VisibleScreen now = dmeScreen();
     auto same = [](const VisibleScreen& a, const VisibleScreen& b) {
         return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height;
     };

@@ -364,11 +364,14 @@ void ILSScene::toggleTestMode() {
     o.shouldMoveNavStation = false;
     o.isILS = true;
     o.mapUnitsPerNM = unitsPerNM;
-    FindCorrectAircraft::startTestMode(o);
+    o.displays = {p.navDisplay};
+    o.coveredAreas = FindCorrectAircraft::coveredBy({p.dropDownBtn, p.topBar});
     // The questions lie about the mirror line 225 units west of the localizer antenna: the window is
-    // centred on it, so that the aircraft and its mirror images are in view (a drag still pans).
+    // centred on it first, so that the aircraft and its mirror images are placed in view (a drag
+    // still pans).
     worldXBeforeTest_ = p.world->worldX;
     p.world->setWorldX(-(p.world->locStation->x - 225));
+    FindCorrectAircraft::startTestMode(o);
     // The test hides the side view and the plan's trail; the side view's trail goes with them.
     p.world->profileArea->contrail->isVisible = false;
 

@@ -347,7 +347,7 @@ void LateralNavScene::writeSettings() {
     if (!parts_) return;
     const Parts& p = *parts_;
     auto& t = settings();
-    const engine::Point plane = p.airplane->getLateralXY();
+    const engine::Point plane = FindCorrectAircraft::settledPosition(*p.airplane);
     t["airplaneX"] = plane.x;
     t["airplaneY"] = plane.y;
     t["HDG"] = p.airplane->getHDG();
@@ -435,7 +435,8 @@ void LateralNavScene::toggleTestMode() {
         if (auto self = weakSelf.lock()) self->setHDGDelegate(heading);
     };
     o.shouldMoveNavStation = true;
-    o.instrumentStations = {p.nav2Station};
+    o.displays = {p.nav1Display, p.nav2Display};
+    o.coveredAreas = FindCorrectAircraft::coveredBy({p.dropDownBtn, p.topBar, p.labels});
     o.mapUnitsPerNM = mapUnitsPerNM;
     FindCorrectAircraft::startTestMode(o);
 

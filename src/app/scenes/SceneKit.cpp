@@ -18,6 +18,17 @@ VisibleScreen visibleScreen() {
     return v;
 }
 
+VisibleScreen fullScreen() {
+    VisibleScreen v = visibleScreen();
+    if (!engine::Runtime::hasCurrent()) return v;
+    const engine::Display& d = engine::display();
+    v.left = d.windowOriginX;
+    v.top = d.windowOriginY;
+    v.width = d.actualContentWidth + d.safeLeft + d.safeRight;
+    v.height = d.actualContentHeight + d.safeTop + d.safeBottom;
+    return v;
+}
+
 std::string platformName() {
     if (!engine::Runtime::hasCurrent() || !engine::rt().platform()) return "";
     return engine::rt().platform()->platformName();

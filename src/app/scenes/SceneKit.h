@@ -20,7 +20,13 @@ struct VisibleScreen {
     double bottom() const { return top + height; }
     double centerX = 375, centerY = 240;  // centre of the content area
 };
+// The part of the screen where controls can be touched: the real screen less its safe-area insets
+// (rounded corners, a notch, the home indicator; none on most screens), as the display metrics give
+// it. Every screen lays out against this, so each keeps its controls inside the safe area.
 VisibleScreen visibleScreen();
+// The whole real screen, insets included: for pictures that may reach under a notch (a map's
+// background), never for controls.
+VisibleScreen fullScreen();
 
 std::string platformName();
 bool isAndroid();

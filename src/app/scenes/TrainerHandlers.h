@@ -98,6 +98,15 @@ class TrainerHandlers {
     }
     void toggleMotionSteering() {
         auto& s = self();
+        // Where no motion reports can come (no sensors, refused, or a page that is not a secure
+        // context), the button says so and stays off instead of claiming the sensors are on.
+        auto* platform = engine::Runtime::hasCurrent() ? engine::rt().platform() : nullptr;
+        if (!s.motionSteeringOn && platform && !platform->motionSensorsAvailable()) {
+            // (the tap turns the button's image after this: turned here first, it ends where it was)
+            if (s.parts_ && s.parts_->motionBtn) s.parts_->motionBtn->toggle();
+            s.quickMessage("Motion sensors unavailable");
+            return;
+        }
         s.motionSteeringOn = !s.motionSteeringOn;
         s.quickMessage(s.motionSteeringOn ? "Motion sensors ON" : "Motion sensors OFF");
         stopMotionListening();

@@ -54,7 +54,8 @@ Point ImageCache::naturalSize(const std::string& path) {
             }
         }
     }
-    sizes_[full] = size;
+    // A file that is not there is looked for again next time: it may yet come (fetched later).
+    if (size.x > 0 && size.y > 0) sizes_[full] = size;
     return size;
 }
 

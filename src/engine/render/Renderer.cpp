@@ -387,8 +387,8 @@ Affine deviceTransform(const Display& d) {
             0,
             0,
             d.pixelsPerUnit,
-            -d.screenOriginX * d.pixelsPerUnit,
-            -d.screenOriginY * d.pixelsPerUnit};
+            -d.windowOriginX * d.pixelsPerUnit,
+            -d.windowOriginY * d.pixelsPerUnit};
 }
 
 void startReadingImages(DisplayObject& root, const Display& display) {

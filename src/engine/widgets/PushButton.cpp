@@ -179,6 +179,9 @@ bool PushButton::onTouch(const TouchEvent& e) {
             if (e.id != activeTouch_) return true;
             bool in = e.phase == TouchPhase::Ended && within(e.x, e.y);
             rt().setFocus(nullptr, e.id);
+            // The press was the button's, and so is the tap it ends with: whatever the release puts
+            // under the finger (the next screen's controls, a new question) does not get it.
+            if (e.phase == TouchPhase::Ended) rt().takeTap(this, e.id);
             activeTouch_ = -1;
             pressed_ = false;
             applyLook();

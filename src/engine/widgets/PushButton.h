@@ -40,7 +40,9 @@ struct ButtonOptions {
     double strokeWidth = 0;
     // Colours; unset ones take the look's own.
     std::optional<Color> fillColor, fillColorOver, labelColor, labelColorOver, strokeColor, strokeColorOver;
-    // Called when a press that began on the button is released over it. Its result is ignored.
+    // Called when a press that began on the button is released over it. Its result is ignored. The tap
+    // that the release makes goes to the button alone (a tap listener on it gets it), never to what
+    // lies under the finger once onRelease has run.
     std::function<bool(const ButtonEvent&)> onRelease;
     // Called for every phase of a press (after the look is updated, before onRelease).
     std::function<bool(const ButtonEvent&)> onEvent;

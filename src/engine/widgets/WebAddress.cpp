@@ -1,8 +1,10 @@
 #include "engine/widgets/WebAddress.h"
 
+#include <algorithm>
 #include <cctype>
-
-#include "engine/widgets/WebView.h"
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace engine::widgets {
 
@@ -47,6 +49,19 @@ std::string htmlEscape(const std::string& text) {
     return out;
 }
 
+std::string messagePage(const std::string& heading, const std::string& detail, const std::string& linkUrl) {
+    std::string html =
+        "<!doctype html><html><body style=\"margin:0; padding:24px 20px; text-align:center; color:#4a5058;"
+        " font-family:'DejaVu Sans',sans-serif; background-color:#f2f3f5\">"
+        "<div style=\"font-size:20px; font-weight:bold; color:#20262e; margin-bottom:10px\">" +
+        htmlEscape(heading) + "</div>";
+    if (!linkUrl.empty())
+        html += "<div style=\"font-size:15px; margin-bottom:10px\"><a href=\"" + htmlEscape(linkUrl) + "\">" +
+                htmlEscape(linkUrl) + "</a></div>";
+    html += "<div style=\"font-size:15px\">" + htmlEscape(detail) + "</div></body></html>";
+    return html;
+}
+
 std::string trimAddress(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r\n");
     if (a == std::string::npos) return "";
@@ -57,6 +72,7 @@ std::string trimAddress(const std::string& s) {
 std::string schemeOf(const std::string& url) {
     size_t colon = url.find(':');
     if (colon == std::string::npos || colon == 0) return "";
+    if (!std::isalpha(static_cast<unsigned char>(url[0]))) return "";
     for (size_t i = 0; i < colon; ++i) {
         char c = url[i];
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.')) return "";
@@ -72,6 +88,70 @@ std::string hostOf(const std::string& url) {
     start += 3;
     size_t end = url.find_first_of("/?#", start);
     return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+bool opensOutside(const std::string& url) {
+    if (std::any_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }))
+        return false;
+    std::string scheme = schemeOf(url);
+    return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel";
+}
+
+std::optional<std::string> resolveLocal(const std::string& baseDir, const std::string& ref) {
+    if (ref.empty() || ref.find('\0') != std::string::npos) return std::nullopt;
+    std::filesystem::path p(ref);
+    if (p.is_absolute()) return std::nullopt;
+    std::filesystem::path joined = (std::filesystem::path(baseDir) / p).lexically_normal();
+    if (joined.empty() || joined == ".") return std::nullopt;
+    if (joined.is_absolute()) return std::nullopt;
+    for (const auto& part : joined)
+        if (part == "..") return std::nullopt;
+    return joined.generic_string();
+}
+
+WebRoute routeAddress(const std::string& rawUrl) {
+    WebRoute r;
+    r.url = trimAddress(rawUrl);
+    if (r.url.empty()) return r;
+    std::string scheme = schemeOf(r.url);
+    if (scheme == "http" || scheme == "https") {
+        r.kind = WebRoute::Kind::Remote;
+        return r;
+    }
+    if (!scheme.empty()) {
+        r.kind = WebRoute::Kind::Unsupported;
+        return r;
+    }
+    std::string path = r.url;
+    if (size_t hash = path.find('#'); hash != std::string::npos) {
+        r.anchor = path.substr(hash + 1);
+        path = path.substr(0, hash);
+    }
+    if (size_t query = path.find('?'); query != std::string::npos) path = path.substr(0, query);
+    auto rel = resolveLocal("", path);
+    if (!rel) {
+        r.kind = WebRoute::Kind::Outside;
+        return r;
+    }
+    r.kind = WebRoute::Kind::Local;
+    r.path = *rel;
+    return r;
+}
+
+std::optional<std::string> readLocalFile(const std::filesystem::path& path, std::string* reason) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        if (reason) *reason = "no such file";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (reason) *reason = "cannot be opened";
+        return std::nullopt;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
 }
 
 }  // namespace engine::widgets

@@ -1,9 +1,10 @@
 #pragma once
-// An embedded web view drawn in the display list. Local pages of the app's resources (content/...)
-// are laid out with litehtml and drawn as ordinary display objects (texts, rectangles, images) inside
-// a clipping container, scrolled by a finger drag or the mouse wheel. One CSS pixel is one content
-// unit. Links to web addresses open the system browser; links to other local pages load in the view;
-// "#name" links scroll to the anchor.
+// An embedded web view, one for every platform: a clipping container in the display list that routes
+// its address (WebAddress.h), keeps its status, title and messages, and scrolls by a finger drag or
+// the mouse wheel. How the page itself is shown is the platform's (Platform::newWebPage): laid out
+// with litehtml into display objects on the desktop, the page's own document over the canvas in the
+// browser. One CSS pixel is one content unit. Links to web addresses open the system browser; links
+// to other local pages load in the view; "#name" links scroll to the anchor.
 //
 // A remote address (http, https) is opened in the system browser, as a desktop user expects, and the
 // view shows the page's title and address with a line saying so. An empty address, an address of a
@@ -16,13 +17,10 @@
 
 #include "engine/DisplayObject.h"
 #include "engine/Runtime.h"
+#include "engine/widgets/WebAddress.h"
+#include "engine/widgets/WebPage.h"
 
 namespace engine::widgets {
-
-class HtmlPainter;
-
-enum class WebViewStatus { Empty, Local, Remote, Failed };
-const char* statusName(WebViewStatus s);
 
 struct WebRequestOptions {
     // Shown for a remote address (which opens in the browser) in place of the page's own title.
@@ -62,11 +60,11 @@ class WebView : public Container {
 
     double viewWidth() const { return clipWidth; }
     double viewHeight() const { return clipHeight; }
-    double documentHeight() const { return docHeight_; }
-    double scrollY() const { return scrollY_; }
+    double documentHeight() const { return shown_->documentHeight(); }
+    double scrollY() const { return shown_->scrollY(); }
     double maxScrollY() const;
     void scrollTo(double y);
-    void scrollBy(double dy) { scrollTo(scrollY_ + dy); }
+    void scrollBy(double dy) { scrollTo(scrollY() + dy); }
 
     // Without a background the page is drawn over whatever lies beneath (the popover's look).
     void setTransparent(bool on);
@@ -80,35 +78,33 @@ class WebView : public Container {
     // was there.
     bool clickAt(double contentX, double contentY);
 
-    // The group that holds the drawn page (scrolled inside the clip).
+    // The group that holds a page drawn in the display list (scrolled inside the clip).
     Group* page() const { return page_.get(); }
+    // How the page is shown (the platform's).
+    WebPage& shownPage() const { return *shown_; }
 
-    // Called by the painter.
+    // Called by the page: a link was followed, the document has a title.
     void onAnchorClick(const std::string& href);
     void setCaption(const std::string& caption) { pageTitle_ = caption; }
 
    private:
-    friend class HtmlPainter;
     void ensureListeners();
     bool onTouch(const TouchEvent& e);
     void showMessage(const std::string& heading, const std::string& detail, const std::string& linkUrl = "");
-    void layoutAndDraw();
+    void showPage(const std::string& path, const std::string& anchor);
     void updateScrollIndicator(bool flash);
     void scrollToAnchor(const std::string& anchor);
     bool openExternal(const std::string& url);
 
-    std::unique_ptr<HtmlPainter> painter_;  // declared before the document: it must outlive it
-    std::shared_ptr<void> doc_;             // litehtml::document
+    std::unique_ptr<WebPage> shown_;
     bool openedInBrowser_ = false;
     std::shared_ptr<RectShape> backdrop_;
     GroupPtr page_;
     std::shared_ptr<RoundedRect> indicator_;
     std::filesystem::path root_;
-    std::string url_, pageTitle_, message_, html_, baseDir_, pendingAnchor_;
+    std::string url_, pageTitle_, message_, html_, baseDir_, path_;
     WebRequestOptions lastOptions_;
     WebViewStatus status_ = WebViewStatus::Empty;
-    double docHeight_ = 0;
-    double scrollY_ = 0;
     bool transparent_ = false;
     bool listening_ = false;
     // Touch being dragged, where it began and the scroll then.
@@ -143,8 +139,5 @@ WebViewPtr showWebPopup(const WebPopupOptions& options);
 void closeWebPopup();
 // The open popup, or null.
 WebViewPtr currentWebPopup();
-
-// Escapes text for use inside HTML.
-std::string htmlEscape(const std::string& text);
 
 }  // namespace engine::widgets

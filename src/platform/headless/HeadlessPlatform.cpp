@@ -9,6 +9,7 @@
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/widgets/HtmlPage.h"
 
 namespace platform {
 
@@ -110,6 +111,10 @@ void dragAlong(engine::Runtime& rt, double x1, double y1, double x2, double y2, 
     rt.advance(kFrameMs);
     rt.injectTouch(engine::TouchPhase::Ended, id, x2, y2);
     rt.advance(kFrameMs);
+}
+
+std::unique_ptr<engine::widgets::WebPage> HeadlessPlatform::newWebPage(engine::widgets::WebView& view) {
+    return engine::widgets::newHtmlPage(view);
 }
 
 }  // namespace platform

@@ -82,6 +82,13 @@ class HeadlessPlatform : public Platform {
         wheelHandler = std::move(h);
     }
     Audio& audio() override { return audio_; }
+    std::unique_ptr<engine::widgets::WebPage> newWebPage(engine::widgets::WebView& view) override;
+    // What a test sets as the screen's safe area (device pixels); none unless set.
+    SafeAreaInsets safeAreaInsets() const override { return safeArea_; }
+    void setSafeAreaInsets(const SafeAreaInsets& insets) { safeArea_ = insets; }
+    // Whether the pretended device has motion sensors (it has unless a test says otherwise).
+    bool motionSensorsAvailable() const override { return motionSensors_; }
+    void setMotionSensorsAvailable(bool on) { motionSensors_ = on; }
     bool captureScreen(Pixels& out) override;
 
     // Renders the runtime's stage at the window's pixel size (the software renderer).
@@ -110,6 +117,8 @@ class HeadlessPlatform : public Platform {
     size_t logRead_ = 0;
     HeadlessAudio audio_{log_};
     engine::Runtime* runtime_ = nullptr;
+    SafeAreaInsets safeArea_;
+    bool motionSensors_ = true;
 };
 
 // Input the way a finger gives it, one frame (1/60 s) between events.

@@ -14,6 +14,8 @@
 #include "engine/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Resources.h"
+#include "engine/widgets/HtmlPage.h"
+#include "engine/widgets/WebAddress.h"
 
 extern char** environ;
 
@@ -219,12 +221,14 @@ void SdlPlatform::setIdleTimer(bool on) {
 
 void SdlPlatform::setAccelerometerInterval(double hz) { accelHz_ = std::clamp(hz, 1.0, 100.0); }
 
+std::unique_ptr<engine::widgets::WebPage> SdlPlatform::newWebPage(engine::widgets::WebView& view) {
+    return engine::widgets::newHtmlPage(view);
+}
+
 bool SdlPlatform::openURL(const std::string& url) {
-    // The address goes to xdg-open as one argument, never through a shell; an address that looks
-    // like an option or carries control characters is refused.
-    bool bad = url.empty() || url[0] == '-' ||
-               std::any_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
-    if (bad) {
+    // The address goes to xdg-open as one argument, never through a shell; only web, mail and phone
+    // addresses without control characters go (so none can look like an option either).
+    if (!engine::widgets::opensOutside(url)) {
         engine::print("openURL: refusing \"" + url + "\"");
         return false;
     }

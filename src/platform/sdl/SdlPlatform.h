@@ -62,6 +62,9 @@ class SdlPlatform : public Platform {
         wheelHandler_ = std::move(handler);
     }
     Audio& audio() override;
+    // The desktop lays pages out itself (litehtml); its window has no cut-outs.
+    std::unique_ptr<engine::widgets::WebPage> newWebPage(engine::widgets::WebView& view) override;
+    SafeAreaInsets safeAreaInsets() const override { return {}; }
     bool captureScreen(Pixels& out) override;
 
     // The runtime whose display follows the window and whose stage is drawn.

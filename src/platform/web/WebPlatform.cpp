@@ -1,6 +1,7 @@
 #include "platform/web/WebPlatform.h"
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -9,7 +10,10 @@
 #include <cstring>
 
 #include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Store.h"
 #include "engine/render/Renderer.h"
+#include "engine/widgets/WebAddress.h"
 #include "platform/web/WebViewDom.h"
 
 // Browser pieces that html5.h does not cover.
@@ -34,6 +38,99 @@ EM_JS(char*, skelmir_user_agent, (), {
     var p = _malloc(n);
     stringToUTF8(s, p, n);
     return p;
+});
+// clang-format on
+
+// What kind of device the page runs on: 2 an iPhone or iPad (an iPad may say it is a Mac, but a Mac
+// has no touch screen), 1 another touch device, 0 a desktop browser.
+// clang-format off
+EM_JS(int, skelmir_device_kind, (), {
+    var ua = navigator.userAgent || "";
+    var points = navigator.maxTouchPoints || 0;
+    if (/iPhone|iPad|iPod/.test(ua) || (/Macintosh/.test(ua) && points > 1)) return 2;
+    var coarse = !!(window.matchMedia && matchMedia("(pointer: coarse)").matches);
+    return points > 0 && (coarse || /Android|Mobile/.test(ua)) ? 1 : 0;
+});
+// clang-format on
+
+// The safe area's insets in CSS pixels, read from a hidden element padded by env(safe-area-inset-*)
+// (page.css), and watched: a change of the insets (a turn of the phone, the browser's bars) wakes
+// the app. out: left, top, right, bottom.
+// clang-format off
+EM_JS(void, skelmir_safe_area, (double* out), {
+    var p = document.getElementById("safe-area");
+    var l = 0, t = 0, r = 0, b = 0;
+    if (p) {
+        var s = getComputedStyle(p);
+        l = parseFloat(s.paddingLeft) || 0; t = parseFloat(s.paddingTop) || 0;
+        r = parseFloat(s.paddingRight) || 0; b = parseFloat(s.paddingBottom) || 0;
+        if (!Module.skelmirSafeWatch && window.ResizeObserver) {
+            Module.skelmirSafeWatch = new ResizeObserver(function() { if (Module._skelmir_wake) Module._skelmir_wake(); });
+            Module.skelmirSafeWatch.observe(p);
+        }
+    }
+    HEAPF64[(out >> 3) + 0] = l; HEAPF64[(out >> 3) + 1] = t;
+    HEAPF64[(out >> 3) + 2] = r; HEAPF64[(out >> 3) + 3] = b;
+});
+// clang-format on
+
+// Hands a file to the browser's downloads.
+// clang-format off
+EM_JS(int, skelmir_download, (const char* name, const unsigned char* data, int size, const char* type), {
+    try {
+        var blob = new Blob([HEAPU8.slice(data, data + size)], {type: UTF8ToString(type)});
+        var url = URL.createObjectURL(blob);
+        var a = document.createElement("a");
+        a.href = url;
+        a.download = UTF8ToString(name);
+        a.style.display = "none";
+        document.body.appendChild(a);
+        a.click();
+        a.remove();
+        setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
+        Module.skelmirDownloads = (Module.skelmirDownloads || []).concat([a.download]);
+        return 1;
+    } catch (e) {
+        console.warn("screenshot: the browser did not take the download: " + e);
+        return 0;
+    }
+});
+// clang-format on
+
+// The page's notes show over the menu alone: it hears of each change of screen.
+// clang-format off
+EM_JS(void, skelmir_scene_shown, (const char* name), {
+    var n = UTF8ToString(name);
+    Module.skelmirScene = n;
+    if (Module.onScene) Module.onScene(n);
+});
+// clang-format on
+
+// Fetches a file of the site into the page's file system (a help slide when help first opens);
+// Module._skelmir_fetched(token, ok) says when it is there.
+// clang-format off
+EM_JS(void, skelmir_fetch_file, (const char* url, const char* path, int token), {
+    var u = UTF8ToString(url), p = UTF8ToString(path);
+    fetch(u).then(function(r) {
+        if (!r.ok) throw new Error("HTTP " + r.status);
+        return r.arrayBuffer();
+    }).then(function(b) {
+        var dir = p.substring(0, p.lastIndexOf("/"));
+        if (dir) FS.mkdirTree(dir);
+        FS.writeFile(p, new Uint8Array(b));
+        Module._skelmir_fetched(token, 1);
+    }).catch(function(e) {
+        console.warn("fetch: " + u + " did not come: " + e);
+        Module._skelmir_fetched(token, 0);
+    });
+});
+// clang-format on
+
+// 0 where motion reports cannot come: not a secure context (browsers give sensors only to those) or
+// no motion events at all; 1 otherwise.
+// clang-format off
+EM_JS(int, skelmir_motion_possible, (), {
+    return window.isSecureContext && typeof DeviceMotionEvent !== "undefined" ? 1 : 0;
 });
 // clang-format on
 
@@ -177,8 +274,17 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
 
 EM_BOOL onMotion(int, const EmscriptenDeviceMotionEvent* e, void*) {
     WebPlatform* p = currentWebPlatform();
-    if (!p || !(e->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY))
-        return EM_FALSE;
+    if (!p) return EM_FALSE;
+    // A browser without a sensor behind the events sends them with empty readings (null, taken as
+    // 0): a real device always feels gravity.
+    double gx = e->accelerationIncludingGravityX, gy = e->accelerationIncludingGravityY,
+           gz = e->accelerationIncludingGravityZ;
+    bool values =
+        (e->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY) &&
+        std::isfinite(gx) && std::isfinite(gy) && std::isfinite(gz) &&
+        std::abs(gx) + std::abs(gy) + std::abs(gz) > 0.5;
+    p->motionReport(values);
+    if (!values) return EM_FALSE;
     p->motion(e->accelerationIncludingGravityX, e->accelerationIncludingGravityY,
               e->accelerationIncludingGravityZ, emscripten_get_now());
     return EM_FALSE;
@@ -233,23 +339,35 @@ WebPlatform* currentWebPlatform() { return gPlatform; }
 
 WebPlatform::WebPlatform() {
     gPlatform = this;
+    int kind = skelmir_device_kind();
+    platformName_ = kind == 2 ? "ios" : kind == 1 ? "android" : "desktop";
     storage_.restore();
+    // The store says which files it wrote; only those go to the browser's storage.
+    engine::store::setChangeObserver([this](const std::filesystem::path& file) {
+        storage_.changed(file);
+        wake();
+    });
     backend_ = std::make_unique<WebGlBackend>("#canvas");
     if (!backend_->ok()) {
         engine::print("web: " + backend_->failure());
-        // clang-format off
-        EM_ASM({
-            var m = document.getElementById("failure");
-            if (m) { m.textContent = UTF8ToString($0); m.style.display = "flex"; }
-        }, backend_->failure().c_str());
-        // clang-format on
+        EM_ASM(
+            {
+                var m = document.getElementById("failure");
+                if (m) {
+                    m.textContent = UTF8ToString($0);
+                    m.style.display = "flex";
+                }
+            },
+            backend_->failure().c_str());
         backend_.reset();
     }
     updateSize();
 }
 
 WebPlatform::~WebPlatform() {
+    engine::store::setChangeObserver({});
     storage_.sync();
+    if (timer_) emscripten_clear_timeout(timer_);
     if (gPlatform == this) gPlatform = nullptr;
 }
 
@@ -257,7 +375,15 @@ std::string WebPlatform::osVersion() const {
     char* ua = skelmir_user_agent();
     std::string s = ua ? ua : "";
     std::free(ua);
-    // "Android 13" gives "13"; elsewhere the browser's own description is all there is.
+    // "Android 13" gives "13", "iPhone OS 17_4" "17.4"; elsewhere the browser's own description is
+    // all there is.
+    if (auto os = s.find("OS "); platformName_ == "ios" && os != std::string::npos) {
+        size_t start = os + 3, end = start;
+        while (end < s.size() && (std::isdigit(static_cast<unsigned char>(s[end])) || s[end] == '_')) ++end;
+        std::string v = s.substr(start, end - start);
+        std::replace(v.begin(), v.end(), '_', '.');
+        if (!v.empty()) return v;
+    }
     auto at = s.find("Android ");
     if (at != std::string::npos) {
         size_t start = at + 8, end = start;
@@ -268,14 +394,45 @@ std::string WebPlatform::osVersion() const {
 }
 
 bool WebPlatform::openURL(const std::string& url) {
-    // Only web and mail addresses leave the page; anything else (javascript:, data:) is refused.
-    auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
-    bool bad = std::any_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
-    if (bad || !(starts("http://") || starts("https://") || starts("mailto:"))) {
+    // Only web, mail and phone addresses leave the page (schemes in any case); anything else
+    // (javascript:, data:) is refused.
+    if (!engine::widgets::opensOutside(url)) {
         engine::print("openURL: refusing \"" + url + "\"");
         return false;
     }
     return skelmir_open_tab(url.c_str()) != 0;
+}
+
+std::unique_ptr<engine::widgets::WebPage> WebPlatform::newWebPage(engine::widgets::WebView& view) {
+    return newDomPage(view);
+}
+
+bool WebPlatform::savePicture(const std::filesystem::path& path, const Pixels& pixels, std::string* where) {
+    std::vector<unsigned char> png;
+    if (!engine::encodePNG(pixels, png)) return false;
+    std::string name = path.filename().string();
+    if (!skelmir_download(name.c_str(), png.data(), int(png.size()), "image/png")) return false;
+    if (where) *where = "the browser's downloads as " + name;
+    return true;
+}
+
+bool WebPlatform::motionSensorsAvailable() const {
+    if (motionRefused_ || motionSeen_ < 0 || !skelmir_motion_possible()) return false;
+    // A desktop browser has the events but no sensor behind them: only reports with values count.
+    return platformName_ != "desktop" || motionSeen_ > 0;
+}
+
+void WebPlatform::motionReport(bool withValues) {
+    // Reports without values (a browser with the events but no sensor) say so until real ones come.
+    if (withValues)
+        motionSeen_ = 1;
+    else if (motionSeen_ == 0)
+        motionSeen_ = -1;
+}
+
+void WebPlatform::motionRefused() {
+    motionRefused_ = true;
+    engine::print("motion: the browser refused the motion sensors");
 }
 
 void WebPlatform::requestExit() {
@@ -309,10 +466,80 @@ void WebPlatform::attach(engine::Runtime* runtime) {
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
     emscripten_set_webglcontextlost_callback(canvas, nullptr, EM_FALSE, onContextLost);
     emscripten_set_webglcontextrestored_callback(canvas, nullptr, EM_FALSE, onContextRestored);
-    skelmir_install_history();
+    // Where the app reads a back key, the browser's back button is it. On iOS the trainer's own
+    // "< Back" is the way back (a home-screen app has no browser back button), and a desktop
+    // browser's back leaves the page as it leaves any other.
+    if (platformName_ == "android") skelmir_install_history();
+    startMs_ = emscripten_get_now();
+    wake();
 }
 
-engine::Display WebPlatform::currentDisplay() const { return engine::Display::letterbox(pixelW_, pixelH_); }
+double WebPlatform::clockMs() const { return emscripten_get_now() - startMs_; }
+
+// Input arrives between frames: the app's clock is moved on to now first, so that what the input
+// starts (a transition, a timer, a double tap's timing) starts now and not at the last frame.
+void WebPlatform::toAppClock() {
+    if (runtime_) runtime_->setClock(clockMs());
+}
+
+void WebPlatform::wake() {
+    if (framePending_ || !runtime_ || halted_) return;
+    framePending_ = true;
+    emscripten_request_animation_frame(onAnimationFrame, this);
+}
+
+EM_BOOL WebPlatform::onAnimationFrame(double, void* self) {
+    auto* p = static_cast<WebPlatform*>(self);
+    p->framePending_ = false;
+    if (gPlatform != p || p->halted_) return EM_FALSE;
+    std::string failure;
+    try {
+        p->frame();
+    } catch (const std::exception& e) {
+        failure = std::string("frame: ") + e.what();
+    } catch (...) {
+        failure = "frame: an unknown error";
+    }
+    if (!failure.empty()) {
+        p->halted_ = true;
+        if (p->timer_) emscripten_clear_timeout(p->timer_);
+        p->timer_ = 0;
+        if (p->stopped_) p->stopped_(failure);
+        return EM_FALSE;
+    }
+    if (!p->toldFirst_ && p->frames_ >= 1) {
+        p->toldFirst_ = true;
+        if (p->firstFrame_) p->firstFrame_();
+    }
+    return EM_FALSE;
+}
+
+void WebPlatform::onTimer(void* self) {
+    auto* p = static_cast<WebPlatform*>(self);
+    p->timer_ = 0;
+    if (gPlatform == p) p->wake();
+}
+
+// After a frame: the next one at once while something moves, else when the app's next timer falls
+// due, else none until something happens.
+void WebPlatform::scheduleNext() {
+    if (!runtime_ || exitRequested_) return;
+    if (runtime_->wantsFrames() || storage_.hasChanges()) {
+        wake();
+        return;
+    }
+    double due = runtime_->nextTimerDue();
+    if (!std::isfinite(due)) return;
+    if (timer_ && timerDue_ <= due) return;  // an earlier wake-up is set already
+    if (timer_) emscripten_clear_timeout(timer_);
+    timerDue_ = due;
+    timer_ = emscripten_set_timeout(onTimer, std::max(0.0, due - clockMs()), this);
+}
+
+engine::Display WebPlatform::currentDisplay() const {
+    return engine::Display::letterboxSafe(pixelW_, pixelH_, safeArea_.left, safeArea_.top, safeArea_.right,
+                                          safeArea_.bottom);
+}
 
 void WebPlatform::updateSize() {
     // The canvas fills the page; its backing store has one pixel per device pixel, so nothing is
@@ -327,6 +554,9 @@ void WebPlatform::updateSize() {
         pixelH_ = h;
         emscripten_set_canvas_element_size("#canvas", w, h);
     }
+    double css[4] = {0, 0, 0, 0};
+    skelmir_safe_area(css);
+    safeArea_ = {css[0] * ratio, css[1] * ratio, css[2] * ratio, css[3] * ratio};
 }
 
 void WebPlatform::updateDisplay() {
@@ -337,12 +567,15 @@ void WebPlatform::updateDisplay() {
 void WebPlatform::resized() {
     updateSize();
     updateDisplay();
+    wake();
 }
 
-void WebPlatform::frame(double nowMs) {
+void WebPlatform::frame() {
     if (!runtime_) return;
-    resized();
-    runtime_->step(nowMs);
+    updateSize();
+    updateDisplay();
+    runtime_->step(clockMs());
+    ++steps_;
     // Drawn only when the picture changed: a WebGL canvas left alone in a frame keeps showing what
     // it showed, so an idle screen costs the phone no drawing.
     if (backend_ && !backend_->isLost()) {
@@ -357,6 +590,42 @@ void WebPlatform::frame(double nowMs) {
     }
     placeWebViews(*runtime_);
     storage_.sync();
+    if (const std::string& scene = runtime_->scenes().currentName(); scene != sceneShown_) {
+        sceneShown_ = scene;
+        skelmir_scene_shown(scene.c_str());
+    }
+    scheduleNext();
+}
+
+bool WebPlatform::fetchResource(const std::string& path, std::function<void(bool)> done) {
+    // Only the help slides stay on the server until they are wanted (everything else is packaged).
+    std::error_code ec;
+    auto rel = engine::widgets::resolveLocal("", path);
+    if (!rel || rel->rfind("content/helpImages/", 0) != 0 || failedFetches_.count(*rel) ||
+        std::filesystem::exists(resourceDirectory() / *rel, ec))
+        return false;
+    auto& waiting = fetching_[*rel];
+    waiting.push_back(std::move(done));
+    if (waiting.size() > 1) return true;  // already on its way
+    int token = nextFetch_++;
+    fetchTokens_[token] = *rel;
+    skelmir_fetch_file(rel->c_str(), (resourceDirectory() / *rel).c_str(), token);
+    return true;
+}
+
+void WebPlatform::fetched(int token, bool ok) {
+    auto t = fetchTokens_.find(token);
+    if (t == fetchTokens_.end()) return;
+    std::string rel = t->second;
+    fetchTokens_.erase(t);
+    // One that could not come (offline before help was ever opened) is not asked for again.
+    if (!ok) failedFetches_.insert(rel);
+    auto waiting = std::move(fetching_[rel]);
+    fetching_.erase(rel);
+    toAppClock();
+    for (auto& f : waiting)
+        if (f) f(ok);
+    wake();
 }
 
 bool WebPlatform::captureScreen(Pixels& out) {
@@ -382,8 +651,10 @@ void WebPlatform::touch(engine::TouchPhase phase, long browserId, double px, dou
     }
     int id = it->second;
     if (phase == engine::TouchPhase::Ended || phase == engine::TouchPhase::Cancelled) fingers_.erase(it);
+    toAppClock();
     engine::Point c = runtime_->display().toContent(px, py);
     runtime_->injectTouch(phase, id, c.x, c.y);
+    wake();
 }
 
 void WebPlatform::mouse(engine::TouchPhase phase, double px, double py) {
@@ -393,19 +664,26 @@ void WebPlatform::mouse(engine::TouchPhase phase, double px, double py) {
     else if (!mouseDown_)
         return;
     if (phase == engine::TouchPhase::Ended) mouseDown_ = false;
+    toAppClock();
     engine::Point c = runtime_->display().toContent(px, py);
     runtime_->injectTouch(phase, 0, c.x, c.y);
+    wake();
 }
 
 void WebPlatform::wheel(double px, double py, double steps) {
     if (!runtime_) return;
+    toAppClock();
     engine::Point c = runtime_->display().toContent(px, py);
     runtime_->injectWheel(c.x, c.y, steps);
     if (wheelHandler_) wheelHandler_(c.x, c.y, steps);
+    wake();
 }
 
 void WebPlatform::key(const std::string& name, bool down) {
-    if (runtime_) runtime_->injectKey(name, down ? engine::KeyPhase::Down : engine::KeyPhase::Up);
+    if (!runtime_) return;
+    toAppClock();
+    runtime_->injectKey(name, down ? engine::KeyPhase::Down : engine::KeyPhase::Up);
+    wake();
 }
 
 void WebPlatform::back() {
@@ -416,23 +694,23 @@ void WebPlatform::back() {
 void WebPlatform::motion(double ax, double ay, double az, double nowMs) {
     if (!runtime_ || nowMs - lastAccelMs_ < 1000.0 / accelHz_) return;
     lastAccelMs_ = nowMs;
+    toAppClock();
     // Browsers give the reaction to gravity in m/s^2 (a phone lying face up reads +9.8 on z), Safari
     // on iOS the other way round; reports carry gravity itself in g.
-    static const double sign = [] {
-        char* ua = skelmir_user_agent();
-        std::string s = ua ? ua : "";
-        std::free(ua);
-        bool ios = s.find("iPhone") != std::string::npos || s.find("iPad") != std::string::npos ||
-                   s.find("iPod") != std::string::npos;
-        return ios ? 1.0 : -1.0;
-    }();
+    const double sign = platformName_ == "ios" ? 1.0 : -1.0;
     constexpr double g = 9.80665;
     runtime_->injectAccelerometer(sign * ax / g, sign * ay / g, sign * az / g);
+    // Reports come many times a second: they cost a frame only where they started something (a
+    // flying trainer runs its frames anyway), so a still menu stays still.
+    scheduleNext();
 }
 
 void WebPlatform::orientation(const std::string& name) {
     orientation_ = name;
-    if (runtime_) runtime_->injectOrientation(name);
+    if (!runtime_) return;
+    toAppClock();
+    runtime_->injectOrientation(name);
+    wake();
 }
 
 void WebPlatform::contextLost() {
@@ -444,11 +722,14 @@ void WebPlatform::contextLost() {
 void WebPlatform::contextRestored() {
     shown_.reset();  // the new context shows nothing yet
     if (backend_ && backend_->restored()) engine::print("render: the WebGL context is back");
+    wake();
 }
 
 void WebPlatform::visibility(bool hidden) {
     if (!runtime_) return;
+    toAppClock();
     runtime_->injectSystem(hidden ? "applicationSuspend" : "applicationResume");
+    wake();
     // The page may be closed while hidden: whatever changed is in storage before that.
     if (hidden) storage_.sync();
 }
@@ -457,4 +738,19 @@ void WebPlatform::visibility(bool hidden) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void skelmir_back() {
     if (platform::WebPlatform* p = platform::currentWebPlatform()) p->back();
+}
+
+// The page's own scripts: something changed outside the app's events (the safe area, a query).
+extern "C" EMSCRIPTEN_KEEPALIVE void skelmir_wake() {
+    if (platform::WebPlatform* p = platform::currentWebPlatform()) p->wake();
+}
+
+// The user (or the browser) refused the motion sensors when the page asked for them.
+extern "C" EMSCRIPTEN_KEEPALIVE void skelmir_motion_refused() {
+    if (platform::WebPlatform* p = platform::currentWebPlatform()) p->motionRefused();
+}
+
+// A file asked for with fetchResource arrived (ok) or could not come.
+extern "C" EMSCRIPTEN_KEEPALIVE void skelmir_fetched(int token, int ok) {
+    if (platform::WebPlatform* p = platform::currentWebPlatform()) p->fetched(token, ok != 0);
 }

@@ -106,52 +106,42 @@ void WebStorage::restore() {
         std::free(data);
         std::ofstream out(dir_ / name, std::ios::binary | std::ios::trunc);
         out << bytes;
-        if (!out) {
-            engine::print("storage: cannot lay out " + name);
-            continue;
-        }
-        stored_[name] = std::move(bytes);
+        if (!out) engine::print("storage: cannot lay out " + name);
     }
 }
 
-bool WebStorage::sync() {
-    bool ok = true;
-    std::map<std::string, std::string> now;
+void WebStorage::changed(const fs::path& file) {
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(dir_, ec)) {
-        if (!entry.is_regular_file(ec)) continue;
-        std::string name = entry.path().filename().string();
-        // A save in progress (the store's temporary file) is not a settings file yet.
-        if (name.find(".tmp-") != std::string::npos) continue;
-        std::string bytes;
-        if (readFile(entry.path(), bytes)) now[name] = std::move(bytes);
-    }
-    for (const auto& [name, bytes] : now) {
-        auto it = stored_.find(name);
-        if (it != stored_.end() && it->second == bytes) continue;
-        if (auto r = refused_.find(name); r != refused_.end() && r->second == bytes) {
-            ok = false;
+    fs::path parent = file.parent_path();
+    if (parent.empty() || !fs::equivalent(parent, dir_, ec)) return;
+    std::string name = file.filename().string();
+    // A save in progress (the store's temporary file) is not a settings file yet.
+    if (!plainName(name) || name.find(".tmp-") != std::string::npos) return;
+    dirty_.insert(name);
+}
+
+bool WebStorage::sync() {
+    if (dirty_.empty()) return true;
+    bool ok = true;
+    std::set<std::string> names;
+    names.swap(dirty_);
+    for (const std::string& name : names) {
+        std::error_code ec;
+        fs::path file = dir_ / name;
+        if (!fs::is_regular_file(file, ec)) {
+            skelmir_storage_remove(name.c_str());
             continue;
         }
-        if (skelmir_storage_set(name.c_str(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                                int(bytes.size()))) {
-            stored_[name] = bytes;
-        } else {
+        std::string bytes;
+        if (!readFile(file, bytes)) continue;
+        if (!skelmir_storage_set(name.c_str(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                                 int(bytes.size()))) {
             ok = false;
-            refused_[name] = bytes;
             if (!warned_)
                 engine::print("storage: the browser refused to keep " + name +
                               "; it lasts until the page closes");
             warned_ = true;
         }
-    }
-    for (auto it = stored_.begin(); it != stored_.end();) {
-        if (now.count(it->first)) {
-            ++it;
-            continue;
-        }
-        skelmir_storage_remove(it->first.c_str());
-        it = stored_.erase(it);
     }
     return ok;
 }

@@ -86,6 +86,7 @@ void TopBarMenuButton::build() {
 bool TopBarMenuButton::onControlTap(const engine::TapEvent& e) {
     // A disabled button lets the tap go on to whatever lies beneath it.
     if (!isEnabled_) return false;
+    if (tapGate_ && !tapGate_(e)) return true;
     // The handler may leave the screen and take this button with it.
     auto self = sharedAs<TopBarMenuButton>();
     runHandler(&e);

@@ -60,6 +60,9 @@ class TopBarMenuButton : public engine::Group {
     void setEnabled(bool on);
     // What a user's tap does, whether or not the button is enabled: handler (without event), then toggle.
     void tap();
+    // Asked before a user's tap acts (the bar holding the button sets it): a tap it refuses does
+    // nothing and goes no further. Not asked by tap().
+    void setTapGate(std::function<bool(const engine::TapEvent&)> gate) { tapGate_ = std::move(gate); }
 
     // The label shown now ("" for an image button) and the image shown now ("" for a text button).
     std::string currentLabel() const;
@@ -90,6 +93,7 @@ class TopBarMenuButton : public engine::Group {
     engine::GroupPtr imageGroup_;
     engine::ImagePtr image_;
     engine::ImagePtr badge_;
+    std::function<bool(const engine::TapEvent&)> tapGate_;
 };
 using TopBarMenuButtonPtr = std::shared_ptr<TopBarMenuButton>;
 

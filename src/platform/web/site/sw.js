@@ -1,0 +1,71 @@
+// The trainer offline: this worker keeps the whole site in one cache named after the build, serves
+// it from there (so a reload with nothing changed costs nothing, and no network is needed at all
+// after the first load), and tells the page when a newer build is ready. The build writes the
+// version and the list of files below (scripts/web-sw.py).
+"use strict";
+const VERSION = "__VERSION__";
+const CACHE = "skelmir-" + VERSION;
+// What every page needs; the pictures of one density and the help slides join the cache when the
+// page first uses them.
+const PRECACHE = __PRECACHE__;
+
+self.addEventListener("install", (event) => {
+  // Each file is checked with the server (the browser's own cache answers "not modified" for what
+  // the page has just loaded), so installing after a first load costs little.
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(PRECACHE.map((u) => new Request(u, { cache: "no-cache" })))));
+});
+
+self.addEventListener("activate", (event) => {
+  event.waitUntil((async () => {
+    for (const name of await caches.keys())
+      if (name.startsWith("skelmir-") && name !== CACHE) await caches.delete(name);
+    await self.clients.claim();
+  })());
+});
+
+self.addEventListener("message", (event) => {
+  const m = event.data || {};
+  if (m.type === "activate") self.skipWaiting();
+  // Files the page loaded before this worker took over (the pictures of its density): kept too.
+  if (m.type === "keep" && Array.isArray(m.urls)) {
+    event.waitUntil(caches.open(CACHE).then(async (cache) => {
+      for (const u of m.urls) {
+        const url = new URL(u, self.registration.scope);
+        if (url.origin !== self.location.origin || (await cache.match(url))) continue;
+        try {
+          const r = await fetch(url, { cache: "no-cache" });
+          if (r.ok) await cache.put(url, r);
+        } catch (e) {}
+      }
+    }));
+  }
+  if (m.type === "version" && event.source) event.source.postMessage({ type: "version", version: VERSION });
+});
+
+self.addEventListener("fetch", (event) => {
+  const req = event.request;
+  const url = new URL(req.url);
+  if (req.method !== "GET" || url.origin !== self.location.origin) return;
+  event.respondWith((async () => {
+    const cache = await caches.open(CACHE);
+    // The app's page under any query is the one page (a web view's page in its frame is its own).
+    const scope = new URL("./", self.registration.scope);
+    const appPage = url.pathname === scope.pathname || url.pathname === scope.pathname + "index.html";
+    const key = appPage ? scope.href : url.origin + url.pathname;
+    const hit = (await cache.match(key)) || (await cache.match(req, { ignoreSearch: true }));
+    if (hit) return hit;
+    try {
+      const r = await fetch(req);
+      // The site's own files are kept as they come (what the page fetches later: help slides, a
+      // page's picture); answers that are not files are not.
+      if (r.ok && r.type === "basic" && !url.pathname.endsWith("/sw.js")) cache.put(key, r.clone());
+      return r;
+    } catch (e) {
+      if (req.mode === "navigate" && req.destination === "document") {
+        const page = await cache.match(scope.href);
+        if (page) return page;
+      }
+      return new Response("offline, and this file was never loaded", { status: 503, headers: { "Content-Type": "text/plain" } });
+    }
+  })());
+});
