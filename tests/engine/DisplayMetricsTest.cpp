@@ -49,23 +49,32 @@ TEST(DisplayMetrics, AWindowOfAnotherShapeIsToldOnceAndTheSameShapeNotAtAll) {
     std::vector<std::string> heard;
     rt.addSystemListener([&](const SystemEvent& e) { heard.push_back(e.type); });
     struct Step {
-        double pw, ph;
+        const char* what;
+        Display d;
         bool taken, told;  // the new metrics, "displayResized"
     };
     const Step steps[] = {
-        {1500, 960, false, false},  // the same window
-        {3000, 1920, true, false},  // twice the pixels, the same visible area: new pictures, no new layout
-        {1600, 960, true, true},    // wider: the screens lay themselves out again
-        {1600, 960, false, false}, {750, 600, true, true},  // taller
+        {"the same window", Display::letterbox(1500, 960), false, false},
+        // New pictures, no new layout.
+        {"twice the pixels, the same visible area", Display::letterbox(3000, 1920), true, false},
+        {"wider: the screens lay themselves out again", Display::letterbox(1600, 960), true, true},
+        {"the same again", Display::letterbox(1600, 960), false, false},
+        {"taller", Display::letterbox(750, 600), true, true},
+        // A notch on the left: the same window, but the controls move inside the safe area.
+        {"a safe-area inset", Display::letterboxSafe(750, 600, 40, 0, 0, 0), true, true},
+        {"the same inset", Display::letterboxSafe(750, 600, 40, 0, 0, 0), false, false},
+        {"the inset gone", Display::letterbox(750, 600), true, true},
     };
     for (const Step& s : steps) {
         heard.clear();
         Display before = rt.display();
-        rt.updateDisplay(Display::letterbox(s.pw, s.ph));
-        EXPECT_EQ(rt.display().pixelWidth, s.taken ? s.pw : before.pixelWidth) << s.pw << "x" << s.ph;
-        EXPECT_EQ(rt.display().pixelsPerUnit, Display::letterbox(s.pw, s.ph).pixelsPerUnit)
-            << s.pw << "x" << s.ph;
+        rt.updateDisplay(s.d);
+        const Display& now = rt.display();
+        EXPECT_EQ(now.pixelWidth, s.d.pixelWidth) << s.what;
+        EXPECT_EQ(now.pixelsPerUnit, s.d.pixelsPerUnit) << s.what;
+        EXPECT_EQ(now.safeLeft, s.d.safeLeft) << s.what;
+        EXPECT_EQ(!now.sameWindowAs(before), s.taken) << s.what;
         EXPECT_EQ(heard, s.told ? std::vector<std::string>{"displayResized"} : std::vector<std::string>{})
-            << s.pw << "x" << s.ph;
+            << s.what;
     }
 }
