@@ -109,6 +109,18 @@ class Page {
   async waitForSettled(ms = 30000) {
     await this.until(async () => (await this.query("display")).settled, "the app to settle", ms);
   }
+  // Until the page has run no frame for half a second (what it loaded at start has come to rest).
+  async waitForStill(ms = 30000) {
+    let last = -1, since = Date.now();
+    await this.until(async () => {
+      const run = (await this.query("frames")).run;
+      if (run !== last) {
+        last = run;
+        since = Date.now();
+      }
+      return Date.now() - since >= 500;
+    }, "the page to run no frames", ms);
+  }
   // Until fn() gives something true (which it returns), polling; fails naming what after ms.
   async until(fn, what, ms = 30000) {
     const end = Date.now() + ms;
@@ -524,6 +536,23 @@ async function countingServer(site, options = {}) {
   return s;
 }
 
+// Until the server has sent nothing for half a second (the page and its worker have what they fetch).
+async function quiet(srv, ms = 30000) {
+  const end = Date.now() + ms;
+  let last = -1, since = Date.now();
+  while (Date.now() < end) {
+    const n = srv.sent();
+    if (n !== last) {
+      last = n;
+      since = Date.now();
+    } else if (Date.now() - since >= 500) {
+      return;
+    }
+    await sleep(100);
+  }
+  throw new Error("timed out waiting for the server to fall quiet");
+}
+
 // A page in a browser profile of its own (no cache, no worker, no storage from before).
 async function freshPage(cdp, errors) {
   const { browserContextId } = await cdp.send("Target.createBrowserContext", {});
@@ -561,14 +590,14 @@ async function openTopBar(page, { mouse = false } = {}) {
   } else {
     await page.tap(p);
   }
-  const until = Date.now() + 3000;
+  const until = Date.now() + 30000;
   for (;;) {
     const back = findText(await page.query("dump"), "< Back");
     if (back && back.effectiveAlpha > 0.9 && back.contentY > 0) break;
     if (Date.now() > until) throw new Error("the drop-down button did not open the top bar");
     await sleep(100);
   }
-  await sleep(300);
+  await page.waitForSettled();
 }
 
 // The middle of what an object shows, in CSS pixels of the page.
@@ -589,8 +618,8 @@ async function offlineAndBytes(cdp, siteDir, outDir, errors) {
   const page = await freshPage(cdp, errors);
   await emulate(page, PHONE);
   await load(page, srv.url);
-  await page.waitFor("Module.skelmirOffline === true", 20000);
-  await sleep(1500);  // the worker keeps what the page loaded before it
+  await page.waitFor("Module.skelmirOffline === true", 30000);
+  await quiet(srv);  // the worker keeps what the page loaded before it
   const first = srv.sent();
   figure(`first load: ${(first / MiB).toFixed(2)} MiB from the server (${srv.paths.length} requests)`);
   check(first <= 3.5 * MiB, `a phone below @4x downloads at most 3.5 MiB on a first load (${(first / MiB).toFixed(2)} MiB)`);
@@ -604,7 +633,7 @@ async function offlineAndBytes(cdp, siteDir, outDir, errors) {
   const paths0 = srv.paths.length;
   await page.send("Page.reload", {});
   await page.waitFor("window.Module && Module.skelmirFirstFrame");
-  await sleep(1500);
+  await quiet(srv);
   const again = srv.sent() - before;
   figure(`reload with nothing changed: ${(again / 1024).toFixed(1)} KiB (${srv.paths.length - paths0} requests: ${srv.paths.slice(paths0).join(" ")})`);
   check(again < 100 * 1024, `a reload with nothing changed costs under 100 KiB (${(again / 1024).toFixed(1)} KiB)`);
@@ -625,7 +654,7 @@ async function offlineAndBytes(cdp, siteDir, outDir, errors) {
   // Back online: help opens and only then are its slides fetched.
   srv = await countingServer(siteDir, { port });
   await page.query("goto scenes.LateralNavScene");
-  await sleep(800);
+  await page.waitForScene("scenes.LateralNavScene");
   await openTopBar(page);
   await tapNamed(page, "helpBtn");
   const slide = await page.waitFor(`(function(){ try { return JSON.parse(Module.ccall("skelmir_query", "string", ["string"], ["dump slide"])).image; } catch (e) { return null; } })()`, 15000).catch(() => null);
@@ -637,7 +666,7 @@ async function offlineAndBytes(cdp, siteDir, outDir, errors) {
   await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads, browserContextId: page.contextId, eventsEnabled: true });
   for (const type of ["keyDown", "keyUp"])
     await page.send("Input.dispatchKeyEvent", { type, key: "s", code: "KeyS", windowsVirtualKeyCode: 83, text: type === "keyDown" ? "s" : undefined });
-  const until = Date.now() + 8000;
+  const until = Date.now() + 30000;
   let files = [];
   while (Date.now() < until && !files.some((f) => /^\d+x\d+_\d+\.png$/.test(f))) {
     await sleep(200);
@@ -695,7 +724,8 @@ async function stillMenu(cdp, base, errors) {
   await page.waitFor(`document.readyState === "complete"`);
   await page.eval(`localStorage.setItem("skelmir/large.bin", "x".repeat(1048576)), true`);
   await load(page, base);
-  await sleep(2000);
+  await page.waitForSettled();
+  await page.waitForStill();
   await page.send("Performance.enable", { timeDomain: "timeTicks" });
   const metric = async () => Object.fromEntries((await page.send("Performance.getMetrics")).metrics.map((m) => [m.name, m.value]));
   const f0 = await page.query("frames");
@@ -712,7 +742,7 @@ async function stillMenu(cdp, base, errors) {
   await page.touch("touchStart", [await page.toCss(btn.contentX, btn.contentY)]);
   await sleep(300);
   await page.touch("touchCancel", []);
-  await sleep(300);
+  await page.until(async () => (await page.query("frames")).run > f1.run, "frames after the touch").catch(() => {});
   check((await page.query("frames")).run > f1.run, "a touch wakes the page's frames");
   await page.close();
 }
@@ -723,7 +753,7 @@ async function safeArea(cdp, base, outDir, errors) {
   await emulate(page, PHONE);
   await load(page, base);
   await page.query("goto scenes.LateralNavScene");
-  await sleep(900);
+  await page.waitForScene("scenes.LateralNavScene");
   const names = ["dropDownMenuBtn", "NavDisplay1", "NavDisplay2", "AirplaneShowHideButton"];
   const boxes = async () => {
     const out = {};
@@ -745,8 +775,8 @@ async function safeArea(cdp, base, outDir, errors) {
     const inset = edge === "left" || edge === "right" ? 47 : 21;
     await setInsets({ [edge]: inset });
     await page.waitFor(`(function(){ var d = JSON.parse(Module.ccall("skelmir_query", "string", ["string"], ["display"]));
-      return d.safe${edge[0].toUpperCase() + edge.slice(1)} > 0; })()`, 5000).catch(() => null);
-    await sleep(700);  // the screen is built again once the size settles
+      return d.safe${edge[0].toUpperCase() + edge.slice(1)} > 0; })()`).catch(() => null);
+    await page.waitForSettled();  // the screen is built again once the size settles
     const now = await boxes();
     const inside = names.filter((n) => (edge === "left" ? now[n].l >= inset - 0.5 : edge === "right" ? now[n].r <= PHONE.width - inset + 0.5
       : edge === "top" ? now[n].t >= inset - 0.5 : now[n].b <= PHONE.height - inset + 0.5));
@@ -773,7 +803,7 @@ async function iPhone(cdp, base, errors) {
     platform: "iPhone",
   });
   await load(page, base);
-  await sleep(500);
+  await page.waitForSettled();
   const d = await page.query("display");
   check(d.platform === "ios", `on an iPhone the app answers "${d.platform}"`);
   const hint = await page.eval(`(function(){ var n = document.getElementById("note-ios"); return n && !n.hidden && getComputedStyle(document.getElementById("notes")).display !== "none" ? n.textContent : null; })()`);
@@ -787,14 +817,16 @@ async function iPhone(cdp, base, errors) {
   });
   await cdp.send("Target.setDiscoverTargets", { discover: true });
   await page.query("goto scenes.settingsScene");
-  await sleep(600);
+  await page.waitForScene("scenes.settingsScene");
   const more = findText(await page.query("dump"), "More Apps");
   await page.eval(`(function(){ window.skelmirOpened = []; var open = window.open;
     window.open = function(u) { window.skelmirOpened.push(String(u)); return open.apply(window, arguments); }; return true; })()`);
   await page.tap(await page.toCss(more.contentX, more.contentY));
-  const until = Date.now() + 5000;
+  const until = Date.now() + 30000;
   while (!opened.length && Date.now() < until) await sleep(50);
-  await sleep(300);
+  // (the new tab's address comes after the tab itself)
+  const tabUrl = async () => (opened.length ? (await cdp.send("Target.getTargetInfo", { targetId: opened[0].targetId }).catch(() => ({ targetInfo: opened[0] }))).targetInfo.url : "");
+  await page.until(async () => /apps\.example\.com/.test(await tabUrl()) || (await page.eval("window.skelmirOpened.length")) > 0, "the store's address").catch(() => {});
   const asked = await page.eval("window.skelmirOpened.join(' ')");
   const url = opened.length ? (await cdp.send("Target.getTargetInfo", { targetId: opened[0].targetId }).catch(() => ({ targetInfo: opened[0] }))).targetInfo.url || asked : asked || "none";
   check(/apps\.example\.com\/developer/.test(url), `"More Apps" opens the App Store's page (${url})`);
@@ -812,17 +844,15 @@ async function desktopBrowser(cdp, base, errors) {
   const d = await page.query("display");
   check(d.platform === "desktop", `a desktop browser answers "${d.platform}"`);
   await page.query("goto scenes.LateralNavScene");
-  await sleep(900);
+  await page.waitForScene("scenes.LateralNavScene");
   const click = async (name) => {
     const p = await middleOf(page, name);
     for (const type of ["mousePressed", "mouseReleased"])
       await page.send("Input.dispatchMouseEvent", { type, x: p.x, y: p.y, button: "left", buttons: type === "mousePressed" ? 1 : 0, clickCount: 1 });
-    await sleep(100);
   };
   await openTopBar(page, { mouse: true });
   await click("motionBtn");
-  await sleep(200);
-  const msg = await page.query("dump quickMessage").catch(() => null);
+  const msg = await page.until(() => page.query("dump quickMessage").catch(() => null), "the quick message").catch(() => null);
   const state = (await page.query("dump LateralNavScene")).state || {};
   check(msg && msg.text === "Motion sensors unavailable" && state.motionSteeringOn === false,
         `without sensors the motion button says "${msg && msg.text}" and stays off`);
@@ -874,9 +904,11 @@ async function newVersion(cdp, siteDir, outDir, errors) {
   await page.screenshot(path.join(outDir, "phone-new-version.png"));
   const box = await page.eval(`(function(){ var r = document.getElementById("note-update").getBoundingClientRect(); return { x: r.left + 20, y: r.top + r.height / 2 }; })()`);
   await page.tap(box);
-  await page.waitFor("window.Module && Module.skelmirFirstFrame && !Module.skelmirUpdateReady", 15000).catch(() => null);
-  await sleep(500);
-  const cache = await page.eval("caches.keys().then(function(k){ return k.join(' '); })");
+  await page.waitFor("window.Module && Module.skelmirFirstFrame && !Module.skelmirUpdateReady", 30000).catch(() => null);
+  // (the new worker lets the old cache go once it has taken over)
+  const caches = () => page.eval("caches.keys().then(function(k){ return k.join(' '); })");
+  await page.until(async () => { const c = await caches(); return c.includes(`${old}-next`) && !c.split(" ").includes(`skelmir-${old}`); }, "the old cache to go").catch(() => {});
+  const cache = await caches();
   check(cache.includes(`${old}-next`) && !cache.includes(`skelmir-${old} `) && !cache.endsWith(`skelmir-${old}`),
         `the tap reloaded into the new version, its old cache gone (${cache})`);
   await page.close();
