@@ -119,6 +119,10 @@ settled_since() {
     read_state
     [ "$FRAMES" -gt "$1" ] && [ "$SETTLED" = 1 ]
 }
+is_settled() {
+    read_state
+    [ "$SETTLED" = 1 ]
+}
 on_scene() {
     read_state
     [ "$SCENE" = "$1" ] && [ "$SETTLED" = 1 ]
@@ -197,11 +201,13 @@ found_shot() {
 }
 # shot NAME: the app's own screenshot (the key "s" saves WIDTHxHEIGHT_STAMP.png into its documents
 # folder), moved to OUT/NAME.png as soon as it is whole, so that it shows what the window drew. The
-# caller waits for what it wants to show first (settle, wait_scene).
+# caller waits for what it wants to show first (settle, wait_scene). Returns once the app has ended
+# the frame that wrote it, so that the next input does not find it busy.
 shot() {
     xdotool windowfocus --sync "$WINDOW" 2> /dev/null || true
     xdotool key s
     wait_for "the screenshot $1" found_shot
+    wait_for "the app to settle after the screenshot $1" is_settled
     mv "$SHOT_FILE" "$SHOT_OUT/$1.png"
 }
 
