@@ -3,8 +3,9 @@
 # make web   - the browser build: a static site in build-web/site (emscripten)
 # make web-serve - serves it on 127.0.0.1:8080 (HOST=0.0.0.0 for a phone on the same network, HTTPS=1)
 # make       - lists the targets
-# Compile jobs: one per core, but no more than free memory holds (a compiler takes about 300 MB).
-JOBS ?= $(shell n=$$(nproc); m=$$(awk '/^MemAvailable:/ { print int($$2 / 307200) }' /proc/meminfo 2> /dev/null); \
+# Compile jobs: one per core, but no more than free memory holds (a compiler was measured at up to
+# 490 MB here, so 500 MB each).
+JOBS ?= $(shell n=$$(nproc); m=$$(awk '/^MemAvailable:/ { print int($$2 / 512000) }' /proc/meminfo 2> /dev/null); \
 	[ -n "$$m" ] && [ "$$m" -lt "$$n" ] && n=$$m; [ "$$n" -ge 1 ] 2> /dev/null || n=1; echo $$n)
 BUILD ?= build
 ASAN_BUILD ?= build-asan

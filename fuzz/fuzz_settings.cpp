@@ -20,8 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::filesystem::create_directories(d);
         engine::store::setDirectory(d);
         engine::setPrintEnabled(false);
+        engine::setWarningsEnabled(false);  // every unusable input is a warning
         return d;
     }();
+    // Each input starts from an empty folder: the files kept aside by earlier inputs are never
+    // overwritten, so they would pile up.
+    for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(e.path());
     {
         std::ofstream out(dir / app::kSettingsFile, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "UIComponents/DisplayQuickMessage.h"
 #include "engine/Log.h"
 #include "libs/sounds.h"
 
@@ -33,12 +34,33 @@ static void setDefaultValues() {
     s["nav2OBS"] = 90;
 }
 
+namespace {
+
+// Whether the user has been told that saving fails; a save that works again ends it, so that a new
+// failure later in the run is told again.
+bool g_toldSaveFails = false;
+
+void writeSettingsFile() {
+    std::string why;
+    if (engine::store::save(settings(), kSettingsFile, &why)) {
+        g_toldSaveFails = false;
+        return;
+    }
+    // The store has said why on stderr; on screen once, not at every knob turned.
+    if (g_toldSaveFails) return;
+    g_toldSaveFails = true;
+    DisplayNotice("Settings could not be saved: " + why);
+}
+
+}  // namespace
+
 void setDefaultSettings() {
     setDefaultValues();
-    engine::store::save(settings(), kSettingsFile);
+    writeSettingsFile();
 }
 
 void loadSettings() {
+    g_toldSaveFails = false;  // a new run
     engine::store::removeStaleTemporaries(kSettingsFile);
     engine::store::LoadStatus status{};
     auto loaded = engine::store::load(kSettingsFile, &status);
@@ -71,7 +93,7 @@ void saveSettings() {
         setDefaultSettings();
         return;
     }
-    engine::store::save(settings(), kSettingsFile);
+    writeSettingsFile();
 }
 
 bool settingBool(const std::string& key, bool fallback) {

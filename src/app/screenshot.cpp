@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "UIComponents/DisplayQuickMessage.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
@@ -21,20 +22,22 @@ void takeScreenshot(engine::Runtime& runtime) {
     platform::Platform* p = runtime.platform();
     if (!p) return;
     auto pixels = std::make_shared<platform::Pixels>();
-    if (!p->captureScreen(*pixels)) {
-        engine::print("screenshot: the screen cannot be captured");
-        return;
-    }
+    auto fail = [](const std::string& why) {
+        engine::warn("screenshot: nothing was saved: " + why);
+        DisplayNotice("Screenshot could not be saved: " + why);
+    };
+    if (p->documentsDirectory().empty()) return fail("there is no home folder to keep it in");
+    if (!p->captureScreen(*pixels)) return fail("the screen cannot be captured");
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     auto path = p->documentsDirectory() / screenshotFileName(p->pixelWidth(), p->pixelHeight(), local);
     runtime.performWithDelay(100, [pixels, path, p] {
-        std::string where;
-        if (p->savePicture(path, *pixels, &where))
+        std::string where, why;
+        if (p->savePicture(path, *pixels, &where, &why))
             engine::print("screenshot saved: " + where);
         else
-            engine::print("screenshot failed: nothing was saved");
+            DisplayNotice("Screenshot could not be saved: " + why);  // the writer has said why on stderr
     });
 }
 

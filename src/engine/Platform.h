@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Files.h"
 #include "engine/Png.h"
 
 namespace engine::widgets {
@@ -104,13 +105,16 @@ class Platform {
     virtual bool captureScreen(Pixels& out) = 0;
     // Keeps a picture for the user as PNG: written to path here, or handed to the browser's
     // downloads under path's file name. *where says where it went; false when it could not.
-    virtual bool savePicture(const std::filesystem::path& path, const Pixels& pixels, std::string* where);
+    // why says why not, in a few words.
+    virtual bool savePicture(const std::filesystem::path& path, const Pixels& pixels, std::string* where,
+                             std::string* why);
 };
 
-inline bool Platform::savePicture(const std::filesystem::path& path, const Pixels& pixels,
-                                  std::string* where) {
+// Screenshots live in the user's own settings folder, under the same rules as the settings file.
+inline bool Platform::savePicture(const std::filesystem::path& path, const Pixels& pixels, std::string* where,
+                                  std::string* why) {
     if (where) *where = path.string();
-    return engine::writePNG(path, pixels);
+    return engine::writePNG(path, pixels, why, engine::files::Rules{/*ownFolder=*/true});
 }
 
 }  // namespace platform

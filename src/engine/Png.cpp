@@ -2,14 +2,11 @@
 // which would make a PNG viewer show them see-through.
 #include "engine/Png.h"
 
-#include <fcntl.h>
 #include <stb_image_write.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <vector>
 
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 
@@ -34,40 +31,28 @@ bool encodePNG(const platform::Pixels& pixels, std::vector<unsigned char>& png) 
                                   pixels.width * 3) != 0;
 }
 
-bool writePNG(const std::filesystem::path& path, const platform::Pixels& pixels) {
+bool writePNG(const std::filesystem::path& path, const platform::Pixels& pixels, std::string* why,
+              const files::Rules& rules) {
     if (pixels.width <= 0 || pixels.height <= 0 ||
         pixels.rgba.size() < size_t(pixels.width) * pixels.height * 4) {
         engine::print("screenshot: nothing to write to " + path.string());
+        if (why) *why = "there is no picture";
         return false;
     }
-    // Encode in memory, then write and close with every result checked: the encoder's own file
-    // writer ignores a failed write or close (a full disk), which left an empty file behind and a
-    // "saved" message.
+    // Encoded in memory, then written with every result checked.
     std::vector<unsigned char> png;
     if (!encodePNG(pixels, png)) {
-        engine::print("screenshot: cannot encode " + path.string());
+        engine::warn("screenshot: cannot encode " + path.string());
+        if (why) *why = "it cannot be encoded";
         return false;
     }
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        engine::print("screenshot: cannot write " + path.string() + ": " + std::strerror(errno));
-        return false;
-    }
-    size_t done = 0;
-    int err = 0;
-    while (done < png.size()) {
-        ssize_t n = ::write(fd, png.data() + done, png.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            err = n < 0 ? errno : ENOSPC;
-            break;
-        }
-        done += size_t(n);
-    }
-    if (::close(fd) != 0 && !err) err = errno;
-    if (err) {
-        ::unlink(path.c_str());  // no partial image left behind
-        engine::print("screenshot: cannot write " + path.string() + ": " + std::strerror(err));
+    // Beside the target first, renamed over it only once whole: a failure leaves whatever was there
+    // (an earlier screenshot of the same name) as it was, and a pipe or a device is never opened.
+    std::string reason;
+    if (!engine::files::writeFile(
+            path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), rules, reason)) {
+        engine::warn("screenshot: cannot write " + path.string() + ": " + reason);
+        if (why) *why = reason;
         return false;
     }
     return true;

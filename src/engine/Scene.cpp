@@ -5,6 +5,19 @@
 
 namespace engine {
 
+bool Scene::applyDriverField(const std::string& name, const nlohmann::json& value, std::string& why) {
+    refusal_.clear();
+    if (setDriverField(name, value)) return true;
+    why = refusal_;
+    return false;
+}
+
+bool Scene::refuseDriverField(const std::string& name, const std::string& why) {
+    print((name_.empty() ? std::string("screen") : name_) + ": set " + name + ": " + why);
+    refusal_ = why;
+    return false;
+}
+
 SceneManager::SceneManager(Group& layer) : layer_(layer), clock_(std::make_shared<Group>()) {}
 
 SceneManager::SceneManager(Group& layer, Runtime& runtime)

@@ -33,21 +33,29 @@ class Scene {
     // set since the screen was opened. A screen that writes settings in hide(Will) should override
     // this and let hide call it too. Nothing by default.
     virtual void saveState() {}
-    // The automation driver's `set NAME VALUE` for a screen's own fields; false when unknown.
+    // The automation driver's `set NAME VALUE` for a screen's own fields; false when the screen has
+    // no such field, or refuses the value (having said why with refuseDriverField).
     virtual bool setDriverField(const std::string& name, const nlohmann::json& value) {
         (void)name;
         (void)value;
         return false;
     }
+    // Sets a field as the driver does; false with why (empty: there is no such field).
+    bool applyDriverField(const std::string& name, const nlohmann::json& value, std::string& why);
 
     // The current view (null while the screen is not on).
     const GroupPtr& view() const { return view_; }
     const std::string& sceneName() const { return name_; }
 
+   protected:
+    // For setDriverField: why a value is refused (also printed); gives false.
+    bool refuseDriverField(const std::string& name, const std::string& why);
+
    private:
     friend class SceneManager;
     GroupPtr view_;
     std::string name_;
+    std::string refusal_;
 };
 
 enum class SceneEffect { None, SlideFromRight, SlideFromBottom, PanelRight, PanelDown };

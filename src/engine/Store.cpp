@@ -1,16 +1,14 @@
 #include "engine/Store.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <set>
 #include <unordered_map>
 
+#include "engine/Files.h"
 #include "engine/Log.h"
 
 namespace fs = std::filesystem;
@@ -24,8 +22,8 @@ constexpr std::uintmax_t kMaxFileSize = 64u * 1024 * 1024;
 // Deeper nesting than this is garbage, and writing it back out would recurse without bound.
 constexpr int kMaxDepth = 256;
 
-fs::path& dirOverride() {
-    static fs::path p;
+std::optional<fs::path>& dirOverride() {
+    static std::optional<fs::path> p;
     return p;
 }
 
@@ -36,14 +34,6 @@ std::function<void(const fs::path&)>& changeObserver() {
 
 void changed(const fs::path& file) {
     if (changeObserver()) changeObserver()(file);
-}
-
-fs::path defaultDirectory() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "skelmir";
-    const char* home = std::getenv("HOME");
-    if (home && *home) return fs::path(home) / ".local" / "share" / "skelmir";
-    return fs::temp_directory_path() / "skelmir";
 }
 
 // Depth of brackets outside strings, stopping early once it is too deep.
@@ -70,36 +60,23 @@ bool tooDeep(const std::string& text) {
     return false;
 }
 
-bool writeAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += size_t(n);
-    }
-    return true;
-}
+const files::Rules kRules{/*ownFolder=*/true};
+// No HOME, no account entry (or a platform that could not make its folder).
+constexpr const char* kNoFolder = "there is no home folder to keep it in";
 
-// Keeps an unreadable file beside the new one; an earlier .bad file is not overwritten.
-void keepAside(const fs::path& file) {
-    fs::path bad = file;
-    bad += ".bad";
-    std::error_code ec;
-    for (int i = 1; fs::exists(bad, ec) && i < 100; ++i) {
-        bad = file;
-        bad += ".bad." + std::to_string(i);
+// Keeps a file that cannot be used beside the new one; an earlier kept-aside file is never
+// overwritten. False when it stays where it is.
+bool keepAside(const files::Place& place) {
+    std::string why;
+    auto kept = files::keepAside(place, why);
+    if (!kept) {
+        warn("store: could not keep " + place.path().string() + " aside: " + why);
+        return false;
     }
-    fs::rename(file, bad, ec);
-    if (ec) {
-        print("store: could not keep " + file.string() + " aside: " + ec.message());
-        return;
-    }
-    print("store: kept the unreadable file as " + bad.filename().string());
-    changed(file);
-    changed(bad);
+    warn("store: kept the unreadable file as " + *kept);
+    changed(place.path());
+    changed(place.path().parent_path() / *kept);
+    return true;
 }
 
 // Builds a Table from parser events. The ordered object of the JSON library looks every new member up
@@ -184,31 +161,6 @@ std::set<fs::path>& unreadableFiles() {
     return files;
 }
 
-// Reads a whole regular file; false (with the reason) on any error.
-bool readWhole(const fs::path& file, std::string& out, std::string& reason) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    out.clear();
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            reason = std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        out.append(buf, size_t(n));
-        if (out.size() > kMaxFileSize) break;  // grew while we read; the size check below rejects it
-    }
-    ::close(fd);
-    return true;
-}
-
 }  // namespace
 
 void setChangeObserver(std::function<void(const fs::path&)> observer) {
@@ -216,8 +168,17 @@ void setChangeObserver(std::function<void(const fs::path&)> observer) {
 }
 
 void setDirectory(const fs::path& dir) { dirOverride() = dir; }
+void useDefaultDirectory() { dirOverride().reset(); }
 
-fs::path directory() { return dirOverride().empty() ? defaultDirectory() : dirOverride(); }
+fs::path defaultDirectory() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "skelmir";
+    fs::path home = files::homeFolder();
+    if (home.empty()) return {};
+    return home / ".local" / "share" / "skelmir";
+}
+
+fs::path directory() { return dirOverride() ? *dirOverride() : defaultDirectory(); }
 
 std::optional<Table> parse(const std::string& text, std::string* reason) {
     auto fail = [&](std::string why) -> std::optional<Table> {
@@ -245,60 +206,55 @@ std::optional<Table> parse(const std::string& text, std::string* reason) {
     return t;
 }
 
-bool save(const Table& table, const std::string& fileName) {
-    if (fileName.empty()) {
-        print("store: save needs a file name");
+bool save(const Table& table, const std::string& fileName, std::string* why) {
+    auto fail = [&](const std::string& shown, const std::string& reason) {
+        warn("store: cannot save " + shown + ": " + reason);
+        if (why) *why = reason;
         return false;
-    }
+    };
+    if (fileName.empty()) return fail("a table", "it needs a file name");
     fs::path dir = directory();
+    if (dir.empty()) return fail(fileName, kNoFolder);
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) {
-        print("store: cannot create " + dir.string() + ": " + ec.message());
-        return false;
+        // A file where the folder (or one on its way) should be gives EEXIST or ENOTDIR.
+        int err = ec.value() == EEXIST ? ENOTDIR : ec.value();
+        return fail((dir / fileName).string(), files::describe(err));
     }
     std::string data;
     try {
         data = table.dump(2) + "\n";
     } catch (const nlohmann::json::exception& e) {
-        print(std::string("store: cannot write ") + fileName + ": " + e.what());
-        return false;
+        return fail(fileName, e.what());
     }
 
-    // Write beside the target, make it durable, then swap it in with one rename: whoever reads the
+    // Written beside the target, made durable, then swapped in with one rename: whoever reads the
     // file (or a crash at any moment) sees the old version or the new one, never half of one.
-    fs::path target = dir / fileName;
+    const fs::path target = dir / fileName;
+    files::Place place;
+    std::string reason;
+    switch (files::locate(target, kRules, place, reason)) {
+        case files::Found::Yes:
+            break;
+        case files::Found::NoFolder:
+        case files::Found::Refused:
+            return fail(target.string(), reason);
+    }
     // A file that could not be read when it was loaded may still hold the user's settings (a
-    // permission or a disk problem that can be mended): keep its bytes aside instead of replacing them.
-    if (unreadableFiles().erase(target)) {
-        std::error_code exists;
-        if (fs::symlink_status(target, exists).type() != fs::file_type::not_found) keepAside(target);
+    // permission or a disk problem that can be mended): its bytes go aside, never under the new ones.
+    if (unreadableFiles().count(target)) {
+        if (place.exists()) {
+            if (!keepAside(place))
+                return fail(target.string(), "the unreadable file there could not be kept aside");
+            // The name is free now: the new file is a new one, not one with the old file's rights.
+            if (files::locate(target, kRules, place, reason) != files::Found::Yes)
+                return fail(target.string(), reason);
+        }
+        unreadableFiles().erase(target);
     }
-    fs::path tmp = dir / (fileName + ".tmp-" + std::to_string(::getpid()));
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        print("store: cannot write " + tmp.string() + ": " + std::strerror(errno));
-        return false;
-    }
-    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-    int err = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok || ::rename(tmp.c_str(), target.c_str()) != 0) {
-        if (ok) err = errno;
-        print("store: cannot save " + target.string() + ": " + std::strerror(err));
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    changed(target);
-    // Make the rename itself durable.
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    if (!files::replace(place, data, reason)) return fail(place.path().string(), reason);
+    changed(place.path());
     return true;
 }
 
@@ -307,42 +263,39 @@ namespace {
 enum class Read { Ok, Absent, Unreadable, TooLarge };
 
 // A file's text, if it is a regular file of a size a table can have (a device or a pipe could block
-// or never end).
-Read readChecked(const fs::path& file, std::string& text, std::string& reason) {
-    std::error_code ec;
-    auto st = fs::status(file, ec);
-    if (st.type() == fs::file_type::not_found) return Read::Absent;
-    if (ec) {  // e.g. a folder on the way that we may not enter
-        reason = ec.message();
-        return Read::Unreadable;
+// or never end). The place it was found is left in place.
+Read readChecked(const fs::path& file, const files::Rules& rules, files::Place& place, std::string& text,
+                 std::string& reason) {
+    switch (files::locate(file, rules, place, reason)) {
+        case files::Found::NoFolder:
+            reason.clear();
+            return Read::Absent;
+        case files::Found::Refused:
+            return Read::Unreadable;
+        case files::Found::Yes:
+            break;
     }
-    if (!fs::is_regular_file(st)) {
-        reason = "it is not a file";
-        return Read::Unreadable;
+    if (!place.exists()) return Read::Absent;
+    switch (files::read(place, kMaxFileSize, text, reason)) {
+        case files::Read::Ok:
+            return Read::Ok;
+        case files::Read::Absent:
+            return Read::Absent;
+        case files::Read::TooLarge:
+            return Read::TooLarge;
+        case files::Read::Failed:
+            break;
     }
-    auto size = fs::file_size(file, ec);
-    if (ec) {
-        reason = ec.message();
-        return Read::Unreadable;
-    }
-    if (size > kMaxFileSize) {
-        reason = "it is " + std::to_string(size) + " bytes, far too large to be a table";
-        return Read::TooLarge;
-    }
-    if (!readWhole(file, text, reason)) return Read::Unreadable;
-    if (text.size() > kMaxFileSize) {
-        reason = "it is far too large to be a table";
-        return Read::TooLarge;
-    }
-    return Read::Ok;
+    return Read::Unreadable;
 }
 
 }  // namespace
 
 std::optional<std::string> readText(const fs::path& file, std::string* reason) {
     std::string text, why;
-    Read r = readChecked(file, text, why);
-    if (reason) *reason = why;
+    files::Place place;
+    Read r = readChecked(file, files::Rules{}, place, text, why);
+    if (reason) *reason = r == Read::Absent ? std::string() : why;
     if (r != Read::Ok) return std::nullopt;
     return text;
 }
@@ -353,14 +306,21 @@ std::optional<Table> load(const std::string& fileName, LoadStatus* status) {
         return t;
     };
     if (fileName.empty()) return give(LoadStatus::Absent);
-    fs::path file = directory() / fileName;
+    fs::path dir = directory();
+    if (dir.empty()) {
+        warn("store: cannot read " + fileName + ": " + kNoFolder);
+        return give(LoadStatus::Unreadable);
+    }
+    fs::path file = dir / fileName;
     std::string text, reason;
+    files::Place place;
     std::optional<Table> table;
-    switch (readChecked(file, text, reason)) {
+    switch (readChecked(file, kRules, place, text, reason)) {
         case Read::Absent:
+            unreadableFiles().erase(file);
             return give(LoadStatus::Absent);  // first run
         case Read::Unreadable:
-            print("store: cannot read " + file.string() + ": " + reason + "; it is left as it is");
+            warn("store: cannot read " + file.string() + ": " + reason + "; it is left as it is");
             unreadableFiles().insert(file);
             return give(LoadStatus::Unreadable);
         case Read::TooLarge:
@@ -373,20 +333,35 @@ std::optional<Table> load(const std::string& fileName, LoadStatus* status) {
         unreadableFiles().erase(file);
         return give(LoadStatus::Loaded, std::move(table));
     }
-    print("store: cannot use " + fileName + ": " + reason);
-    keepAside(file);
+    warn("store: cannot use " + fileName + ": " + reason);
+    // Kept aside, so the name is free for the defaults; when that fails, the next save must not
+    // write over it either.
+    if (keepAside(place))
+        unreadableFiles().erase(file);
+    else
+        unreadableFiles().insert(file);
     return give(LoadStatus::KeptAside);
 }
 
 int removeStaleTemporaries(const std::string& fileName) {
-    if (fileName.empty()) return 0;
+    if (fileName.empty() || directory().empty()) return 0;
     const std::string prefix = fileName + ".tmp-";
+    // Only in a folder of the user's own: what lies in anyone else's is not ours to remove.
+    files::Place folder;
+    std::string why;
+    if (files::locate(directory() / fileName, kRules, folder, why) != files::Found::Yes) return 0;
     std::error_code ec;
     int removed = 0;
     for (fs::directory_iterator it(directory(), ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
         if (name.rfind(prefix, 0) != 0) continue;
+        // PID, or PID-N when a save found PID's name taken.
         std::string digits = name.substr(prefix.size());
+        if (auto dash = digits.find('-'); dash != std::string::npos) {
+            std::string n = digits.substr(dash + 1);
+            if (n.empty() || n.size() > 3 || n.find_first_not_of("0123456789") != std::string::npos) continue;
+            digits.resize(dash);
+        }
         if (digits.empty() || digits.size() > 9 ||
             digits.find_first_not_of("0123456789") != std::string::npos)
             continue;

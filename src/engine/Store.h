@@ -22,13 +22,21 @@ enum class LoadStatus {
     KeptAside,   // it was read but is not a table; it now lies beside as NAME.bad
 };
 
+// Where the files are: the folder set (an empty one: nowhere, nothing is saved), or else the default.
 void setDirectory(const std::filesystem::path& dir);
+void useDefaultDirectory();
 // Told the path of every file the store has just written or moved in its folder (a save, a file
 // kept aside), both names of a move; the browser keeps its copy of the folder from these instead of
 // comparing the files. One observer; an empty function removes it.
 void setChangeObserver(std::function<void(const std::filesystem::path&)> observer);
 std::filesystem::path directory();
-bool save(const Table& table, const std::string& fileName);
+// $XDG_DATA_HOME/skelmir, or ~/.local/share/skelmir (the home folder from the password database when
+// HOME is unset); empty when there is no home folder at all, never a folder that others share.
+std::filesystem::path defaultDirectory();
+// Saves table as fileName; false when it could not, with the reason in a few words in why (for the
+// user: "disk full"). The folder must belong to the user; a link in place of the file is saved
+// through, beside its target; a folder, device or pipe in its place is left alone and refused.
+bool save(const Table& table, const std::string& fileName, std::string* why = nullptr);
 std::optional<Table> load(const std::string& fileName, LoadStatus* status = nullptr);
 // A stored file's text, read with the checks load makes: a regular file (never a device or a pipe,
 // which could block or never end) of a size a table can have. Nothing when there is no such file
@@ -37,8 +45,8 @@ std::optional<std::string> readText(const std::filesystem::path& file, std::stri
 // Parses text as a table, in time linear in its length and keeping the members' order; nothing when
 // it is not a JSON object (reason filled in).
 std::optional<Table> parse(const std::string& text, std::string* reason = nullptr);
-// Removes the NAME.tmp-PID files that processes killed during a save left behind. A file whose
-// process still runs may be a save in progress and is kept. Gives how many were removed.
+// Removes the NAME.tmp-PID (and NAME.tmp-PID-N) files that processes killed during a save left behind. A file
+// whose process still runs may be a save in progress and is kept. Gives how many were removed.
 int removeStaleTemporaries(const std::string& fileName);
 
 }  // namespace engine::store

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "FileSizeLimit.h"
 #include "TestApp.h"
 #include "engine/Store.h"
 #include "globals.h"
@@ -116,15 +117,17 @@ TEST(Startup, UnreadableFilesGiveDefaultsAndAreKeptAside) {
 
 TEST(Startup, AFileThatCannotBeReadIsNeverWrittenOver) {
     // A settings file we may not read: the app runs on the defaults and leaves the file alone; a
-    // later save keeps the user's bytes aside instead of replacing them. Root reads any file, so the
-    // run happens in a child that gives up root.
+    // later save keeps the user's bytes aside instead of replacing them. Root reads any file, so
+    // there the run happens in a child that gives up root, in a folder that it owns.
     fs::path docs = fs::temp_directory_path() / ("skelmir-noread-" + std::to_string(::getpid()));
     fs::remove_all(docs);
     fs::create_directories(docs);
-    ::chmod(docs.c_str(), 0777);
     const std::string mine = R"({"soundOn": false, "HDG": 123})";
     writeFile(docs / "userSettings.json", mine);
     ::chmod((docs / "userSettings.json").c_str(), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(docs.c_str(), 65534, 65534), 0);
+    }
     std::fflush(nullptr);
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -146,8 +149,16 @@ TEST(Startup, AFileThatCannotBeReadIsNeverWrittenOver) {
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no menu, 2: not the defaults, 4: no diagnostic, 10: setuid";
-    // The user's bytes survive beside the file that the later save wrote.
+    // The user's bytes survive beside the file that the later save wrote, as unreadable as they were
+    // (to read them back here, as any user, the test gives itself the right first).
+    struct stat st {};
+    ASSERT_EQ(::stat((docs / "userSettings.json.bad").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0u);
+    ::chmod((docs / "userSettings.json.bad").c_str(), 0600);
     EXPECT_EQ(readFile(docs / "userSettings.json.bad"), mine);
+    // The new file is the app's own, one it can read back: not a file with the old one's rights.
+    ASSERT_EQ(::stat((docs / "userSettings.json").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0600, 0600u);
     EXPECT_EQ(nlohmann::json::parse(readFile(docs / "userSettings.json"))["HDG"], 45);
     fs::remove_all(docs);
 }
@@ -336,16 +347,11 @@ TEST(Screenshot, AFullDiskIsReportedAndLeavesNoFile) {
     t.startApp();
     t.platform().takeLog();
     // Files may grow to 4 KB only, far less than a screenshot: the write fails half-way.
-    struct rlimit saved {};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    t.key("s");
-    t.wait(200);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, oldHandler);
+    {
+        testing_support::FileSizeLimit full(4096);
+        t.key("s");
+        t.wait(200);
+    }
     bool failed = false;
     for (const auto& e : t.platform().takeLog()) {
         EXPECT_EQ(e.text.find("screenshot saved"), std::string::npos) << e.text;

@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 
+#include "FileSizeLimit.h"
 #include "engine/Log.h"
 #include "engine/Store.h"
 
@@ -109,7 +110,7 @@ TEST_F(StoreTest, UnreadableFilesGiveNothingAndAreKeptAside) {
 }
 
 TEST_F(StoreTest, DefaultDirectoryFollowsXdgDataHome) {
-    engine::store::setDirectory({});
+    engine::store::useDefaultDirectory();
     const char* old = std::getenv("XDG_DATA_HOME");
     std::string saved = old ? old : "";
     ::setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
@@ -173,15 +174,11 @@ TEST_F(StoreTest, DiskFullInTheMiddleOfASaveKeepsTheOldFile) {
     for (int i = 0; i < 2000; ++i) big["k" + std::to_string(i)] = i;
 
     // Files may grow to 4 KB only: the write of the new version fails half-way.
-    struct rlimit saved {};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    bool ok = engine::store::save(big, "userSettings.json");
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, oldHandler);
+    bool ok = false;
+    {
+        testing_support::FileSizeLimit full(4096);
+        ok = engine::store::save(big, "userSettings.json");
+    }
 
     EXPECT_FALSE(ok);
     ASSERT_FALSE(printed.empty());

@@ -1,5 +1,7 @@
 #include "Driver.h"
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -28,11 +30,15 @@ std::vector<std::string> split(const std::string& line) {
     return out;
 }
 
+// A whole token in decimal: an optional sign, digits with an optional fraction and exponent. Not
+// hexadecimal, not "inf" or "nan", nothing after it.
 bool number(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return end && *end == '\0' && std::isfinite(out);
+    std::string_view v = s, body = v;
+    if (!body.empty() && (body[0] == '+' || body[0] == '-')) body.remove_prefix(1);
+    if (body.empty() || !(std::isdigit(static_cast<unsigned char>(body[0])) || body[0] == '.')) return false;
+    if (v[0] == '+') v = body;  // from_chars takes only a minus
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out, std::chars_format::general);
+    return ec == std::errc() && end == v.data() + v.size() && std::isfinite(out);
 }
 
 std::string oneLine(const nlohmann::json& j) {
@@ -79,6 +85,8 @@ int Driver::run(std::istream& in, std::ostream& out) {
 }
 
 std::string Driver::execute(const std::string& line, bool& quit) {
+    // A NUL would end a token for some readers and not others; no command holds one.
+    if (line.find('\0') != std::string::npos) return "error: the line holds a NUL character";
     auto w = split(line);
     if (w.empty()) return "error: empty command";
     const std::string& cmd = w[0];
@@ -214,7 +222,8 @@ std::string Driver::execute(const std::string& line, bool& quit) {
         if (!need(2)) return "error: screenshot FILE";
         platform::Pixels px;
         if (!platform_->render(rt, px)) return "error: the frame cannot be rendered";
-        if (!engine::writePNG(w[1], px)) return "error: cannot write " + w[1];
+        std::string why;
+        if (!engine::writePNG(w[1], px, &why)) return "error: cannot write " + w[1] + ": " + why;
         return "ok";
     }
     if (cmd == "log") {
@@ -233,7 +242,10 @@ std::string Driver::execute(const std::string& line, bool& quit) {
         nlohmann::json value = nlohmann::json::parse(rest, nullptr, false);
         if (value.is_discarded()) return "error: VALUE is not JSON";
         engine::Scene* s = rt.scenes().currentScene();
-        if (!s || !s->setDriverField(w[1], value)) return "error: the screen has no field " + w[1];
+        std::string why;
+        if (!s || !s->applyDriverField(w[1], value, why))
+            return why.empty() ? "error: the screen has no field " + w[1]
+                               : "error: cannot set " + w[1] + ": " + why;
         return "ok";
     }
     return "error: unknown command " + cmd;

@@ -146,23 +146,22 @@ class TopBarFixture : public engine::Scene {
     bool setDriverField(const std::string& name, const nlohmann::json& value) override {
         // `set showBar true` shows the bar as the drop-down mark does; `set disable NAME` disables one
         // button.
-        if (name == "showBar" && value.is_boolean() && bar_) {
+        const bool onButton = name == "disable" || name == "enable" || name == "tap";
+        if (name != "showBar" && !onButton) return false;
+        if (!bar_) return refuseDriverField(name, "the bar is not built");
+        if (name == "showBar") {
+            if (!value.is_boolean()) return refuseDriverField(name, "true or false is needed");
             showBar(value.get<bool>());
             return true;
         }
-        if ((name == "disable" || name == "enable") && value.is_string() && bar_) {
-            if (auto* b = findButton(value.get<std::string>())) {
-                b->setEnabled(name == "enable");
-                return true;
-            }
-        }
-        if (name == "tap" && value.is_string() && bar_) {
-            if (auto* b = findButton(value.get<std::string>())) {
-                b->tap();
-                return true;
-            }
-        }
-        return false;
+        if (!value.is_string()) return refuseDriverField(name, "a button's name is needed");
+        auto* b = findButton(value.get<std::string>());
+        if (!b) return refuseDriverField(name, "the bar has no button " + value.get<std::string>());
+        if (name == "tap")
+            b->tap();
+        else
+            b->setEnabled(name == "enable");
+        return true;
     }
 
    private:

@@ -1,5 +1,9 @@
 // skelmir-driver: the app's real start-up on the headless platform, driven by commands read one per
 // line from a script or standard input. Every command answers exactly one line.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "Driver.h"
 #include "random.h"
@@ -20,6 +25,25 @@ int usage(const char* why) {
         "[--window WxH] [--os-version V] [--seed N] [--script FILE]\n",
         why);
     return 2;
+}
+
+// A whole number in decimal digits alone (no sign, no spaces, nothing after it) up to max.
+bool wholeNumber(std::string_view text, unsigned long long max, unsigned long long& out) {
+    if (text.empty()) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out, 10);
+    return ec == std::errc() && end == text.data() + text.size() && out <= max;
+}
+
+// WIDTHxHEIGHT, both whole numbers from 16 to 16384.
+bool windowSize(std::string_view text, int& w, int& h) {
+    auto x = text.find('x');
+    unsigned long long a = 0, b = 0;
+    if (x == std::string_view::npos || !wholeNumber(text.substr(0, x), 16384, a) ||
+        !wholeNumber(text.substr(x + 1), 16384, b) || a < 16 || b < 16)
+        return false;
+    w = int(a);
+    h = int(b);
+    return true;
 }
 
 }  // namespace
@@ -51,16 +75,15 @@ int main(int argc, char** argv) {
         } else if (a == "--window") {
             const char* v = value("--window");
             int w = 0, h = 0;
-            if (!v || std::sscanf(v, "%dx%d", &w, &h) != 2 || w < 16 || h < 16 || w > 16384 || h > 16384)
-                return usage("--window is WIDTHxHEIGHT in pixels (16 to 16384)");
+            if (!v || !windowSize(v, w, h)) return usage("--window is WIDTHxHEIGHT in pixels (16 to 16384)");
             options.pixelWidth = w;
             options.pixelHeight = h;
         } else if (a == "--seed") {
             const char* v = value("--seed");
-            char* end = nullptr;
-            seed = v && *v ? std::strtoll(v, &end, 10) : -1;
-            if (!v || !end || *end || seed < 0 || seed > 4294967295LL)
+            unsigned long long n = 0;
+            if (!v || !wholeNumber(v, 4294967295ULL, n))
                 return usage("--seed is a whole number from 0 to 4294967295");
+            seed = (long long)n;
         } else if (a == "--script") {
             const char* v = value("--script");
             if (!v) return usage("--script needs a file");
@@ -76,9 +99,20 @@ int main(int argc, char** argv) {
     // After start-up, which seeds from the clock.
     if (seed >= 0) app::random::seed(std::uint32_t(seed));
     if (!script.empty()) {
+        // A script that cannot be read is a failure, not an empty run: a folder opens but gives
+        // nothing, so it is refused before.
+        auto cannotRead = [&](const std::string& why) {
+            std::fprintf(stderr, "skelmir-driver: cannot read script %s: %s\n", script.c_str(), why.c_str());
+            return 2;
+        };
+        struct stat st {};
+        if (::stat(script.c_str(), &st) != 0) return cannotRead(std::strerror(errno));
+        if (S_ISDIR(st.st_mode)) return cannotRead("it is a folder");
         std::ifstream in(script);
-        if (!in) return usage(("cannot read script " + script).c_str());
-        return d.run(in, std::cout);
+        if (!in) return cannotRead(std::strerror(errno));
+        int status = d.run(in, std::cout);
+        if (in.bad()) return cannotRead("reading it failed part way");
+        return status;
     }
     return d.run(std::cin, std::cout);
 }

@@ -373,6 +373,13 @@ class Monkey:
                 raise Failure("the sanitizer reported: " + stderr[stderr.index(marker):][:2000])
 
 
+def run_seed(seed, index):
+    """The seed of the index-th run: distinct runs for one --seed, and always within the driver's
+    --seed range (0 to 2**32 - 1), whatever --seed is given. Seeds below 42950 give what they always
+    gave, so replays of earlier failures still hold."""
+    return (seed * 100003 + index) % 2**32
+
+
 def worker(args):
     driver, seed, events, outdir, index, extra = args
     platform = PLATFORMS[index % len(PLATFORMS)]
@@ -416,7 +423,7 @@ def main():
     left, i = ns.events, 0
     while left > 0:
         n = min(ns.chunk, left)
-        jobs.append((ns.driver, ns.seed * 100003 + i, n, ns.out, i, ()))
+        jobs.append((ns.driver, run_seed(ns.seed, i), n, ns.out, i, ()))
         left -= n
         i += 1
     started = time.time()

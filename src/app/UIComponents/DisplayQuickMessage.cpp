@@ -13,6 +13,15 @@ std::weak_ptr<engine::Text>& slot() {
     return message;
 }
 
+constexpr const char* kNoticeName = "notice";
+
+// Takes a message away, with the plate of a notice that holds it.
+void removeMessage(engine::Text& message) {
+    engine::Group* holder = message.parent();
+    message.removeSelf();
+    if (holder && holder->name == kNoticeName) holder->removeSelf();
+}
+
 }  // namespace
 
 std::shared_ptr<engine::Text> currentQuickMessage() {
@@ -23,7 +32,7 @@ std::shared_ptr<engine::Text> currentQuickMessage() {
 
 void DisplayQuickMessage(engine::Group* parent, const std::string& text, QuickMessageOptions options) {
     // Removing the text also cancels its fade, so its completion can never remove it a second time.
-    if (auto previous = currentQuickMessage()) previous->removeSelf();
+    if (auto previous = currentQuickMessage()) removeMessage(*previous);
     slot().reset();
     if (!parent || parent->isRemoved() || !engine::Runtime::hasCurrent()) {
         engine::print("DisplayQuickMessage: no group to show \"" + text + "\" in");
@@ -50,10 +59,45 @@ void DisplayQuickMessage(engine::Group* parent, const std::string& text, QuickMe
     fade.onComplete = [weak] {
         auto self = weak.lock();
         if (!self || self->isRemoved()) return;
-        self->removeSelf();
+        removeMessage(*self);
         if (slot().lock() == self) slot().reset();
     };
     engine::to(message, fade);
+}
+
+void DisplayNotice(const std::string& text) {
+    if (!engine::Runtime::hasCurrent()) {
+        engine::print("DisplayNotice: no screen to show \"" + text + "\" on");
+        return;
+    }
+    // On the stage, above the layer of the screens: a change of screen does not take it away. A light
+    // plate under the text keeps it legible over any screen; it goes with the text.
+    const engine::Display& d = engine::display();
+    auto holder = engine::newGroup(&engine::rt().stage());
+    holder->name = kNoticeName;
+    holder->x = d.screenOriginX + d.actualContentWidth / 2;
+    holder->y = d.screenOriginY + d.actualContentHeight / 2;
+    auto plate = engine::newRoundedRect(holder.get(), 0, 0, 10, 10, 12);
+    plate->name = "noticePlate";
+    plate->setFillColor(engine::Color::rgb(1, 1, 1, 0.9));
+    QuickMessageOptions o;
+    o.time = kNoticeTime;
+    DisplayQuickMessage(holder.get(), text, o);
+    auto message = currentQuickMessage();
+    if (!message) {
+        holder->removeSelf();
+        return;
+    }
+    message->setBoxWidth(d.actualContentWidth - 60);
+    std::string laidOut;
+    for (const auto& line : message->lines()) laidOut += (laidOut.empty() ? "" : "\n") + line;
+    const engine::TextMetrics m = engine::measureText(message->font(), message->fontSize(), laidOut);
+    plate->setSize(m.width + 32, m.height + 20);
+    engine::TransitionParams fade;
+    fade.time = o.time;
+    fade.alpha = 0;
+    fade.easing = engine::Easing::InExpo;
+    engine::to(plate, fade);
 }
 
 }  // namespace app

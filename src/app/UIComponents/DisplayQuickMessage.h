@@ -18,6 +18,12 @@ struct QuickMessageOptions {
 // A null parent prints a diagnostic and shows nothing (the previous message still ends).
 void DisplayQuickMessage(engine::Group* parent, const std::string& text, QuickMessageOptions options = {});
 
+// A quick message over whatever screen is on (and the next one, should the screen change meanwhile),
+// held for a few seconds so that it can be read, wrapped to the visible width: for what the user must
+// know, such as settings or a screenshot that could not be saved.
+void DisplayNotice(const std::string& text);
+inline constexpr double kNoticeTime = 4000;
+
 // The message on screen now, or null.
 std::shared_ptr<engine::Text> currentQuickMessage();
 

@@ -576,10 +576,7 @@ nlohmann::json LateralNavScene::publishedState() const {
 }
 
 bool LateralNavScene::setDriverField(const std::string& name, const nlohmann::json& value) {
-    auto refuse = [&](const std::string& why) {
-        engine::print("LateralNavScene: set " + name + ": " + why);
-        return false;
-    };
+    auto refuse = [&](const std::string& why) { return refuseDriverField(name, why); };
     auto finite = [](const nlohmann::json& v) { return v.is_number() && std::isfinite(v.get<double>()); };
 
     if (name == "trueAirspeed") {

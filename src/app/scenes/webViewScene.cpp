@@ -53,13 +53,9 @@ class WebViewScene : public engine::Scene {
     }
 
     bool setDriverField(const std::string& name, const nlohmann::json& value) override {
-        if (!value.is_string()) return false;
-        if (name == "title")
-            title_ = value.get<std::string>();
-        else if (name == "url")
-            url_ = value.get<std::string>();
-        else
-            return false;
+        if (name != "title" && name != "url") return false;
+        if (!value.is_string()) return refuseDriverField(name, "a text is needed");
+        (name == "title" ? title_ : url_) = value.get<std::string>();
         return true;
     }
 

@@ -48,11 +48,11 @@ void HeadlessAudio::stopAll() { log_.push_back({"stop", ""}); }
 HeadlessPlatform::HeadlessPlatform(Options options) : opt_(std::move(options)) {
     if (opt_.documents.empty()) {
         std::string tmpl = (fs::temp_directory_path() / "skelmir-docs-XXXXXX").string();
+        // Left empty when it cannot be made: the store then saves nothing and says so, rather than
+        // writing into the shared temporary folder itself.
         if (mkdtemp(tmpl.data())) {
             opt_.documents = tmpl;
             ownsDocuments_ = true;
-        } else {
-            opt_.documents = fs::temp_directory_path();
         }
     } else {
         std::error_code ec;

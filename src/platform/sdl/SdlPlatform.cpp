@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "engine/Log.h"
+#include "engine/Store.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Resources.h"
 #include "engine/widgets/HtmlPage.h"
@@ -173,17 +174,10 @@ bool SdlPlatform::isSimulator() const {
 }
 
 fs::path SdlPlatform::documentsDirectory() const {
-    fs::path base;
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg && fs::path(xdg).is_absolute())
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = fs::path(home) / ".local" / "share";
-    else
-        base = fs::temp_directory_path();
-    fs::path dir = base / "skelmir";
+    // The store's own rules (never a shared temporary folder); empty when there is no home at all.
+    fs::path dir = engine::store::defaultDirectory();
     std::error_code ec;
-    fs::create_directories(dir, ec);
+    if (!dir.empty()) fs::create_directories(dir, ec);
     return dir;
 }
 

@@ -350,15 +350,12 @@ WebPlatform::WebPlatform() {
     backend_ = std::make_unique<WebGlBackend>("#canvas");
     if (!backend_->ok()) {
         engine::print("web: " + backend_->failure());
-        EM_ASM(
-            {
-                var m = document.getElementById("failure");
-                if (m) {
-                    m.textContent = UTF8ToString($0);
-                    m.style.display = "flex";
-                }
-            },
-            backend_->failure().c_str());
+        // clang-format off
+        EM_ASM({
+            var m = document.getElementById("failure");
+            if (m) { m.textContent = UTF8ToString($0); m.style.display = "flex"; }
+        }, backend_->failure().c_str());
+        // clang-format on
         backend_.reset();
     }
     updateSize();
@@ -407,11 +404,18 @@ std::unique_ptr<engine::widgets::WebPage> WebPlatform::newWebPage(engine::widget
     return newDomPage(view);
 }
 
-bool WebPlatform::savePicture(const std::filesystem::path& path, const Pixels& pixels, std::string* where) {
+bool WebPlatform::savePicture(const std::filesystem::path& path, const Pixels& pixels, std::string* where,
+                              std::string* why) {
     std::vector<unsigned char> png;
-    if (!engine::encodePNG(pixels, png)) return false;
+    if (!engine::encodePNG(pixels, png)) {
+        if (why) *why = "there is no picture";
+        return false;
+    }
     std::string name = path.filename().string();
-    if (!skelmir_download(name.c_str(), png.data(), int(png.size()), "image/png")) return false;
+    if (!skelmir_download(name.c_str(), png.data(), int(png.size()), "image/png")) {
+        if (why) *why = "the browser did not take the download";
+        return false;
+    }
     if (where) *where = "the browser's downloads as " + name;
     return true;
 }

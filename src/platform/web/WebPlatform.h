@@ -63,7 +63,8 @@ class WebPlatform : public Platform {
     // Pages are the browser's own documents, in an element over the canvas.
     std::unique_ptr<engine::widgets::WebPage> newWebPage(engine::widgets::WebView& view) override;
     // A picture goes to the user's downloads, not into the page's storage.
-    bool savePicture(const std::filesystem::path& path, const Pixels& pixels, std::string* where) override;
+    bool savePicture(const std::filesystem::path& path, const Pixels& pixels, std::string* where,
+                     std::string* why) override;
     // False where the page cannot have motion reports: not a secure context, no such sensors, or
     // the user refused them.
     bool motionSensorsAvailable() const override;
