@@ -93,7 +93,7 @@ Brief ndbBrief(const ExerciseStart& s) {
                 "Done: " + num(NDBInboundJudge::kEndDistanceNM) +
                     " NM before the station, where the needle swings too fast to read, or if you are not "
                     "established within " +
-                    clockText(s.timeLimit) + "."};
+                    clockText(s.timeLimit) + " or by then."};
     b.tolerances = {"PASS: established in time and the bearing held within " + tol + " to the end (" + tol +
                     " on an RMI or ADF)."};
     b.scoring = {timeLine(w.time, s),
