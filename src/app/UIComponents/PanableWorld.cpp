@@ -60,7 +60,9 @@ double LocStation::distanceInPixels() const {
 // ---------------------------------------------------------------------------------------------------
 // The world
 
-engine::Point PanableWorld::localizerAntennaAt(double W, double H) { return {W / 2 + kLocFromMiddleX, H / 4}; }
+engine::Point PanableWorld::localizerAntennaAt(double W, double H) {
+    return {W / 2 + kLocFromMiddleX, H / 4};
+}
 
 engine::Point PanableWorld::GSAntennaAt(double W, double H) {
     return {W / 2 + kGSFromMiddleX, H / 2 - kGSHeight / 2 - 22};
