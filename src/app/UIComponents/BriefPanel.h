@@ -1,7 +1,8 @@
 #pragma once
 // The brief of an exercise laid out in a box: the goal in one sentence across the top, then what to
-// use, the wind, how the judge decides each phase, what makes PASS and how the score is made, in one
-// column or two (as the box is wide), in the largest type that lets all of it fit.
+// use, the wind, how the judge decides each phase, what makes PASS and how the score is made, in up
+// to three columns (as the box is wide; a column may break inside a section, never between a heading
+// and its first item), in the largest type that lets all of it fit.
 //
 // Reads: a Brief (exercises/Brief.h) and the box's size. Shows it from the box's top-left corner.
 #include <memory>
@@ -22,7 +23,8 @@ class BriefPanel : public engine::Group {
     int columns() const { return columns_; }
     engine::Bounds localBounds() const override { return {0, 0, width_, height_}; }
 
-    static constexpr double kLargestFont = 15, kSmallestFont = 11, kTwoColumnsFrom = 520;
+    static constexpr double kLargestFont = 15, kSmallestFont = 11, kTwoColumnsFrom = 520,
+                            kThreeColumnsFrom = 660;
 
    protected:
     BriefPanel() = default;
