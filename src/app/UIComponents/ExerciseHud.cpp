@@ -12,7 +12,7 @@ const Color kCue = Color::rgb(1.0, 0.84, 0.36);
 const Color kStopFill = Color::rgb(0.76, 0.20, 0.16);
 const Color kStopFillOver = Color::rgb(0.88, 0.36, 0.30, 0.7);
 constexpr double kPad = 10, kButtonH = 40, kBriefW = 40, kStopW = 62, kGap = 6;
-constexpr double kCueFont = 14, kCueLine = 18;
+constexpr double kCueFont = 14, kCueLine = 18, kPhaseFont = 14, kPhaseFontMin = 11;
 }  // namespace
 
 std::shared_ptr<ExerciseHud> ExerciseHud::create(ExerciseHudOptions options) {
@@ -47,7 +47,7 @@ void ExerciseHud::build(ExerciseHudOptions o) {
     clock->anchorX = clock->anchorY = 0;
     clock->setColor(Color::rgb(1, 1, 1));
     clock->name = "exerciseClock";
-    phase = engine::newText(this, "", kPad + 54, 33, "system", 14);
+    phase = engine::newText(this, "", kPad + 54, 33, "system", kPhaseFont);
     phase->anchorX = phase->anchorY = 0;
     phase->name = "exercisePhase";
     cue = engine::newText(this, "", kPad, kBaseHeight - 2, "system", kCueFont);
@@ -107,9 +107,21 @@ double ExerciseHud::hudHeight() const {
 void ExerciseHud::show(const std::string& clockText, const std::string& phaseText, Color phaseColour,
                        const std::optional<std::string>& cueText) {
     clock->setText(clockText);
-    phase->setText(phaseText);
     phase->setColor(phaseColour);
     phase->x = kPad + std::max(48.0, clock->width() + 10);
+    // Smaller, then shortened, rather than run under the buttons.
+    const double room = width_ - kPad - kBriefW - kStopW - 2 * kGap - phase->x;
+    double size = kPhaseFont;
+    while (size > kPhaseFontMin && engine::measureText("system", size, phaseText).width > room) size -= 1;
+    phase->setFontSize(size);
+    phase->y = 33 + (kPhaseFont - size) / 2;
+    std::string t = phaseText;
+    phase->setText(t);
+    while (t.size() > 4 && phase->width() > room) {
+        t.pop_back();
+        while (!t.empty() && (static_cast<unsigned char>(t.back()) & 0xC0) == 0x80) t.pop_back();
+        phase->setText(t + "...");
+    }
     cue->isVisible = cueText.has_value();
     if (cueText) cue->setText(*cueText);
     fit();

@@ -172,13 +172,14 @@ void ExerciseTrainer<T>::buildOverlays() {
     c.width = std::min(kCardWidth, w.width() - 24);
     c.title = a.begun ? "Paused: " + clockText(attemptTime()) + " flown" : brief.goal;
     if (!brief.wind.empty()) c.lines.push_back(brief.wind);
-    c.lines.push_back(std::string(levelTitle(a.start.level)) + " level, start " + std::to_string(a.start.seed) +
-                      (hintsOn() ? ", hints on." : "."));
+    c.lines.push_back(std::string(levelTitle(a.start.level)) + " level, start " +
+                      std::to_string(a.start.seed) + (hintsOn() ? ", hints on." : "."));
     const std::string go = isDrill() ? (a.begun ? "Continue" : "Start") : "Fly!";
+    c.buttons.push_back({"exerciseStartBtn", go,
+                         this->template forThisView<ExerciseTrainer>([](ExerciseTrainer& s) { s.begin(); })});
     c.buttons.push_back(
-        {"exerciseStartBtn", go, this->template forThisView<ExerciseTrainer>([](ExerciseTrainer& s) { s.begin(); })});
-    c.buttons.push_back({"exerciseCardBriefBtn", "Brief",
-                         this->template forThisView<ExerciseTrainer>([](ExerciseTrainer& s) { s.openBrief(); })});
+        {"exerciseCardBriefBtn", "Brief",
+         this->template forThisView<ExerciseTrainer>([](ExerciseTrainer& s) { s.openBrief(); })});
     startCard_ = PromptCard::create(std::move(c));
     startCard_->x = w.left + w.width() / 2;
     startCard_->y = w.top + w.height() * 0.45;
@@ -209,8 +210,8 @@ void ExerciseTrainer<T>::begin() {
         }
         engine::cancel(clockTimer_);
         clockTimer_ = engine::performWithDelay(
-            kDrillClockMs, this->template forThisView<ExerciseTrainer>([](ExerciseTrainer& s) { s.refreshHud(); }),
-            0, hud_);
+            kDrillClockMs,
+            this->template forThisView<ExerciseTrainer>([](ExerciseTrainer& s) { s.refreshHud(); }), 0, hud_);
     } else if (chrome && !this->isFlying) {
         chrome->flyBtn->tap();
     }
@@ -285,7 +286,7 @@ void ExerciseTrainer<T>::refreshHud() {
         ink = phaseInk(Phase::Done);
     } else if (a.drill && a.begun) {
         const int n = std::max(1, a.drill->asked());
-        phase = "Question " + std::to_string(n) + " of " + std::to_string(a.start.questions) + ", streak " +
+        phase = std::to_string(n) + " of " + std::to_string(a.start.questions) + ", streak " +
                 std::to_string(a.drill->currentStreak());
         ink = phaseInk(a.drill->firstWrongQuestion() ? Phase::OffCourse : Phase::Established);
     } else if (a.begun) {
@@ -334,7 +335,9 @@ void ExerciseTrainer<T>::finish(bool leaving) {
     f.saved = saved;
     setFinishedAttempt(std::move(f));
     if (leaving) {
-        if (!saved) DisplayNotice("The stopped attempt could not be kept in " + std::string(ProgressStore::kFileName));
+        if (!saved)
+            DisplayNotice("The stopped attempt could not be kept in " +
+                          std::string(ProgressStore::kFileName));
         return;
     }
     if (hud_) hud_->setStopEnabled(false);
@@ -342,11 +345,11 @@ void ExerciseTrainer<T>::finish(bool leaving) {
     const Result& r = finishedAttempt()->result;
     if (TrainerChrome* c = this->chrome())
         c->quickMessage(!r.complete ? "Stopped" : r.passed ? "PASS" : "FAIL");
-    engine::performWithDelay(
-        kDebriefDelayMs, this->template forThisView<ExerciseTrainer>([](ExerciseTrainer&) {
-            goToScreen(kExerciseDebriefScene, engine::SceneEffect::SlideFromRight);
-        }),
-        1, hud_);
+    engine::performWithDelay(kDebriefDelayMs,
+                             this->template forThisView<ExerciseTrainer>([](ExerciseTrainer&) {
+                                 goToScreen(kExerciseDebriefScene, engine::SceneEffect::SlideFromRight);
+                             }),
+                             1, hud_);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -409,9 +412,10 @@ void ExerciseTrainer<T>::show(engine::ScenePhase phase) {
     auto& rt = engine::rt();
     removeListeners(listenersRuntime_, {&systemListener_});
     listenersRuntime_ = &rt;
-    systemListener_ = rt.addSystemListener(this->template forThisView<ExerciseTrainer>(
-                                               [](ExerciseTrainer& s, const engine::SystemEvent& e) { s.onSystem(e); }),
-                                           hud_);
+    systemListener_ =
+        rt.addSystemListener(this->template forThisView<ExerciseTrainer>(
+                                 [](ExerciseTrainer& s, const engine::SystemEvent& e) { s.onSystem(e); }),
+                             hud_);
 }
 
 template <class T>
@@ -424,8 +428,8 @@ void ExerciseTrainer<T>::onSystem(const engine::SystemEvent& e) {
 
 template <class T>
 void ExerciseTrainer<T>::hide(engine::ScenePhase phase) {
-    if (phase == engine::ScenePhase::Will && engine::Runtime::hasCurrent() && engine::rt().scenes().isChanging() &&
-        attemptBegun() && !attemptOver())
+    if (phase == engine::ScenePhase::Will && engine::Runtime::hasCurrent() &&
+        engine::rt().scenes().isChanging() && attemptBegun() && !attemptOver())
         finish(true);
     T::hide(phase);
     if (phase == engine::ScenePhase::Did) {
