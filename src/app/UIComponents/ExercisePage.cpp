@@ -137,8 +137,8 @@ std::shared_ptr<ChoiceRow> ChoiceRow::create(std::vector<Choice> choices, size_t
             }
             return true;
         });
-        auto label = engine::newText(choice.get(), row->choices_[i].label, x + w / 2, kHeight / 2, "systemBold",
-                                     kChoiceFont);
+        auto label = engine::newText(choice.get(), row->choices_[i].label, x + w / 2, kHeight / 2,
+                                     "systemBold", kChoiceFont);
         row->faces_.push_back(face);
         row->labels_.push_back(label);
         x += w + kChoiceGap;

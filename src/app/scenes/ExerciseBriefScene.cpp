@@ -29,10 +29,9 @@ class ExerciseBriefScene : public engine::Scene {
         const Brief brief = briefFor(start);
 
         const PageArea a = newExercisePage(view, exerciseTitle(key.exercise), [] { openExerciseList(); });
-        auto which = newPageText(view,
-                                 std::string(levelTitle(key.level)) + " level \xC2\xB7 start " +
-                                     std::to_string(key.seed),
-                                 a.left, a.top, 13, page::kMuted);
+        auto which = newPageText(
+            view, std::string(levelTitle(key.level)) + " level \xC2\xB7 start " + std::to_string(key.seed),
+            a.left, a.top, 13, page::kMuted);
         which->name = "briefStart";
         const double cardTop = a.top + 22, cardBottom = a.bottom - kButtonRow;
         newCard(view, a.left, cardTop, a.width(), cardBottom - cardTop);

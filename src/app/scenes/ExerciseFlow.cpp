@@ -49,7 +49,9 @@ nlohmann::json paramsOf(const AttemptKey& k) {
 
 std::optional<AttemptKey> attemptKeyFrom(const nlohmann::json& p) {
     if (!p.is_object()) return std::nullopt;
-    auto text = [&](const char* key) { return p.contains(key) && p[key].is_string() ? p[key].get<std::string>() : ""; };
+    auto text = [&](const char* key) {
+        return p.contains(key) && p[key].is_string() ? p[key].get<std::string>() : "";
+    };
     auto id = exerciseFromKey(text("exercise"));
     auto level = levelFromKey(text("level"));
     if (!id || !level || !p.contains("seed") || !p["seed"].is_number_unsigned()) return std::nullopt;

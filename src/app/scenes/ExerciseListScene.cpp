@@ -50,7 +50,8 @@ void drawIcon(engine::Group& g, ExerciseId id, double x, double y) {
 std::string bestText(const std::optional<Record>& r, ExerciseId id) {
     if (!r || r->attempts == 0) return "Not tried yet";
     std::string t = "Best " + std::to_string(r->bestScore);
-    if (id == ExerciseId::ReadingStreak && r->bestStreak > 0) t += ", streak " + std::to_string(r->bestStreak);
+    if (id == ExerciseId::ReadingStreak && r->bestStreak > 0)
+        t += ", streak " + std::to_string(r->bestStreak);
     return t;
 }
 
@@ -58,8 +59,8 @@ class ExerciseListScene : public engine::Scene {
    public:
     void create(engine::Group& view, const nlohmann::json&) override {
         view.name = "ExerciseList";
-        const PageArea a =
-            newExercisePage(view, "Exercises", [] { goToScreen(kMainMenuScene, engine::SceneEffect::PanelRight); });
+        const PageArea a = newExercisePage(
+            view, "Exercises", [] { goToScreen(kMainMenuScene, engine::SceneEffect::PanelRight); });
         newBandButton(view, a, a.right, "progressBtn", "Progress", 120,
                       [] { goToScreen(kProgressScene, engine::SceneEffect::SlideFromRight); });
 
@@ -96,11 +97,13 @@ class ExerciseListScene : public engine::Scene {
         const auto& all = allExercises();
         const double top = y + ChoiceRow::kHeight + kChoiceRowGap;
         const double rowH = (a.bottom - top - kRowGap * double(all.size() - 1)) / double(all.size());
-        for (size_t i = 0; i < all.size(); ++i) makeRow(view, a, all[i], top + double(i) * (rowH + kRowGap), rowH);
+        for (size_t i = 0; i < all.size(); ++i)
+            makeRow(view, a, all[i], top + double(i) * (rowH + kRowGap), rowH);
     }
 
     void show(engine::ScenePhase phase) override {
-        if (phase == engine::ScenePhase::Did) keys_.start([] { goToScreen(kMainMenuScene, engine::SceneEffect::PanelRight); });
+        if (phase == engine::ScenePhase::Did)
+            keys_.start([] { goToScreen(kMainMenuScene, engine::SceneEffect::PanelRight); });
     }
     void hide(engine::ScenePhase phase) override {
         if (phase == engine::ScenePhase::Will) keys_.stop();
@@ -130,14 +133,16 @@ class ExerciseListScene : public engine::Scene {
         best->anchorX = 1;
         best->name = "bestScore";
         if (tried) {
-            auto n = newPageText(*row, std::to_string(record->attempts) + (record->attempts == 1 ? " attempt" : " attempts"),
-                                 a.right - 70, y + h / 2 + 6, 12, page::kMuted);
+            auto n = newPageText(
+                *row, std::to_string(record->attempts) + (record->attempts == 1 ? " attempt" : " attempts"),
+                a.right - 70, y + h / 2 + 6, 12, page::kMuted);
             n->anchorX = 1;
             n->name = "attemptCount";
         }
         // The brief at any time; the rest of the row starts an attempt.
-        newPageButton(*row, a.right - 34, y + h / 2, std::string("brief_") + exerciseKey(id), "?", 48, true,
-                      [id] { openBrief(newAttemptKey(id)); }, 44);
+        newPageButton(
+            *row, a.right - 34, y + h / 2, std::string("brief_") + exerciseKey(id), "?", 48, true,
+            [id] { openBrief(newAttemptKey(id)); }, 44);
         row->addTapListener([id](const engine::TapEvent&) {
             openAttempt(newAttemptKey(id));
             return true;

@@ -48,7 +48,8 @@ class ExerciseNavScene : public ExerciseTrainer<LateralNavScene> {
     void placeAttempt(const ExercisePlace& aircraft) override {
         Parts& p = *partsAs<Parts>();
         const double cx = mapWidth() / 2, cy = mapHeight() / 2;
-        for (auto* station : {p.nav1Station.get(), p.nav2Station.get()}) station->symbolGroup->clearListeners();
+        for (auto* station : {p.nav1Station.get(), p.nav2Station.get()})
+            station->symbolGroup->clearListeners();
         if (!isFlown(start().exercise)) {
             p.nav1Station->moveTo(cx + kNav1FromCentreX, cy + kNav1FromCentreY);
             p.nav2Station->moveTo(cx + kNav2FromCentreX, cy + kNav2FromCentreY);
@@ -58,7 +59,8 @@ class ExerciseNavScene : public ExerciseTrainer<LateralNavScene> {
         }
         // The flying area in the middle of the map; the frame's origin is the station.
         const engine::Bounds area = flyingArea(start());
-        origin_ = {cx - (area.xMin + area.xMax) / 2 / feetPerMapUnit, cy - (area.yMin + area.yMax) / 2 / feetPerMapUnit};
+        origin_ = {cx - (area.xMin + area.xMax) / 2 / feetPerMapUnit,
+                   cy - (area.yMin + area.yMax) / 2 / feetPerMapUnit};
         p.nav1Station->moveTo(origin_.x, origin_.y);
         p.nav2Station->moveTo(origin_.x, origin_.y);
         p.nav2Station->isVisible = false;

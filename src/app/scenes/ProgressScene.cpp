@@ -30,7 +30,8 @@ PlotData scorePlot(const std::vector<const Attempt*>& attempts) {
     d.xTitle = "attempt";
     PlotSeries easy{"Easy", kEasyColour, {}, true}, hard{"Hard", kHardColour, {}, true};
     for (size_t i = 0; i < attempts.size(); ++i)
-        (attempts[i]->level == levelKey(Level::Hard) ? hard : easy).points.push_back({double(i + 1), double(attempts[i]->score)});
+        (attempts[i]->level == levelKey(Level::Hard) ? hard : easy)
+            .points.push_back({double(i + 1), double(attempts[i]->score)});
     for (auto* s : {&easy, &hard})
         if (!s->points.empty()) d.series.push_back(std::move(*s));
     d.xMin = 0.5;
@@ -49,7 +50,8 @@ class ProgressScene : public engine::Scene {
         const int cols = 2, rows = int((all.size() + 1) / 2);
         const double w = (a.width() - kGap * (cols - 1)) / cols, h = (a.height() - kGap * (rows - 1)) / rows;
         for (size_t i = 0; i < all.size(); ++i)
-            makeCell(view, all[i], a.left + double(i % cols) * (w + kGap), a.top + double(i / cols) * (h + kGap), w, h);
+            makeCell(view, all[i], a.left + double(i % cols) * (w + kGap),
+                     a.top + double(i / cols) * (h + kGap), w, h);
     }
 
     void show(engine::ScenePhase phase) override {
@@ -65,7 +67,8 @@ class ProgressScene : public engine::Scene {
         auto cell = engine::newGroup(&view);
         cell->name = "progress_" + key;
         newCard(*cell, x, y, w, h);
-        auto title = newPageText(*cell, exerciseTitle(id), x + kPad, y + 9, 15, page::kInk, true, w - 2 * kPad);
+        auto title =
+            newPageText(*cell, exerciseTitle(id), x + kPad, y + 9, 15, page::kInk, true, w - 2 * kPad);
         title->name = "progressTitle";
         const auto attempts = progress().attemptsOf(key);
         const auto record = progress().record(key);
@@ -73,13 +76,19 @@ class ProgressScene : public engine::Scene {
         std::string line = "No attempts yet";
         if (record && record->attempts > 0) {
             line = "Best " + std::to_string(record->bestScore);
-            if (id == ExerciseId::ReadingStreak && record->bestStreak) line += " (streak " + std::to_string(record->bestStreak) + ")";
+            if (id == ExerciseId::ReadingStreak && record->bestStreak)
+                line += " (streak " + std::to_string(record->bestStreak) + ")";
             if (last)
-                line += "  \xC2\xB7  Last " + std::to_string(last->score) + (last->passed ? " PASS" : last->complete ? " FAIL" : " stopped") +
+                line += "  \xC2\xB7  Last " + std::to_string(last->score) +
+                        (last->passed     ? " PASS"
+                         : last->complete ? " FAIL"
+                                          : " stopped") +
                         ", " + day(last->date);
-            line += "  \xC2\xB7  " + std::to_string(record->attempts) + (record->attempts == 1 ? " attempt" : " attempts");
+            line += "  \xC2\xB7  " + std::to_string(record->attempts) +
+                    (record->attempts == 1 ? " attempt" : " attempts");
         }
-        auto summary = newPageText(*cell, line, x + kPad, y + 9 + title->height() + 3, 12, page::kMuted, false, w - 2 * kPad);
+        auto summary = newPageText(*cell, line, x + kPad, y + 9 + title->height() + 3, 12, page::kMuted,
+                                   false, w - 2 * kPad);
         summary->name = "progressSummary";
         const double plotTop = summary->y + summary->height() + 2;
         if (attempts.empty()) return;
