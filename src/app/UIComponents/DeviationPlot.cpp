@@ -186,7 +186,8 @@ void DeviationPlot::chooseRanges() {
         const double step = yTicks[1] - yTicks[0];
         if (!d.yMin) lo = std::floor(lo / step + 1e-9) * step;
         if (!d.yMax) hi = std::ceil(hi / step - 1e-9) * step;
-        yTicks = ticksAt(lo, hi, step);
+        // A range given with a margin (-5 to 105) keeps its ticks on the round values inside it.
+        yTicks = ticksAt(std::ceil(lo / step - 1e-9) * step, hi, step);
     }
     yMin = lo;
     yMax = hi;
