@@ -420,10 +420,12 @@ void ExerciseTrainer<T>::show(engine::ScenePhase phase) {
 
 template <class T>
 void ExerciseTrainer<T>::onSystem(const engine::SystemEvent& e) {
-    if (e.type == "applicationSuspend") pauseDrillClock(true);
-    if (e.type == "applicationResume" && !briefOverlay_) pauseDrillClock(false);
     // The app closes: an attempt under way is kept as stopped.
     if (e.type == "applicationExit" && attemptBegun() && !attemptOver()) finish(true);
+    // Sent away (a browser tab hidden, a phone app in the background), the app may be closed without
+    // a word more: an attempt under way ends there as stopped, kept, and its debrief follows on the
+    // way back. One not yet begun waits.
+    if (e.type == "applicationSuspend" && attemptBegun() && !attemptOver()) finish(false);
 }
 
 template <class T>

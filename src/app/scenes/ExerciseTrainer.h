@@ -7,10 +7,11 @@
 // strip over the map window then shows what is asked, the time, the phase, the hint when hints are
 // on, "?" (the brief, over the screen; the flight waits meanwhile) and "Stop". Each step of flight
 // makes a sample of the receiver tuned to the exercise's station, which the judge watches and the
-// log keeps; the time is flight time, so a pause (the bar's "Stop!", the brief, the app away) adds
-// nothing. When the judge is done, or "Stop" ends it early, the attempt goes into the progress and
-// the debrief opens. Leaving the screen during an attempt that has begun keeps it in the progress as
-// stopped; a screen built anew for a new window size carries the attempt on where it was.
+// log keeps; the time is flight time, so a pause (the bar's "Stop!", the brief) adds nothing. When
+// the judge is done, or "Stop" ends it early, the attempt goes into the progress and the debrief
+// opens. Leaving the screen, closing the app or sending it away (a hidden browser tab, which may be
+// closed next) during an attempt that has begun keeps it in the progress as stopped; a screen built
+// anew for a new window size carries the attempt on where it was.
 //
 // The wind is the start's own (off in the easy level, on in the hard one), so the bar's wind switch
 // and the wind panel are not offered; nor is the trainer's test, except as the reading drill. The
