@@ -211,7 +211,8 @@ void ExerciseTrainer<T>::begin() {
         engine::cancel(clockTimer_);
         clockTimer_ = engine::performWithDelay(
             kDrillClockMs,
-            this->template forThisView<ExerciseTrainer>([](ExerciseTrainer& s) { s.refreshHud(); }), 0, hud_);
+            this->template forThisView<ExerciseTrainer>([](ExerciseTrainer& s) { s.refreshHud(); }), 0,
+            alive_);
     } else if (chrome && !this->isFlying) {
         chrome->flyBtn->tap();
     }
@@ -349,7 +350,7 @@ void ExerciseTrainer<T>::finish(bool leaving) {
                              this->template forThisView<ExerciseTrainer>([](ExerciseTrainer&) {
                                  goToScreen(kExerciseDebriefScene, engine::SceneEffect::SlideFromRight);
                              }),
-                             1, hud_);
+                             1, alive_);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -415,7 +416,7 @@ void ExerciseTrainer<T>::show(engine::ScenePhase phase) {
     systemListener_ =
         rt.addSystemListener(this->template forThisView<ExerciseTrainer>(
                                  [](ExerciseTrainer& s, const engine::SystemEvent& e) { s.onSystem(e); }),
-                             hud_);
+                             alive_);
 }
 
 template <class T>

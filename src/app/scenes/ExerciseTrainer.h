@@ -125,6 +125,9 @@ class ExerciseTrainer : public Trainer {
     std::shared_ptr<engine::Group> briefOverlay_;
     bool flyingBeforeBrief_ = false;
     engine::TimerHandle clockTimer_{};
+    // Owns the listener and the timers: they outlive a view built anew for a new window shape (the
+    // strip is made again with it, so it cannot own them).
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     engine::ListenerId systemListener_ = 0;
     engine::Runtime* listenersRuntime_ = nullptr;
 };
