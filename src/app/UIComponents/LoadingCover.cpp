@@ -15,7 +15,7 @@ namespace app {
 namespace {
 
 constexpr const char* kCoverName = "loadingCover";
-constexpr double kPanelWidth = 420, kPanelHeight = 170;
+constexpr double kPanelWidth = 500, kPanelHeight = 180;
 
 class LoadingCover : public engine::Group {
    public:
@@ -40,6 +40,7 @@ class LoadingCover : public engine::Group {
         panel->setFillColor(engine::Color::rgb(1, 1, 1, 0.96));
         text_ = engine::newText(this, "", cx, cy - 35, "system", 22);
         text_->name = "loadingText";
+        text_->setAlign(engine::TextAlign::Center);
         text_->setColor(engine::Color::rgb(0.15, 0.17, 0.2));
         std::weak_ptr<LoadingCover> weak = sharedAs<LoadingCover>();
         auto button = [&](const char* id, const char* label, double x,
@@ -98,7 +99,8 @@ class LoadingCover : public engine::Group {
         if (isRemoved()) return;
         const engine::Display& d = engine::display();
         if (failed_) {
-            text_->setText("The trainer's files could not be loaded.\nCheck the connection and try again.");
+            text_->setText(
+                "The trainer\xE2\x80\x99s files could not be loaded.\nCheck the connection and try again.");
         } else {
             auto* p = engine::rt().platform();
             int percent = int(std::floor(100 * (p ? p->resourcesProgress() : 1)));
