@@ -10,7 +10,8 @@ const PRECACHE = __PRECACHE__;
 
 self.addEventListener("install", (event) => {
   // Each file is checked with the server (the browser's own cache answers "not modified" for what
-  // the page has just loaded), so installing after a first load costs little.
+  // the page has just loaded), so installing after a first load costs only what the page did not
+  // load yet (the help slides).
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(PRECACHE.map((u) => new Request(u, { cache: "no-cache" })))));
 });
 
