@@ -28,8 +28,8 @@ endforeach()
 
 # Optimised for size: a phone on a slow line waits for every byte before the first frame. The
 # browser's own exceptions make a smaller program than emscripten's emulation of them (every browser
-# since 2022 has them).
-set(SKELMIR_WEB_FLAGS "-fwasm-exceptions;-Os" CACHE STRING "Compile and link flags of the browser build")
+# since 2022 has them), and optimising across the whole program at the link smaller still.
+set(SKELMIR_WEB_FLAGS "-fwasm-exceptions;-Os;-flto" CACHE STRING "Compile and link flags of the browser build")
 set(WEB_FLAGS ${SKELMIR_WEB_FLAGS})
 set(SKELMIR_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
@@ -111,7 +111,7 @@ set(ICONS "")
 foreach(size 192 512)
   list(APPEND ICONS ${SITE}/icons/icon-any-${size}.png ${SITE}/icons/icon-maskable-${size}.png)
 endforeach()
-list(APPEND ICONS ${SITE}/icons/apple-touch-icon.png)
+list(APPEND ICONS ${SITE}/icons/apple-touch-icon.png ${SITE}/icons/icon-32.png)
 add_custom_command(OUTPUT ${ICONS}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${SITE}/icons
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/web-icons.py ${CMAKE_SOURCE_DIR}/assets/svg/zelmarLogo.svg ${SITE}/icons

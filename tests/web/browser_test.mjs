@@ -770,6 +770,7 @@ async function slowLines(cdp, siteDir, errors) {
       if (/MB/.test(s.l)) label = s.l;
       if (s.f) {
         figure(`first frame on ${line.name}: ${(s.f / 1000).toFixed(2)} s`);
+        if (process.env.SKELMIR_TIMELINE) console.log(await page.eval(`performance.getEntriesByType("resource").map(function(e){ return e.name.split("/").pop() + " " + e.startTime.toFixed(0) + "-" + e.responseEnd.toFixed(0) + " " + e.transferSize; }).join("\\n")`));
         break;
       }
       if (Date.now() > until) {
