@@ -86,6 +86,12 @@ class Platform {
     // the server until wanted): true when it is on its way, and done(ok) is called on this thread
     // once it is there or could not come; false when there is nothing to wait for.
     virtual bool fetchResource(const std::string& path, std::function<void(bool ok)> done) { return false; }
+    // The app's files that come after its first frame (a browser page has only the menu's at the
+    // start): true while they are on their way (asking after they could not come tries again), and
+    // done(ok) is called on this thread once all are there or could not come; false when all are
+    // here. The progress is how much of them has come, 0..1.
+    virtual bool awaitResources(std::function<void(bool ok)> done) { return false; }
+    virtual double resourcesProgress() const { return 1; }
     // Whether motion reports can come at all (false where the device has no sensors or the user
     // refused them); where it cannot tell yet it says true.
     virtual bool motionSensorsAvailable() const { return true; }

@@ -1,5 +1,6 @@
 #include "scenes/SceneKit.h"
 
+#include "UIComponents/LoadingCover.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 
@@ -75,6 +76,11 @@ void goToScreen(const std::string& name, engine::SceneEffect effect, nlohmann::j
     engine::SceneOptions o;
     o.effect = effect;
     o.params = std::move(params);
+    // The menu's files are always here; another screen's may still be on their way.
+    if (target != kMainMenuScene && coverWhileLoading([target, o] {
+            if (engine::Runtime::hasCurrent()) engine::rt().scenes().gotoScene(target, o);
+        }))
+        return;
     sm.gotoScene(target, o);
 }
 

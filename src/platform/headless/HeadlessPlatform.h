@@ -90,6 +90,24 @@ class HeadlessPlatform : public Platform {
     bool motionSensorsAvailable() const override { return motionSensors_; }
     void setMotionSensorsAvailable(bool on) { motionSensors_ = on; }
     bool captureScreen(Pixels& out) override;
+    // Files that come after the first frame, as on a browser page: a test holds them back, says
+    // how much has come, and lets them come (or fail); until then awaitResources waits.
+    bool awaitResources(std::function<void(bool ok)> done) override {
+        if (!resourcesHeld) return false;
+        resourceWaiters.push_back(std::move(done));
+        return true;
+    }
+    double resourcesProgress() const override { return resourcesHeld ? resourcesCame : 1; }
+    void resourcesArrive(bool ok) {
+        resourcesHeld = !ok;
+        auto waiting = std::move(resourceWaiters);
+        resourceWaiters.clear();
+        for (auto& f : waiting)
+            if (f) f(ok);
+    }
+    bool resourcesHeld = false;
+    double resourcesCame = 0;
+    std::vector<std::function<void(bool)>> resourceWaiters;
 
     // Renders the runtime's stage at the window's pixel size (the software renderer).
     bool render(engine::Runtime& runtime, Pixels& out);

@@ -71,6 +71,10 @@ class WebPlatform : public Platform {
     // The help slides come from the site when first wanted.
     bool fetchResource(const std::string& path, std::function<void(bool ok)> done) override;
     void fetched(int token, bool ok);
+    // All but the menu's assets come after the first frame (page.js streams them).
+    bool awaitResources(std::function<void(bool ok)> done) override;
+    double resourcesProgress() const override;
+    void resourcesArrived(bool ok);
 
     void attach(engine::Runtime* runtime);
     engine::Display currentDisplay() const;
@@ -143,6 +147,7 @@ class WebPlatform : public Platform {
     std::map<int, std::string> fetchTokens_;
     std::set<std::string> failedFetches_;
     int nextFetch_ = 1;
+    std::vector<std::function<void(bool)>> awaiting_;  // who waits for the rest of the assets
     mutable int motionSeen_ = 0;  // 1 when reports with values arrived, -1 when empty ones did
 };
 
