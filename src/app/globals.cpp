@@ -96,6 +96,11 @@ void saveSettings() {
     writeSettingsFile();
 }
 
+nav::ReceiverMode receiverMode() {
+    return settingBool(kRealisticReceiversKey, false) ? nav::ReceiverMode::Realistic
+                                                      : nav::ReceiverMode::Trainer;
+}
+
 bool settingBool(const std::string& key, bool fallback) {
     auto it = settings().find(key);
     return (it != settings().end() && it->is_boolean()) ? it->get<bool>() : fallback;

@@ -64,8 +64,9 @@ TEST(Settings, FirstStartShowsSoundOnInstrumentsBigPanelRight) {
         {"soundKnob", "Sound FX", "OFF", "ON", true},
         {"instrumentsKnob", "Instruments", "BIG", "SMALL", false},
         {"panelPositionKnob", "Panel Position", "L", "R", true},
+        {"receiversKnob", "Receivers", "Trainer", "Realistic", false},
     };
-    double x = 375 - 150;
+    double x = 375 - 1.5 * 150;
     for (const auto& c : cases) {
         auto* k = knob(t, c.name);
         ASSERT_NE(k, nullptr) << c.name;
@@ -98,6 +99,7 @@ TEST(Settings, EachKnobTapIsSavedAtOnce) {
         {"soundKnob", "soundOn", false},
         {"instrumentsKnob", "panelIsCompactView", true},
         {"panelPositionKnob", "panelOnRight", false},
+        {"receiversKnob", "realisticReceivers", true},
     };
     for (const auto& c : cases) {
         tapOn(t, c.knob);
@@ -107,7 +109,7 @@ TEST(Settings, EachKnobTapIsSavedAtOnce) {
         EXPECT_EQ(knob(t, c.knob)->isOn, c.after);
     }
     auto disk = shell_test::settingsOnDisk(t);
-    EXPECT_EQ(disk.size(), 12u) << "the other settings are written back unchanged";
+    EXPECT_EQ(disk.size(), 13u) << "the other settings are written back unchanged, the receivers' added";
     EXPECT_EQ(disk["nav2OBS"], 90);
 }
 

@@ -40,6 +40,8 @@ class LocStation : public engine::Image, public NavStationLike {
     void setType(const std::string&) override {}
     void setOBS(double) override {}
     double LocalizerCRS() const override { return kCourse; }
+    std::optional<nav::NavaidIdentity> radioIdentity() const override { return radio_; }
+    void setRadio(const nav::NavaidIdentity& radio) { radio_ = radio; }
 
     // Straight plan distance, in units, from the antenna to the aircraft's top-down sprite; 0 before
     // an aircraft has been added to the world.
@@ -48,6 +50,7 @@ class LocStation : public engine::Image, public NavStationLike {
    private:
     friend class PanableWorld;
     std::weak_ptr<engine::DisplayObject> airplaneSprite_;
+    std::optional<nav::NavaidIdentity> radio_;
 };
 
 // The side view: a clipping box 2W wide and H tall centred on its own origin, which the world puts at

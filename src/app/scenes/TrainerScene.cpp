@@ -367,6 +367,7 @@ void TrainerScene::flyStep(double milliseconds) {
     const std::shared_ptr<TrainerParts> keep = trainerParts_;
     TrainerParts& p = *keep;
     followAircraft();
+    beforeStep_ = flight_.state;
     const flight::Step step = flight_.stepOver(milliseconds);
     // Down the side view is positive y.
     p.airplane->moveBy(step.dx, step.dy, -step.climb);
@@ -390,6 +391,7 @@ std::vector<TrainerScene::Trail> TrainerScene::trails() {
 // Modes and switches
 
 void TrainerScene::toggleFlyMode() {
+    if (!isFlying) flightStarting();
     isFlying = !isFlying;
     updateFlightTick();
     if (!chrome()) return;
