@@ -174,7 +174,8 @@ void LateralNavScene::prepareTest(FindCorrectAircraft::Options& o) {
     o.navStation = p.nav1Station;
     o.shouldMoveNavStation = true;
     o.displays = {p.nav1Display, p.nav2Display};
-    o.coveredAreas = FindCorrectAircraft::coveredBy({chrome()->dropDownBtn, chrome()->topBar, chrome()->labels});
+    o.coveredAreas =
+        FindCorrectAircraft::coveredBy({chrome()->dropDownBtn, chrome()->topBar, chrome()->labels});
     o.mapUnitsPerNM = mapUnitsPerNM;
 }
 
