@@ -104,10 +104,6 @@ void Navstation::build(const Options& options) {
             s["navaidType"] = self->navaidType;
             s["OBS"] = self->OBS ? nlohmann::json(*self->OBS) : nlohmann::json(nullptr);
             s["sectorsVisible"] = self->getVORSectorsVisibility();
-            if (auto id = self->radioIdentity()) {
-                s["ident"] = id->ident;
-                s["frequency"] = id->frequencyText();
-            }
         }
         return s;
     };

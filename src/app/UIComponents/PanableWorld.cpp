@@ -116,20 +116,21 @@ void PanableWorld::build() {
     GSStation->x = W / 2 + kGSFromMiddleX;
     GSStation->y = H / 2 - kGSHeight / 2 - 22;
 
-    // The glide path ends on the antenna and rises westwards, towards the approach.
-    const double a = kGlidePathDegrees * engine::kPi / 180;
-    glidePath = engine::newLine(profileArea.get(), {{GSStation->x - kGlidePathLength * std::cos(a),
-                                                     GSStation->y - kGlidePathLength * std::sin(a)},
-                                                    {GSStation->x, GSStation->y}});
+    groundLevelY = GSStation->y + kGroundBelowGS;
+    touchdownPoint = engine::newGroup(profileArea.get());
+    touchdownPoint->name = "touchdownPoint";
+    touchdownPoint->x = GSStation->x;
+    touchdownPoint->y = groundLevelY;
+
+    glidePath = engine::newLine(profileArea.get(), {});
     glidePath->name = "glidePath";
+    setGlidePathFromTouchdown(false);
     glidePath->setStrokeWidth(kGlidePathStroke);
     glidePath->setStrokeColor(kGlidePathColor);
     glidePath->alpha = kGlidePathAlpha;
 
     profileArea->contrail = profileArea->insert(ContrailLayer::create());
     profileArea->contrail->name = "profileContrail";
-
-    groundLevelY = GSStation->y + kGroundBelowGS;
 
     std::weak_ptr<PanableWorld> weak = std::static_pointer_cast<PanableWorld>(shared_from_this());
     worldLayer->addTouchListener([weak](const engine::TouchEvent& e) {
@@ -150,6 +151,14 @@ void PanableWorld::build() {
     };
 
     setWorldX(0);
+}
+
+// The glide path ends on its origin and rises westwards, towards the approach.
+void PanableWorld::setGlidePathFromTouchdown(bool fromTouchdown) {
+    const engine::Point o = fromTouchdown ? engine::Point{touchdownPoint->x, touchdownPoint->y}
+                                          : engine::Point{GSStation->x, GSStation->y};
+    const double a = kGlidePathDegrees * engine::kPi / 180;
+    glidePath->setPoints({{o.x - kGlidePathLength * std::cos(a), o.y - kGlidePathLength * std::sin(a)}, o});
 }
 
 void PanableWorld::setWorldX(double x) {

@@ -85,8 +85,14 @@ class PanableWorld : public engine::Container {
     std::shared_ptr<engine::Image> sky;                   // "sky"
     std::shared_ptr<engine::RectShape> groundStrip;       // "groundStrip"
     std::shared_ptr<engine::Line> glidePath;              // "glidePath"
-    double groundLevelY = 0;                              // lowest profile y of the aircraft's side view
-    double worldX = 0;  // offset of the world layer from the window's origin
+    // Where a realistic glide path starts: on the runway, abeam the antenna, where the aircraft
+    // stands when its wheels touch (an empty marker in the profile view).
+    std::shared_ptr<engine::Group> touchdownPoint;  // "touchdownPoint"
+    double groundLevelY = 0;                        // lowest profile y of the aircraft's side view
+    double worldX = 0;                              // offset of the world layer from the window's origin
+
+    // Draws the glide path from the antenna (the trainer's) or from the touchdown point (realistic).
+    void setGlidePathFromTouchdown(bool fromTouchdown);
 
     // worldX = x held within [w/2 - W, -w/2]: the window never shows beyond either end of the world.
     void setWorldX(double x);

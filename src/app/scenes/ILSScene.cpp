@@ -15,6 +15,7 @@
 #include "UIComponents/buttons/AirplaneShowHideButton.h"
 #include "engine/Geometry.h"
 #include "globals.h"
+#include "nav/StationRadio.h"
 #include "scenes/Scenes.h"
 
 namespace app {
@@ -53,6 +54,8 @@ void ILSScene::buildWorld(engine::Group& view) {
     planeOptions.groundLevelY = p.world->groundLevelY;
     p.airplane = Airplane::create(planeOptions);
     p.world->addAirplane(p.airplane);
+    p.world->locStation->setRadio(nav::loadLocalizerRadio(settings()));
+    p.world->setGlidePathFromTouchdown(receiverMode() == nav::ReceiverMode::Realistic);
     p.airplane->moveTo(worldWidth() / 2 - 200, planHeight() / 2, planHeight() / 2);
 }
 
@@ -62,7 +65,14 @@ void ILSScene::buildInstruments(InstrumentPanel& panel) {
     Parts& p = *partsAs<Parts>();
     NavDisplayOptions navOptions;
     navOptions.isILS = true;
-    navOptions.GSStation = p.world->GSStation;
+    navOptions.mode = receiverMode();
+    // A realistic path starts on the runway at the touchdown point, the trainer's on the antenna.
+    if (navOptions.mode == nav::ReceiverMode::Realistic)
+        navOptions.GSStation = p.world->touchdownPoint;
+    else
+        navOptions.GSStation = p.world->GSStation;
+    // The side view's heights and the plan's lengths share one scale.
+    navOptions.aircraftHeight = forThisView<ILSScene>([](ILSScene& s) { return s.aircraftHeight(); });
     p.navDisplay = NavDisplay::create(p.airplane, std::weak_ptr<NavStationLike>(p.world->locStation), 2, "1",
                                       navOptions);
     p.navDisplay->name = "NavDisplay1";
@@ -143,12 +153,19 @@ void ILSScene::steerByPitch(const engine::AccelerometerEvent& e) {
 
 double ILSScene::DMEForDistance(double units) { return roundAndTrunc(units * feetPerUnit / feetPerNM, 1); }
 
+// What the DME shows: the ground distance to the localizer antenna on the trainer's receiver, the
+// slant range from the aircraft's height on a realistic one.
+double ILSScene::DMEReading() const {
+    const Parts& p = *parts();
+    return DMEForDistance(
+        nav::dmeDistance(p.world->locStation->distanceInPixels(), aircraftHeight(), p.navDisplay->mode()));
+}
+
 void ILSScene::updateNavInstruments() {
     Parts* p = partsAs<Parts>();
     if (!p) return;
     p->navDisplay->update();
-    // Ground distance to the localizer antenna, measured in the plan view.
-    p->chrome->labels->setDME(1, DMEForDistance(p->world->locStation->distanceInPixels()));
+    p->chrome->labels->setDME(1, DMEReading());
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -189,7 +206,7 @@ void ILSScene::publishTrainerState(nlohmann::json& s) const {
     if (const Parts* p = parts()) {
         s["worldX"] = p->world->worldX;
         s["glidePathAngle"] = p->navDisplay->glidePathAngle;
-        s["DME"] = DMEForDistance(p->world->locStation->distanceInPixels());
+        s["DME"] = DMEReading();
         s["helpShowing"] = openHelpView() != nullptr;
         s["windPanelOpen"] = p->chrome->isWindPanelOpen();
     }

@@ -56,6 +56,8 @@ class ILSScene : public TrainerScene {
     }
     // The DME reading, in NM to one decimal, of a plan distance in units.
     static double DMEForDistance(double units);
+    // The DME to the localizer antenna as the receiver shows it, NM to one decimal.
+    double DMEReading() const;
     void keepAirplaneInWindow();
     // The vertical speed for the device's pitch (-90 flat face up, 0 upright).
     static double verticalSpeedForPitch(double pitchDegrees);

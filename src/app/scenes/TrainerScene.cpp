@@ -123,6 +123,8 @@ void TrainerScene::buildChrome(engine::Group& view) {
     const flight::FlightState& f = flight_.state;
     o.labels.TAS = f.trueAirspeed;
     o.labels.wind = InfoWind{f.wind.direction, f.wind.speed};
+    // A realistic DME always shows its tenth ("1.0 NM").
+    o.labels.DMETenths = receiverMode() == nav::ReceiverMode::Realistic;
     layOutChrome(l, o.labels);
     o.minTAS = minTAS;
     o.maxTAS = maxTAS;
