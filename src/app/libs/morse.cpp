@@ -52,6 +52,7 @@ double duration(const std::vector<Element>& keying) {
 
 std::vector<std::int16_t> synthesize(const std::string& text, double toneHz, double wpm, int sampleRate) {
     const auto keys = keying(text, wpm);
+    if (keys.empty()) return {};
     const double rate = sampleRate > 0 ? sampleRate : kSampleRate;
     const size_t total = size_t(std::lround((duration(keys) + dotSeconds(wpm)) * rate));
     std::vector<std::int16_t> out(total, 0);

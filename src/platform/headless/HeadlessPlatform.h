@@ -93,6 +93,7 @@ class HeadlessPlatform : public Platform {
         wheelHandler = std::move(h);
     }
     Audio& audio() override { return audio_; }
+    HeadlessAudio& headlessAudio() { return audio_; }  // what tests read back
     std::unique_ptr<engine::widgets::WebPage> newWebPage(engine::widgets::WebView& view) override;
     // What a test sets as the screen's safe area (device pixels); none unless set.
     SafeAreaInsets safeAreaInsets() const override { return safeArea_; }

@@ -7,10 +7,7 @@
 
 #include "nav/Receiver.h"
 
-namespace app::nav {
-void PrintTo(Flag f, std::ostream* os) { *os << flagName(f); }
-}  // namespace app::nav
-
+// Flags print by name (PrintTo is in ReceiverTest.cpp).
 namespace {
 
 using app::nav::Flag;
@@ -138,8 +135,8 @@ TEST(RealisticReceiver, VORConeOfConfusionAndSlantRange) {
         t.OBS = 0;
         t.height = c.height;
         EXPECT_EQ(nav::read(t, nullptr, Realistic).flag, c.inCone ? Flag::NAV : Flag::TO);
-        if (c.ground > 0)
-            EXPECT_EQ(nav::read(t, nullptr, Trainer).flag, Flag::TO) << "the trainer knows no cone";
+        EXPECT_TRUE(c.ground == 0 || nav::read(t, nullptr, Trainer).flag == Flag::TO)
+            << "the trainer knows no cone";
     }
     // The DME: 3 over the ground and 4 up is 5 away (the trainer gives the 3).
     nav::Tuning t;
