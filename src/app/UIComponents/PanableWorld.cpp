@@ -15,6 +15,10 @@ const engine::Color kEarth = engine::Color::rgb(0.8, 0.4, 0);
 const engine::Color kGlidePathColor = engine::Color::rgb(1, 0.4, 0.4);
 constexpr double kGlidePathStroke = 3;
 constexpr double kGlidePathAlpha = 0.3;
+// The paved runway in the runway picture (300 units wide), from its left edge.
+constexpr double kPavedFrom = 47.5, kPavedTo = 272.5;
+// The world's scale, both ways.
+constexpr double kFeetPerUnit = 10;
 // Where the runway images stand, from the middle of the world.
 constexpr double kLocFromMiddleX = 147.5;
 constexpr double kGSFromMiddleX = 28;
@@ -119,7 +123,8 @@ void PanableWorld::build() {
     groundLevelY = GSStation->y + kGroundBelowGS;
     touchdownPoint = engine::newGroup(profileArea.get());
     touchdownPoint->name = "touchdownPoint";
-    touchdownPoint->x = GSStation->x;
+    touchdownPoint->x = runwayThresholdX() + kThresholdCrossingFeet / kFeetPerUnit /
+                                                 std::tan(kGlidePathDegrees * engine::kPi / 180);
     touchdownPoint->y = groundLevelY;
 
     glidePath = engine::newLine(profileArea.get(), {});
@@ -151,6 +156,13 @@ void PanableWorld::build() {
     };
 
     setWorldX(0);
+}
+
+double PanableWorld::runwayThresholdX() const {
+    return locStation->x - LocStation::kAntennaFraction * kLocFallbackW + kPavedFrom;
+}
+double PanableWorld::runwayEndX() const {
+    return locStation->x - LocStation::kAntennaFraction * kLocFallbackW + kPavedTo;
 }
 
 // The glide path ends on its origin and rises westwards, towards the approach.

@@ -85,11 +85,17 @@ class PanableWorld : public engine::Container {
     std::shared_ptr<engine::Image> sky;                   // "sky"
     std::shared_ptr<engine::RectShape> groundStrip;       // "groundStrip"
     std::shared_ptr<engine::Line> glidePath;              // "glidePath"
-    // Where a realistic glide path starts: on the runway, abeam the antenna, where the aircraft
-    // stands when its wheels touch (an empty marker in the profile view).
+    // Where a realistic glide path starts: on the runway where the aircraft stands when its wheels
+    // touch, as far past the threshold as puts the 3 degree path 50 ft over it (an empty marker in
+    // the profile view).
     std::shared_ptr<engine::Group> touchdownPoint;  // "touchdownPoint"
-    double groundLevelY = 0;                        // lowest profile y of the aircraft's side view
-    double worldX = 0;                              // offset of the world layer from the window's origin
+    static constexpr double kThresholdCrossingFeet = 50;
+    // The runway's ends in world x (the threshold, west, and the far end): the runway picture's
+    // paved part, from 47.5 to 272.5 of its 300 units.
+    double runwayThresholdX() const;
+    double runwayEndX() const;
+    double groundLevelY = 0;  // lowest profile y of the aircraft's side view
+    double worldX = 0;        // offset of the world layer from the window's origin
 
     // Draws the glide path from the antenna (the trainer's) or from the touchdown point (realistic).
     void setGlidePathFromTouchdown(bool fromTouchdown);

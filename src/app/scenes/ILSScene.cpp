@@ -14,6 +14,7 @@
 #include "UIComponents/VSIDisplay.h"
 #include "UIComponents/buttons/AirplaneShowHideButton.h"
 #include "engine/Geometry.h"
+#include "engine/Log.h"
 #include "globals.h"
 #include "nav/StationRadio.h"
 #include "scenes/Scenes.h"
@@ -56,6 +57,12 @@ void ILSScene::buildWorld(engine::Group& view) {
     p.world->addAirplane(p.airplane);
     p.world->locStation->setRadio(nav::loadLocalizerRadio(settings()));
     p.world->setGlidePathFromTouchdown(receiverMode() == nav::ReceiverMode::Realistic);
+    putAtStart();
+}
+
+// The start gate: on the localizer course west of the runway, at mid-height of the side view.
+void ILSScene::putAtStart() {
+    Parts& p = *partsAs<Parts>();
     p.airplane->moveTo(worldWidth() / 2 - 200, planHeight() / 2, planHeight() / 2);
 }
 
@@ -169,6 +176,58 @@ void ILSScene::updateNavInstruments() {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// Touchdown (realistic receivers)
+
+ILSScene::Touchdown ILSScene::judgeTouchdown(double x, double feetPerMinute, double thresholdX,
+                                             double runwayEndX, double aimingPointX) {
+    Touchdown t;
+    t.pastThreshold = (x - thresholdX) * feetPerUnit;
+    t.fromAimingPoint = (x - aimingPointX) * feetPerUnit;
+    t.verticalSpeed = feetPerMinute;
+    const bool onRunway = x >= thresholdX && x <= runwayEndX;
+    const bool hard = feetPerMinute > hardLandingFeetPerMinute;
+    if (onRunway)
+        t.verdict = hard ? "Hard landing" : "Landed";
+    else
+        t.verdict = hard ? "Crashed" : "Off the runway";
+    return t;
+}
+
+// "Landed: 1,010 ft past the threshold, 40 ft past the aiming point, 640 ft/min".
+std::string ILSScene::Touchdown::message() const {
+    auto feet = [](double f) { return formatNumber(std::round(std::fabs(f))) + " ft"; };
+    std::string m = verdict + ": ";
+    m += feet(pastThreshold) + (pastThreshold >= 0 ? " past the threshold, " : " short of the threshold, ");
+    m += feet(fromAimingPoint) +
+         (fromAimingPoint >= 0 ? " past the aiming point, " : " short of the aiming point, ");
+    m += formatNumber(std::round(verticalSpeed)) + " ft/min";
+    return m;
+}
+
+// On realistic receivers the ground stops the flight: the wheels meet it while descending (a climb
+// before that, a go-around, flies on).
+void ILSScene::flightStepped() {
+    Parts* p = partsAs<Parts>();
+    if (!p || touchdown_ || isTestMode || p->navDisplay->mode() != nav::ReceiverMode::Realistic) return;
+    if (aircraftHeight() > 1e-6 || flightBeforeStep().verticalSpeed >= 0) return;
+    touchdown_ =
+        judgeTouchdown(p->airplane->profileSprite->x, -flightBeforeStep().verticalSpeed,
+                       p->world->runwayThresholdX(), p->world->runwayEndX(), p->world->touchdownPoint->x);
+    engine::print("ILSScene: " + touchdown_->message());
+    stopFlying();
+    if (chrome()) chrome()->quickMessage(touchdown_->message());
+}
+
+// After a landing, "Fly!" starts again from the start gate.
+void ILSScene::flightStarting() {
+    if (!touchdown_ || !parts()) return;
+    touchdown_.reset();
+    putAtStart();
+    setHDGDelegate(localizerCourse);
+    keepAirplaneInWindow();
+}
+
+// ---------------------------------------------------------------------------------------------------
 // The test: the plan view alone, centred on the line the mirror images lie about (a drag still pans);
 // the side view and its trail are hidden meanwhile.
 
@@ -209,6 +268,12 @@ void ILSScene::publishTrainerState(nlohmann::json& s) const {
         s["DME"] = DMEReading();
         s["helpShowing"] = openHelpView() != nullptr;
         s["windPanelOpen"] = p->chrome->isWindPanelOpen();
+        if (touchdown_) {
+            s["touchdown"] = {{"verdict", touchdown_->verdict},
+                              {"pastThreshold", touchdown_->pastThreshold},
+                              {"fromAimingPoint", touchdown_->fromAimingPoint},
+                              {"verticalSpeed", touchdown_->verticalSpeed}};
+        }
     }
     if (isTestMode) s["test"] = FindCorrectAircraft::publishedState();
 }
