@@ -4,6 +4,7 @@
 
 #include "UIComponents/Airplane.h"
 #include "UIComponents/ContrailLayer.h"
+#include "UIComponents/DisplayQuickMessage.h"
 #include "UIComponents/HDGIndicator.h"
 #include "UIComponents/InstrumentPanel.h"
 #include "UIComponents/NavDisplay.h"
@@ -215,7 +216,8 @@ void ILSScene::flightStepped() {
                        p->world->runwayThresholdX(), p->world->runwayEndX(), p->world->touchdownPoint->x);
     engine::print("ILSScene: " + touchdown_->message());
     stopFlying();
-    if (chrome()) chrome()->quickMessage(touchdown_->message());
+    // Held long enough to be read, wrapped to the screen.
+    DisplayNotice(touchdown_->message());
 }
 
 // After a landing, "Fly!" starts again from the start gate.
