@@ -191,10 +191,20 @@ TEST(StationRadio, ATapOnADisplaysIdentKeysItUnlessSoundIsOff) {
     t.wait(600);
     ASSERT_EQ(played.size(), 2u);
     EXPECT_EQ(played[1].samples, app::morse::synthesize("LNO", 1020));
+    // The station's own box on the map keys the same ident.
+    auto* station = dynamic_cast<app::Navstation*>(find(t, "Nav2"));
+    ASSERT_NE(station, nullptr);
+    EXPECT_EQ(station->radioTag->identText->text(), "LNO");
+    const auto& box = station->radioTag->box;
+    const engine::Point onMap = box->localToContent(box->width() / 2, 0);
+    t.tap(onMap.x, onMap.y);
+    t.wait(600);
+    ASSERT_EQ(played.size(), 3u);
+    EXPECT_EQ(played[2].samples, app::morse::synthesize("LNO", 1020));
     app::sounds::isSoundOn = false;
     t.tap(at2.x, at2.y);
     t.wait(600);
-    EXPECT_EQ(played.size(), 2u) << "silent while Sound FX is off";
+    EXPECT_EQ(played.size(), 3u) << "silent while Sound FX is off";
     app::sounds::isSoundOn = true;
 }
 

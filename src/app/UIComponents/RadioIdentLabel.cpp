@@ -35,7 +35,8 @@ void RadioIdentLabel::build() {
     frequencyText->anchorX = 0;
 
     std::weak_ptr<RadioIdentLabel> weak = sharedAs<RadioIdentLabel>();
-    box->addTapListener([weak](const engine::TapEvent&) {
+    // On the label itself, so that a tap on a text reaches it before anything the label stands on.
+    addTapListener([weak](const engine::TapEvent&) {
         auto self = weak.lock();
         if (!self || !self->identity_) return false;
         self->keyIdent();

@@ -38,7 +38,7 @@ class RadioIdentLabel : public engine::Group {
 
     std::shared_ptr<engine::Text> identText;      // "identText"
     std::shared_ptr<engine::Text> frequencyText;  // "frequencyText"
-    std::shared_ptr<engine::RoundedRect> box;     // "identBox": the box, and what takes the taps
+    std::shared_ptr<engine::RoundedRect> box;     // "identBox": the box, where a tap is taken
     // Width and height of the label as laid out.
     double labelWidth() const { return box ? box->width() : 0; }
     double labelHeight() const { return box ? box->height() : 0; }
