@@ -38,7 +38,7 @@ struct FlightState {
 struct Step {
     double ms = 0;          // the time flown, capped
     double dx = 0, dy = 0;  // map units, x east and y south
-    double climb = 0;       // map units up (of the height scale)
+    double climb = 0;       // map units up
     double turn = 0;        // degrees, positive right
 };
 
@@ -47,19 +47,10 @@ double unitsFlown(double knots, double ms, double feetPerUnit);
 
 class FlightModel {
    public:
-    // `feetPerUnitUp`: the scale of heights, where a side view draws them larger than lengths (none:
-    // the same as lengths).
-    explicit FlightModel(double feetPerUnit, double feetPerUnitUp = 0) {
-        setScale(feetPerUnit, feetPerUnitUp);
-    }
+    explicit FlightModel(double feetPerUnit) : feetPerUnit_(feetPerUnit) {}
 
     FlightState state;
     double feetPerUnit() const { return feetPerUnit_; }
-    double feetPerUnitUp() const { return feetPerUnitUp_; }
-    void setScale(double feetPerUnit, double feetPerUnitUp = 0) {
-        feetPerUnit_ = feetPerUnit;
-        feetPerUnitUp_ = feetPerUnitUp > 0 ? feetPerUnitUp : feetPerUnit;
-    }
 
     // What `ms` of flight from the state now would fly (never less than 0 nor more than kMaxStepMs).
     Step stepOver(double ms) const;
@@ -70,7 +61,7 @@ class FlightModel {
     void apply(const Step& s);
 
    private:
-    double feetPerUnit_ = 1, feetPerUnitUp_ = 1;
+    double feetPerUnit_;
 };
 
 // The time between frames that the flight takes as its step: measured from the last tick or reset,

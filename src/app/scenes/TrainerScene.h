@@ -220,13 +220,6 @@ class TrainerScene : public engine::Scene, public std::enable_shared_from_this<T
     }
     TrainerChrome* chrome() const { return trainerParts_ ? trainerParts_->chrome.get() : nullptr; }
     flight::FlightState& flightState() { return flight_.state; }
-    // The map's scale for this view: feet per unit of length, and of height where a side view draws
-    // heights larger (none: the same).
-    void setMapScale(double feetPerUnit, double feetPerUnitUp = 0) {
-        flight_.setScale(feetPerUnit, feetPerUnitUp);
-    }
-    double mapFeetPerUnit() const { return flight_.feetPerUnit(); }
-    double mapFeetPerUnitUp() const { return flight_.feetPerUnitUp(); }
     // The flight as it was when the last step began (before it moved the aircraft).
     const flight::FlightState& flightBeforeStep() const { return beforeStep_; }
     // Flying is about to start (a tap on "Fly!", or the driver): a trainer may put the aircraft back
