@@ -85,6 +85,10 @@ void loadSettings() {
             engine::print("settings: soundOn is not a boolean; sound stays on");
         }
     }
+    auto receivers = settings().find(kRealisticReceiversKey);
+    if (receivers != settings().end() && !receivers->is_boolean())
+        engine::print(std::string("settings: ") + kRealisticReceiversKey +
+                      " is not a boolean; the trainer's receivers are used");
 }
 
 void saveSettings() {
@@ -94,6 +98,11 @@ void saveSettings() {
         return;
     }
     writeSettingsFile();
+}
+
+nav::ReceiverMode receiverMode() {
+    return settingBool(kRealisticReceiversKey, false) ? nav::ReceiverMode::Realistic
+                                                      : nav::ReceiverMode::Trainer;
 }
 
 bool settingBool(const std::string& key, bool fallback) {

@@ -6,6 +6,7 @@
 
 #include "engine/DisplayObject.h"
 #include "engine/Store.h"
+#include "nav/Receiver.h"
 
 namespace app {
 
@@ -16,6 +17,11 @@ inline constexpr const char* kSettingsFile = "userSettings.json";
 void loadSettings();
 void saveSettings();
 void setDefaultSettings();
+
+// The receivers chosen on the settings screen ("Receivers: Trainer / Realistic"), true for realistic
+// ones; absent (a file from before the choice existed) or not a boolean: the trainer's.
+inline constexpr const char* kRealisticReceiversKey = "realisticReceivers";
+nav::ReceiverMode receiverMode();
 
 // Typed readers: a member that is absent or of the wrong type gives the fallback.
 bool settingBool(const std::string& key, bool fallback);

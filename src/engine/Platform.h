@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ class Audio {
     virtual int loadSound(const std::string& path) = 0;
     // Plays a loaded sound on a free channel that is not reserved; gives the channel or -1.
     virtual int play(int soundId) = 0;
+    // Plays sound the app made itself, once, on a free channel that is not reserved: mono 16-bit
+    // samples at sampleRate Hz, copied before the call returns. Gives the channel or -1.
+    virtual int playPCM(std::span<const std::int16_t> samples, int sampleRate) = 0;
     // Keeps channels 1..n for streams (channel numbers start at 1; 0 means "any").
     virtual void reserveChannels(int n) = 0;
     // Plays a file on a channel, looping without end (loops = -1) and fading in.

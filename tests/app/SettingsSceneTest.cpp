@@ -9,6 +9,7 @@
 #include "UIComponents/new2WayKnob.h"
 #include "config.h"
 #include "engine/Runtime.h"
+#include "globals.h"
 #include "libs/sounds.h"
 
 namespace fs = std::filesystem;
@@ -64,8 +65,9 @@ TEST(Settings, FirstStartShowsSoundOnInstrumentsBigPanelRight) {
         {"soundKnob", "Sound FX", "OFF", "ON", true},
         {"instrumentsKnob", "Instruments", "BIG", "SMALL", false},
         {"panelPositionKnob", "Panel Position", "L", "R", true},
+        {"receiversKnob", "Receivers", "Trainer", "Realistic", false},
     };
-    double x = 375 - 150;
+    double x = 375 - 1.5 * 150;
     for (const auto& c : cases) {
         auto* k = knob(t, c.name);
         ASSERT_NE(k, nullptr) << c.name;
@@ -98,6 +100,7 @@ TEST(Settings, EachKnobTapIsSavedAtOnce) {
         {"soundKnob", "soundOn", false},
         {"instrumentsKnob", "panelIsCompactView", true},
         {"panelPositionKnob", "panelOnRight", false},
+        {"receiversKnob", "realisticReceivers", true},
     };
     for (const auto& c : cases) {
         tapOn(t, c.knob);
@@ -107,7 +110,7 @@ TEST(Settings, EachKnobTapIsSavedAtOnce) {
         EXPECT_EQ(knob(t, c.knob)->isOn, c.after);
     }
     auto disk = shell_test::settingsOnDisk(t);
-    EXPECT_EQ(disk.size(), 12u) << "the other settings are written back unchanged";
+    EXPECT_EQ(disk.size(), 13u) << "the other settings are written back unchanged, the receivers' added";
     EXPECT_EQ(disk["nav2OBS"], 90);
 }
 
@@ -150,6 +153,35 @@ TEST(Settings, KnobsStartOnForMissingOrOddValues) {
     auto disk = shell_test::settingsOnDisk(t);
     EXPECT_EQ(disk["panelOnRight"], false);
     EXPECT_EQ(disk["soundOn"], "no") << "members the screen did not touch stay as they were";
+}
+
+// A file from before the choice existed, or one whose member is not a boolean, gives the trainer's
+// receivers (the latter with a diagnostic); a tap stores a boolean again.
+TEST(Settings, ReceiversStartOnTrainerForAnOldFileOrAWrongMember) {
+    struct Case {
+        const char* json;
+        bool diagnostic;
+    } cases[] = {
+        {R"({"soundOn": true, "panelOnRight": true})", false},
+        {R"({"soundOn": true, "realisticReceivers": "yes"})", true},
+        {R"({"soundOn": true, "realisticReceivers": 1})", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        StoredSettings stored(c.json);
+        TestApp t(stored.options());
+        openSettings(t);
+        EXPECT_EQ(app::receiverMode(), app::nav::ReceiverMode::Trainer);
+        EXPECT_FALSE(knob(t, "receiversKnob")->isOn);
+        int told = 0;
+        for (const auto& e : t.platform().log())
+            if (e.kind == "print" && e.text.find("realisticReceivers is not a boolean") != std::string::npos)
+                ++told;
+        EXPECT_EQ(told, c.diagnostic ? 1 : 0);
+        tapOn(t, "receiversKnob");
+        EXPECT_EQ(shell_test::settingsOnDisk(t)["realisticReceivers"], true);
+        EXPECT_EQ(app::receiverMode(), app::nav::ReceiverMode::Realistic);
+    }
 }
 
 TEST(Settings, ContactPageThenCloseMarkThenBackReturnsToTheMenu) {

@@ -122,7 +122,7 @@ TEST(WebPage, CloseMarkSlidesDownToTheSettingsWhoseBackStillLeadsToTheMenu) {
     ASSERT_NE(bar, nullptr);
     EXPECT_GT(bar->contentBounds().yMin, 10);
     ASSERT_NE(find(t, "soundKnob"), nullptr);
-    EXPECT_NEAR(shell_test::at(find(t, "soundKnob")).x, 225, 0.01);
+    EXPECT_NEAR(shell_test::at(find(t, "soundKnob")).x, 150, 0.01);
     settle(t);
     EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.settingsScene");
     EXPECT_EQ(find(t, "webView"), nullptr);

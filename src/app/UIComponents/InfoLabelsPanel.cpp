@@ -175,7 +175,10 @@ void InfoLabelsPanel::setWind(const std::optional<WindValue>& wind) {
 }
 
 void InfoLabelsPanel::setDME(int n, double miles) {
-    (n == 1 ? nav1Value : nav2Value)->setText(formatNumber(roundAndTrunc(miles, 1)) + " NM");
+    const double tenths = roundAndTrunc(miles, 1);
+    std::string text = formatNumber(tenths);
+    if (options_.DMETenths && text.find('.') == std::string::npos) text += ".0";
+    (n == 1 ? nav1Value : nav2Value)->setText(text + " NM");
 }
 
 void InfoLabelsPanel::isBeingChanged(const std::string& what, bool changing) {

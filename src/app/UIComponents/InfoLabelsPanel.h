@@ -42,6 +42,8 @@ struct InfoLabelsOptions {
     std::function<bool(const engine::TapEvent&)> onWindLabelTap;
     double TAS = 120;
     double DME1 = 10.5, DME2 = 15.5;
+    // The DME distances with their tenth even where it is 0 ("1.0 NM" rather than "1 NM").
+    bool DMETenths = false;
     std::optional<InfoWind> wind;
 };
 

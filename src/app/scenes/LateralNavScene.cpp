@@ -10,6 +10,7 @@
 #include "UIComponents/Viewport.h"
 #include "engine/Log.h"
 #include "globals.h"
+#include "nav/StationRadio.h"
 #include "scenes/Scenes.h"
 
 namespace app {
@@ -66,6 +67,10 @@ void LateralNavScene::buildWorld(engine::Group& view) {
     nav2Options.VORTint = kNav2VORTint;
     nav2Options.NDBTint = kNav2NDBTint;
     p.nav2Station = Navstation::create(nav2Options);
+    // Each station keeps its ident and frequencies from visit to visit (drawn on the first).
+    const nav::StationRadio radio1 = nav::loadStationRadio(settings(), "nav1");
+    p.nav1Station->setRadio(radio1);
+    p.nav2Station->setRadio(nav::loadStationRadio(settings(), "nav2", &radio1));
     p.mapArea->insert(p.nav1Station);
     p.mapArea->insert(p.nav2Station);
     p.airplane = Airplane::create();
@@ -84,9 +89,13 @@ void LateralNavScene::buildWorld(engine::Group& view) {
 void LateralNavScene::buildInstruments(InstrumentPanel& panel) {
     Parts& p = *partsAs<Parts>();
     p.hdgIndicator = HDGIndicator::create();
-    p.nav1Display = NavDisplay::create(p.airplane, std::weak_ptr<NavStationLike>(p.nav1Station), 2, "1");
+    NavDisplayOptions options;
+    options.mode = receiverMode();
+    p.nav1Display =
+        NavDisplay::create(p.airplane, std::weak_ptr<NavStationLike>(p.nav1Station), 2, "1", options);
     p.nav1Display->name = "NavDisplay1";
-    p.nav2Display = NavDisplay::create(p.airplane, std::weak_ptr<NavStationLike>(p.nav2Station), 1, "2");
+    p.nav2Display =
+        NavDisplay::create(p.airplane, std::weak_ptr<NavStationLike>(p.nav2Station), 1, "2", options);
     p.nav2Display->name = "NavDisplay2";
     panel.insertInstrument(p.hdgIndicator, 2);
     panel.insertInstrument(p.nav1Display, 1);

@@ -124,6 +124,8 @@ void TrainerScene::buildChrome(engine::Group& view) {
     const flight::FlightState& f = flight_.state;
     o.labels.TAS = f.trueAirspeed;
     o.labels.wind = InfoWind{f.wind.direction, f.wind.speed};
+    // A realistic DME always shows its tenth ("1.0 NM").
+    o.labels.DMETenths = receiverMode() == nav::ReceiverMode::Realistic;
     layOutChrome(l, o.labels);
     o.minTAS = minTAS;
     o.maxTAS = maxTAS;
@@ -371,6 +373,7 @@ void TrainerScene::flyStep(double milliseconds) {
     const std::shared_ptr<TrainerParts> keep = trainerParts_;
     TrainerParts& p = *keep;
     followAircraft();
+    beforeStep_ = flight_.state;
     const flight::Step step = flight_.stepOver(milliseconds);
     flownMs_ += step.ms;
     // Down the side view is positive y.
@@ -395,6 +398,7 @@ std::vector<TrainerScene::Trail> TrainerScene::trails() {
 // Modes and switches
 
 void TrainerScene::toggleFlyMode() {
+    if (!isFlying) flightStarting();
     isFlying = !isFlying;
     updateFlightTick();
     if (!chrome()) return;

@@ -1,4 +1,4 @@
-// The settings and information screen: three knobs for the user's preferences, saved at every tap,
+// The settings and information screen: four knobs for the user's preferences, saved at every tap,
 // and the links to the maker's pages and the app stores.
 #include "UIComponents/new2WayKnob.h"
 #include "config.h"
@@ -117,7 +117,7 @@ class SettingsScene : public engine::Scene {
         sound.onLbl = "ON";
         sound.clickWhenOff = false;
         // The sound switch first, so that turning on clicks and turning off is silent.
-        addSettingKnob(view, s.centerX - kKnobSpacing, y, sound, "soundOn", [](bool on) {
+        addSettingKnob(view, s.centerX - 1.5 * kKnobSpacing, y, sound, "soundOn", [](bool on) {
             sounds::isSoundOn = on;
             sounds::isMusicOn = on;
         });
@@ -127,22 +127,32 @@ class SettingsScene : public engine::Scene {
         size.labelTxt = "Instruments";
         size.offLbl = "BIG";
         size.onLbl = "SMALL";
-        addSettingKnob(view, s.centerX, y, size, "panelIsCompactView");
+        addSettingKnob(view, s.centerX - 0.5 * kKnobSpacing, y, size, "panelIsCompactView");
 
         TwoWayKnobOptions side;
         side.name = "panelPositionKnob";
         side.labelTxt = "Panel Position";
         side.offLbl = "L";
         side.onLbl = "R";
-        addSettingKnob(view, s.centerX + kKnobSpacing, y, side, "panelOnRight");
+        addSettingKnob(view, s.centerX + 0.5 * kKnobSpacing, y, side, "panelOnRight");
+
+        // Absent, the trainer's receivers: the knob starts where the trainers read it.
+        TwoWayKnobOptions receivers;
+        receivers.name = "receiversKnob";
+        receivers.labelTxt = "Receivers";
+        receivers.offLbl = "Trainer";
+        receivers.onLbl = "Realistic";
+        receivers.startOn = settingBool(kRealisticReceiversKey, false);
+        addSettingKnob(view, s.centerX + 1.5 * kKnobSpacing, y, receivers, kRealisticReceiversKey);
     }
 
-    // A knob at (x, y) for the on/off setting `key`: it starts from the stored value, and a tap turns it
-    // and saves the new value at once. `beforeTurn`, when given, sees the new value before the knob turns.
+    // A knob at (x, y) for the on/off setting `key`: it starts from the stored value (unless its options
+    // say where), and a tap turns it and saves the new value at once. `beforeTurn`, when given, sees
+    // the new value before the knob turns.
     static void addSettingKnob(engine::Group& view, double x, double y, TwoWayKnobOptions o, const char* key,
                                std::function<void(bool on)> beforeTurn = {}) {
         auto& t = settings();
-        o.startOn = t.contains(key) ? nlohmann::json(t[key]) : nlohmann::json();
+        if (!o.startOn.is_boolean()) o.startOn = t.contains(key) ? nlohmann::json(t[key]) : nlohmann::json();
         auto knob = new2WayKnob(o);
         knob->x = x;
         knob->y = y;

@@ -15,7 +15,8 @@ class Runtime;
 namespace platform {
 
 struct LogEntry {
-    std::string kind;  // "print", "sound", "stream", "stop", "load", "url", "exit", "popup", "fade", "volume"
+    // "print", "sound", "pcm", "stream", "stop", "load", "url", "exit", "popup", "fade", "volume"
+    std::string kind;
     std::string text;
 };
 
@@ -24,15 +25,25 @@ class HeadlessAudio : public Audio {
     explicit HeadlessAudio(std::vector<LogEntry>& log) : log_(log) {}
     int loadSound(const std::string& path) override;
     int play(int soundId) override;
+    int playPCM(std::span<const std::int16_t> samples, int sampleRate) override;
     void reserveChannels(int n) override { reserved_ = n; }
     int playStream(const std::string& path, int channel, int loops, int fadeInMs) override;
     void fadeOut(int channel, int ms) override;
     void setVolume(int channel, double volume) override;
     void stopAll() override;
     int reserved() const { return reserved_; }
+    // What playPCM was last given (tests read the samples the app made).
+    struct PCM {
+        std::vector<std::int16_t> samples;
+        int sampleRate = 0;
+        int channel = -1;
+    };
+    const std::vector<PCM>& playedPCM() const { return pcm_; }
 
    private:
+    int nextFreeChannel();
     std::vector<LogEntry>& log_;
+    std::vector<PCM> pcm_;
     std::vector<std::string> sounds_;
     int reserved_ = 0;
     int nextChannel_ = 0;
@@ -82,6 +93,7 @@ class HeadlessPlatform : public Platform {
         wheelHandler = std::move(h);
     }
     Audio& audio() override { return audio_; }
+    HeadlessAudio& headlessAudio() { return audio_; }  // what tests read back
     std::unique_ptr<engine::widgets::WebPage> newWebPage(engine::widgets::WebView& view) override;
     // What a test sets as the screen's safe area (device pixels); none unless set.
     SafeAreaInsets safeAreaInsets() const override { return safeArea_; }
