@@ -417,8 +417,9 @@ void Runtime::advance(double ms) {
 
 namespace {
 
-// Hit objects under a point, top-most first. `pathOk` says whether every ancestor may take hits.
-void collectHits(const DisplayObjectPtr& obj, Point parentPt, std::vector<DisplayObjectPtr>& out) {
+// Hit objects under a content point, top-most first.
+void collectHits(const DisplayObjectPtr& obj, Point parentPt, Point contentPt,
+                 std::vector<DisplayObjectPtr>& out) {
     DisplayObject& o = *obj;
     bool shown = o.isVisible && o.alpha > 0;
     if (!shown && !o.isHitTestable) return;
@@ -426,9 +427,9 @@ void collectHits(const DisplayObjectPtr& obj, Point parentPt, std::vector<Displa
     if (auto* g = dynamic_cast<Group*>(&o)) {
         if (o.type() == ObjType::Container && !static_cast<Container&>(o).clipBox().contains(p)) return;
         const auto& ch = g->children();
-        for (size_t i = ch.size(); i-- > 0;) collectHits(ch[i], p, out);
+        for (size_t i = ch.size(); i-- > 0;) collectHits(ch[i], p, contentPt, out);
     }
-    if (o.hitLocal(p)) out.push_back(obj);
+    if (o.hitForTouch(p, contentPt)) out.push_back(obj);
 }
 
 }  // namespace
@@ -449,9 +450,11 @@ static bool propagate(const std::vector<DisplayObjectPtr>& hits, Call call) {
 static std::vector<DisplayObjectPtr> hitTest(const GroupPtr& stage, double x, double y) {
     std::vector<DisplayObjectPtr> hits;
     // The stage is the root: its parent space is content space.
-    collectHits(stage, {x, y}, hits);
+    collectHits(stage, {x, y}, {x, y}, hits);
     return hits;
 }
+
+std::vector<DisplayObjectPtr> Runtime::hitsAt(double x, double y) const { return hitTest(stage_, x, y); }
 
 void Runtime::injectTouch(TouchPhase phase, int id, double x, double y) {
     DispatchScope scope(*this);

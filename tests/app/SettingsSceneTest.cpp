@@ -9,6 +9,7 @@
 #include "UIComponents/new2WayKnob.h"
 #include "config.h"
 #include "engine/Runtime.h"
+#include "globals.h"
 #include "libs/sounds.h"
 
 namespace fs = std::filesystem;
@@ -179,7 +180,7 @@ TEST(Settings, HelpUsImproveOpensTheFeedbackPageSlidingUp) {
     EXPECT_GT(bar->contentBounds().yMin, 20) << "still below its resting place";
     EXPECT_NE(find(t, "soundKnob"), nullptr);
     settle(t);
-    EXPECT_NEAR(find(t, "titleBar")->contentBounds().yMax, 44, 0.01);
+    EXPECT_NEAR(find(t, "titleBar")->contentBounds().yMax, app::kMinTouchSize, 0.01);
     auto* title = dynamic_cast<engine::Text*>(find(t, "title"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), "Contact");

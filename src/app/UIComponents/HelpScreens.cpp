@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
+#include "globals.h"
 
 namespace app {
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr double kBarHeight = 60;
 constexpr double kCloseMarkLeft = 50;  // from the content area's left edge
-constexpr double kCloseHitSize = 44;   // the mark is small; a finger-sized box around it takes the tap
 constexpr double kButtonGap = 10;      // between "Prev" and "Next"
 constexpr double kButtonMargin = 20;   // from "Next" to the bar's right end
 
@@ -72,6 +72,7 @@ void HelpScreens::build() {
         o.height = 44;
         o.look = engine::widgets::ButtonLook::Blue;
         o.strokeWidth = 2;
+        o.minTouchSize = kMinTouchSize;
         o.onRelease = [weak, action](const engine::widgets::ButtonEvent&) {
             if (auto self = weak.lock(); self && !self->isRemoved()) ((*self).*action)();
             return true;
@@ -94,16 +95,17 @@ void HelpScreens::build() {
     close_->name = "closeMark";
     close_->anchorX = 0;
     close_->setColor(engine::Color::rgb(1, 1, 1));
+    // The mark is small: a finger-sized square around it takes the tap.
     auto closeHit = engine::newRect(barGroup_.get(), kCloseMarkLeft + close_->width() / 2, kBarHeight / 2,
-                                    std::max(kCloseHitSize, close_->width()), kCloseHitSize);
+                                    close_->width(), close_->height());
     closeHit->name = "closeMarkArea";
     closeHit->alpha = 0;
     closeHit->isHitTestable = true;
+    fitForFinger(*closeHit);
     auto onClose = [weak](const engine::TapEvent&) {
         if (auto self = weak.lock()) self->dismiss();
         return true;
-    };
-    close_->addTapListener(onClose);
+    };  // The mark itself takes nothing: a tap on it reaches the square beneath.
     closeHit->addTapListener(onClose);
 
     stateProvider = [weak]() {

@@ -129,6 +129,7 @@ void InfoLabelsPanel::build() {
     nav2Value->isVisible = options_.showNav2;
 
     windBoxShown_ = windBox->isVisible;
+    fitForFinger(*windBox);
     std::weak_ptr<InfoLabelsPanel> weak = sharedAs<InfoLabelsPanel>();
     windBox->addTapListener([weak](const engine::TapEvent& e) {
         auto self = weak.lock();

@@ -100,6 +100,7 @@ void TrainerChrome::buildTools(engine::Group& view, const TrainerChromeOptions& 
     dropDownBtn->setFillColor(blueBtnColor);
     dropDownBtn->x = dropX;
     dropDownBtn->y = dropDownY;
+    fitForFinger(*dropDownBtn);
     std::weak_ptr<TrainerChrome> weak = weak_from_this();
     dropDownBtn->addTapListener([weak](const engine::TapEvent&) {
         if (auto self = weak.lock()) self->showTopBar(true);
@@ -167,7 +168,8 @@ void TrainerChrome::showTopBar(bool show) {
     dropDownBtn->alpha = show ? 0 : 1;
     engine::TransitionParams t;
     t.time = kFadeMs;
-    t.y = show ? dropDownY + TopMenuBar::kHeight / 2 + 15 : dropDownY;
+    // Under the open bar, their touch areas clear of it.
+    t.y = show ? layout_.top + TopMenuBar::kHeight + kMinTouchSize / 2 + 1 : dropDownY;
     t.easing = engine::Easing::OutExpo;
     engine::rt().cancelTransitionsOf(toolGroup.get());
     engine::to(toolGroup, t);

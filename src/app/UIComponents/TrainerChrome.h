@@ -42,7 +42,8 @@ struct TrainerChromeLayout {
     // Along the window's top edge, measured from its edge away from the panel towards the panel: the
     // drop-down button's centre, then the eye's and the stopwatch's centres from the drop-down's.
     double toolsFromTop = 40;
-    double dropDownFromEdge = 30, eyeFromDropDown = 48, stopwatchFromDropDown = 132;
+    // (Each takes a finger-sized square: they stand so that those keep a unit apart.)
+    double dropDownFromEdge = 30, eyeFromDropDown = 56, stopwatchFromDropDown = 134;
     // The labels' lower-left corner from the window's lower-left corner.
     double labelsFromLeft = 10, labelsAboveBottom = 10;
     // Quick messages: in this group (the view when none) with their centre at this point of it; the

@@ -171,29 +171,24 @@ void DMEScene::show(engine::ScenePhase phase) {
     if (phase != engine::ScenePhase::Did) return;
     auto self = shared_from_this();
     keys_.start(forThisView(self, [](DMEScene& s, const std::string& key) { s.onKey(key); }));
-    if (!isAndroid() && parts_)
-        desktopKeyListener_ = engine::rt().addKeyListener(
-            forThisView(self, [](DMEScene& s, const engine::KeyEvent& e) { return s.onDesktopKey(e); }),
-            parts_);
+    escape_.start(forThisView(self, [](DMEScene& s) {
+        s.onEscape();
+        return true;
+    }));
 }
 
 void DMEScene::hide(engine::ScenePhase phase) {
     if (phase != engine::ScenePhase::Will) return;
     closePopover();
     keys_.stop();
-    if (desktopKeyListener_ && engine::Runtime::hasCurrent())
-        engine::rt().removeListener(desktopKeyListener_);
-    desktopKeyListener_ = 0;
+    escape_.stop();
 }
 
-bool DMEScene::onDesktopKey(const engine::KeyEvent& e) {
-    if (e.keyName != "escape") return false;
-    if (e.phase != engine::KeyPhase::Up) return true;
+void DMEScene::onEscape() {
     if (isPopoverOpen())
         closePopover();
     else
         goBack();
-    return true;
 }
 
 void DMEScene::destroy() {

@@ -67,10 +67,17 @@ class SettingsScene : public engine::Scene {
         keys_.start([](const std::string& key) {
             if (key == "back" || key == "menu") goBackToOpener();
         });
+        // Escape on a desktop keyboard leaves like "< Back".
+        escape_.start([] {
+            goBackToOpener();
+            return true;
+        });
     }
 
     void hide(engine::ScenePhase phase) override {
-        if (phase == engine::ScenePhase::Will) keys_.stop();
+        if (phase != engine::ScenePhase::Will) return;
+        keys_.stop();
+        escape_.stop();
     }
 
    private:
@@ -146,6 +153,7 @@ class SettingsScene : public engine::Scene {
         auto knob = new2WayKnob(o);
         knob->x = x;
         knob->y = y;
+        fitForFinger(*knob);
         view.insert(knob);
         TwoWayKnob* k = knob.get();
         knob->addTapListener([k, key, beforeTurn = std::move(beforeTurn)](const engine::TapEvent&) {
@@ -190,6 +198,7 @@ class SettingsScene : public engine::Scene {
     }
 
     DeviceKeys keys_;
+    EscapeKey escape_;
 };
 
 }  // namespace

@@ -13,7 +13,9 @@ namespace app {
 namespace {
 
 const engine::Color kBarColor = engine::Color::rgb(0.20, 0.25, 0.32);
-constexpr double kBarHeight = 44;
+// A finger's height, so that the close mark's touch area stays inside the bar, above the page.
+constexpr double kBarHeight = kMinTouchSize;
+constexpr double kTextTop = 10 + (kBarHeight - 44) / 2;  // the mark and the title, centred in the bar
 
 std::string textParam(const nlohmann::json& params, const char* key) {
     auto it = params.find(key);
@@ -35,6 +37,11 @@ class WebViewScene : public engine::Scene {
         if (phase != engine::ScenePhase::Did) return;
         engine::print("title = " + title_);
         engine::print("url = " + url_);
+        // Escape on a desktop keyboard closes the page like its close mark.
+        escape_.start([] {
+            closePage();
+            return true;
+        });
         token_ = std::make_shared<int>(0);
         orientationListener_ = engine::rt().addOrientationListener(
             [this](const engine::OrientationEvent&) {
@@ -47,7 +54,9 @@ class WebViewScene : public engine::Scene {
     }
 
     void hide(engine::ScenePhase phase) override {
-        if (phase != engine::ScenePhase::Will || !token_) return;
+        if (phase != engine::ScenePhase::Will) return;
+        escape_.stop();
+        if (!token_) return;
         engine::rt().removeListener(orientationListener_);
         token_.reset();
     }
@@ -60,6 +69,11 @@ class WebViewScene : public engine::Scene {
     }
 
    private:
+    // Back to the screen that opened the page.
+    static void closePage() {
+        goToScreen(engine::rt().scenes().previousName(), engine::SceneEffect::PanelDown);
+    }
+
     void build(engine::Group& view, bool firstLoad) {
         VisibleScreen s = visibleScreen();
 
@@ -75,7 +89,8 @@ class WebViewScene : public engine::Scene {
         bar->setFillColor(kBarColor);
         bar->addTapListener([](const engine::TapEvent&) { return true; });
 
-        auto close = engine::newText(&view, "\xE2\x9C\x95", s.left + 10, s.top + 10, "system", 18);  // "✕"
+        auto close =
+            engine::newText(&view, "\xE2\x9C\x95", s.left + 10, s.top + kTextTop, "system", 18);  // "✕"
         close->name = "closeMark";
         close->anchorX = close->anchorY = 0;
         close->setColor(engine::Color::rgb(1, 1, 1));
@@ -85,14 +100,15 @@ class WebViewScene : public engine::Scene {
         target->anchorX = target->anchorY = 0;
         target->alpha = 0;
         target->isHitTestable = true;
+        fitForFinger(*target, 0, 0);
         auto onClose = [](const engine::TapEvent&) {
-            goToScreen(engine::rt().scenes().previousName(), engine::SceneEffect::PanelDown);
+            closePage();
             return true;
         };
+        // The mark itself takes nothing: a tap on it reaches the square beneath.
         target->addTapListener(onClose);
-        close->addTapListener(onClose);
 
-        auto title = engine::newText(&view, title_, s.centerX, s.top + 10, "system", 18);
+        auto title = engine::newText(&view, title_, s.centerX, s.top + kTextTop, "system", 18);
         title->name = "title";
         title->anchorY = 0;
         title->setColor(engine::Color::rgb(1, 1, 1));
@@ -112,6 +128,7 @@ class WebViewScene : public engine::Scene {
     bool opened_ = false;  // whether the entry's remote address reached the browser
     std::shared_ptr<int> token_;
     engine::ListenerId orientationListener_ = 0;
+    EscapeKey escape_;
 };
 
 }  // namespace
