@@ -85,6 +85,8 @@ class Platform {
     // the server until wanted): true when it is on its way, and done(ok) is called on this thread
     // once it is there or could not come; false when there is nothing to wait for.
     virtual bool fetchResource(const std::string& path, std::function<void(bool ok)> done) { return false; }
+    // Whether the app runs as a page in a web browser (rather than as a program of its own).
+    virtual bool runsInBrowser() const { return false; }
     // Whether motion reports can come at all (false where the device has no sensors or the user
     // refused them); where it cannot tell yet it says true.
     virtual bool motionSensorsAvailable() const { return true; }

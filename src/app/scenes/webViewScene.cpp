@@ -1,6 +1,8 @@
 // One web page inside the app under a slim title bar with a close mark that returns to the screen
 // that opened it. The title and address outlive the view: an entry without parameters shows the
-// previous ones.
+// previous ones. A page of the app's own may come with values to fill in ("fields": name to text).
+#include <map>
+
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/widgets/WebView.h"
@@ -22,12 +24,23 @@ std::string textParam(const nlohmann::json& params, const char* key) {
     return it != params.end() && it->is_string() ? it->get<std::string>() : "";
 }
 
+// The text members of the "fields" parameter.
+std::map<std::string, std::string> fieldsParam(const nlohmann::json& params) {
+    std::map<std::string, std::string> out;
+    auto it = params.find("fields");
+    if (it == params.end() || !it->is_object()) return out;
+    for (const auto& [name, value] : it->items())
+        if (value.is_string()) out[name] = value.get<std::string>();
+    return out;
+}
+
 class WebViewScene : public engine::Scene {
    public:
     void create(engine::Group& view, const nlohmann::json& params) override {
         if (params.is_object()) {
             title_ = textParam(params, "title");
             url_ = textParam(params, "url");
+            fields_ = fieldsParam(params);
         }
         // A rebuild after a resize is not a new entry: the browser is not opened again.
         build(view, !engine::rt().scenes().isReloading());
@@ -120,11 +133,13 @@ class WebViewScene : public engine::Scene {
         // A remote page went to the browser on entry; a new size only lays out the view again.
         o.openRemoteInBrowser = firstLoad;
         o.remoteOpened = opened_;
+        o.fields = fields_;
         web->request(url_, o);
         if (firstLoad) opened_ = web->openedInBrowser();
     }
 
     std::string title_, url_;
+    std::map<std::string, std::string> fields_;
     bool opened_ = false;  // whether the entry's remote address reached the browser
     std::shared_ptr<int> token_;
     engine::ListenerId orientationListener_ = 0;
