@@ -55,6 +55,7 @@ void TopMenuBar::moveTo(double targetY, double targetAlpha, bool animate) {
 bool TopMenuBar::show(bool animate) {
     if (isShowing_) return false;
     isShowing_ = true;
+    isHitTestable = true;  // while it fades in from nothing
     if (engine::Runtime::hasCurrent()) {
         settledAt_ = engine::rt().now() + (animate ? kSlideTime : 0);
         touchesAtShow_ = engine::rt().touchesBegun();
@@ -66,9 +67,17 @@ bool TopMenuBar::show(bool animate) {
 bool TopMenuBar::hide(bool animate) {
     if (!isShowing_) return false;
     isShowing_ = false;
+    isHitTestable = false;
     // Its bottom edge meets the top of the visible screen.
     moveTo(engine::display().screenOriginY - kHeight, 0, animate);
     return true;
+}
+
+bool TopMenuBar::hitLocal(engine::Point p) const {
+    if (!isShowing_) return false;
+    // Where the bar ends up, in its own coordinates: its top at the top of the visible screen.
+    const double top = engine::display().screenOriginY - y;
+    return p.y >= top && p.y <= top + kHeight;
 }
 
 bool TopMenuBar::toggle(bool animate) { return isShowing_ ? hide(animate) : show(animate); }
