@@ -28,8 +28,9 @@ const std::vector<std::string>& HelpScreens::slidePaths() {
     return paths;
 }
 
-std::shared_ptr<HelpScreens> HelpScreens::create() {
+std::shared_ptr<HelpScreens> HelpScreens::create(int firstSlide) {
     std::shared_ptr<HelpScreens> h(new HelpScreens());
+    h->first_ = h->current_ = firstSlide >= 1 && firstSlide <= totalSlides() ? firstSlide : 1;
     h->build();
     return h;
 }

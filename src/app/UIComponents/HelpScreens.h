@@ -4,7 +4,8 @@
 // close mark removes the whole view. While the view exists it takes every touch and tap, so nothing
 // beneath it can be used.
 //
-// The caller makes a view (it shows slide 1) and inserts it above everything else in its own group.
+// The caller makes a view (it shows slide 1, or the first slide about the caller's screen) and inserts it
+// above everything else in its own group.
 // A view removed by its close mark or by dismiss() reports isRemoved().
 #include <memory>
 #include <string>
@@ -17,7 +18,10 @@ namespace app {
 
 class HelpScreens : public engine::Group {
    public:
-    static std::shared_ptr<HelpScreens> create();
+    // A view showing slide `firstSlide` (1 to totalSlides(); anything else is slide 1), the first of
+    // those about the screen it is opened on: "Prev" from it goes on to the others.
+    static std::shared_ptr<HelpScreens> create(int firstSlide = 1);
+    static constexpr int kILSFirstSlide = 7;  // the ILS trainer's slide
 
     // The slide files in order ("content/helpImages/SkelmirHelp1.jpg" ...).
     static const std::vector<std::string>& slidePaths();
@@ -31,6 +35,8 @@ class HelpScreens : public engine::Group {
     int currentSlide() const;
     // The same number without the diagnostic.
     int slideNumber() const { return current_; }
+    // The slide the view opened on; the back key on it closes the view.
+    int firstSlide() const { return first_; }
 
     engine::RectShape* backdrop() const { return backdrop_.get(); }
     engine::Group* slideGroup() const { return slideGroup_.get(); }
@@ -50,7 +56,7 @@ class HelpScreens : public engine::Group {
     void build();
     void showSlide();
 
-    int current_ = 1;
+    int current_ = 1, first_ = 1;
     std::shared_ptr<engine::RectShape> backdrop_;
     engine::GroupPtr slideGroup_;
     engine::ImagePtr slideImage_;

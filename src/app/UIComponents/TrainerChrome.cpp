@@ -207,7 +207,7 @@ bool TrainerChrome::isWindPanelOpen() const { return windPanel && windPanel->isO
 void TrainerChrome::openHelp() {
     auto view = view_.lock();
     if (!view) return;
-    help = HelpScreens::create();
+    help = HelpScreens::create(layout_.helpFirstSlide);
     help->name = "HelpScreens";
     view->insert(help);
 }

@@ -50,6 +50,8 @@ struct TrainerChromeLayout {
     // middle of the map window when not set.
     std::weak_ptr<engine::Group> messageParent;
     std::optional<engine::Point> messageAt;
+    // The help opens on this slide: the first of those about this trainer.
+    int helpFirstSlide = 1;
 };
 
 // What the chrome's controls do: the trainer's handlers (each may be empty).

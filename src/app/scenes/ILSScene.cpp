@@ -6,6 +6,7 @@
 #include "UIComponents/Airplane.h"
 #include "UIComponents/ContrailLayer.h"
 #include "UIComponents/HDGIndicator.h"
+#include "UIComponents/HelpScreens.h"
 #include "UIComponents/InstrumentPanel.h"
 #include "UIComponents/NavDisplay.h"
 #include "UIComponents/PanableWorld.h"
@@ -95,6 +96,7 @@ void ILSScene::layOutChrome(TrainerChromeLayout& l, InfoLabelsOptions& labels) {
     // Inside the world's window, over the middle of the map window.
     l.messageParent = partsAs<Parts>()->world;
     l.messageAt = engine::Point{0, quickMessageDrop};
+    l.helpFirstSlide = HelpScreens::kILSFirstSlide;
 }
 
 // The throttle in the right part of the map window at mid-height, the turn buttons just below the

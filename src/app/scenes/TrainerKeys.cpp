@@ -24,7 +24,7 @@ void trainerDeviceKey(const std::string& key, TrainerOverlays overlays, const st
         leave();
     } else if (key == "back") {
         if (HelpScreens* help = openHelp(overlays)) {
-            if (help->currentSlide() == 1)
+            if (help->currentSlide() == help->firstSlide())
                 closeHelp(overlays);
             else
                 help->gotoPrev();
