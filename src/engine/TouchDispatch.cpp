@@ -10,7 +10,8 @@ namespace {
 
 // Hit objects under a point given in the parent's space (contentPt: the same point in content space),
 // top-most first.
-void collectHits(const DisplayObjectPtr& obj, Point parentPt, Point contentPt, std::vector<DisplayObjectPtr>& out) {
+void collectHits(const DisplayObjectPtr& obj, Point parentPt, Point contentPt,
+                 std::vector<DisplayObjectPtr>& out) {
     DisplayObject& o = *obj;
     bool shown = o.isVisible && o.alpha > 0;
     if (!shown && !o.isHitTestable) return;
