@@ -86,7 +86,9 @@ void DMEScene::buildScreen(engine::Group& view) {
                                    forThisView(self, [](DMEScene& s) { s.openExplanation(); }));
     view.insert(p.panel);
     p.leftLimit = g.openLeftLimit();
-    p.aircraft->limits = {p.leftLimit, g.rightLimit, g.topLimit, g.groundY};
+    // The whole aircraft stays on the screen, below its top edge and left of its right edge.
+    p.aircraft->limits = {p.leftLimit, g.rightLimit - DMEAircraft::kWidth / 2, g.topLimit + DMEAircraft::kHeight / 2,
+                          g.groundY};
 
     // 6. The labels beside the triangle.
     p.labels = DMEAircraftLabels::create(g.groundY, s);
