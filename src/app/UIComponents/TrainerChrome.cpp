@@ -80,8 +80,12 @@ void TrainerChrome::buildLabels(engine::Group& view, InfoLabelsOptions labelOpti
     };
     labels = InfoLabelsPanel::create(std::move(labelOptions));
     const engine::Bounds b = labels->localBounds();
-    labels->x = layout_.left + layout_.labelsFromLeft - (b.empty() ? 0 : b.xMin);
-    labels->y = layout_.bottom - layout_.labelsAboveBottom - (b.empty() ? 0 : b.yMax);
+    // A window too narrow for the whole row gets smaller labels, never labels that run under the panel.
+    const double room = layout_.right - layout_.left - 2 * layout_.labelsFromLeft;
+    const double scale = !b.empty() && room > 0 && b.width() > room ? room / b.width() : 1;
+    labels->xScale = labels->yScale = scale;
+    labels->x = layout_.left + layout_.labelsFromLeft - (b.empty() ? 0 : scale * b.xMin);
+    labels->y = layout_.bottom - layout_.labelsAboveBottom - (b.empty() ? 0 : scale * b.yMax);
     view.insert(labels);
 }
 
