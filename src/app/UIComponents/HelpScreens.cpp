@@ -1,6 +1,8 @@
 #include "UIComponents/HelpScreens.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -47,8 +49,12 @@ void HelpScreens::build() {
     backdrop_->setFillColor(engine::Color::rgb(1, 1, 1));
 
     // Every touch and tap that lands anywhere on the help stops here, before the screen beneath (or an
-    // ancestor of this view) can see it.
-    addTouchListener([](const engine::TouchEvent&) { return true; });
+    // ancestor of this view) can see it; on the slide, fingers zoom and move it.
+    std::weak_ptr<HelpScreens> self = sharedAs<HelpScreens>();
+    addTouchListener([self](const engine::TouchEvent& e) {
+        if (auto h = self.lock(); h && !h->isRemoved()) h->onSlideTouch(e);
+        return true;
+    });
     addTapListener([](const engine::TapEvent&) { return true; });
 
     slideGroup_ = engine::newGroup(this);
@@ -155,15 +161,78 @@ void HelpScreens::showSlide() {
     } else {
         slideImage_ = engine::newImage(slideGroup_.get(), path, size.x, size.y);
         slideImage_->name = "slide";
-        double s =
+        fitScale_ =
             std::min(d.actualContentWidth / size.x, (d.actualContentHeight - 0.8 * kBarHeight) / size.y);
-        slideImage_->xScale = slideImage_->yScale = s;
-        slideImage_->x = cx;
-        slideImage_->y = cy;
     }
+    // Each slide starts whole on the screen.
+    centre_ = {cx, cy};
+    zoom_ = 1;
+    offset_ = {0, 0};
+    fingers_.clear();
+    placeSlide();
     std::string text = std::to_string(current_) + "/" + std::to_string(totalSlides());
     counter_->setText(text);
     counterShadow_->setText(text);
+}
+
+void HelpScreens::placeSlide() {
+    if (!slideImage_) return;
+    const engine::Display& d = engine::display();
+    // A zoomed slide may be moved until its edge reaches the screen's edge, no further.
+    const double w = slideImage_->width() * fitScale_ * zoom_, h = slideImage_->height() * fitScale_ * zoom_;
+    const double roomX = std::max(0.0, (w - d.actualContentWidth) / 2);
+    const double roomY = std::max(0.0, (h - (d.actualContentHeight - kBarHeight)) / 2);
+    offset_.x = std::clamp(offset_.x, -roomX, roomX);
+    offset_.y = std::clamp(offset_.y, -roomY, roomY);
+    slideImage_->xScale = slideImage_->yScale = fitScale_ * zoom_;
+    slideImage_->x = centre_.x + offset_.x;
+    slideImage_->y = centre_.y + offset_.y;
+}
+
+bool HelpScreens::onSlideTouch(const engine::TouchEvent& e) {
+    using engine::TouchPhase;
+    if (e.phase == TouchPhase::Began) {
+        // Fingers on the bar belong to its buttons.
+        if (e.y >= barGroup_->contentBounds().yMin) return true;
+        fingers_[e.id] = {e.x, e.y};
+        if (engine::Runtime::hasCurrent()) engine::rt().setFocus(this, e.id);
+    } else if (auto it = fingers_.find(e.id); it != fingers_.end()) {
+        if (e.phase == TouchPhase::Moved) {
+            it->second = {e.x, e.y};
+        } else {
+            fingers_.erase(it);
+            if (engine::Runtime::hasCurrent()) engine::rt().setFocus(nullptr, e.id);
+        }
+    } else {
+        return true;
+    }
+    // The first two fingers count; their spread scales the slide about the point between them.
+    engine::Point middle{}, a{}, b{};
+    double spread = 0;
+    if (!fingers_.empty()) {
+        a = fingers_.begin()->second;
+        b = fingers_.size() > 1 ? std::next(fingers_.begin())->second : a;
+        middle = {(a.x + b.x) / 2, (a.y + b.y) / 2};
+        spread = std::hypot(b.x - a.x, b.y - a.y);
+    }
+    if (e.phase != TouchPhase::Moved) {
+        // A finger came or went: what follows is measured from here.
+        startSpread_ = spread;
+        startZoom_ = zoom_;
+        startMiddle_ = middle;
+        startOffset_ = offset_;
+        return true;
+    }
+    if (fingers_.size() >= 2 && startSpread_ > 0)
+        zoom_ = std::clamp(startZoom_ * spread / startSpread_, 1.0, kMaxZoom);
+    else if (zoom_ <= 1)
+        return true;  // one finger on a slide that fits moves nothing
+    // The point of the slide that lay under the fingers' middle stays under it.
+    const double k = zoom_ / startZoom_;
+    offset_.x = middle.x - centre_.x - (startMiddle_.x - centre_.x - startOffset_.x) * k;
+    offset_.y = middle.y - centre_.y - (startMiddle_.y - centre_.y - startOffset_.y) * k;
+    placeSlide();
+    return true;
 }
 
 void HelpScreens::gotoPrev() {

@@ -7,6 +7,7 @@
 // The caller makes a view (it shows slide 1, or the first slide about the caller's screen) and inserts it
 // above everything else in its own group.
 // A view removed by its close mark or by dismiss() reports isRemoved().
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,9 @@ class HelpScreens : public engine::Group {
     engine::Text* counter() const { return counter_.get(); }
     engine::Text* counterShadow() const { return counterShadow_.get(); }
     engine::Text* closeMark() const { return close_.get(); }
+    // How far the slide is zoomed in by a pinch (1: it fits the screen).
+    double zoom() const { return zoom_; }
+    static constexpr double kMaxZoom = 3;
 
    protected:
     HelpScreens() = default;
@@ -55,8 +59,17 @@ class HelpScreens : public engine::Group {
    private:
     void build();
     void showSlide();
+    // Two fingers on the slide zoom it about the point between them; one finger moves a zoomed slide.
+    bool onSlideTouch(const engine::TouchEvent& e);
+    void placeSlide();
 
     int current_ = 1, first_ = 1;
+    double fitScale_ = 1, zoom_ = 1;
+    engine::Point centre_{}, offset_{};  // the fitted slide's centre, and the zoomed slide's shift from it
+    std::map<int, engine::Point> fingers_;
+    // When the fingers on the slide last changed: their spread, their middle, the zoom and the shift.
+    double startSpread_ = 0, startZoom_ = 1;
+    engine::Point startMiddle_{}, startOffset_{};
     std::shared_ptr<engine::RectShape> backdrop_;
     engine::GroupPtr slideGroup_;
     engine::ImagePtr slideImage_;
