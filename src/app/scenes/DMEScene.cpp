@@ -87,8 +87,8 @@ void DMEScene::buildScreen(engine::Group& view) {
     view.insert(p.panel);
     p.leftLimit = g.openLeftLimit();
     // The whole aircraft stays on the screen, below its top edge and left of its right edge.
-    p.aircraft->limits = {p.leftLimit, g.rightLimit - DMEAircraft::kWidth / 2, g.topLimit + DMEAircraft::kHeight / 2,
-                          g.groundY};
+    p.aircraft->limits = {p.leftLimit, g.rightLimit - DMEAircraft::kWidth / 2,
+                          g.topLimit + DMEAircraft::kHeight / 2, g.groundY};
 
     // 6. The labels beside the triangle.
     p.labels = DMEAircraftLabels::create(g.groundY, s);
