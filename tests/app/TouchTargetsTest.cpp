@@ -226,6 +226,32 @@ TEST_P(TouchTargets, EveryControlTakesAFingerWithoutTouchingItsNeighbours) {
     }
 }
 
+// The trainers' readouts stay whole inside the map window, on the map's side of the instrument panel.
+TEST_P(TouchTargets, TrainerReadoutsStayInsideTheMapWindow) {
+    for (const auto& stop : screen_tour::stops()) {
+        if (stop.name.find("flying") == std::string::npos &&
+            stop.name.find("panel left") == std::string::npos)
+            continue;
+        SCOPED_TRACE(stop.name);
+        TestApp t(screen_tour::sized(GetParam()));
+        t.startApp();
+        t.wait(700);
+        stop.reach(t);
+        auto* labels = screen_tour::find(t, "InfoLabelsPanel");
+        auto* panel = screen_tour::find(t, "InstrumentPanel");
+        ASSERT_NE(labels, nullptr);
+        ASSERT_NE(panel, nullptr);
+        const engine::Bounds l = labels->contentBounds(), p = panel->contentBounds();
+        const engine::Display& d = t.runtime().display();
+        EXPECT_GE(l.xMin, d.screenOriginX - 1e-6);
+        EXPECT_LE(l.xMax, d.screenOriginX + d.actualContentWidth + 1e-6);
+        if (p.xMin > l.xMin)
+            EXPECT_LE(l.xMax, p.xMin + 1e-6) << "runs under the panel on the right";
+        else
+            EXPECT_GE(l.xMin, p.xMax - 1e-6) << "runs under the panel on the left";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, TouchTargets, testing::ValuesIn(screen_tour::windows()),
                          [](const testing::TestParamInfo<screen_tour::Window>& i) {
                              std::string n;

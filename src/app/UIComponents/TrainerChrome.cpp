@@ -81,7 +81,7 @@ void TrainerChrome::buildLabels(engine::Group& view, InfoLabelsOptions labelOpti
     labels = InfoLabelsPanel::create(std::move(labelOptions));
     const engine::Bounds b = labels->localBounds();
     // A window too narrow for the whole row gets smaller labels, never labels that run under the panel.
-    const double room = layout_.right - layout_.left - 2 * layout_.labelsFromLeft;
+    const double room = layout_.right - layout_.left - layout_.labelsFromLeft - 2;
     const double scale = !b.empty() && room > 0 && b.width() > room ? room / b.width() : 1;
     labels->xScale = labels->yScale = scale;
     labels->x = layout_.left + layout_.labelsFromLeft - (b.empty() ? 0 : scale * b.xMin);
