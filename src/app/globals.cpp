@@ -243,4 +243,8 @@ void removeChildren(engine::Group* group) {
     for (size_t i = 0; i < n && group->numChildren() > 0; ++i) group->removeAt(0);
 }
 
+void fitForFinger(engine::DisplayObject& object, double growLeft, double growUp) {
+    object.touchArea = {kMinTouchSize, kMinTouchSize, growLeft, growUp};
+}
+
 }  // namespace app

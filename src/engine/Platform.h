@@ -96,6 +96,8 @@ class Platform {
     // here. The progress is how much of them has come, 0..1.
     virtual bool awaitResources(std::function<void(bool ok)> done) { return false; }
     virtual double resourcesProgress() const { return 1; }
+    // Whether the app runs as a page in a web browser (rather than as a program of its own).
+    virtual bool runsInBrowser() const { return false; }
     // Whether motion reports can come at all (false where the device has no sensors or the user
     // refused them); where it cannot tell yet it says true.
     virtual bool motionSensorsAvailable() const { return true; }

@@ -109,9 +109,9 @@ TEST_P(ILSGeometry, PlanAboveProfileInTheMapWindowPanelAtItsSide) {
     EXPECT_EQ(p.navDisplay->getType(), "HSI");
     EXPECT_DOUBLE_EQ(p.navDisplay->OBS, 90);
 
-    // The labels along the bottom, 50 right of the map window's edge: one distance row, "DME:".
+    // The labels along the bottom, 10 right of the map window's edge: one distance row, "DME:".
     const engine::Bounds labels = p.chrome->labels->contentBounds();
-    EXPECT_NEAR(labels.xMin, mapLeft + 50, 1e-6);
+    EXPECT_NEAR(labels.xMin, mapLeft + 10, 1e-6);
     EXPECT_LE(labels.yMax, top + height);
     EXPECT_GT(labels.yMin, top + height - 40);
     EXPECT_EQ(p.chrome->labels->nav1Caption->text(), "DME: ");

@@ -269,18 +269,22 @@ async function checkNewTab(cdp, page, v) {
   });
   await cdp.send("Target.setDiscoverTargets", { discover: true });
   await page.tap(await page.toCss(label.contentX, label.contentY));
-  // (Not settled yet: the new tab has the focus, and the page's frames wait for it to close.)
+  // The app's own About page, filled in for this copy and shown in the view: nothing leaves the app.
   await page.until(async () => (await page.query("scene")) === "scenes.webViewScene", "the web view's screen");
-  const until = Date.now() + 30000;
-  const wanted = "https://www.example.com/skelmir/contact";
-  while (!opened.some((t) => t.url === wanted) && Date.now() < until) await sleep(50);
-  const tab = opened.find((t) => t.url === wanted);
-  check(!!tab, `the contact page opened in a new tab (${opened.map((t) => t.url || "blank").join(", ") || "none"})`);
-  for (const t of opened) await cdp.send("Target.closeTarget", { targetId: t.targetId }).catch(() => {});
-  await cdp.send("Target.setDiscoverTargets", { discover: false });
   await page.waitForSettled();
   const view = await page.query("dump webView");
-  check(view.state.status === "remote" && /opened in your web browser/.test(view.state.message), `the view says where the page went (${view.state.message.split("\n")[1]})`);
+  check(view.state.status === "local" && view.state.title === "About Skelmir", `the view shows the About page (${view.state.status}, ${view.state.title})`);
+  const about = await page.eval(`(() => { const f = document.querySelector("iframe.skelmir-webview");
+    const d = f && f.contentDocument; return d && d.body ? { cls: d.body.className, text: d.body.innerText,
+    mail: (d.querySelector("a[href^='mailto:']") || {}).href || "" } : null; })()`);
+  check(!!about && about.cls === "browser" && /Version \d/.test(about.text) && !/\{\{/.test(about.text),
+    `the page is filled in for the browser (${about ? about.cls : "no page"})`);
+  check(!!about && /Emscripten/.test(about.text) && /Gumbo/.test(about.text) === false,
+    "the page lists what the browser build carries, not the desktop's");
+  check(!!about && /^mailto:[^?]+@[^?]+\?subject=Skelmir/.test(about.mail), `the mail link names the one address (${about && about.mail})`);
+  await sleep(500);
+  check(opened.length === 0, `no tab opened (${opened.map((t) => t.url || "blank").join(", ") || "none"})`);
+  await cdp.send("Target.setDiscoverTargets", { discover: false });
   check((await page.eval("location.href")).startsWith(page.base), "the trainer's page stayed where it was");
 }
 

@@ -82,6 +82,8 @@ class InfoLabelsPanel : public engine::Group {
     std::shared_ptr<engine::Text> GSCaption, GSValue;      // "GSCaption", "GSValue"
     std::shared_ptr<engine::Text> windCaption;             // "windCaption"
     std::shared_ptr<WindBox> windBox;                      // "windBox"
+    // The light plates the readouts stand on: the distances, TAS with GS, and the wind.
+    std::shared_ptr<engine::RoundedRect> distancePlate, statsPlate, windPlate;
 
     static constexpr double kTextSize = 16;
     static constexpr double kFadeMs = 300;

@@ -191,6 +191,7 @@ void NavDisplay::buildKnobAndTitle() {
     knobLabel = engine::newText(knob.get(), "OBS", 0, 0, "systemBold", 18);
     knobLabel->name = "knobLabel";
     knobLabel->setColor(white);
+    fitForFinger(*knob);
 
     instrument::newHeadingMarker(this)->name = "marker";
 
@@ -207,6 +208,9 @@ void NavDisplay::buildKnobAndTitle() {
     faceSwitch->x = kFrameHalf;
     faceSwitch->y = kFrameHalf;
 
+    // The icon is small on the panel's scale; its square grows into the frame's corner, away from
+    // whatever stands beside the instrument.
+    fitForFinger(*faceSwitch, 0.8, 0.8);
     radioLabel = insert(RadioIdentLabel::create());
     radioLabel->y = kIdentY;
     refreshRadioLabel();

@@ -1,11 +1,13 @@
 #include "scenes/ILSScene.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "UIComponents/Airplane.h"
 #include "UIComponents/ContrailLayer.h"
 #include "UIComponents/DisplayQuickMessage.h"
 #include "UIComponents/HDGIndicator.h"
+#include "UIComponents/HelpScreens.h"
 #include "UIComponents/InstrumentPanel.h"
 #include "UIComponents/NavDisplay.h"
 #include "UIComponents/PanableWorld.h"
@@ -24,13 +26,18 @@ namespace app {
 
 namespace {
 
-// The labels along the bottom of the screen, from the map window's left edge.
-constexpr double kLabelsFromMapLeft = 50, kLabelsAboveBottom = 6;
+// The labels along the bottom of the screen, from the map window's left edge (the row is nearly as
+// wide as the narrowest map window).
+constexpr double kLabelsFromMapLeft = 10, kLabelsAboveBottom = 6;
 // The drop-down button's edge from the map window's edge; the eye and the stopwatch beside it.
 constexpr double kDropDownFromEdge = 30;
-constexpr double kShowHideGap = 20, kStopwatchGap = 30;
-// The throttle's centre stands this share of its width in from the map window's right edge.
-constexpr double kThrottleInset = 0.6;
+// (The eye's and the stopwatch's touch areas, a finger wide, keep a unit apart.)
+constexpr double kShowHideGap = 20, kStopwatchGap = 36;
+// The throttle's centre stands this share of its width in from the map window's right edge, or
+// further in when the row of turn buttons under it would reach past that edge; it stands a little
+// above the middle of the screen, so that the turn buttons' touch areas keep clear of the wind label's
+// along the bottom edge.
+constexpr double kThrottleInset = 0.6, kTurnButtonsInset = 6, kThrottleAboveMiddle = 22;
 // The questions of the test lie about this line west of the localizer antenna.
 constexpr double kTestMirrorWest = 225;
 
@@ -107,14 +114,17 @@ void ILSScene::layOutChrome(TrainerChromeLayout& l, InfoLabelsOptions& labels) {
     // Inside the world's window, over the middle of the map window.
     l.messageParent = partsAs<Parts>()->world;
     l.messageAt = engine::Point{0, quickMessageDrop};
+    l.helpFirstSlide = HelpScreens::kILSFirstSlide;
 }
 
-// The throttle in the right part of the map window at mid-height, the turn buttons just below it.
+// The throttle in the right part of the map window at mid-height, the turn buttons just below the
+// head's lowest stop, their touch areas clear of the head's.
 void ILSScene::placeFlightControls(TrainerChrome& chrome) {
     const engine::Bounds sb = chrome.speedSlider->localBounds();
     const engine::Bounds tb = chrome.turnButtons->localBounds();
-    chrome.placeFlightControls({window().right - kThrottleInset * sb.width(), window().screen.centerY},
-                               (sb.height() + tb.height()) / 2);
+    const double inset = std::max(kThrottleInset * sb.width(), tb.width() / 2 + kTurnButtonsInset);
+    chrome.placeFlightControls({window().right - inset, window().screen.centerY - kThrottleAboveMiddle},
+                               SpeedControlSlider::kHalfTravel + kMinTouchSize);
 }
 
 MapArea& ILSScene::planMap() { return *partsAs<Parts>()->world->mapArea; }

@@ -25,8 +25,9 @@ const engine::Color kNav2NDBTint = engine::Color::rgb(0, 0.8, 0.8, 1);
 constexpr double kNav1FromCentreX = 100, kNav1FromCentreY = -300;
 constexpr double kNav2FromCentreX = -200, kNav2FromCentreY = 100;
 
-// The throttle near the lower right corner of the map window, the turn buttons just below it.
-constexpr double kSliderFromRight = 70;    // the head is 112 wide
+// The throttle near the lower right corner of the map window, the turn buttons just below it (their
+// touch areas clear of the head's at its lowest stop, the row of three inside the window).
+constexpr double kSliderFromRight = 90;    // the head is 112 wide, the row of turn buttons 167
 constexpr double kSliderFromBottom = 290;  // the slider's centre; its travel and head reach 143 either way
 constexpr double kTurnButtonsBelowSlider = 180;
 

@@ -180,13 +180,13 @@ void TrainerScene::show(engine::ScenePhase phase) {
         startListening(rt);
     else
         // The device keys and Escape on a desktop keyboard, only while the screen is fully shown.
-        listenForKeys(rt);
+        listenForKeys();
 }
 
 void TrainerScene::hide(engine::ScenePhase phase) {
     if (phase == engine::ScenePhase::Will) {
         keys_.stop();
-        removeListeners(listenersRuntime_, {&desktopKeyListener_});
+        escape_.stop();
         saveState();
         // A test left running would hold on to this view; the next entry starts without one.
         endTest(true);
@@ -256,19 +256,17 @@ void TrainerScene::onSystemEvent(const engine::SystemEvent& e) {
 }
 
 // The Android keys, and Escape on a desktop keyboard (Android has the device keys).
-void TrainerScene::listenForKeys(engine::Runtime& rt) {
+void TrainerScene::listenForKeys() {
     keys_.start(forThisView(&TrainerScene::onKey));
-    if (isAndroid()) return;
-    removeListeners(listenersRuntime_, {&desktopKeyListener_});
-    desktopKeyListener_ =
-        rt.addKeyListener(forThisView<TrainerScene>(
-                              [](TrainerScene& s, const engine::KeyEvent& e) { return s.onDesktopKey(e); }),
-                          trainerParts_);
+    escape_.start(forThisView<TrainerScene>([](TrainerScene& s) {
+        s.onEscape();
+        return true;
+    }));
 }
 
 void TrainerScene::stopListening() {
-    removeListeners(listenersRuntime_,
-                    {&frameListener_, &orientationListener_, &desktopKeyListener_, &systemListener_});
+    removeListeners(listenersRuntime_, {&frameListener_, &orientationListener_, &systemListener_});
+    escape_.stop();
     stopMotionListening();
     listenersRuntime_ = nullptr;
 }
@@ -286,9 +284,8 @@ void TrainerScene::onKey(const std::string& key) {
 
 // Desktop keys: Escape closes what lies open over the screen (help, wind panel), and otherwise leaves
 // the screen. Other keys are left to the app.
-bool TrainerScene::onDesktopKey(const engine::KeyEvent& e) {
-    if (!chrome()) return e.keyName == "escape";
-    return trainerDesktopKey(e, chrome()->overlays(), [this] { goBack(); });
+void TrainerScene::onEscape() {
+    if (chrome()) trainerEscape(chrome()->overlays(), [this] { goBack(); });
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -271,12 +271,12 @@ class TrainerScene : public engine::Scene, public std::enable_shared_from_this<T
     void endTest(bool leaving);
     void quickMessage(const std::string& text);
     void onKey(const std::string& key);
-    bool onDesktopKey(const engine::KeyEvent& e);
+    void onEscape();
     nlohmann::json publishedState() const;
 
     void startListening(engine::Runtime& rt);
     void updateFlightTick();
-    void listenForKeys(engine::Runtime& rt);
+    void listenForKeys();
     void stopListening();
     void stopMotionListening();
 
@@ -288,10 +288,10 @@ class TrainerScene : public engine::Scene, public std::enable_shared_from_this<T
     std::shared_ptr<TrainerParts> trainerParts_;
     CurrentView currentView_;
     DeviceKeys keys_;
+    EscapeKey escape_;
     engine::ListenerId frameListener_ = 0;
     engine::ListenerId orientationListener_ = 0;
     engine::ListenerId accelListener_ = 0;
-    engine::ListenerId desktopKeyListener_ = 0;
     engine::ListenerId systemListener_ = 0;
     engine::Runtime* listenersRuntime_ = nullptr;
 };

@@ -36,6 +36,7 @@ class WebPlatform : public Platform {
 
     // "ios" on iPhones and iPads, "android" on other touch devices, "desktop" in a desktop browser.
     std::string platformName() const override { return platformName_; }
+    bool runsInBrowser() const override { return true; }
     std::string osVersion() const override;
     bool isSimulator() const override { return true; }  // diagnostics go to the browser's console
     std::filesystem::path documentsDirectory() const override { return storage_.directory(); }
