@@ -213,6 +213,8 @@ void NavDisplay::buildKnobAndTitle() {
     fitForFinger(*faceSwitch, 0.8, 0.8);
     radioLabel = insert(RadioIdentLabel::create());
     radioLabel->y = kIdentY;
+    // In the top-right corner: the finger's square grows left and down, into the instrument.
+    fitForFinger(*radioLabel, 1, 0);
     refreshRadioLabel();
 }
 

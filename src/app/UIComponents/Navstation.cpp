@@ -77,6 +77,7 @@ void Navstation::build(const Options& options) {
     radioTag->name = "radioTag";
     radioTag->x = kTagX;
     radioTag->y = kTagY;
+    fitForFinger(*radioTag);
 
     setType(options.navaidType);
 

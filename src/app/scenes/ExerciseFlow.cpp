@@ -79,7 +79,8 @@ void setHintsOn(bool on) {
     saveSettings();
 }
 
-nav::ReceiverMode exerciseReceiverMode() { return nav::ReceiverMode::Trainer; }
+// The exercises judge what the displays show: the receivers chosen in the settings.
+nav::ReceiverMode exerciseReceiverMode() { return receiverMode(); }
 
 ProgressStore& progress() {
     auto& h = holder();
