@@ -66,6 +66,7 @@ void Navstation::build(const Options& options) {
     VORSymbol->name = "VORSymbol";
 
     setType(options.navaidType);
+    buildLabel(options);
 
     symbolGroup->addTouchListener([weak](const engine::TouchEvent& e) {
         auto self = weak.lock();
@@ -91,6 +92,10 @@ void Navstation::build(const Options& options) {
             s["navaidType"] = self->navaidType;
             s["OBS"] = self->OBS ? nlohmann::json(*self->OBS) : nlohmann::json(nullptr);
             s["sectorsVisible"] = self->getVORSectorsVisibility();
+            if (self->label) {
+                s["number"] = self->numberText->text();
+                s["ident"] = self->identText->text();
+            }
         }
         return s;
     };
@@ -142,8 +147,68 @@ void Navstation::setTint(const std::string& type, double r, double g, double b, 
         compassRose->setTwoTone(c);
         coursePointer->setFillColor(c);
     } else if (type == "NDB") {
-        NDBSymbol->setFillColor(c);
+        // The NDB's dots are dark ink: a multiply would leave them dark whatever the colour.
+        NDBSymbol->setTwoTone(c);
     }
+}
+
+// The number on a badge of the station's colour, and after it the place of the identifier: white
+// plates, so that both read over the rose, the grid and the sector lines.
+void Navstation::buildLabel(const Options& o) {
+    if (o.number.empty()) return;
+    label = engine::newGroup(symbolGroup.get());
+    label->name = "stationLabel";
+    label->x = kLabelOffset;
+    label->y = -kLabelOffset - kBadgeSize / 2;
+    numberBadge = engine::newRoundedRect(label.get(), kBadgeSize / 2, 0, kBadgeSize, kBadgeSize, 4);
+    numberBadge->name = "numberBadge";
+    numberBadge->setFillColor(o.labelColor);
+    numberBadge->setStrokeColor(engine::Color::rgb(1, 1, 1));
+    numberBadge->setStrokeWidth(1.5);
+    numberText = engine::newText(label.get(), o.number, kBadgeSize / 2, 0, "systemBold", 15);
+    numberText->name = "stationNumber";
+    numberText->setColor(engine::Color::rgb(1, 1, 1));
+    identPlate = engine::newRoundedRect(label.get(), 0, 0, 1, kBadgeSize, 4);
+    identPlate->name = "identPlate";
+    identPlate->setFillColor(engine::Color::rgb(1, 1, 1, 0.85));
+    identPlate->setStrokeColor(o.labelColor);
+    identPlate->setStrokeWidth(1.5);
+    identText = engine::newText(label.get(), "", 0, 0, "systemBold", 14);
+    identText->name = "identLabel";
+    identText->setColor(o.labelColor);
+    identText->anchorX = 0;
+    setIdent("");
+}
+
+void Navstation::setIdent(const std::string& ident) {
+    if (!label) return;
+    identText->setText(ident);
+    const bool shown = !ident.empty();
+    identPlate->isVisible = identText->isVisible = shown;
+    if (!shown) return;
+    const double pad = 4, w = identText->width() + 2 * pad;
+    identText->x = kBadgeSize + 3 + pad;
+    identPlate->setSize(w, kBadgeSize);
+    identPlate->x = kBadgeSize + 3 + w / 2;
+}
+
+const std::string& Navstation::ident() const {
+    static const std::string none;
+    return identText ? identText->text() : none;
+}
+
+engine::Bounds Navstation::markerBounds() const {
+    engine::Bounds b = (navaidType == "NDB" ? NDBSymbol : VORSymbol)->contentBounds();
+    if (label) b.add(labelBounds());
+    return b;
+}
+
+engine::Bounds Navstation::labelBounds() const {
+    engine::Bounds b;
+    if (!label) return b;
+    b.add(numberBadge->contentBounds());
+    if (identPlate->isVisible) b.add(identPlate->contentBounds());
+    return b;
 }
 
 void Navstation::toggleVORVectors() {
@@ -156,6 +221,7 @@ bool Navstation::hitsSymbol(double cx, double cy) const {
         return o.effectiveVisible() && o.hitLocal(o.contentToLocal(cx, cy));
     };
     // The sector lines cross the whole map: touches on them belong to the map, not the station.
+    if (label && label->effectiveVisible() && labelBounds().contains({cx, cy})) return true;
     return on(*NDBSymbol) || on(*compassRose) || on(*VORSymbol) || on(*coursePointer);
 }
 
