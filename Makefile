@@ -1,5 +1,5 @@
 # make run   - install what is missing, build, start the app
-# make test  - the same set-up, then every test (normal build and AddressSanitizer + UBSan build)
+# make test  - the same set-up, then every test (normal, browser and AddressSanitizer + UBSan builds)
 # make web   - the browser build: a static site in build-web/site (emscripten)
 # make web-serve - serves it on 127.0.0.1:8080 (HOST=0.0.0.0 for a phone on the same network, HTTPS=1)
 # make       - lists the targets
@@ -13,15 +13,16 @@ WEB_BUILD ?= build-web
 PORT ?= 8080
 HOST ?= 127.0.0.1
 
-.PHONY: help deps web-deps build run test test-normal test-asan web web-serve bench fuzz monkey soak quiz-sweep help-slides clean
+.PHONY: help deps web-deps build run test test-normal test-web test-asan format web web-serve bench bench-window fuzz monkey soak quiz-sweep help-slides clean
 .DEFAULT_GOAL := help
 
 help:
 	@echo "Skelmir - make targets:"
 	@echo "  make run          install what is missing, build, start the app"
-	@echo "  make test         build and run every test: normal build, then the sanitizer build, then a summary"
+	@echo "  make test         build and run every test: normal, browser and sanitizer builds, each on its own, then a summary"
 	@echo "  make build        install what is missing and build (into $(BUILD)/)"
 	@echo "  make bench        build and run the benchmarks"
+	@echo "  make bench-window the real window under Xvfb: frames a second while dragging, resident memory"
 	@echo "  make fuzz         build and run the settings fuzzer (RUNS=N inputs over FUZZ_JOBS workers)"
 	@echo "  make monkey       random input through the driver on the sanitizer build (EVENTS=N SEED=S)"
 	@echo "  make quiz-sweep   the aircraft-finding test answered through the driver over SEEDS=300 seeds"
@@ -29,6 +30,7 @@ help:
 	@echo "  make help-slides  redraw the help slides from the app's own screens"
 	@echo "  make web          the browser build: a static site in $(WEB_BUILD)/site (emscripten)"
 	@echo "  make web-serve    serve that site on $(HOST):$(PORT) (HOST=0.0.0.0 for a phone on the network, HTTPS=1 for TLS)"
+	@echo "  make format       lay out the C++ sources as .clang-format says (make test checks it)"
 	@echo "  make deps         install the Debian packages the build needs"
 	@echo "  make clean        remove the build folders"
 
@@ -60,8 +62,13 @@ run: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target skelmir
 	./$(BUILD)/skelmir
 
-test-normal: build web
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+# The three parts of `make test`, each on its own so that one build's failure hides no other's results.
+# The browser build's test (label "browser") is listed in the desktop build's tests but runs apart.
+test-normal: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE browser
+
+test-web: web
+	ctest --test-dir $(BUILD) --output-on-failure -L browser
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSKELMIR_SANITIZE=ON -DSKELMIR_BENCH=OFF
@@ -71,8 +78,17 @@ test-asan: deps
 test: deps
 	@MAKE="$(MAKE)" bash scripts/test-all.sh
 
+format: deps
+	@bash scripts/check-format.sh --fix
+
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# The real window's pace and memory, min/median/max of WINDOW_RUNS runs with each renderer.
+WINDOW_RUNS ?= 3
+bench-window: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target skelmir
+	RUNS=$(WINDOW_RUNS) bash bench/window_frames.sh $(BUILD)/skelmir
 
 RUNS ?= 1000000
 FUZZ_JOBS ?= $(JOBS)

@@ -43,8 +43,9 @@ list(REMOVE_ITEM ENGINE_SRC ${CMAKE_SOURCE_DIR}/src/engine/render/StbImpl.cpp
 file(GLOB_RECURSE APP_SRC CONFIGURE_DEPENDS src/app/*.cpp)
 file(GLOB WEB_PLATFORM_SRC CONFIGURE_DEPENDS src/platform/web/*.cpp)
 
-add_executable(skelmir ${ENGINE_SRC} ${APP_SRC} ${WEB_PLATFORM_SRC} src/platform/headless/Dump.cpp src/main/web.cpp)
-target_include_directories(skelmir PRIVATE src src/app ${HOSTINC})
+# The page's query answers as the automation driver does (src/main/web.cpp), with the driver's dump.
+add_executable(skelmir ${ENGINE_SRC} ${APP_SRC} ${WEB_PLATFORM_SRC} tools/driver/Dump.cpp src/main/web.cpp)
+target_include_directories(skelmir PRIVATE src src/app tools ${HOSTINC})
 target_link_libraries(skelmir PRIVATE skelmir_stb)
 target_compile_options(skelmir PRIVATE ${SKELMIR_WARNINGS} ${WEB_FLAGS})
 set_target_properties(skelmir PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SITE} SUFFIX ".js")
@@ -54,6 +55,12 @@ target_link_options(skelmir PRIVATE ${WEB_FLAGS}
   "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_skelmir_query,_skelmir_back,_skelmir_wake,_skelmir_motion_refused,_skelmir_fetched"
   "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,FS"
   -sINVOKE_RUN=1 -sEXIT_RUNTIME=0)
+# The asset packages below are loaded beside the program, which then needs the file system linked in
+# (scripts/file-packager.py counts on it and leaves out the packager's reminder of it).
+get_target_property(SKELMIR_WEB_LINK skelmir LINK_OPTIONS)
+if(NOT "${SKELMIR_WEB_LINK}" MATCHES "-sFORCE_FILESYSTEM=1")
+  message(FATAL_ERROR "web: the program must be linked with -sFORCE_FILESYSTEM=1 to load its asset packages")
+endif()
 
 # The asset tree with the fonts the engine looks for beside it, packaged for the page's file system
 # in parts: what every page loads (sounds, fonts cut down to the characters shown, pictures of one
@@ -74,14 +81,14 @@ set(FONTS /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truet
           /usr/share/fonts/truetype/dseg/DSEG14Classic-Regular.ttf)
 file(GLOB_RECURSE DESKTOP_DATA_FILES CONFIGURE_DEPENDS ${SKELMIR_DESKTOP_DATA}/*)
 file(GLOB_RECURSE APP_TEXT_FILES CONFIGURE_DEPENDS src/app/*.cpp src/app/*.h)
-set(PACKAGER ${PYTHON3} ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py)
+set(PACKAGER ${PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/file-packager.py ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py)
 set(PACKAGE_OUTPUTS ${SITE}/skelmir.data ${SITE}/skelmir-data.js)
 set(PACKAGE_COMMANDS COMMAND ${PACKAGER} ${SITE}/skelmir.data --preload ${PACKAGES}/base@/data
-  --js-output=${SITE}/skelmir-data.js --no-heap-copy)
+  --js-output=${SITE}/skelmir-data.js)
 foreach(k 1 2 3 4)
   list(APPEND PACKAGE_OUTPUTS ${SITE}/skelmir-${k}x.data ${SITE}/skelmir-${k}x.js)
   list(APPEND PACKAGE_COMMANDS COMMAND ${PACKAGER} ${SITE}/skelmir-${k}x.data --preload ${PACKAGES}/${k}x@/data
-    --js-output=${SITE}/skelmir-${k}x.js --no-heap-copy)
+    --js-output=${SITE}/skelmir-${k}x.js)
 endforeach()
 add_custom_command(OUTPUT ${PACKAGE_OUTPUTS}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${SITE}/content
@@ -89,6 +96,7 @@ add_custom_command(OUTPUT ${PACKAGE_OUTPUTS}
           ${SITE}/content --fonts ${FONTS} --texts ${CMAKE_SOURCE_DIR}/src/app
   ${PACKAGE_COMMANDS}
   DEPENDS ${DESKTOP_DATA_FILES} ${FONTS} ${APP_TEXT_FILES} ${CMAKE_SOURCE_DIR}/scripts/web-package.py
+          ${CMAKE_SOURCE_DIR}/scripts/file-packager.py
   COMMENT "Packaging the asset tree for the page" VERBATIM)
 
 # The page around the canvas, its manifest and the home-screen icons (drawn from the app's mark).

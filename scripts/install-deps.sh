@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the app and the tests need, when they are missing.
 # --print-packages lists them instead (with the compiler runtime that matches the clang found).
 set -euo pipefail
-pkgs=(cmake ninja-build g++ clang pkg-config libsdl2-dev libsdl2-mixer-dev libstb-dev
+pkgs=(cmake ninja-build g++ clang clang-format pkg-config libsdl2-dev libsdl2-mixer-dev libstb-dev
       nlohmann-json3-dev liblitehtml-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
       fonts-dejavu-core fonts-dseg librsvg2-bin xvfb xdotool xauth imagemagick python3 xdg-utils)
 

@@ -11,6 +11,7 @@
 #include "engine/Scene.h"
 #include "globals.h"
 #include "random.h"
+#include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 #include "screenshot.h"
 
@@ -49,12 +50,12 @@ void installRelayoutOnResize(engine::Runtime& runtime) {
 
 void registerScenes(engine::Runtime& runtime) {
     auto& sm = runtime.scenes();
-    sm.registerScene("scenes.MainMenuScene", newMainMenuScene);
-    sm.registerScene("scenes.LateralNavScene", newLateralNavScene);
-    sm.registerScene("scenes.ILSScene", newILSScene);
-    sm.registerScene("scenes.DMEScene", newDMEScene);
-    sm.registerScene("scenes.settingsScene", newSettingsScene);
-    sm.registerScene("scenes.webViewScene", newWebViewScene);
+    sm.registerScene(kMainMenuScene, newMainMenuScene);
+    sm.registerScene(kLateralNavScene, newLateralNavScene);
+    sm.registerScene(kILSScene, newILSScene);
+    sm.registerScene(kDMEScene, newDMEScene);
+    sm.registerScene(kSettingsScene, newSettingsScene);
+    sm.registerScene(kWebViewScene, newWebViewScene);
 }
 
 void start(engine::Runtime& runtime) {
@@ -98,7 +99,7 @@ void start(engine::Runtime& runtime) {
     }
     installScreenshotKey(runtime);
     installRelayoutOnResize(runtime);
-    runtime.scenes().gotoScene("scenes.MainMenuScene");
+    runtime.scenes().gotoScene(kMainMenuScene);
 }
 
 }  // namespace app

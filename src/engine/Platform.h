@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Files.h"
+#include "engine/Png.h"
 
 namespace engine::widgets {
 class WebPage;
@@ -109,18 +110,11 @@ class Platform {
                              std::string* why);
 };
 
-// Writes pixels as an RGB PNG, replacing a regular file there only once the new one is whole (the
-// rules of engine/Files.h); false on failure, with the reason in a few words in why.
-bool writePNG(const std::filesystem::path& path, const Pixels& pixels, std::string* why = nullptr,
-              const engine::files::Rules& rules = {});
-// The same PNG in memory; false when there is nothing to encode.
-bool encodePNG(const Pixels& pixels, std::vector<unsigned char>& png);
-
 // Screenshots live in the user's own settings folder, under the same rules as the settings file.
 inline bool Platform::savePicture(const std::filesystem::path& path, const Pixels& pixels, std::string* where,
                                   std::string* why) {
     if (where) *where = path.string();
-    return writePNG(path, pixels, why, engine::files::Rules{/*ownFolder=*/true});
+    return engine::writePNG(path, pixels, why, engine::files::Rules{/*ownFolder=*/true});
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 // Screenshots and test images are written as RGB: blended edges leave the captured alpha below 255,
 // which would make a PNG viewer show them see-through.
+#include "engine/Png.h"
+
 #include <stb_image_write.h>
 
 #include <vector>
@@ -8,9 +10,9 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 
-namespace platform {
+namespace engine {
 
-bool encodePNG(const Pixels& pixels, std::vector<unsigned char>& png) {
+bool encodePNG(const platform::Pixels& pixels, std::vector<unsigned char>& png) {
     png.clear();
     if (pixels.width <= 0 || pixels.height <= 0 ||
         pixels.rgba.size() < size_t(pixels.width) * pixels.height * 4)
@@ -29,8 +31,8 @@ bool encodePNG(const Pixels& pixels, std::vector<unsigned char>& png) {
                                   pixels.width * 3) != 0;
 }
 
-bool writePNG(const std::filesystem::path& path, const Pixels& pixels, std::string* why,
-              const engine::files::Rules& rules) {
+bool writePNG(const std::filesystem::path& path, const platform::Pixels& pixels, std::string* why,
+              const files::Rules& rules) {
     if (pixels.width <= 0 || pixels.height <= 0 ||
         pixels.rgba.size() < size_t(pixels.width) * pixels.height * 4) {
         engine::print("screenshot: nothing to write to " + path.string());
@@ -56,4 +58,4 @@ bool writePNG(const std::filesystem::path& path, const Pixels& pixels, std::stri
     return true;
 }
 
-}  // namespace platform
+}  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
-// The runtime: the stage, the frame clock, input dispatch, listeners, transitions, timers, display
-// metrics and the screen manager. One runtime is current at a time (tests make a fresh one per case);
-// the free functions in engine:: act on the current runtime.
+// The runtime: the stage, the frame clock and the screen manager, and what the platform's events
+// reach through it: touch dispatch (TouchDispatch.h), listeners (Listeners.h), timers (Timers.h),
+// transitions (Tweens.h) and the display metrics (Display.h). One runtime is current at a time (tests
+// make a fresh one per case); the free functions in engine:: act on the current runtime.
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -10,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/Display.h"
 #include "engine/DisplayObject.h"
 #include "engine/Events.h"
+#include "engine/Listeners.h"
 #include "engine/Transition.h"
 
 namespace platform {
@@ -21,42 +24,6 @@ class Platform;
 namespace engine {
 
 class SceneManager;
-
-// Where the 750x480 landscape content area lies on the real screen.
-struct Display {
-    double contentWidth = 750, contentHeight = 480;
-    double pixelWidth = 1500, pixelHeight = 960;  // window in device pixels
-    double pixelsPerUnit = 2;                     // uniform letterbox scale
-    // The visible screen that screens lay out against, in content units (its top-left may be
-    // negative): the window less its safe-area insets (a notch, rounded corners, a home indicator),
-    // so that whatever a screen places inside it can be touched.
-    double screenOriginX = 0, screenOriginY = 0;
-    double actualContentWidth = 750, actualContentHeight = 480;
-    double safeLeft = 0, safeTop = 0, safeRight = 0, safeBottom = 0;  // the insets, content units
-    // The window's own top-left in content units (the same as the screen's without insets).
-    double windowOriginX = 0, windowOriginY = 0;
-    double contentCenterX() const { return contentWidth / 2; }
-    double contentCenterY() const { return contentHeight / 2; }
-    // Window pixels to content units and back.
-    Point toContent(double px, double py) const {
-        return {px / pixelsPerUnit + windowOriginX, py / pixelsPerUnit + windowOriginY};
-    }
-    Point toPixels(double cx, double cy) const {
-        return {(cx - windowOriginX) * pixelsPerUnit, (cy - windowOriginY) * pixelsPerUnit};
-    }
-    // Suffix of the image variant for this density: "", "@2x", "@3x" or "@4x".
-    std::string imageSuffix() const;
-    static Display letterbox(double pixelWidth, double pixelHeight, double contentWidth = 750,
-                             double contentHeight = 480);
-    // The same with the window's safe-area insets (device pixels from each edge): the content area
-    // is fitted into the safe area, and the visible screen is the safe area.
-    static Display letterboxSafe(double pixelWidth, double pixelHeight, double insetLeft, double insetTop,
-                                 double insetRight, double insetBottom, double contentWidth = 750,
-                                 double contentHeight = 480);
-};
-
-// Handle for removing a listener.
-using ListenerId = int;
 
 class Runtime {
    public:
@@ -70,7 +37,13 @@ class Runtime {
 
     platform::Platform* platform() const { return platform_; }
     const Display& display() const { return display_; }
+    // Takes these metrics as they are (tests lay out against a display of their own).
     void setDisplay(const Display& d) { display_ = d; }
+    // What a platform calls when its window or screen may have changed: takes the new metrics when
+    // the window's pixels, their scale or its safe area differ, and when the visible screen or its
+    // safe area took another shape tells the app with the system event "displayResized" (screens lay
+    // themselves out against them).
+    void updateDisplay(const Display& d);
 
     // The root of everything drawn; screens live in a layer of it, overlays above.
     Group& stage() { return *stage_; }
@@ -93,6 +66,9 @@ class Runtime {
     bool wantsFrames() const;
     // When the earliest pending timer falls due (ms on the frame clock); infinity when none is pending.
     double nextTimerDue() const;
+    // Whether what input or a screen started has come to its end: no change of screen, no transition
+    // running and no timer pending. Tests that drive a real window or browser wait for it.
+    bool isSettled() const;
 
     // --- input (content coordinates) ---
     void injectTouch(TouchPhase phase, int id, double x, double y);
@@ -111,7 +87,7 @@ class Runtime {
     // the finger. Callable during any phase of the touch, its end included.
     void takeTap(DisplayObject* obj, int touchId);
     // How many touches have begun so far (see TapEvent::touchNumber).
-    long long touchesBegun() const { return touchesBegun_; }
+    long long touchesBegun() const;
 
     // Double-tap window: a tap within this time and distance of the previous one counts up numTaps.
     double tapInterval = 350;     // ms
@@ -175,7 +151,6 @@ class Runtime {
     double accelHz_ = 10;
     bool lastKeyHandled_ = false;
     int dispatchDepth_ = 0;
-    long long touchesBegun_ = 0;
     friend struct DispatchScope;
 };
 

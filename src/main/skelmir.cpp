@@ -4,7 +4,9 @@
 // picture changed; otherwise the loop sleeps in the event wait until input or the next timer.
 //
 // SKELMIR_FRAME_COUNTER=FILE (a hook for tests and measurements) keeps in FILE the number of frames
-// presented and when the first one was (seconds since the epoch).
+// presented, when the first one was (seconds since the epoch), the current screen and whether the
+// picture has settled (no change of screen, no transition running and no timer pending), so that a
+// script driving the window can wait for what it needs instead of sleeping.
 #include <SDL.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -19,6 +21,7 @@
 #include "app/main.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/Scene.h"
 #include "engine/render/Renderer.h"
 #include "platform/sdl/SdlPlatform.h"
 
@@ -32,24 +35,32 @@ class FrameCounterFile {
     ~FrameCounterFile() {
         if (fd_ >= 0) ::close(fd_);
     }
-    void update(long long presented) {
-        if (fd_ < 0 || presented == written_) return;
-        if (written_ == 0)
+    void update(long long presented, engine::Runtime& runtime) {
+        if (fd_ < 0) return;
+        std::string scene = runtime.scenes().currentName();
+        bool settled = runtime.isSettled();
+        if (presented == written_ && scene == scene_ && settled == settled_) return;
+        if (first_ == 0 && presented > 0)
             first_ =
                 std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
         written_ = presented;
+        scene_ = scene;
+        settled_ = settled;
         // Fixed width, written in place: a reader never sees a half-empty file.
-        char line[96];
-        int n =
-            std::snprintf(line, sizeof line, "presented %12lld firstPresentedAt %20.6f\n", presented, first_);
+        char line[160];
+        int n = std::snprintf(line, sizeof line,
+                              "presented %12lld firstPresentedAt %20.6f scene %-48.48s settled %d\n",
+                              presented, first_, scene.empty() ? "-" : scene.c_str(), settled ? 1 : 0);
         if (n > 0 && ::pwrite(fd_, line, size_t(n), 0) < 0) {
         }
     }
 
    private:
     int fd_ = -1;
-    long long written_ = 0;
+    long long written_ = -1;
     double first_ = 0;
+    std::string scene_;
+    bool settled_ = false;
 };
 
 }  // namespace
@@ -101,7 +112,7 @@ int main(int, char**) {
         runtime.step(t);
         platform.pollSensor(t);
         platform.renderFrame(t);
-        counter.update(platform.presentedFrames());
+        counter.update(platform.presentedFrames(), runtime);
     }
     if (platform.isSimulator())
         engine::print("frames presented: " + std::to_string(platform.presentedFrames()));

@@ -13,9 +13,9 @@
 
 #include "app/globals.h"
 #include "app/main.h"
+#include "driver/Dump.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
-#include "platform/headless/Dump.h"
 #include "platform/web/WebPlatform.h"
 
 namespace {
@@ -51,7 +51,8 @@ void stopped(const char* where, const std::exception* e) {
 }  // namespace
 
 // What a test (or a curious developer in the console) can ask the running app, one line each:
-// "scene", "dump [NAME]", "bounds NAME", "settings", "display", "frames" (run and drawn so far),
+// "scene", "dump [NAME]", "bounds NAME", "settings", "display" (the display's measures, the frames
+// drawn and whether what was started has come to its end), "frames" (run and drawn so far),
 // "pixels" (the frame drawn again and read back: its size and mean colour) and "goto SCENE
 // [PARAMS]" (opens a screen at once, with its parameters as a JSON object); the answer is JSON (or
 // "ok"), or "error: why".
@@ -71,7 +72,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skelmir_query(const char* command) {
         engine::DisplayObject* o = arg.empty() || gRuntime->stage().name == arg
                                        ? &gRuntime->stage()
                                        : gRuntime->stage().findByName(arg);
-        answer = o ? line(platform::dumpObject(*o)) : "error: no object named " + arg;
+        answer = o ? line(driver::dumpObject(*o)) : "error: no object named " + arg;
     } else if (word == "settings") {
         std::ifstream in(gPlatform->documentsDirectory() / app::kSettingsFile, std::ios::binary);
         std::ostringstream ss;
@@ -94,7 +95,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skelmir_query(const char* command) {
                        {"actualContentWidth", d.actualContentWidth},
                        {"actualContentHeight", d.actualContentHeight},
                        {"imageSuffix", d.imageSuffix()},
-                       {"frames", gPlatform->framesDrawn()}});
+                       {"frames", gPlatform->framesDrawn()},
+                       {"settled", gRuntime->isSettled()}});
     } else if (word == "pixels") {
         platform::Pixels px;
         if (!gPlatform->captureScreen(px) || px.rgba.empty()) {

@@ -15,6 +15,7 @@
 #include "UIComponents/SpeedControlSlider.h"
 #include "UIComponents/WindControlPanel.h"
 #include "engine/Platform.h"
+#include "engine/Png.h"
 #include "globals.h"
 
 namespace {
@@ -136,7 +137,7 @@ TEST(ControlsScreenshots, EachStateLooksAsItShould) {
             platform::Pixels px;
             ASSERT_TRUE(c.app.platform().render(c.app.runtime(), px)) << shot.name;
             std::string file = std::string(shot.name) + "@" + std::to_string(scale) + "x.png";
-            EXPECT_TRUE(platform::writePNG((kOut / file).string(), px)) << file;
+            EXPECT_TRUE(engine::writePNG((kOut / file).string(), px)) << file;
             for (const auto& p : shot.probes) {
                 int n = count(px, scale, p);
                 if (p.present)

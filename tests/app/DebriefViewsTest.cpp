@@ -225,7 +225,7 @@ TEST(DebriefScreenshots, PlotAndMapAtDesktopAndPhoneSizes) {
         app.wait(20);
         platform::Pixels px;
         ASSERT_TRUE(app.platform().render(app.runtime(), px));
-        ASSERT_TRUE(platform::writePNG(kOut / (std::string("debrief_") + size.name + ".png"), px));
+        ASSERT_TRUE(engine::writePNG(kOut / (std::string("debrief_") + size.name + ".png"), px));
 
         const double ppu = engine::display().pixelsPerUnit;
         // Content to pixels, with the letterbox's offset.

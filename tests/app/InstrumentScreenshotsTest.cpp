@@ -14,6 +14,7 @@
 #include "UIComponents/NavDisplay.h"
 #include "UIComponents/TimerWatch.h"
 #include "UIComponents/VSIDisplay.h"
+#include "engine/Png.h"
 
 using namespace instrument_test;
 
@@ -95,7 +96,7 @@ void shoot(const std::string& name, const std::function<void(Cockpit&)>& build) 
         c.app.wait(20);
         platform::Pixels px;
         ASSERT_TRUE(c.app.platform().render(c.app.runtime(), px));
-        ASSERT_TRUE(platform::writePNG(kOut / (name + "@" + s.suffix + ".png"), px));
+        ASSERT_TRUE(engine::writePNG(kOut / (name + "@" + s.suffix + ".png"), px));
         std::set<uint32_t> colours;
         for (size_t i = 0; i + 3 < px.rgba.size() && colours.size() < 50; i += 4 * 97)
             colours.insert(uint32_t(px.rgba[i]) << 16 | uint32_t(px.rgba[i + 1]) << 8 | px.rgba[i + 2]);

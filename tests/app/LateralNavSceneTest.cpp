@@ -24,10 +24,10 @@
 #include "UIComponents/WindControlPanel.h"
 #include "UIComponents/buttons/AirplaneShowHideButton.h"
 #include "UIComponents/buttons/TopBarMenuButton.h"
+#include "driver/Dump.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "globals.h"
-#include "platform/headless/Dump.h"
 #include "quizzes/FindCorrectAircraft.h"
 #include "scenes/LateralNavScene.h"
 
@@ -693,7 +693,7 @@ TEST_F(LateralNavTest, DriverFieldsAreCheckedAndPublished) {
     ASSERT_TRUE(set("turnRate", -0.5));
     auto* view = t.stage().findByName("LateralNavScene");
     ASSERT_NE(view, nullptr);
-    nlohmann::json state = platform::dumpObject(*view, false)["state"];
+    nlohmann::json state = driver::dumpObject(*view, false)["state"];
     EXPECT_EQ(state["trueAirspeed"], 120);
     EXPECT_EQ(state["groundSpeed"], 150);
     EXPECT_EQ(state["wind"]["direction"], 270);

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -183,11 +182,15 @@ TEST(AssetTree, ExplanationPageIsPlainHtmlWhoseImagesExist) {
     for (const char* words :
          {"slant range", "ground distance", "6,000 ft", "1 NM from the station for every 1,000 ft"})
         EXPECT_NE(html.find(words), std::string::npos) << words;
-    std::regex img("<img[^>]*src=\"([^\"]+)\"");
+    // Each <img>'s src="...".
     int images = 0;
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), img); it != std::sregex_iterator(); ++it) {
+    for (size_t at = html.find("<img"); at != std::string::npos; at = html.find("<img", at + 4)) {
+        size_t end = html.find('>', at), src = html.find("src=\"", at);
+        if (src == std::string::npos || src > end) continue;
+        src += 5;
+        std::string file = html.substr(src, html.find('"', src) - src);
         ++images;
-        EXPECT_TRUE(fs::exists(page.parent_path() / (*it)[1].str())) << (*it)[1].str();
+        EXPECT_TRUE(fs::exists(page.parent_path() / file)) << file;
     }
     EXPECT_GE(images, 1);
 }

@@ -9,6 +9,7 @@ source "$(dirname "$0")/lib_xvfb.sh"
 need_tools Xvfb xdotool
 
 WORK=$(mktemp -d /tmp/skelmir-e2e-XXXXXX)
+APP_STATE="$WORK/frames"
 cleanup() {
     stop_app_and_xvfb
     rm -rf "$WORK"
@@ -18,31 +19,31 @@ fail() { echo "FAIL: $*"; echo "--- app output:"; cat "$WORK/app.log" 2>/dev/nul
 
 start_xvfb 90 1920x1200x24 "$WORK/xvfb.log" || fail "Xvfb did not start on $DISPLAY"
 
-# A home of its own, and a browser stand-in that records the address it is given.
+# A home of its own, and a browser stand-in that records each call: the number of arguments, then
+# each argument on a line of its own.
 mkdir -p "$WORK/home" "$WORK/data" "$WORK/bin"
 cat >"$WORK/bin/xdg-open" <<'SH'
 #!/bin/sh
-printf '%s\n' "$#" "$@" > "$OPENED"
+printf '%s\n' "$#" "$@" >> "$OPENED"
 SH
 chmod +x "$WORK/bin/xdg-open"
 HOME="$WORK/home" XDG_DATA_HOME="$WORK/data" PATH="$WORK/bin:$PATH" OPENED="$WORK/opened.txt" \
-    "$APP" >"$WORK/app.log" 2>&1 &
+    SKELMIR_FRAME_COUNTER="$APP_STATE" "$APP" >"$WORK/app.log" 2>&1 &
 APP_PID=$!
 
 wait_for_window || fail "$WINDOW_ERROR"
 GEOM=$(xdotool getwindowgeometry "$WINDOW" | sed -n 's/.*Geometry: //p')
 [ "$GEOM" = "1500x960" ] || fail "window is $GEOM, expected 1500x960"
 echo "window $WINDOW opened at $GEOM"
-sleep 1.5  # the menu's first frames
+wait_scene scenes.MainMenuScene
 
-# 1500x960 is 2 pixels per unit. A click on empty background does nothing ...
+# 1500x960 is 2 pixels per unit. A click on empty background does nothing, and a click on the logo
+# (top centre) after it is a tap on the logo: the browser gets the maker's address, once. (The app
+# takes the clicks in order, so anything the first one opened would be recorded before.)
 xdotool mousemove --window "$WINDOW" 40 900 click 1
-sleep 0.5
-[ -e "$WORK/opened.txt" ] && fail "a click on the background opened something"
-# ... a click on the logo (top centre) is a tap on it: the browser gets the maker's address.
 xdotool mousemove --window "$WINDOW" 750 95 click 1
-for i in $(seq 30); do [ -s "$WORK/opened.txt" ] && break; sleep 0.1; done
-[ -s "$WORK/opened.txt" ] || fail "the click on the logo did not reach it"
+wait_for "the click on the logo to open the browser" test -s "$WORK/opened.txt"
+[ "$(wc -l < "$WORK/opened.txt")" -eq 2 ] || fail "the clicks opened: $(tr '\n' ' ' < "$WORK/opened.txt")"
 [ "$(head -1 "$WORK/opened.txt")" = "1" ] || fail "the address did not arrive as one argument"
 echo "the logo opened $(sed -n 2p "$WORK/opened.txt")"
 
@@ -51,12 +52,11 @@ xdotool windowfocus --sync "$WINDOW" 2>/dev/null
 YEAR=$(date +%Y)
 xdotool key s
 SHOT=""
-for i in $(seq 40); do
+screenshot_written() {
     SHOT=$(ls "$WORK/data/skelmir" 2>/dev/null | grep -E "^1500x960_${YEAR}[0-9]+\.png$" | head -1)
-    [ -n "$SHOT" ] && break
-    sleep 0.1
-done
-[ -n "$SHOT" ] || fail "no screenshot file in the documents folder ($(ls "$WORK/data/skelmir" 2>/dev/null))"
+    [ -n "$SHOT" ] && png_complete "$WORK/data/skelmir/$SHOT"
+}
+wait_for "a screenshot file in the documents folder" screenshot_written
 # A PNG of the window's pixel size (IHDR width and height, big-endian).
 SIG=$(head -c 8 "$WORK/data/skelmir/$SHOT" | od -An -tx1 | tr -d ' \n')
 [ "$SIG" = "89504e470d0a1a0a" ] || fail "$SHOT is not a PNG"

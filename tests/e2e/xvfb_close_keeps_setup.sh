@@ -15,16 +15,9 @@ need_tools Xvfb xdotool
 mkdir -p "$out"
 rm -f "$out"/*.png
 
-# The aircraft at the map's centre (content 255, 240 in the map window).
 home=$(mktemp -d)
-mkdir -p "$home/skelmir"
 settings="$home/skelmir/userSettings.json"
-cat > "$settings" << 'EOF2'
-{"soundOn":false,"panelIsCompactView":false,"panelOnRight":true,"applyWind":false,"showContrail":true,
- "HDG":0,"windDirection":0,"windSpeed":0,"VOR1SectorsVisibile":true,"VOR2SectorsVisibile":false,
- "nav1OBS":0,"nav2OBS":90,"airplaneX":968,"airplaneY":768,"nav1X":968,"nav1Y":616.0971125,
- "nav2X":1119.9028875,"nav2Y":768,"nav1DispType":"HSI","nav2DispType":"RMI"}
-EOF2
+trainer_settings "$settings"
 
 cleanup() {
     stop_app_and_xvfb
@@ -36,28 +29,19 @@ fail() { echo "xvfb_close_keeps_setup: $*" >&2; exit 1; }
 start_app_window 130 "$app" "$home" "$out"
 
 # "VOR/NDB Trainer" on the menu.
-xdotool mousemove --window "$WINDOW" "$(px 375)" "$(py 232)" click 1
-sleep 1.5
+click 375 232
+wait_scene scenes.LateralNavScene
 # Hold the aircraft and pull it about 150 units west in small steps.
-xdotool mousemove --window "$WINDOW" "$(px 255)" "$(py 240)" mousedown 1
-for i in $(seq 1 19); do
-    xdotool mousemove --window "$WINDOW" "$(px $((255 - 8 * i)))" "$(py 240)"
-    sleep 0.03
-done
-xdotool mouseup 1
-sleep 0.4
-xdotool windowfocus --sync "$WINDOW" 2> /dev/null || true
-xdotool key s
-sleep 0.6
-f=$(ls "$home/skelmir/"*x*_*.png 2> /dev/null | head -1 || true)
-[ -n "$f" ] && mv "$f" "$out/moved.png"
+drag 255 240 103 240 19
+shot moved
 
 # The system ends the app while the trainer is still open.
 kill -TERM "$APP_PID"
-for _ in $(seq 50); do kill -0 "$APP_PID" 2> /dev/null || break; sleep 0.1; done
-kill -0 "$APP_PID" 2> /dev/null && fail "the app did not end on SIGTERM"
-wait "$APP_PID" 2> /dev/null || true
+pid=$APP_PID
 APP_PID=""
+gone() { ! kill -0 "$pid" 2> /dev/null; }
+wait_for "the app to end on SIGTERM" gone
+wait "$pid" 2> /dev/null || true
 
 x=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["airplaneX"])' "$settings")
 python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) < 900 else 1)' "$x" ||

@@ -27,68 +27,54 @@ trap cleanup EXIT
 fail() { echo "xvfb_dme: $*" >&2; exit 1; }
 
 start_app_window 150 "$app" "$home" "$out"
-click() { xdotool mousemove --window "$WINDOW" "$(px "$1")" "$(py "$2")" click 1; }
-# drag X1 Y1 X2 Y2: the left button held from one content point to the other in 20 steps.
-drag() {
-    local i x y
-    xdotool mousemove --window "$WINDOW" "$(px "$1")" "$(py "$2")" mousedown 1
-    for i in $(seq 1 20); do
-        x=$(awk -v a="$1" -v b="$3" -v i="$i" 'BEGIN { print a + (b - a) * i / 20 }')
-        y=$(awk -v a="$2" -v b="$4" -v i="$i" 'BEGIN { print a + (b - a) * i / 20 }')
-        xdotool mousemove --window "$WINDOW" "$(px "$x")" "$(py "$y")"
-        sleep 0.03
-    done
-    xdotool mouseup 1
-}
 
 shot 00-menu
 click 375 341.62  # "DME Visualizer"
-sleep 1.5
+wait_scene scenes.DMEScene
 shot 01-start
 differs 00-menu 01-start
 
 # High and far: near the top of the sky and just right of the open panel (the station is at x 490).
-drag 375 240 300 45
+drag 375 240 300 45 20
 shot 02-high-far
 differs 01-start 02-high-far
 
 # The handle slides the panel away; the aircraft can then go further out.
-click 246 240
-sleep 0.6
+click_and_settle 246 240
 shot 03-panel-away
 differs 02-high-far 03-panel-away
-drag 300 45 70 45
+drag 300 45 70 45 20
 shot 04-higher-farther
 differs 03-panel-away 04-higher-farther
 
 # The panel back over the aircraft pushes it out to the panel's edge.
-click 14 240
-sleep 0.6
+click_and_settle 14 240
 shot 05-panel-back
 differs 04-higher-farther 05-panel-back
 
 # Low and near: just above the ground, a little left of the station.
-drag 300 45 480 425
+drag 300 45 480 425 20
 shot 06-low-near
 differs 05-panel-back 06-low-near
 
 # "Explain", the page scrolled with the wheel, then the close mark.
-click 50 86
-sleep 1
+click_and_settle 50 86
 shot 07-popover
 differs 06-low-near 07-popover
 xdotool mousemove --window "$WINDOW" "$(px 375)" "$(py 300)"
-for _ in $(seq 8); do xdotool click 5; sleep 0.05; done
-sleep 0.8
+for _ in $(seq 8); do
+    before=$(frames)
+    xdotool click 5
+    settle "$before"
+done
 shot 08-popover-scrolled
 differs 07-popover 08-popover-scrolled
-click 95 68
-sleep 0.5
+click_and_settle 95 68
 shot 09-popover-closed
 differs 08-popover-scrolled 09-popover-closed
 
 click 50 32  # "< Back"
-sleep 1.5
+wait_scene scenes.MainMenuScene
 shot 10-menu
 differs 09-popover-closed 10-menu
 

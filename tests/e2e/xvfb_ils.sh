@@ -33,33 +33,15 @@ trap cleanup EXIT
 fail() { echo "xvfb_ils: $*" >&2; exit 1; }
 
 start_app_window 110 "$app" "$home" "$out"
-click() {
-    xdotool mousemove --window "$WINDOW" "$(px "$1")" "$(py "$2")" click 1
-}
-# drag X1 Y1 X2 Y2: the left button held from one content point to the other in ten steps.
-drag() {
-    local i
-    xdotool mousemove --window "$WINDOW" "$(px "$1")" "$(py "$2")" mousedown 1
-    for i in $(seq 1 10); do
-        xdotool mousemove --window "$WINDOW" \
-            "$(px "$(awk -v a="$1" -v b="$3" -v i="$i" 'BEGIN { print a + (b - a) * i / 10 }')")" \
-            "$(py "$(awk -v a="$2" -v b="$4" -v i="$i" 'BEGIN { print a + (b - a) * i / 10 }')")"
-        sleep 0.03
-    done
-    xdotool mouseup 1
-    sleep 0.2
-}
-# Seconds since the flight began.
+# The aircraft flies by the clock, so the shots on the way are taken at moments of the flight: seconds
+# since "Fly!" (the pictures are for a person to look at; each only has to differ from the last).
 since() { awk -v t0="$t0" -v now="$(date +%s.%N)" 'BEGIN { print now - t0 }'; }
-wait_until() {
-    while awk -v s="$(since)" -v t="$1" 'BEGIN { exit !(s < t) }'; do sleep 0.02; done
-}
+flown() { awk -v s="$(since)" -v t="$1" 'BEGIN { exit !(s >= t) }'; }
 
-sleep 0.4
 shot 00-menu
 # "ILS Trainer" on the menu.
 click 375 286
-sleep 1.5
+wait_scene scenes.ILSScene
 shot 01-start
 differs 00-menu 01-start
 
@@ -72,33 +54,30 @@ shot 02-panned
 differs 01-start 02-panned
 drag 137.5 360 137.5 422.55
 drag 600 400 582.72 436.94
-sleep 0.3
 shot 03-on-the-glide-path
 differs 02-panned 03-on-the-glide-path
 
 # The top menu bar, "Fly!", and a tap on the plan view to put the bar away.
-click 49.8 40
-sleep 0.6
+click_and_settle 49.8 40
+before=$(frames)
 click 310 30
 t0=$(date +%s.%N)
-sleep 0.4
+settle "$before"
 click 300 100
 # 100 units to the threshold at 20.25 units a second.
-wait_until 2.3
+wait_for "2.3 s of flight" flown 2.3
 shot 04-mid-approach
 differs 03-on-the-glide-path 04-mid-approach
-wait_until 4.75
+wait_for "4.75 s of flight" flown 4.75
 shot 05-threshold
 differs 04-mid-approach 05-threshold
 
 # "Stop!", the bar left open; then "< Back" to the menu.
-click 49.8 40
-sleep 0.6
-click 310 30
-sleep 0.5
+click_and_settle 49.8 40
+click_and_settle 310 30
 shot 06-stopped-with-bar
 click 60 30
-sleep 1.2
+wait_scene scenes.MainMenuScene
 shot 07-back-at-menu
 differs 06-stopped-with-bar 07-back-at-menu
 

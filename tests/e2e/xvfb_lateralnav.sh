@@ -16,16 +16,8 @@ need_tools Xvfb xdotool
 mkdir -p "$out"
 rm -f "$out"/*.png
 
-# The aircraft at the map's centre heading north, station 1 one mile north of it, station 2 one mile
-# east; the map window shows the aircraft in its middle (content 255, 240).
 home=$(mktemp -d)
-mkdir -p "$home/skelmir"
-cat > "$home/skelmir/userSettings.json" << 'EOF'
-{"soundOn":false,"panelIsCompactView":false,"panelOnRight":true,"applyWind":false,"showContrail":true,
- "HDG":0,"windDirection":0,"windSpeed":0,"VOR1SectorsVisibile":true,"VOR2SectorsVisibile":false,
- "nav1OBS":0,"nav2OBS":90,"airplaneX":968,"airplaneY":768,"nav1X":968,"nav1Y":616.0971125,
- "nav2X":1119.9028875,"nav2Y":768,"nav1DispType":"HSI","nav2DispType":"RMI"}
-EOF
+trainer_settings "$home/skelmir/userSettings.json"
 
 cleanup() {
     stop_app_and_xvfb
@@ -38,16 +30,17 @@ start_app_window 90 "$app" "$home" "$out"
 
 shot 00-menu
 # "VOR/NDB Trainer" on the menu.
-xdotool mousemove --window "$WINDOW" "$(px 375)" "$(py 232)" click 1
-sleep 1.5
+click 375 232
+wait_scene scenes.LateralNavScene
 shot 01-trainer
 differs 00-menu 01-trainer
 
 # Hold the aircraft and pull it one mile (152 units) west in small steps.
 xdotool mousemove --window "$WINDOW" "$(px 255)" "$(py 240)" mousedown 1
 for i in $(seq 1 19); do
+    before=$(frames)
     xdotool mousemove --window "$WINDOW" "$(px $((255 - 8 * i)))" "$(py 240)"
-    sleep 0.03
+    next_frame "$before"
 done
 shot 02-dragging-west
 differs 01-trainer 02-dragging-west
@@ -57,8 +50,9 @@ shot 03-dropped-west
 # And back, then south-east of both stations.
 xdotool mousemove --window "$WINDOW" "$(px 103)" "$(py 240)" mousedown 1
 for i in $(seq 1 25); do
+    before=$(frames)
     xdotool mousemove --window "$WINDOW" "$(px $((103 + 12 * i)))" "$(py $((240 + 4 * i)))"
-    sleep 0.03
+    next_frame "$before"
 done
 shot 04-dragging-southeast
 differs 03-dropped-west 04-dragging-southeast
@@ -68,24 +62,25 @@ shot 05-dropped-southeast
 kill -0 "$APP_PID" 2> /dev/null || fail "the app ended during the drags"
 
 # The drop-down button (30 in from the map window's left edge, 40 down) opens the bar.
-xdotool mousemove --window "$WINDOW" "$(px 30)" "$(py 40)" click 1
-sleep 0.8
+click_and_settle 30 40
 shot 06-bar-open
 differs 05-dropped-southeast 06-bar-open
-# "Fly!" (the bar's fourth place), then the right turn arrow twice: a rate-one turn.
-xdotool mousemove --window "$WINDOW" "$(px 310)" "$(py 30)" click 1
-sleep 1
+# "Fly!" (the bar's fourth place), then the right turn arrow twice: a rate-one turn. The aircraft
+# flies by the clock: the shots while flying are taken after seconds of flight.
+click_and_settle 310 30
 shot 07-flying
 differs 06-bar-open 07-flying
-xdotool mousemove --window "$WINDOW" "$(px 468)" "$(py 370)" click 1
-sleep 0.5
-xdotool mousemove --window "$WINDOW" "$(px 468)" "$(py 370)" click 1
-sleep 6
+click_and_settle 468 370
+click_and_settle 468 370
+t0=$(date +%s.%N)
+flown() { awk -v t0="$t0" -v now="$(date +%s.%N)" -v t="$1" 'BEGIN { exit !(now - t0 >= t) }'; }
+wait_for "6 s of flight" flown 6
 shot 08-turning-with-contrail
 differs 07-flying 08-turning-with-contrail
 # A click on the open map closes the bar; the turn goes on.
-xdotool mousemove --window "$WINDOW" "$(px 200)" "$(py 300)" click 1
-sleep 5
+click_and_settle 200 300
+t0=$(date +%s.%N)
+wait_for "5 s of flight" flown 5
 shot 09-bar-closed-turning
 differs 08-turning-with-contrail 09-bar-closed-turning
 kill -0 "$APP_PID" 2> /dev/null || fail "the app ended while flying"

@@ -17,12 +17,7 @@ mkdir -p "$out"
 rm -f "$out"/*.png
 
 home=$(mktemp -d)
-mkdir -p "$home/skelmir"
-cat > "$home/skelmir/userSettings.json" << 'JSON'
-{"soundOn":false,"panelOnRight":true,"applyWind":false,"showContrail":true,"HDG":0,"windDirection":0,
- "windSpeed":0,"nav1OBS":0,"nav2OBS":90,"airplaneX":968,"airplaneY":768,"nav1X":968,"nav1Y":616.0971125,
- "nav2X":1119.9028875,"nav2Y":768,"nav1DispType":"HSI","nav2DispType":"RMI"}
-JSON
+trainer_settings "$home/skelmir/userSettings.json"
 
 cleanup() {
     stop_app_and_xvfb
@@ -34,26 +29,27 @@ fail() { echo "xvfb_quiz: $*" >&2; exit 1; }
 start_app_window 130 "$app" "$home" "$out"
 
 shot 00-menu
-xdotool mousemove --window "$WINDOW" "$(px 375)" "$(py 232)" click 1
-sleep 1.5
+click 375 232
+wait_scene scenes.LateralNavScene
 shot 01-trainer
 differs 00-menu 01-trainer
 
 # Two clicks 60 ms apart on the drop-down button (30, 40): the bar opens and stays, the screen too.
+before=$(frames)
 xdotool mousemove --window "$WINDOW" "$(px 30)" "$(py 40)" click --repeat 2 --delay 60 1
-sleep 1.5
+settle "$before"
+read_state
+[ "$SCENE" = scenes.LateralNavScene ] || fail "the double click left the trainer for $SCENE"
 shot 02-after-double-click
 differs 01-trainer 02-after-double-click
 differs 00-menu 02-after-double-click
 kill -0 "$APP_PID" 2> /dev/null || fail "the app ended after the double click"
 
 # "Test" (410, 30): a question; "Test" again ends it.
-xdotool mousemove --window "$WINDOW" "$(px 410)" "$(py 30)" click 1
-sleep 1.5
+click_and_settle 410 30
 shot 03-question
 differs 02-after-double-click 03-question
-xdotool mousemove --window "$WINDOW" "$(px 410)" "$(py 30)" click 1
-sleep 1.5
+click_and_settle 410 30
 shot 04-ended
 differs 03-question 04-ended
 kill -0 "$APP_PID" 2> /dev/null || fail "the app ended during the test"

@@ -17,6 +17,7 @@ rm -f "$out"/*.png
 
 home=$(mktemp -d)
 file="$home/skelmir/userSettings.json"
+APP_STATE="$home/frames"
 cleanup() {
     stop_app_and_xvfb
     rm -rf "$home"
@@ -25,13 +26,13 @@ trap cleanup EXIT
 fail() { echo "xvfb_settings: $*" >&2; exit 1; }
 
 start_xvfb 120 1600x1100x24 "$out/xvfb.log" || fail "Xvfb did not start on $DISPLAY"
-HOME="$home" XDG_DATA_HOME="$home" SDL_AUDIODRIVER=dummy "$app" > "$out/app.log" 2>&1 &
+HOME="$home" XDG_DATA_HOME="$home" SDL_AUDIODRIVER=dummy SKELMIR_FRAME_COUNTER="$APP_STATE" "$app" > "$out/app.log" 2>&1 &
 APP_PID=$!
 wait_for_window || { cat "$out/app.log" >&2; fail "$WINDOW_ERROR"; }
-sleep 1
+wait_scene scenes.MainMenuScene
 read_content_scale
-click() { xdotool mousemove --window "$WINDOW" "$(px "$1")" "$(py "$2")" click 1; }
-shot() { sleep 0.4; import -window "$WINDOW" "$out/$1.png"; }
+# What the X server shows (the caller waits for the picture to settle first).
+shot() { import -window "$WINDOW" "$out/$1.png"; }
 differs() {
     local d
     d=$(compare -metric AE "$out/$1.png" "$out/$2.png" null: 2>&1 || true)
@@ -44,15 +45,8 @@ try: t = json.load(open(sys.argv[1]))
 except Exception: print("unreadable"); sys.exit()
 print(json.dumps(t[sys.argv[2]]) if sys.argv[2] in t else "absent")' "$file" "$1"
 }
-expect() {
-    local v
-    for _ in $(seq 20); do
-        v=$(setting "$1")
-        [ "$v" = "$2" ] && return 0
-        sleep 0.05
-    done
-    fail "$1 is $v in the settings file, expected $2 $3"
-}
+has_setting() { [ "$(setting "$1")" = "$2" ]; }
+expect() { wait_for "$1 to be $2 in the settings file $3" has_setting "$1" "$2"; }
 
 [ -f "$file" ] || fail "a first start did not write $file"
 expect soundOn true "on a first start"
@@ -61,7 +55,7 @@ shot 00-menu
 
 # "Settings" on the menu.
 click 375 396
-sleep 1.2
+wait_scene scenes.settingsScene
 shot 01-settings
 differs 00-menu 01-settings
 
@@ -71,12 +65,13 @@ expect soundOn false "after a click on the Sound FX knob"
 # The "Panel Position" knob: to L.
 click 525 122
 expect panelOnRight false "after a click on the Panel Position knob"
+settle 0
 shot 02-knobs-turned
 differs 01-settings 02-knobs-turned
 
 # "< Back" returns to the menu.
 click 108 35
-sleep 1.2
+wait_scene scenes.MainMenuScene
 shot 03-menu-again
 differs 02-knobs-turned 03-menu-again
 

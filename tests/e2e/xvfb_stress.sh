@@ -18,6 +18,7 @@ mkdir -p "$out"
 rm -f "$out"/*.png "$out"/actions.log
 
 home=$(mktemp -d)
+APP_STATE="$home/frames"
 # Links on the settings screen open the browser: here a stand-in that only notes the address.
 mkdir -p "$home/bin"
 printf '#!/bin/sh\necho "$@" >> "%s/opened.txt"\n' "$home" > "$home/bin/xdg-open"
@@ -53,18 +54,17 @@ start_xvfb 110 2000x1400x24 "$out/xvfb.log" || fail "Xvfb did not start on $DISP
 # exit are left to the unit tests and the monkey, since the X and GL libraries' own (unloaded) modules
 # leave reports no suppression can name.
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-HOME="$home" XDG_DATA_HOME="$home" SDL_AUDIODRIVER=dummy "$app" > "$out/app.log" 2>&1 &
+HOME="$home" XDG_DATA_HOME="$home" SDL_AUDIODRIVER=dummy SKELMIR_FRAME_COUNTER="$APP_STATE" "$app" > "$out/app.log" 2>&1 &
 APP_PID=$!
 wait_for_window || fail "$WINDOW_ERROR"
-sleep 1
+wait_scene scenes.MainMenuScene
 read_content_scale
 
 # The VOR/NDB trainer, then its heading card (the middle instrument, right of the map) held and
 # turned while the window changes size again and again.
 act "click VOR/NDB Trainer"
 to 375 232 click 1
-sleep 1.2
-alive "opening the trainer"
+wait_scene scenes.LateralNavScene
 read_content_scale
 act "heading card drag across resizes"
 to 690 240 mousedown 1
@@ -77,7 +77,6 @@ for i in $(seq 1 30); do
     alive "a resize during the card drag"
 done
 xdotool mouseup 1
-sleep 0.5
 alive "the end of the card drag"
 
 # Random input everywhere for the given time.

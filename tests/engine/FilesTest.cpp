@@ -153,7 +153,7 @@ TEST_F(FilesTest, TemporaryFilesAreMadeAfreshAndNeverThroughALink) {
     fs::create_symlink(victim, docs / ("shot.png.tmp-" + pid));
 
     ASSERT_TRUE(engine::store::save(table(90), kSettings));
-    ASSERT_TRUE(platform::writePNG(docs / "shot.png", noise(8, 8)));
+    ASSERT_TRUE(engine::writePNG(docs / "shot.png", noise(8, 8)));
     EXPECT_EQ(read(victim), "precious");
     auto back = engine::store::load(kSettings);
     ASSERT_TRUE(back);
@@ -171,15 +171,15 @@ TEST_F(FilesTest, NewFilesTakeTheUmaskAndReplacedOnesKeepTheirMode) {
     ::umask(022);
     ASSERT_TRUE(engine::store::save(table(2), kSettings));
     EXPECT_EQ(modeOf(docs / kSettings), 0600u) << "the file it replaced was private";
-    ASSERT_TRUE(platform::writePNG(docs / "new.png", noise(4, 4)));
+    ASSERT_TRUE(engine::writePNG(docs / "new.png", noise(4, 4)));
     EXPECT_EQ(modeOf(docs / "new.png"), 0644u);
     ::chmod((docs / "new.png").c_str(), 0640);
-    ASSERT_TRUE(platform::writePNG(docs / "new.png", noise(4, 4)));
+    ASSERT_TRUE(engine::writePNG(docs / "new.png", noise(4, 4)));
     EXPECT_EQ(modeOf(docs / "new.png"), 0640u);
     // A umask that leaves nothing (the browser build reports 0777) still gives a file its owner can
     // read back.
     ::umask(0777);
-    ASSERT_TRUE(platform::writePNG(docs / "private.png", noise(4, 4)));
+    ASSERT_TRUE(engine::writePNG(docs / "private.png", noise(4, 4)));
     EXPECT_EQ(modeOf(docs / "private.png"), 0600u);
     ::umask(saved);
 }
@@ -328,7 +328,7 @@ TEST_F(FilesTest, AFailedScreenshotLeavesWhatWasThere) {
     bool ok = false;
     {
         testing_support::FileSizeLimit full(4096);
-        ok = platform::writePNG(shot, noise(64, 64), &why);
+        ok = engine::writePNG(shot, noise(64, 64), &why);
     }
     EXPECT_FALSE(ok);
     EXPECT_FALSE(why.empty());
@@ -356,7 +356,7 @@ TEST_F(FilesTest, AFailedScreenshotLeavesWhatWasThere) {
         if (child == 0) {
             ::alarm(10);  // a writer that blocks is a failure, not a hung test
             std::string reason;
-            bool wrote = platform::writePNG(file, noise(4, 4), &reason);
+            bool wrote = engine::writePNG(file, noise(4, 4), &reason);
             ::_exit(wrote ? 1 : reason.find("not a regular file") == std::string::npos ? 2 : 0);
         }
         int status = 0;

@@ -1,7 +1,6 @@
-// Keys, sensors, wheel and system events, the letterbox metrics and the diagnostic print.
+// Keys, sensors, wheel and system events and their listeners.
 #include <gtest/gtest.h>
 
-#include "engine/Log.h"
 #include "engine/Runtime.h"
 
 using namespace engine;
@@ -80,51 +79,4 @@ TEST(RuntimeEvents, RemovedObjectsOwnNoListeners) {
     needle->removeSelf();
     rt.advance(100);
     EXPECT_EQ(frames, 6);
-}
-
-TEST(DisplayMetrics, LetterboxCentresTheContentOnAnyWindow) {
-    struct Case {
-        double pw, ph;
-        double scale, originX, originY, width, height;
-        const char* suffix;
-    };
-    const Case cases[] = {
-        {1500, 960, 2, 0, 0, 750, 480, "@2x"},
-        {750, 480, 1, 0, 0, 750, 480, ""},
-        {1600, 960, 2, -25, 0, 800, 480, "@2x"},  // wider: margins left and right
-        {750, 600, 1, 0, -60, 750, 600, ""},      // taller: margins above and below
-        {2250, 1440, 3, 0, 0, 750, 480, "@3x"},
-        {2960, 1440, 3, -118.33333333333333, 0, 986.66666666666663, 480, "@3x"},
-        {1125, 720, 1.5, 0, 0, 750, 480, "@2x"},  // 1.5 pixels per unit already takes @2x
-        {1124, 720, 1124.0 / 750, 0, (750 * 720.0 / 1124 - 480) / -2, 750, 750 * 720.0 / 1124, ""},
-        {3000, 1920, 4, 0, 0, 750, 480, "@4x"},
-    };
-    for (const Case& c : cases) {
-        Display d = Display::letterbox(c.pw, c.ph);
-        EXPECT_NEAR(d.pixelsPerUnit, c.scale, 1e-9) << c.pw << "x" << c.ph;
-        EXPECT_NEAR(d.screenOriginX, c.originX, 1e-9) << c.pw << "x" << c.ph;
-        EXPECT_NEAR(d.screenOriginY, c.originY, 1e-9) << c.pw << "x" << c.ph;
-        EXPECT_NEAR(d.actualContentWidth, c.width, 1e-9) << c.pw << "x" << c.ph;
-        EXPECT_NEAR(d.actualContentHeight, c.height, 1e-9) << c.pw << "x" << c.ph;
-        EXPECT_EQ(d.imageSuffix(), c.suffix) << c.pw << "x" << c.ph;
-        // The window's corners are the visible area's corners.
-        Point tl = d.toContent(0, 0), br = d.toContent(c.pw, c.ph);
-        EXPECT_NEAR(tl.x, d.screenOriginX, 1e-9);
-        EXPECT_NEAR(br.y, d.screenOriginY + d.actualContentHeight, 1e-9);
-        Point px = d.toPixels(375, 240);
-        EXPECT_NEAR(px.x, c.pw / 2, 1e-9);
-        EXPECT_NEAR(px.y, c.ph / 2, 1e-9);
-    }
-}
-
-TEST(DiagnosticPrint, GoesToTheSinkOnlyWhileEnabled) {
-    std::vector<std::string> got;
-    setPrintSink([&](const std::string& s) { got.push_back(s); });
-    setPrintEnabled(false);
-    print("hidden");
-    setPrintEnabled(true);
-    EXPECT_TRUE(printEnabled());
-    print("sounds: no such sound: x");
-    setPrintSink(nullptr);
-    EXPECT_EQ(got, (std::vector<std::string>{"sounds: no such sound: x"}));
 }

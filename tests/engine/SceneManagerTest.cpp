@@ -95,10 +95,12 @@ TEST_F(SceneTest, HandlersRunInContractOrderAndLeftViewsAreDiscarded) {
     EXPECT_EQ(j.take(), "B.create B.show.will A.hide.will");
     EXPECT_EQ(j.lastParams["mode"], "test");
     EXPECT_TRUE(sm.isChanging());
+    EXPECT_FALSE(rt.isSettled());
     EXPECT_EQ(layer().numChildren(), 2u);  // both screens are drawn during the change
     rt.advance(SceneManager::kDefaultTime);
     EXPECT_EQ(j.take(), "A.hide.did B.show.did A.destroy");
     EXPECT_FALSE(sm.isChanging());
+    EXPECT_TRUE(rt.isSettled());
     EXPECT_EQ(sm.previousName(), "A");
     EXPECT_EQ(layer().numChildren(), 1u);
     EXPECT_TRUE(j.views[0].expired());  // A's view is gone

@@ -124,34 +124,47 @@ TEST_F(StoreTest, DefaultDirectoryFollowsXdgDataHome) {
 }
 
 TEST_F(StoreTest, KilledSaveLeavesTheOldOrTheNewFileWhole) {
-    // Two big versions of the table; a child saves them in turn until it is killed at a random moment.
+    // A child saves one big version of the table after another (1, 2, 3, ...) and reports each save
+    // that returned, until it is killed at a random moment after its first report. What is left must
+    // be, whole, the last save it reported or the one it was making: never an older one, never a mix.
     auto version = [](int v) {
         Table t = Table::object();
         t["version"] = v;
-        for (int i = 0; i < 5000; ++i) t["key" + std::to_string(i)] = std::string(20, char('a' + v));
+        for (int i = 0; i < 5000; ++i) t["key" + std::to_string(i)] = std::string(20, char('a' + v % 26));
         return t;
     };
-    const Table a = version(0), b = version(1);
-    ASSERT_TRUE(engine::store::save(a, "big.json"));
+    ASSERT_TRUE(engine::store::save(version(0), "big.json"));
     std::mt19937 rng(12345);
-    int sawNew = 0;
     for (int round = 0; round < 6; ++round) {
+        int reports[2];
+        ASSERT_EQ(::pipe(reports), 0);
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (int i = 1;; ++i) engine::store::save(i % 2 ? b : a, "big.json");
+            ::close(reports[0]);
+            for (int i = 1;; ++i)
+                if (engine::store::save(version(i), "big.json") &&
+                    ::write(reports[1], &i, sizeof i) != sizeof i)
+                    ::_exit(1);
         }
-        ::usleep(useconds_t(1000 + rng() % 20000));
+        ::close(reports[1]);
+        int saved = 0;
+        ASSERT_EQ(::read(reports[0], &saved, sizeof saved), ssize_t(sizeof saved)) << "round " << round;
+        ::usleep(useconds_t(rng() % 20000));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        for (int i; ::read(reports[0], &i, sizeof i) == ssize_t(sizeof i);) saved = i;
+        ::close(reports[0]);
+
         auto got = engine::store::load("big.json");
         ASSERT_TRUE(got) << "round " << round;
-        EXPECT_TRUE(*got == a || *got == b) << "round " << round;
-        sawNew += *got == b;
+        int v = got->value("version", -1);
+        EXPECT_TRUE(v == saved || v == saved + 1)
+            << "round " << round << ": version " << v << " after " << saved << " saves returned";
+        EXPECT_TRUE(*got == version(v)) << "round " << round << ": version " << v << " is not whole";
     }
     EXPECT_FALSE(fs::exists(dir / "docs" / "big.json.bad"));
-    (void)sawNew;
 }
 
 TEST_F(StoreTest, DiskFullInTheMiddleOfASaveKeepsTheOldFile) {

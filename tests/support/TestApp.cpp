@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/Png.h"
 #include "globals.h"
 #include "libs/sounds.h"
 #include "main.h"
@@ -55,7 +56,7 @@ void TestApp::key(const std::string& name) {
 bool TestApp::screenshot(const std::string& path) {
     platform::Pixels px;
     if (!platform_->render(*runtime_, px)) return false;
-    return platform::writePNG(path, px);
+    return engine::writePNG(path, px);
 }
 
 }  // namespace testing_support

@@ -87,7 +87,7 @@ class Page {
     if (text.startsWith("error:")) throw new Error(`query ${cmd}: ${text}`);
     return text === "ok" ? text : JSON.parse(text);
   }
-  async waitFor(expression, ms = 15000) {
+  async waitFor(expression, ms = 30000) {
     const until = Date.now() + ms;
     for (;;) {
       const v = await this.eval(`(function(){ try { return ${expression}; } catch (e) { return null; } })()`);
@@ -96,10 +96,38 @@ class Page {
       await sleep(50);
     }
   }
-  async waitForScene(name, ms = 10000) {
+  async waitForScene(name, ms = 30000) {
     const until = Date.now() + ms;
     while ((await this.query("scene")) !== name) {
       if (Date.now() > until) throw new Error(`timed out waiting for the screen ${name}`);
+      await sleep(50);
+    }
+    await this.waitForSettled(ms);
+  }
+  // Until what the last input started has come to its end (no change of screen, transition or
+  // timer left): the app's own account, so that a slow machine only makes the wait longer.
+  async waitForSettled(ms = 30000) {
+    await this.until(async () => (await this.query("display")).settled, "the app to settle", ms);
+  }
+  // Until the page has run no frame for half a second (what it loaded at start has come to rest).
+  async waitForStill(ms = 30000) {
+    let last = -1, since = Date.now();
+    await this.until(async () => {
+      const run = (await this.query("frames")).run;
+      if (run !== last) {
+        last = run;
+        since = Date.now();
+      }
+      return Date.now() - since >= 500;
+    }, "the page to run no frames", ms);
+  }
+  // Until fn() gives something true (which it returns), polling; fails naming what after ms.
+  async until(fn, what, ms = 30000) {
+    const end = Date.now() + ms;
+    for (;;) {
+      const v = await fn();
+      if (v) return v;
+      if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
       await sleep(50);
     }
   }
@@ -122,17 +150,22 @@ class Page {
     await sleep(60);
     await this.touch("touchEnd", []);
   }
-  // Fingers moved together from their start to their end points in steps a frame apart.
-  async gesture(starts, ends, ms) {
+  // Fingers moved together from their start to their end points in steps a frame apart. With
+  // eachDrawn, every step is waited for until the page has drawn a frame after it (what the
+  // fingers move shows every step). Gives the number of steps.
+  async gesture(starts, ends, ms, eachDrawn = false) {
     await this.touch("touchStart", starts);
     await sleep(30);
     const steps = Math.max(2, Math.round(ms / 16));
     for (let i = 1; i <= steps; i++) {
       const t = i / steps;
+      const before = eachDrawn ? (await this.query("display")).frames : 0;
       await this.touch("touchMove", starts.map((s, k) => ({ x: s.x + (ends[k].x - s.x) * t, y: s.y + (ends[k].y - s.y) * t, id: s.id ?? k + 1 })));
-      await sleep(16);
+      if (eachDrawn) await this.until(async () => (await this.query("display")).frames > before, `a frame after step ${i} of the gesture`);
+      else await sleep(16);
     }
     await sleep(60);
+    return steps;
   }
 }
 
@@ -185,7 +218,7 @@ async function checkWebView(page, v) {
   await page.waitFor(`(function(){ var f = document.querySelector("iframe.skelmir-webview");
     return f && f.style.display === "block" && f.contentDocument && f.contentDocument.readyState === "complete" &&
       f.contentDocument.body && f.contentDocument.body.innerText.length > 100; })()`);
-  await sleep(300);
+  await page.waitForSettled();
   const view = await page.query("dump webView");
   const box = await page.eval(`(function(){ var r = document.querySelector("iframe.skelmir-webview").getBoundingClientRect();
     return { x: r.left, y: r.top, w: r.width, h: r.height }; })()`);
@@ -202,7 +235,6 @@ async function checkWebView(page, v) {
   const mark = await page.query("dump closeMarkTarget");
   await page.tap(await page.toCss(mark.contentX + mark.width / 2, mark.contentY + mark.height / 2));
   await page.waitForScene(before);
-  await sleep(900);
   const hidden = await page.eval(`Array.from(document.querySelectorAll("iframe.skelmir-webview")).every(function(f){ return f.style.display === "none"; })`);
   check(hidden, "the close mark went back and the page element is gone");
 }
@@ -210,14 +242,15 @@ async function checkWebView(page, v) {
 // A remote address opens in a new tab (never inside the page), and the view says so.
 async function checkNewTab(cdp, page, v) {
   await page.query("goto scenes.settingsScene");
-  await sleep(500);
+  await page.waitForScene("scenes.settingsScene");
   // A knob of the settings: it clicks (sound on, the default) and is in the settings at once.
   const knob = await page.query("dump instrumentsKnob");
   // (the page makes its audio on the first sound, so none may be there yet)
   const sounds0 = await page.eval("Module.skelmirAudio ? Module.skelmirAudio.started : 0");
   const compact0 = (await page.query("settings")).panelIsCompactView;
   await page.tap(await page.toCss(knob.contentX, knob.contentY));
-  await sleep(400);
+  await page.until(async () => (await page.query("settings")).panelIsCompactView !== compact0, "the knob's setting").catch(() => {});
+  await page.waitForSettled();
   const sounds1 = await page.eval("Module.skelmirAudio && Module.skelmirAudio.ctx.state === 'running' ? Module.skelmirAudio.started : 0");
   check(sounds1 === sounds0 + 1, `the knob clicked through Web Audio (${sounds0} -> ${sounds1} sounds started)`);
   const compact1 = (await page.query("settings")).panelIsCompactView;
@@ -235,14 +268,16 @@ async function checkNewTab(cdp, page, v) {
   });
   await cdp.send("Target.setDiscoverTargets", { discover: true });
   await page.tap(await page.toCss(label.contentX, label.contentY));
-  await page.waitForScene("scenes.webViewScene");
-  const until = Date.now() + 5000;
+  // (Not settled yet: the new tab has the focus, and the page's frames wait for it to close.)
+  await page.until(async () => (await page.query("scene")) === "scenes.webViewScene", "the web view's screen");
+  const until = Date.now() + 30000;
   const wanted = "https://www.example.com/skelmir/contact";
   while (!opened.some((t) => t.url === wanted) && Date.now() < until) await sleep(50);
   const tab = opened.find((t) => t.url === wanted);
   check(!!tab, `the contact page opened in a new tab (${opened.map((t) => t.url || "blank").join(", ") || "none"})`);
   for (const t of opened) await cdp.send("Target.closeTarget", { targetId: t.targetId }).catch(() => {});
   await cdp.send("Target.setDiscoverTargets", { discover: false });
+  await page.waitForSettled();
   const view = await page.query("dump webView");
   check(view.state.status === "remote" && /opened in your web browser/.test(view.state.message), `the view says where the page went (${view.state.message.split("\n")[1]})`);
   check((await page.eval("location.href")).startsWith(page.base), "the trainer's page stayed where it was");
@@ -254,7 +289,6 @@ async function openTrainer(page) {
   if (!check(!!label, 'the menu shows "VOR/NDB Trainer"')) throw new Error("no trainer button");
   await page.tap(await page.toCss(label.contentX, label.contentY));
   await page.waitForScene("scenes.LateralNavScene");
-  await sleep(1200);  // the slide-in
 }
 
 async function runViewport(cdp, page, base, v) {
@@ -276,7 +310,7 @@ async function runViewport(cdp, page, base, v) {
   const firstFrame = await page.waitFor("window.Module && Module.skelmirFirstFrame");
   console.log(`     page load to first frame: ${firstFrame.toFixed(0)} ms`);
   v.firstFrame = firstFrame;
-  await sleep(700);
+  await page.waitForSettled();
 
   if (v.corruptSettings) {
     const aside = await page.eval(`localStorage.getItem("skelmir/userSettings.json.bad")`);
@@ -321,9 +355,10 @@ async function runViewport(cdp, page, base, v) {
     const before = await page.query("pixels");
     await page.eval(`(function(){ var x = document.getElementById("canvas").getContext("webgl").getExtension("WEBGL_lose_context");
       x.loseContext(); setTimeout(function(){ x.restoreContext(); }, 300); return true; })()`);
-    await sleep(150);
+    await page.waitFor(`document.getElementById("canvas").getContext("webgl").isContextLost()`);
     const lostFrames = (await page.query("display")).frames;
-    await sleep(1200);
+    await page.waitFor(`!document.getElementById("canvas").getContext("webgl").isContextLost()`);
+    await page.until(async () => (await page.query("display")).frames > lostFrames, "a frame on the new context").catch(() => {});
     const after = await page.query("pixels");
     const frames = (await page.query("display")).frames;
     const same = before.mean.every((m, i) => Math.abs(m - after.mean[i]) < 0.5);
@@ -344,13 +379,13 @@ async function runViewport(cdp, page, base, v) {
   // Drag the aircraft 100 units east.
   const from = await page.toCss(plane0.contentX, plane0.contentY);
   const to = await page.toCss(plane0.contentX + 100, plane0.contentY);
-  await page.gesture([from], [to], 400);
+  const dragSteps = await page.gesture([from], [to], 400, true);
   const planeDragged = await page.query("dump topDownSprite");
   const dragFrames = (await page.query("display")).frames - idle1;
-  check(dragFrames >= 5, `the drag was drawn as it went (${dragFrames} frames)`);
+  check(dragFrames >= dragSteps, `the drag was drawn as it went (${dragFrames} frames for ${dragSteps} moves)`);
   check(planeDragged.state?.isDragged === true, "the aircraft follows the finger while it is down");
   await page.touch("touchEnd", []);
-  await sleep(100);
+  await page.waitForSettled();
   const plane1 = await page.query("dump topDownSprite");
   const nav1 = await page.query("dump NavDisplay1");
   const labels1 = await page.query("dump InfoLabelsPanel");
@@ -367,7 +402,7 @@ async function runViewport(cdp, page, base, v) {
     for (let i = 1; i <= 10; i++)
       await page.send("Input.dispatchMouseEvent", { type: "mouseMoved", x: p0.x, y: p0.y + ((p1.y - p0.y) * i) / 10, button: "left", buttons: 1 });
     await page.send("Input.dispatchMouseEvent", { type: "mouseReleased", x: p1.x, y: p1.y, button: "left", buttons: 0, clickCount: 1 });
-    await sleep(100);
+    await page.waitForSettled();
     const moved = await page.query("dump topDownSprite");
     check(Math.abs(plane1.contentY - moved.contentY - 60) < 3, `the mouse dragged the aircraft 60 units north (${plane1.contentY} -> ${moved.contentY})`);
     Object.assign(plane1, moved);
@@ -381,13 +416,13 @@ async function runViewport(cdp, page, base, v) {
   const close = [await page.toCss(c.x - 30, c.y), await page.toCss(c.x + 30, c.y)];
   await page.gesture(apart, close, 400);
   await page.touch("touchEnd", []);
-  await sleep(200);
+  await page.waitForSettled();
   const zoom1 = (await page.query("dump mapWindow")).state.zoom;
   check(zoom1 < zoom0 * 0.6, `pinching in zoomed the map out (${zoom0} -> ${zoom1})`);
   await page.screenshot(path.join(outDir, `${v.name}-pinched.png`));
   await page.gesture(close, [await page.toCss(c.x - 50, c.y), await page.toCss(c.x + 50, c.y)], 300);
   await page.touch("touchEnd", []);
-  await sleep(200);
+  await page.waitForSettled();
   const zoom2 = (await page.query("dump mapWindow")).state.zoom;
   check(zoom2 > zoom1 * 1.3, `spreading the fingers zoomed back in (${zoom1} -> ${zoom2})`);
 
@@ -395,7 +430,8 @@ async function runViewport(cdp, page, base, v) {
     // A mouse wheel over the map zooms it, as on the desktop.
     const at = await page.toCss(c.x, c.y);
     await page.send("Input.dispatchMouseEvent", { type: "mouseWheel", x: at.x, y: at.y, deltaX: 0, deltaY: 200 });
-    await sleep(300);
+    await page.until(async () => (await page.query("dump mapWindow")).state.zoom !== zoom2, "the wheel's zoom").catch(() => {});
+    await page.waitForSettled();
     const zoom3 = (await page.query("dump mapWindow")).state.zoom;
     check(zoom3 < zoom2 * 0.95, `the wheel zoomed the map out (${zoom2} -> ${zoom3})`);
   }
@@ -406,20 +442,18 @@ async function runViewport(cdp, page, base, v) {
     check(hist.currentIndex > 0, "the page keeps a history entry for its own back");
     await page.send("Page.navigateToHistoryEntry", { entryId: hist.entries[hist.currentIndex - 1].id });
     await page.waitForScene("scenes.MainMenuScene");
-    await sleep(900);
     check(true, "the browser's back button went back to the menu");
   } else {
     // The trainer's own way back: the drop-down mark shows the top bar, and its "< Back" leads out.
     const mark = await page.query("dump dropDownMenuBtn");
     await page.tap(await page.toCss(mark.contentX, mark.contentY));
-    await sleep(500);
+    await page.waitForSettled();
     const back = findText(await page.query("dump"), "< Back");
     if (!check(!!back && back.effectiveAlpha > 0.9 && back.contentY > 0, `the drop-down mark showed "< Back" (${back ? `alpha ${back.effectiveAlpha} at ${back.contentX}, ${back.contentY}` : "none"})`))
       throw new Error("no way back");
     await page.screenshot(path.join(outDir, `${v.name}-topbar.png`));
     await page.tap(await page.toCss(back.contentX, back.contentY));
     await page.waitForScene("scenes.MainMenuScene");
-    await sleep(900);
     check(true, `"< Back" went back to the menu`);
   }
   const url = await page.eval("location.href");
@@ -430,7 +464,7 @@ async function runViewport(cdp, page, base, v) {
   // Reload: the settings are still there, and the trainer opens with the aircraft where it was left.
   await page.send("Page.reload", {});
   await page.waitFor("window.Module && Module.skelmirFirstFrame");
-  await sleep(500);
+  await page.waitForSettled();
   const kept = await page.query("settings");
   check(kept && kept.airplaneX === saved.airplaneX && kept.airplaneY === saved.airplaneY, "the settings were kept over the reload");
   await openTrainer(page);
@@ -445,17 +479,17 @@ async function runViewport(cdp, page, base, v) {
     width: v.height, height: v.width, deviceScaleFactor: v.ratio, mobile: true,
     screenWidth: v.height, screenHeight: v.width, screenOrientation: { type: "portraitPrimary", angle: 0 },
   });
-  await sleep(400);
+  await page.waitFor(`getComputedStyle(document.getElementById("portrait")).display === "flex"`).catch(() => {});
   const hint = await page.eval(`getComputedStyle(document.getElementById("portrait")).display`);
   check(hint === "flex", `upright, the "turn your device" hint shows (${hint})`);
   await page.screenshot(path.join(outDir, `${v.name}-portrait.png`));
   if (v.leave) {
     // Back on the menu ends the app: the browser goes back to where the user came from.
     await page.query("goto scenes.MainMenuScene");
-    await sleep(800);
+    await page.waitForScene("scenes.MainMenuScene");
     const hist = await page.send("Page.getNavigationHistory");
     await page.send("Page.navigateToHistoryEntry", { entryId: hist.entries[hist.currentIndex - 1].id });
-    const until = Date.now() + 5000;
+    const until = Date.now() + 30000;
     let url = await page.eval("location.href");
     while (url.startsWith(base) && !url.includes("manifest") && Date.now() < until) {
       await sleep(100);
@@ -502,6 +536,23 @@ async function countingServer(site, options = {}) {
   return s;
 }
 
+// Until the server has sent nothing for half a second (the page and its worker have what they fetch).
+async function quiet(srv, ms = 30000) {
+  const end = Date.now() + ms;
+  let last = -1, since = Date.now();
+  while (Date.now() < end) {
+    const n = srv.sent();
+    if (n !== last) {
+      last = n;
+      since = Date.now();
+    } else if (Date.now() - since >= 500) {
+      return;
+    }
+    await sleep(100);
+  }
+  throw new Error("timed out waiting for the server to fall quiet");
+}
+
 // A page in a browser profile of its own (no cache, no worker, no storage from before).
 async function freshPage(cdp, errors) {
   const { browserContextId } = await cdp.send("Target.createBrowserContext", {});
@@ -539,14 +590,14 @@ async function openTopBar(page, { mouse = false } = {}) {
   } else {
     await page.tap(p);
   }
-  const until = Date.now() + 3000;
+  const until = Date.now() + 30000;
   for (;;) {
     const back = findText(await page.query("dump"), "< Back");
     if (back && back.effectiveAlpha > 0.9 && back.contentY > 0) break;
     if (Date.now() > until) throw new Error("the drop-down button did not open the top bar");
     await sleep(100);
   }
-  await sleep(300);
+  await page.waitForSettled();
 }
 
 // The middle of what an object shows, in CSS pixels of the page.
@@ -567,8 +618,8 @@ async function offlineAndBytes(cdp, siteDir, outDir, errors) {
   const page = await freshPage(cdp, errors);
   await emulate(page, PHONE);
   await load(page, srv.url);
-  await page.waitFor("Module.skelmirOffline === true", 20000);
-  await sleep(1500);  // the worker keeps what the page loaded before it
+  await page.waitFor("Module.skelmirOffline === true", 30000);
+  await quiet(srv);  // the worker keeps what the page loaded before it
   const first = srv.sent();
   figure(`first load: ${(first / MiB).toFixed(2)} MiB from the server (${srv.paths.length} requests)`);
   check(first <= 3.5 * MiB, `a phone below @4x downloads at most 3.5 MiB on a first load (${(first / MiB).toFixed(2)} MiB)`);
@@ -582,7 +633,7 @@ async function offlineAndBytes(cdp, siteDir, outDir, errors) {
   const paths0 = srv.paths.length;
   await page.send("Page.reload", {});
   await page.waitFor("window.Module && Module.skelmirFirstFrame");
-  await sleep(1500);
+  await quiet(srv);
   const again = srv.sent() - before;
   figure(`reload with nothing changed: ${(again / 1024).toFixed(1)} KiB (${srv.paths.length - paths0} requests: ${srv.paths.slice(paths0).join(" ")})`);
   check(again < 100 * 1024, `a reload with nothing changed costs under 100 KiB (${(again / 1024).toFixed(1)} KiB)`);
@@ -603,7 +654,7 @@ async function offlineAndBytes(cdp, siteDir, outDir, errors) {
   // Back online: help opens and only then are its slides fetched.
   srv = await countingServer(siteDir, { port });
   await page.query("goto scenes.LateralNavScene");
-  await sleep(800);
+  await page.waitForScene("scenes.LateralNavScene");
   await openTopBar(page);
   await tapNamed(page, "helpBtn");
   const slide = await page.waitFor(`(function(){ try { return JSON.parse(Module.ccall("skelmir_query", "string", ["string"], ["dump slide"])).image; } catch (e) { return null; } })()`, 15000).catch(() => null);
@@ -615,7 +666,7 @@ async function offlineAndBytes(cdp, siteDir, outDir, errors) {
   await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads, browserContextId: page.contextId, eventsEnabled: true });
   for (const type of ["keyDown", "keyUp"])
     await page.send("Input.dispatchKeyEvent", { type, key: "s", code: "KeyS", windowsVirtualKeyCode: 83, text: type === "keyDown" ? "s" : undefined });
-  const until = Date.now() + 8000;
+  const until = Date.now() + 30000;
   let files = [];
   while (Date.now() < until && !files.some((f) => /^\d+x\d+_\d+\.png$/.test(f))) {
     await sleep(200);
@@ -673,7 +724,8 @@ async function stillMenu(cdp, base, errors) {
   await page.waitFor(`document.readyState === "complete"`);
   await page.eval(`localStorage.setItem("skelmir/large.bin", "x".repeat(1048576)), true`);
   await load(page, base);
-  await sleep(2000);
+  await page.waitForSettled();
+  await page.waitForStill();
   await page.send("Performance.enable", { timeDomain: "timeTicks" });
   const metric = async () => Object.fromEntries((await page.send("Performance.getMetrics")).metrics.map((m) => [m.name, m.value]));
   const f0 = await page.query("frames");
@@ -690,7 +742,7 @@ async function stillMenu(cdp, base, errors) {
   await page.touch("touchStart", [await page.toCss(btn.contentX, btn.contentY)]);
   await sleep(300);
   await page.touch("touchCancel", []);
-  await sleep(300);
+  await page.until(async () => (await page.query("frames")).run > f1.run, "frames after the touch").catch(() => {});
   check((await page.query("frames")).run > f1.run, "a touch wakes the page's frames");
   await page.close();
 }
@@ -701,7 +753,7 @@ async function safeArea(cdp, base, outDir, errors) {
   await emulate(page, PHONE);
   await load(page, base);
   await page.query("goto scenes.LateralNavScene");
-  await sleep(900);
+  await page.waitForScene("scenes.LateralNavScene");
   const names = ["dropDownMenuBtn", "NavDisplay1", "NavDisplay2", "AirplaneShowHideButton"];
   const boxes = async () => {
     const out = {};
@@ -723,8 +775,8 @@ async function safeArea(cdp, base, outDir, errors) {
     const inset = edge === "left" || edge === "right" ? 47 : 21;
     await setInsets({ [edge]: inset });
     await page.waitFor(`(function(){ var d = JSON.parse(Module.ccall("skelmir_query", "string", ["string"], ["display"]));
-      return d.safe${edge[0].toUpperCase() + edge.slice(1)} > 0; })()`, 5000).catch(() => null);
-    await sleep(700);  // the screen is built again once the size settles
+      return d.safe${edge[0].toUpperCase() + edge.slice(1)} > 0; })()`).catch(() => null);
+    await page.waitForSettled();  // the screen is built again once the size settles
     const now = await boxes();
     const inside = names.filter((n) => (edge === "left" ? now[n].l >= inset - 0.5 : edge === "right" ? now[n].r <= PHONE.width - inset + 0.5
       : edge === "top" ? now[n].t >= inset - 0.5 : now[n].b <= PHONE.height - inset + 0.5));
@@ -751,7 +803,7 @@ async function iPhone(cdp, base, errors) {
     platform: "iPhone",
   });
   await load(page, base);
-  await sleep(500);
+  await page.waitForSettled();
   const d = await page.query("display");
   check(d.platform === "ios", `on an iPhone the app answers "${d.platform}"`);
   const hint = await page.eval(`(function(){ var n = document.getElementById("note-ios"); return n && !n.hidden && getComputedStyle(document.getElementById("notes")).display !== "none" ? n.textContent : null; })()`);
@@ -765,14 +817,16 @@ async function iPhone(cdp, base, errors) {
   });
   await cdp.send("Target.setDiscoverTargets", { discover: true });
   await page.query("goto scenes.settingsScene");
-  await sleep(600);
+  await page.waitForScene("scenes.settingsScene");
   const more = findText(await page.query("dump"), "More Apps");
   await page.eval(`(function(){ window.skelmirOpened = []; var open = window.open;
     window.open = function(u) { window.skelmirOpened.push(String(u)); return open.apply(window, arguments); }; return true; })()`);
   await page.tap(await page.toCss(more.contentX, more.contentY));
-  const until = Date.now() + 5000;
+  const until = Date.now() + 30000;
   while (!opened.length && Date.now() < until) await sleep(50);
-  await sleep(300);
+  // (the new tab's address comes after the tab itself)
+  const tabUrl = async () => (opened.length ? (await cdp.send("Target.getTargetInfo", { targetId: opened[0].targetId }).catch(() => ({ targetInfo: opened[0] }))).targetInfo.url : "");
+  await page.until(async () => /apps\.example\.com/.test(await tabUrl()) || (await page.eval("window.skelmirOpened.length")) > 0, "the store's address").catch(() => {});
   const asked = await page.eval("window.skelmirOpened.join(' ')");
   const url = opened.length ? (await cdp.send("Target.getTargetInfo", { targetId: opened[0].targetId }).catch(() => ({ targetInfo: opened[0] }))).targetInfo.url || asked : asked || "none";
   check(/apps\.example\.com\/developer/.test(url), `"More Apps" opens the App Store's page (${url})`);
@@ -790,17 +844,15 @@ async function desktopBrowser(cdp, base, errors) {
   const d = await page.query("display");
   check(d.platform === "desktop", `a desktop browser answers "${d.platform}"`);
   await page.query("goto scenes.LateralNavScene");
-  await sleep(900);
+  await page.waitForScene("scenes.LateralNavScene");
   const click = async (name) => {
     const p = await middleOf(page, name);
     for (const type of ["mousePressed", "mouseReleased"])
       await page.send("Input.dispatchMouseEvent", { type, x: p.x, y: p.y, button: "left", buttons: type === "mousePressed" ? 1 : 0, clickCount: 1 });
-    await sleep(100);
   };
   await openTopBar(page, { mouse: true });
   await click("motionBtn");
-  await sleep(200);
-  const msg = await page.query("dump quickMessage").catch(() => null);
+  const msg = await page.until(() => page.query("dump quickMessage").catch(() => null), "the quick message").catch(() => null);
   const state = (await page.query("dump LateralNavScene")).state || {};
   check(msg && msg.text === "Motion sensors unavailable" && state.motionSteeringOn === false,
         `without sensors the motion button says "${msg && msg.text}" and stays off`);
@@ -852,9 +904,11 @@ async function newVersion(cdp, siteDir, outDir, errors) {
   await page.screenshot(path.join(outDir, "phone-new-version.png"));
   const box = await page.eval(`(function(){ var r = document.getElementById("note-update").getBoundingClientRect(); return { x: r.left + 20, y: r.top + r.height / 2 }; })()`);
   await page.tap(box);
-  await page.waitFor("window.Module && Module.skelmirFirstFrame && !Module.skelmirUpdateReady", 15000).catch(() => null);
-  await sleep(500);
-  const cache = await page.eval("caches.keys().then(function(k){ return k.join(' '); })");
+  await page.waitFor("window.Module && Module.skelmirFirstFrame && !Module.skelmirUpdateReady", 30000).catch(() => null);
+  // (the new worker lets the old cache go once it has taken over)
+  const caches = () => page.eval("caches.keys().then(function(k){ return k.join(' '); })");
+  await page.until(async () => { const c = await caches(); return c.includes(`${old}-next`) && !c.split(" ").includes(`skelmir-${old}`); }, "the old cache to go").catch(() => {});
+  const cache = await caches();
   check(cache.includes(`${old}-next`) && !cache.includes(`skelmir-${old} `) && !cache.endsWith(`skelmir-${old}`),
         `the tap reloaded into the new version, its old cache gone (${cache})`);
   await page.close();
@@ -944,10 +998,11 @@ async function main() {
     server.close();
     try { fs.rmSync(scratch, { recursive: true, force: true, maxRetries: 3 }); } catch {}
   };
+  // Only against a browser that hangs: a small or busy machine takes longer, never this long.
   const watchdog = setTimeout(() => {
-    console.error("FAIL the browser test took over 8 minutes\n" + stderr.slice(-2000));
+    console.error("FAIL the browser test took over 10 minutes\n" + stderr.slice(-2000));
     cleanup().then(() => process.exit(1));
-  }, 480000);
+  }, 600000);
   try {
     const cdp = new Cdp(child);
     cdpForClose = cdp;

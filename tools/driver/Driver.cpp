@@ -8,12 +8,13 @@
 #include <sstream>
 #include <vector>
 
+#include "Dump.h"
 #include "Fixtures.h"
 #include "engine/Log.h"
+#include "engine/Png.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"
 #include "main.h"
-#include "platform/headless/Dump.h"
 
 namespace driver {
 
@@ -201,11 +202,11 @@ std::string Driver::execute(const std::string& line, bool& quit) {
     }
     if (cmd == "dump") {
         if (w.size() > 2) return "error: dump [NAME]";
-        if (w.size() == 1) return oneLine(platform::dumpObject(rt.stage()));
-        if (rt.stage().name == w[1]) return oneLine(platform::dumpObject(rt.stage()));
+        if (w.size() == 1) return oneLine(dumpObject(rt.stage()));
+        if (rt.stage().name == w[1]) return oneLine(dumpObject(rt.stage()));
         engine::DisplayObject* o = rt.stage().findByName(w[1]);
         if (!o) return "error: no object named " + w[1];
-        return oneLine(platform::dumpObject(*o));
+        return oneLine(dumpObject(*o));
     }
     if (cmd == "settings") {
         if (!need(1)) return "error: settings takes no arguments";
@@ -222,7 +223,7 @@ std::string Driver::execute(const std::string& line, bool& quit) {
         platform::Pixels px;
         if (!platform_->render(rt, px)) return "error: the frame cannot be rendered";
         std::string why;
-        if (!platform::writePNG(w[1], px, &why)) return "error: cannot write " + w[1] + ": " + why;
+        if (!engine::writePNG(w[1], px, &why)) return "error: cannot write " + w[1] + ": " + why;
         return "ok";
     }
     if (cmd == "log") {

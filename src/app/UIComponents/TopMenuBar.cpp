@@ -55,6 +55,7 @@ void TopMenuBar::moveTo(double targetY, double targetAlpha, bool animate) {
 bool TopMenuBar::show(bool animate) {
     if (isShowing_) return false;
     isShowing_ = true;
+    isHitTestable = true;  // while it fades in from nothing
     if (engine::Runtime::hasCurrent()) {
         settledAt_ = engine::rt().now() + (animate ? kSlideTime : 0);
         touchesAtShow_ = engine::rt().touchesBegun();
@@ -66,8 +67,18 @@ bool TopMenuBar::show(bool animate) {
 bool TopMenuBar::hide(bool animate) {
     if (!isShowing_) return false;
     isShowing_ = false;
+    isHitTestable = false;
     moveTo(hiddenY(), 0, animate);
     return true;
+}
+
+bool TopMenuBar::hitLocal(engine::Point p) const {
+    if (!isShowing_) return false;
+    // Where the bar ends up, in its own coordinates: its top at the top of the visible screen.
+    const double top = shownY() - y;
+    const engine::Bounds b = bar_->localBounds();
+    const double left = bar_->x + b.xMin, right = bar_->x + b.xMax;
+    return p.y >= top && p.y <= top + barHeight() && p.x >= left && p.x <= right;
 }
 
 bool TopMenuBar::toggle(bool animate) { return isShowing_ ? hide(animate) : show(animate); }

@@ -51,6 +51,11 @@ class TopMenuBar : public engine::Group {
 
     engine::Image* barImage() const { return bar_.get(); }
 
+    // From the moment it is shown, the place it slides to takes hits (before the bar is there): a
+    // quick second click on the drop-down button, which the bar is about to cover, ends on the bar
+    // instead of reaching the map beneath, which would close it again.
+    bool hitLocal(engine::Point p) const override;
+
    protected:
     TopMenuBar() = default;
 

@@ -79,7 +79,7 @@ void unreadImages(DisplayObject& o, const std::string& suffix, std::vector<std::
 class Walker {
    public:
     Walker(const Display& d, DrawList& out, RenderStats& st, DisplayObject& root)
-        : display_(d), out_(out), stats_(st), suffix_(d.imageSuffix()), root_(root) {}
+        : out_(out), stats_(st), suffix_(d.imageSuffix()), root_(root) {}
 
     void walk(DisplayObject& o, const Affine& parent, double parentAlpha, const ClipRect& clip) {
         if (!o.isVisible) return;
@@ -452,7 +452,6 @@ class Walker {
         if (unread.size() > 1) ImageCache::instance().preload(unread, suffix_);
     }
 
-    const Display& display_;
     DrawList& out_;
     RenderStats& stats_;
     std::string suffix_;

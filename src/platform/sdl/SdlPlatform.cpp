@@ -284,16 +284,7 @@ engine::Display SdlPlatform::currentDisplay() const {
 
 void SdlPlatform::updateDisplay() {
     if (!runtime_) return;
-    engine::Display d = currentDisplay();
-    const engine::Display& old = runtime_->display();
-    if (d.pixelWidth != old.pixelWidth || d.pixelHeight != old.pixelHeight ||
-        d.pixelsPerUnit != old.pixelsPerUnit) {
-        bool visibleChanged = d.actualContentWidth != old.actualContentWidth ||
-                              d.actualContentHeight != old.actualContentHeight;
-        runtime_->setDisplay(d);
-        // Screens lay out against the visible area: tell the app when its shape changed.
-        if (visibleChanged) runtime_->injectSystem("displayResized");
-    }
+    runtime_->updateDisplay(currentDisplay());
 }
 
 void SdlPlatform::touch(engine::TouchPhase phase, int id, double px, double py) {

@@ -416,7 +416,7 @@ std::unique_ptr<engine::widgets::WebPage> WebPlatform::newWebPage(engine::widget
 bool WebPlatform::savePicture(const std::filesystem::path& path, const Pixels& pixels, std::string* where,
                               std::string* why) {
     std::vector<unsigned char> png;
-    if (!encodePNG(pixels, png)) {
+    if (!engine::encodePNG(pixels, png)) {
         if (why) *why = "there is no picture";
         return false;
     }
@@ -574,19 +574,7 @@ void WebPlatform::updateSize() {
 
 void WebPlatform::updateDisplay() {
     if (!runtime_) return;
-    engine::Display d = currentDisplay();
-    const engine::Display& old = runtime_->display();
-    bool insetsChanged = d.safeLeft != old.safeLeft || d.safeTop != old.safeTop ||
-                         d.safeRight != old.safeRight || d.safeBottom != old.safeBottom;
-    if (d.pixelWidth != old.pixelWidth || d.pixelHeight != old.pixelHeight ||
-        d.pixelsPerUnit != old.pixelsPerUnit || insetsChanged) {
-        // Screens lay out against the visible screen and its safe area: either changing is a new
-        // layout.
-        bool visibleChanged = d.actualContentWidth != old.actualContentWidth ||
-                              d.actualContentHeight != old.actualContentHeight || insetsChanged;
-        runtime_->setDisplay(d);
-        if (visibleChanged) runtime_->injectSystem("displayResized");
-    }
+    runtime_->updateDisplay(currentDisplay());
 }
 
 void WebPlatform::resized() {

@@ -3,8 +3,6 @@
 // run `ninja assetgen_update_airplaneProfile` to refresh this copy.
 #include "images/spriteSheets/airplaneProfile.h"
 
-#include <cstdio>
-
 namespace app::airplaneProfile {
 
 namespace {
@@ -64,10 +62,10 @@ engine::SheetOptions makeSheet() {
 
 std::map<std::string, int> makeFrameIndex() {
     std::map<std::string, int> index;
+    // Frames are named by their number in four digits: "0001" to "0036".
     for (int k = 1; k <= 36; ++k) {
-        char name[8];
-        std::snprintf(name, sizeof name, "%04d", k);
-        index[name] = k;
+        std::string name = std::to_string(k);
+        index[std::string(4 - name.size(), '0') + name] = k;
     }
     return index;
 }

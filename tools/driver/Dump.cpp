@@ -1,8 +1,8 @@
-#include "platform/headless/Dump.h"
+#include "Dump.h"
 
 #include <cmath>
 
-namespace platform {
+namespace driver {
 
 namespace {
 
@@ -76,4 +76,4 @@ nlohmann::json dumpObject(const engine::DisplayObject& obj, bool withChildren) {
     return j;
 }
 
-}  // namespace platform
+}  // namespace driver

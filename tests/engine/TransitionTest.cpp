@@ -1,4 +1,5 @@
-// Easing curves, transitions, timers and the frame clock.
+// Easing curves and transitions: eased from where they start to exact end values, each property
+// its own, delayed, at once, cancelled, chained, and ended quietly with their object.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,13 +33,13 @@ TEST(Easing, CurvesHaveTheirKnownValues) {
 }
 
 namespace {
-struct ClockTest : ::testing::Test {
+struct TransitionTest : ::testing::Test {
     Runtime rt{nullptr};
     std::shared_ptr<RectShape> box = newRect(&rt.stage(), 0, 0, 10, 10);
 };
 }  // namespace
 
-TEST_F(ClockTest, TransitionReachesExactEndValuesAndCompletesOnce) {
+TEST_F(TransitionTest, TransitionReachesExactEndValuesAndCompletesOnce) {
     int done = 0;
     double xAtDone = 0;
     box->alpha = 0.1;
@@ -66,7 +67,7 @@ TEST_F(ClockTest, TransitionReachesExactEndValuesAndCompletesOnce) {
     EXPECT_EQ(rt.activeTransitions(), 0u);
 }
 
-TEST_F(ClockTest, TransitionsOnOneObjectEachMoveOnlyTheirOwnProperties) {
+TEST_F(TransitionTest, TransitionsOnOneObjectEachMoveOnlyTheirOwnProperties) {
     TransitionParams a;
     a.time = 1000;
     a.x = 100;
@@ -84,7 +85,7 @@ TEST_F(ClockTest, TransitionsOnOneObjectEachMoveOnlyTheirOwnProperties) {
     EXPECT_EQ(box->rotation, 90);
 }
 
-TEST_F(ClockTest, DelayWaitsAndStartsFromTheValueAtItsStart) {
+TEST_F(TransitionTest, DelayWaitsAndStartsFromTheValueAtItsStart) {
     TransitionParams p;
     p.delay = 500;
     p.time = 500;
@@ -99,7 +100,7 @@ TEST_F(ClockTest, DelayWaitsAndStartsFromTheValueAtItsStart) {
     EXPECT_EQ(box->x, 100);
 }
 
-TEST_F(ClockTest, ZeroTimeAppliesAtOnceAndCompletesOnTheNextFrame) {
+TEST_F(TransitionTest, ZeroTimeAppliesAtOnceAndCompletesOnTheNextFrame) {
     int done = 0;
     TransitionParams p;
     p.time = 0;
@@ -112,7 +113,7 @@ TEST_F(ClockTest, ZeroTimeAppliesAtOnceAndCompletesOnTheNextFrame) {
     EXPECT_EQ(done, 1);
 }
 
-TEST_F(ClockTest, CancelledTransitionStopsWithoutCompleting) {
+TEST_F(TransitionTest, CancelledTransitionStopsWithoutCompleting) {
     bool done = false;
     TransitionParams p;
     p.time = 1000;
@@ -133,7 +134,7 @@ TEST_F(ClockTest, CancelledTransitionStopsWithoutCompleting) {
     EXPECT_EQ(rt.activeTransitions(), 0u);
 }
 
-TEST_F(ClockTest, CompletionMayStartTheNextTransition) {
+TEST_F(TransitionTest, CompletionMayStartTheNextTransition) {
     int legs = 0;
     TransitionParams there;
     there.time = 200;
@@ -156,7 +157,7 @@ TEST_F(ClockTest, CompletionMayStartTheNextTransition) {
     EXPECT_EQ(legs, 2);
 }
 
-TEST_F(ClockTest, TransitionOfAReleasedObjectEndsQuietly) {
+TEST_F(TransitionTest, TransitionOfAReleasedObjectEndsQuietly) {
     bool done = false;
     auto loose = std::make_shared<Circle>();  // never in the tree, released mid-way
     TransitionParams p;
@@ -171,63 +172,4 @@ TEST_F(ClockTest, TransitionOfAReleasedObjectEndsQuietly) {
     rt.advance(1000);
     EXPECT_FALSE(done);
     EXPECT_EQ(rt.activeTransitions(), 0u);
-}
-
-TEST_F(ClockTest, TimersFireOnTheFrameClock) {
-    int once = 0, thrice = 0, forever = 0;
-    rt.performWithDelay(100, [&] { ++once; });
-    rt.performWithDelay(
-        100, [&] { ++thrice; }, 3);
-    auto f = rt.performWithDelay(
-        50, [&] { ++forever; }, 0);
-    auto never = rt.performWithDelay(100, [&] { ADD_FAILURE() << "cancelled timer ran"; });
-    rt.cancel(never);
-    EXPECT_FALSE(rt.isActive(never));
-
-    rt.advance(90);
-    EXPECT_EQ(once, 0);
-    rt.advance(20);
-    EXPECT_EQ(once, 1);
-    rt.advance(1000);
-    EXPECT_EQ(once, 1);
-    EXPECT_EQ(thrice, 3);
-    EXPECT_GE(forever, 20);
-    EXPECT_TRUE(rt.isActive(f));
-    cancel(f);
-    int seen = forever;
-    rt.advance(500);
-    EXPECT_EQ(forever, seen);
-}
-
-TEST_F(ClockTest, TimerOwnersSilenceTheirTimers) {
-    int ran = 0;
-    auto token = std::make_shared<int>(0);
-    rt.performWithDelay(
-        100, [&] { ++ran; }, 1, token);
-    token.reset();  // owner gone
-
-    auto shown = newRect(&rt.stage(), 0, 0, 5, 5);
-    auto h = rt.performWithDelay(
-        100, [&] { ++ran; }, 1, shown);
-    shown->removeSelf();  // owner removed (still held here)
-    EXPECT_FALSE(rt.isActive(h));
-
-    rt.advance(500);
-    EXPECT_EQ(ran, 0);
-}
-
-TEST_F(ClockTest, FramesNeverNestAndTheClockDoesNotDrift) {
-    int frames = 0, nested = 0;
-    rt.addEnterFrameListener([&](const FrameEvent&) { ++frames; });
-    rt.performWithDelay(10, [&] {
-        ++nested;
-        rt.advance(1000);  // refused: a frame is running
-    });
-    rt.advance(1000);
-    EXPECT_EQ(nested, 1);
-    EXPECT_EQ(frames, 60);
-    // Ten minutes in small waits: exactly 60 frames per second, and the clock reads them exactly.
-    for (int i = 0; i < 600 * 100; ++i) rt.advance(10);
-    EXPECT_EQ(frames, 60 + 600 * 60);
-    EXPECT_EQ(rt.now(), 1000 + 600 * 1000.0);
 }

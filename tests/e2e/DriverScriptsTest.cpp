@@ -1,4 +1,6 @@
-// Runs every driver script in tests/e2e/scripts through the real skelmir-driver binary.
+// Runs every driver script in tests/e2e/scripts (or in the folder SKELMIR_DRIVER_SCRIPTS names)
+// through the real skelmir-driver binary. CTest lists the scripts each time it runs
+// (DriverScripts.cmake.in), so a new file is a new test without building anything again.
 //
 // Script format, one item per line:
 //   COMMAND            a driver command; its one-line answer is checked by the lines that follow it
@@ -14,9 +16,16 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+// GCC 12's <regex> copies a state's matcher out of a union that, under AddressSanitizer's
+// use-after-scope checks at -O1, it cannot see initialised, and warns in its own header (later
+// releases of the library no longer do): only that header is spared the warning.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -68,9 +77,14 @@ Script parse(const fs::path& path) {
     return s;
 }
 
+fs::path scriptFolder() {
+    const char* dir = std::getenv("SKELMIR_DRIVER_SCRIPTS");
+    return dir && *dir ? fs::path(dir) : fs::path(SKELMIR_SOURCE_DIR) / "tests/e2e/scripts";
+}
+
 std::vector<std::string> scripts() {
     std::vector<std::string> out;
-    fs::path dir = fs::path(SKELMIR_SOURCE_DIR) / "tests/e2e/scripts";
+    fs::path dir = scriptFolder();
     if (fs::is_directory(dir))
         for (const auto& e : fs::directory_iterator(dir))
             if (e.path().extension() == ".drv") out.push_back(e.path().stem().string());
@@ -83,7 +97,7 @@ class DriverScript : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(DriverScript, Passes) {
     if (GetParam().empty()) GTEST_SKIP() << "no driver scripts yet";
-    fs::path scriptPath = fs::path(SKELMIR_SOURCE_DIR) / "tests/e2e/scripts" / (GetParam() + ".drv");
+    fs::path scriptPath = scriptFolder() / (GetParam() + ".drv");
     Script s = parse(scriptPath);
     fs::path docs =
         fs::temp_directory_path() / ("skelmir-drv-" + GetParam() + "-" + std::to_string(::getpid()));

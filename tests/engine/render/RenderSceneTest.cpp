@@ -9,52 +9,17 @@
 #include <filesystem>
 
 #include "TestApp.h"
+#include "TestImage.h"
 #include "engine/Platform.h"
+#include "engine/Png.h"
 #include "engine/render/ImageCache.h"
 #include "engine/render/Renderer.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
-using testing_support::TestApp;
+using namespace testing_support;
 
 namespace {
-
-struct Rgb {
-    double r, g, b;
-};
-
-// A small RGBA picture written to a temporary folder, for image tests.
-std::string writeImage(const std::string& name, int w, int h, const std::function<Rgb(int, int)>& f) {
-    // One folder per process (the test runs in parallel at several densities), removed when the
-    // process ends.
-    struct Folder {
-        fs::path path = fs::temp_directory_path() / ("skelmir-render-test-" + std::to_string(::getpid()));
-        ~Folder() {
-            std::error_code ec;
-            fs::remove_all(path, ec);
-        }
-    };
-    static Folder folder;
-    const fs::path& dir = folder.path;
-    fs::create_directories(dir);
-    platform::Pixels px;
-    px.width = w;
-    px.height = h;
-    px.rgba.resize(size_t(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            Rgb c = f(x, y);
-            uint8_t* p = &px.rgba[size_t(y * w + x) * 4];
-            p[0] = uint8_t(c.r * 255);
-            p[1] = uint8_t(c.g * 255);
-            p[2] = uint8_t(c.b * 255);
-            p[3] = 255;
-        }
-    fs::path path = dir / name;
-    EXPECT_TRUE(platform::writePNG(path, px));
-    render::ImageCache::instance().clear();
-    return path.string();
-}
 
 class RenderScene : public ::testing::TestWithParam<int> {
    protected:
@@ -75,7 +40,7 @@ class RenderScene : public ::testing::TestWithParam<int> {
     void save(const std::string& name) {
         fs::path out = fs::path(SKELMIR_BINARY_DIR) / "test-output";
         fs::create_directories(out);
-        platform::writePNG(out / (name + "@" + std::to_string(GetParam()) + "x.png"), frame_);
+        engine::writePNG(out / (name + "@" + std::to_string(GetParam()) + "x.png"), frame_);
     }
     // Colour of the device pixel with this index.
     Rgb pixel(int px, int py) const {
@@ -98,8 +63,6 @@ class RenderScene : public ::testing::TestWithParam<int> {
     return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << ") want ("
                                          << want.r << ", " << want.g << ", " << want.b << ")";
 }
-
-const Rgb kBlack{0, 0, 0}, kWhite{1, 1, 1};
 
 void background(Group& stage, Color c = {0, 0, 0, 1}) {
     auto bg = newRect(&stage, 375, 240, 750, 480);
@@ -351,71 +314,4 @@ TEST_P(RenderScene, ContainersClipAndOpacityMultiplies) {
     EXPECT_TRUE(near(at(195, 195), kBlack));  // inside the inner box but outside the outer one
     EXPECT_TRUE(near(at(400, 150), {0.25, 0.25, 0.25}, 0.03));
     EXPECT_TRUE(near(at(600, 150), kBlack));
-}
-
-// ---------------------------------------------------------------------------------------------
-// The draw list itself (no pixels).
-
-class DrawListTest : public ::testing::Test {
-   protected:
-    TestApp app_;
-    render::DrawList list_;
-    render::RenderStats stats_;
-    void build() { render::buildDrawList(app_.stage(), app_.runtime().display(), list_, &stats_); }
-};
-
-TEST_F(DrawListTest, MeshesAreCachedUntilTheObjectChangesAndLinesExtendWhenTheyGrow) {
-    auto r = newRect(&app_.stage(), 100, 100, 50, 50);
-    auto trail = newLine(&app_.stage(), {{10, 10}, {20, 30}});
-    build();
-    EXPECT_EQ(stats_.tessellated, 2u);
-    build();
-    EXPECT_EQ(stats_.tessellated, 0u);  // nothing changed
-    r->x = 300;                         // moving is only a transform
-    build();
-    EXPECT_EQ(stats_.tessellated, 0u);
-    r->setFillColor({1, 0, 0, 1});
-    trail->append(40, 20);
-    build();
-    EXPECT_EQ(stats_.tessellated, 1u);
-    EXPECT_EQ(stats_.extended, 1u);
-    // A new device scale (a larger window) rebuilds the fringes.
-    app_.runtime().setDisplay(Display::letterbox(2250, 1440));
-    build();
-    EXPECT_EQ(stats_.tessellated, 2u);
-}
-
-TEST_F(DrawListTest, ObjectsOutsideTheClipAreNotTessellated) {
-    auto clip = newContainer(&app_.stage(), 50, 50);
-    clip->x = 100;
-    clip->y = 100;
-    auto inside = newCircle(clip.get(), 0, 0, 10);
-    auto outside = newCircle(clip.get(), 200, 0, 10);
-    auto offscreen = newRect(&app_.stage(), 2000, 100, 10, 10);
-    build();
-    EXPECT_EQ(stats_.culled, 2u);
-    EXPECT_EQ(list_.commands.size(), 1u);
-    EXPECT_TRUE(inside->renderCache);
-    EXPECT_FALSE(outside->renderCache);
-    EXPECT_FALSE(offscreen->renderCache);
-}
-
-TEST_F(DrawListTest, CommandsBatchByTextureAndClip) {
-    std::string a = writeImage("a.png", 4, 4, [](int, int) { return kWhite; });
-    std::string b = writeImage("b.png", 4, 4, [](int, int) { return kBlack; });
-    // Cached entries of both must survive: load both before making objects.
-    for (int i = 0; i < 3; ++i) newImage(&app_.stage(), a, 10, 10)->x = 20.0 * i;
-    newImage(&app_.stage(), b, 10, 10);
-    auto clip = newContainer(&app_.stage(), 100, 100);
-    newImage(clip.get(), b, 10, 10);
-    newRect(&app_.stage(), 50, 50, 10, 10);
-    newRect(&app_.stage(), 80, 50, 10, 10);
-    build();
-    auto batches = list_.batches();
-    ASSERT_EQ(batches.size(), 4u);  // three a's; one b; the clipped b; two rects
-    EXPECT_EQ(batches[0].numCmds, 3u);
-    EXPECT_EQ(batches[1].numCmds, 1u);
-    EXPECT_EQ(batches[2].numCmds, 1u);
-    EXPECT_EQ(batches[3].numCmds, 2u);
-    EXPECT_EQ(batches[3].texture, nullptr);
 }
