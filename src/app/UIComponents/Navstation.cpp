@@ -92,10 +92,6 @@ void Navstation::build(const Options& options) {
             s["navaidType"] = self->navaidType;
             s["OBS"] = self->OBS ? nlohmann::json(*self->OBS) : nlohmann::json(nullptr);
             s["sectorsVisible"] = self->getVORSectorsVisibility();
-            if (self->label) {
-                s["number"] = self->numberText->text();
-                s["ident"] = self->identText->text();
-            }
         }
         return s;
     };
@@ -177,6 +173,12 @@ void Navstation::buildLabel(const Options& o) {
     identText->name = "identLabel";
     identText->setColor(o.labelColor);
     identText->anchorX = 0;
+    std::weak_ptr<Navstation> weak = sharedAs<Navstation>();
+    label->stateProvider = [weak]() {
+        auto self = weak.lock();
+        if (!self || !self->label) return nlohmann::json::object();
+        return nlohmann::json{{"number", self->numberText->text()}, {"ident", self->identText->text()}};
+    };
     setIdent("");
 }
 

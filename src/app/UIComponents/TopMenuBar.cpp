@@ -138,22 +138,40 @@ void TopMenuBar::fitTo(double left, double right, bool fromRight) {
         }
         return cursor + spacing <= span;
     };
+    // Rows of whole groups at the spacing and the gaps as added (a row holds the groups that fit it);
+    // false when a group is too wide for a row of its own.
+    auto groupRows = [&]() {
+        const double s = kSpacing;
+        int r = 0;
+        double cursor = 0;
+        for (const auto& g : groups) {
+            double gw = 0;
+            for (size_t i : g) gw += s + width(i);
+            if (gw + s > span) return false;
+            const double before = cursor > 0 ? gapsBefore_[g.front()] : 0;
+            if (cursor > 0 && cursor + before + gw + s > span) {
+                ++r;
+                cursor = 0;
+            }
+            if (cursor > 0) cursor += gapsBefore_[g.front()];
+            for (size_t i : g) {
+                cursor += s;
+                at[i] = cursor;
+                row[i] = r;
+                cursor += width(i);
+            }
+        }
+        rows_ = r + 1;
+        return true;
+    };
     rows_ = 1;
-    if (!oneRow(kSpacing, true) && !oneRow(kTightSpacing, false)) {
-        // Rows of whole groups where they fit, a group too wide for a row of its own split by button.
+    if (!oneRow(kSpacing, true) && !oneRow(kTightSpacing, false) && !groupRows()) {
+        // A group too wide for a row of its own: rows split by button, closer together.
         const double s = kTightSpacing;
         int r = 0;
         double cursor = 0;
         bool rowEmpty = true;
         for (const auto& g : groups) {
-            double gw = 0;
-            for (size_t i : g) gw += width(i) + s;
-            const double need = (rowEmpty ? 0 : s) + gw + s;
-            if (!rowEmpty && cursor + need > span) {
-                ++r;
-                cursor = 0;
-                rowEmpty = true;
-            }
             for (size_t k = 0; k < g.size(); ++k) {
                 const size_t i = g[k];
                 const double before = s + (!rowEmpty && k == 0 ? s : 0);

@@ -42,8 +42,9 @@ class TopMenuBar : public engine::Group {
     // Spans the bar from `left` to `right` only (content units; a trainer's map window) and lays its
     // buttons out again in the order added, starting at the edge `fromRight` names: 20 apart with the
     // gaps as added where that fits; closer (kTightSpacing, each gap as wide as the spacing) where it
-    // does not; and where even that does not fit, on more rows, each group of buttons between two gaps
-    // kept together where it can be. Every button keeps its size.
+    // does not; where even that does not fit, on more rows of whole groups (the buttons between two
+    // gaps) at the first spacing; and where a group is too wide for a row, on rows split by button,
+    // closer together. Every button keeps its size.
     void fitTo(double left, double right, bool fromRight);
     // The bar's height: kHeight for each row of buttons.
     double barHeight() const { return kHeight * rows_; }
