@@ -165,7 +165,14 @@ void TopMenuBar::fitTo(double left, double right, bool fromRight) {
         return true;
     };
     rows_ = 1;
-    if (!oneRow(kSpacing, true) && !oneRow(kTightSpacing, false) && !groupRows()) {
+    // One row with the room left shared out evenly, as long as that leaves kMinSpacing.
+    auto evenRow = [&]() {
+        double widths = 0;
+        for (size_t i = 0; i < buttons_.size(); ++i) widths += width(i);
+        const double s = (span - widths) / double(buttons_.size() + 1 + groups.size() - 1);
+        return s >= kMinSpacing && oneRow(s - 1e-9, false);
+    };
+    if (!oneRow(kSpacing, true) && !oneRow(kTightSpacing, false) && !evenRow() && !groupRows()) {
         // A group too wide for a row of its own: rows split by button, closer together.
         const double s = kTightSpacing;
         int r = 0;
