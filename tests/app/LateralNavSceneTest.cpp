@@ -260,7 +260,8 @@ TEST_F(LateralNavTest, FirstStartShowsHSIOnAVORWithSectorsAndRMIOnAnNDB) {
     // The view opens on the aircraft and station 1, both whole in the map window and clear of the
     // controls over it.
     const auto& w = scene()->window();
-    for (const engine::Bounds& b : {p.airplane->topDownSprite->contentBounds(), p.nav1Station->markerBounds()}) {
+    for (const engine::Bounds& b :
+         {p.airplane->topDownSprite->contentBounds(), p.nav1Station->markerBounds()}) {
         EXPECT_GE(b.xMin, w.left);
         EXPECT_LE(b.xMax, w.right);
         EXPECT_GE(b.yMin, w.top);
@@ -581,9 +582,9 @@ TEST_F(LateralNavTest, AtTheMapsEdgeTheAircraftStopsWholeInViewAndClearOfTheCont
     const double half = app::Airplane::kTopDownSize / 2;
     EXPECT_NEAR(plane().x, p.mapArea->bg->width() - half, 1e-9) << "stopped whole against the east boundary";
     EXPECT_NEAR(plane().y, 768, 1e-9);
-    EXPECT_EQ(dme(2),
-              app::formatNumber(app::roundAndTrunc((p.mapArea->bg->width() - half - 968 - 2 * kNM) / kNM, 1)) +
-                  " NM");
+    EXPECT_EQ(dme(2), app::formatNumber(
+                          app::roundAndTrunc((p.mapArea->bg->width() - half - 968 - 2 * kNM) / kNM, 1)) +
+                          " NM");
 }
 
 TEST_F(LateralNavTest, TheContrailFollowsTheFlightButNotADrag) {

@@ -108,7 +108,9 @@ void TrainerScene::layOutWindow() {
     w.panelWidth = panelWidth;
     w.arrangement = PanelArrangement::Column;
     if (!settingBool("panelIsCompactView", false)) {
-        const double wide = std::min(s.width / 2, 2 * (s.height / 2 - 10 + 4));
+        // As wide as two instruments the height of half the panel, leaving the map at least half the
+        // width and the room for the top bar's buttons in one row.
+        const double wide = std::min({s.width / 2, 2 * (s.height / 2 - 10 + 4), s.width - bigMinMapWidth});
         const double small = InstrumentPanel::instrumentRoom(panelWidth, s.height, PanelArrangement::Column);
         const double big = InstrumentPanel::instrumentRoom(wide, s.height, PanelArrangement::TwoOverOne);
         if (big >= bigGain * small) {

@@ -72,6 +72,9 @@ class TrainerScene : public engine::Scene, public std::enable_shared_from_this<T
     // "Instruments: BIG" draws them two over one in a wider panel where that makes them at least this
     // much larger and the map keeps at least half the width.
     static constexpr double bigGain = 1.25;
+    // The narrowest map window a BIG panel leaves: the small panel's beside a 750-unit-wide screen, where
+    // the top bar's buttons stand in one row.
+    static constexpr double bigMinMapWidth = 510;
     static constexpr double startTAS = 120, minTAS = -300, maxTAS = 650;
     static constexpr double maxWindSpeed = 200;
     static constexpr double maxTurnRate = 2.5;
