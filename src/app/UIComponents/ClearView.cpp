@@ -30,12 +30,13 @@ bool overlaps(const Body& b, engine::Point at, const engine::Bounds& c) {
 }
 
 bool fits(const std::vector<Body>& bodies, const std::vector<Span>& xs, const std::vector<Span>& ys,
-          const std::vector<engine::Bounds>& covered, engine::Point d) {
+          const std::vector<engine::Bounds>& covered, engine::Point d, bool secondaryClear) {
     for (size_t i = 0; i < bodies.size(); ++i) {
         const engine::Point at{bodies[i].at.x + d.x, bodies[i].at.y + d.y};
         if (at.x < xs[i].lo - kEps || at.x > xs[i].hi + kEps || at.y < ys[i].lo - kEps ||
             at.y > ys[i].hi + kEps)
             return false;
+        if (bodies[i].secondary && !secondaryClear) continue;
         for (const engine::Bounds& c : covered)
             if (overlaps(bodies[i], at, c)) return false;
     }
@@ -57,7 +58,7 @@ Range Range::widened(double byX, double byY) const {
 
 std::optional<engine::Point> nearest(const std::vector<Body>& bodies,
                                      const std::vector<engine::Bounds>& covered, engine::Point lead,
-                                     const Range& range) {
+                                     const Range& range, bool secondaryClear) {
     if (bodies.empty()) return engine::Point{0, 0};
     std::vector<Span> xs, ys;
     for (const Body& b : bodies) {
@@ -65,7 +66,8 @@ std::optional<engine::Point> nearest(const std::vector<Body>& bodies,
         ys.push_back(allowed(b.window.yMin, b.window.yMax, b.halfHeight, lead.y));
         if (xs.back().hi < xs.back().lo || ys.back().hi < ys.back().lo) return std::nullopt;
     }
-    if (range.contains({0, 0}) && fits(bodies, xs, ys, covered, {0, 0})) return engine::Point{0, 0};
+    if (range.contains({0, 0}) && fits(bodies, xs, ys, covered, {0, 0}, secondaryClear))
+        return engine::Point{0, 0};
 
     // The nearest point of a region bounded by these edges has each coordinate either where it is now
     // or on one of the edges: try those, nearest first.
@@ -100,7 +102,7 @@ std::optional<engine::Point> nearest(const std::vector<Body>& bodies,
     std::sort(candidates.begin(), candidates.end(),
               [](engine::Point a, engine::Point b) { return a.x * a.x + a.y * a.y < b.x * b.x + b.y * b.y; });
     for (engine::Point d : candidates)
-        if (fits(bodies, xs, ys, covered, d)) return d;
+        if (fits(bodies, xs, ys, covered, d, secondaryClear)) return d;
     return std::nullopt;
 }
 
@@ -109,6 +111,9 @@ engine::Point solve(const Request& r) {
     if (auto d = nearest(r.bodies, r.covered, r.lead, r.scroll)) return *d;
     if (auto d = nearest(r.bodies, r.covered, {}, r.scroll)) return *d;
     if (auto d = nearest(r.bodies, r.covered, {}, r.overscroll)) return *d;
+    // The secondary bodies whole in their windows, the others off the controls too.
+    if (auto d = nearest(r.bodies, r.covered, {}, r.scroll, false)) return *d;
+    if (auto d = nearest(r.bodies, r.covered, {}, r.overscroll, false)) return *d;
     if (auto d = nearest(r.bodies, none, {}, r.scroll)) return *d;
     if (auto d = nearest(r.bodies, none, {}, r.overscroll)) return *d;
     return {0, 0};

@@ -19,6 +19,9 @@ struct Body {
     engine::Point at;
     double halfWidth = 0, halfHeight = 0;
     engine::Bounds window;
+    // Kept off the covered boxes only while every body can be (the side view of an aircraft whose top
+    // view comes first).
+    bool secondary = false;
 };
 
 // The displacements a view can make from where it is, along each axis.
@@ -40,14 +43,15 @@ struct Request {
 };
 
 // The smallest displacement within `range` that puts every body whole inside its window (less the lead
-// room ahead) and off every covered box; nothing when there is none.
+// room ahead) and off every covered box (the secondary ones only with `secondaryClear`); nothing when
+// there is none.
 std::optional<engine::Point> nearest(const std::vector<Body>& bodies,
                                      const std::vector<engine::Bounds>& covered, engine::Point lead,
-                                     const Range& range);
+                                     const Range& range, bool secondaryClear = true);
 
 // nearest() with what can be given up given up in this order when it cannot all be had: first the
-// lead, then staying within the world's edges, then the controls (the bodies stay whole in their
-// windows). Zero when not even that can be had.
+// lead, then staying within the world's edges, then the controls for the secondary bodies, then for
+// all (the bodies stay whole in their windows). Zero when not even that can be had.
 engine::Point solve(const Request& request);
 
 // The box a display object covers on the screen, for a body: its centre and half size as drawn.

@@ -130,7 +130,10 @@ std::vector<clearview::Body> ILSScene::aircraftBodies(std::optional<engine::Poin
                                             Airplane::kTopDownSize / 2);
     std::vector<clearview::Body> out{top};
     const engine::DisplayObject& side = *p.airplane->profileSprite;
-    if (side.effectiveVisible()) out.push_back(clearview::bodyOf(side, {g.left, middle, g.right, g.bottom}));
+    if (side.effectiveVisible()) {
+        out.push_back(clearview::bodyOf(side, {g.left, middle, g.right, g.bottom}));
+        out.back().secondary = true;
+    }
     if (plan) {
         // Both views share x: the side view goes with the top-down one.
         const engine::Point at = p.world->mapArea->localToContent(plan->x, plan->y);
