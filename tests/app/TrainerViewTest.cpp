@@ -5,6 +5,7 @@
 // their displays; the BIG instruments where the screen has room.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ struct Trainer {
     const char* scene;
     bool ils;
 };
+
+void PrintTo(const Trainer& t, std::ostream* os) { *os << t.scene; }
 
 class TrainerView : public ::testing::TestWithParam<Trainer> {
    protected:
@@ -291,6 +294,10 @@ struct PanelCase {
     bool compact;
     bool twoOverOne;
 };
+
+void PrintTo(const PanelCase& c, std::ostream* os) {
+    *os << c.pixelWidth << "x" << c.pixelHeight << (c.compact ? " SMALL" : " BIG");
+}
 
 class BigInstruments : public ::testing::TestWithParam<PanelCase> {};
 
