@@ -152,6 +152,7 @@ bool SceneManager::reloadCurrent() {
     if (changing_ || current_.empty()) return false;
     std::shared_ptr<Scene> scene = sceneObject(current_);
     if (!scene || !scene->view_) return false;
+    reloading_ = true;
     scene->hide(ScenePhase::Will);
     scene->hide(ScenePhase::Did);
     scene->destroy();
@@ -162,7 +163,6 @@ bool SceneManager::reloadCurrent() {
     view->name = current_;
     layer_.insert(index >= 0 ? size_t(index) : layer_.numChildren(), view);
     scene->view_ = view;
-    reloading_ = true;
     scene->create(*view, nlohmann::json());
     scene->show(ScenePhase::Will);
     scene->show(ScenePhase::Did);

@@ -91,8 +91,9 @@ class SceneManager {
     // The screen object for a name (made on first use); null for an unknown name.
     std::shared_ptr<Scene> sceneObject(const std::string& name);
     bool isChanging() const { return changing_; }
-    // True while reloadCurrent builds the current screen again. A rebuild only lays the screen out
-    // anew: it must not repeat what an entry does once (open the browser, play a sound).
+    // True while reloadCurrent builds the current screen again, from the hide of the old view to the
+    // show of the new one. A rebuild only lays the screen out anew: it must not repeat what an entry
+    // does once (open the browser, play a sound), and a screen may carry its state across it.
     bool isReloading() const { return reloading_; }
     // Asks the current screen, when its view is up, to write its state (Scene::saveState).
     void saveCurrentState();

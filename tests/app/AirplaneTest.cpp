@@ -69,13 +69,14 @@ TEST_F(AirplaneTest, SideViewFrameFollowsTheHeading) {
 }
 
 TEST_F(AirplaneTest, MovesAreClampedToTheMapAndAlwaysNotifyOnce) {
-    // 32.5 inside at the low edges; the full map size at the high ones (half the sprite may stand out).
+    // 32.5 (half the sprite) inside at every edge of the 1000 by 800 map: the whole sprite on it.
     struct Case {
         double x, y, ex, ey;
     };
     const Case cases[] = {
-        {-50, -50, 32.5, 32.5}, {5000, 5000, 1000, 800}, {500, -1, 500, 32.5}, {-1, 400, 32.5, 400},
-        {1200, 400, 1000, 400}, {500, 900, 500, 800},    {32, 799, 32.5, 799}, {500, 400, 500, 400},
+        {-50, -50, 32.5, 32.5}, {5000, 5000, 967.5, 767.5}, {500, -1, 500, 32.5},
+        {-1, 400, 32.5, 400},   {1200, 400, 967.5, 400},    {500, 900, 500, 767.5},
+        {32, 799, 32.5, 767.5}, {500, 400, 500, 400},       {967, 767, 967, 767},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "moveTo " << c.x << ", " << c.y);

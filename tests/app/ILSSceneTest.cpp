@@ -75,8 +75,12 @@ TEST_P(ILSGeometry, PlanAboveProfileInTheMapWindowPanelAtItsSide) {
     const auto& d = t.runtime().display();
     const double left = d.screenOriginX, right = left + d.actualContentWidth;
     const double top = d.screenOriginY, height = d.actualContentHeight;
-    const double mapLeft = c.panelOnRight ? left : left + 240,
-                 mapRight = c.panelOnRight ? right - 240 : right;
+    // The panel is the small one's 240 wide, or wider with BIG instruments where there is room.
+    const double panelW = scene->window().panelWidth;
+    EXPECT_GE(panelW, 240);
+    EXPECT_GE(right - left - panelW, (right - left) / 2 - 1e-9);
+    const double mapLeft = c.panelOnRight ? left : left + panelW,
+                 mapRight = c.panelOnRight ? right - panelW : right;
     const double w = mapRight - mapLeft;
 
     const engine::Bounds panel = p.panel->bg->contentBounds();
@@ -85,10 +89,17 @@ TEST_P(ILSGeometry, PlanAboveProfileInTheMapWindowPanelAtItsSide) {
     EXPECT_EQ(p.panel->instrumentAt(2), p.hdgIndicator.get());
     EXPECT_EQ(p.panel->instrumentAt(3), p.vsi.get());
 
-    // The world is 2.5 windows wide and the whole screen high; its west end at the window's left edge.
+    // The world is 2.5 windows wide and the whole screen high; it opens with the aircraft and the
+    // localizer antenna ahead of it both whole in the window.
     EXPECT_NEAR(p.world->worldWidth(), 2.5 * w, 1e-9);
     EXPECT_NEAR(p.world->screenHeight(), height, 1e-9);
-    EXPECT_NEAR(p.world->worldLayer->localToContent(0, 0).x, mapLeft, 1e-6);
+    for (const engine::DisplayObject* o :
+         {static_cast<const engine::DisplayObject*>(p.airplane->topDownSprite.get()),
+          static_cast<const engine::DisplayObject*>(p.world->locStation.get())}) {
+        const engine::Bounds b = o->contentBounds();
+        EXPECT_GE(b.xMin, mapLeft - 1e-6) << o->name;
+        EXPECT_LE(b.xMax, mapRight + 1e-6) << o->name;
+    }
     EXPECT_NEAR(p.world->mapArea->localToContent(0, 0).y, top, 1e-6);
     EXPECT_NEAR(p.world->profileArea->localToContent(0, 0).y, top + height / 2, 1e-6);
     // The window clips to the map window, the lower half of it on screen.
@@ -109,11 +120,12 @@ TEST_P(ILSGeometry, PlanAboveProfileInTheMapWindowPanelAtItsSide) {
     EXPECT_EQ(p.navDisplay->getType(), "HSI");
     EXPECT_DOUBLE_EQ(p.navDisplay->OBS, 90);
 
-    // The labels along the bottom, 10 right of the map window's edge: one distance row, "DME:".
+    // The labels in the plan view's lower left corner, 10 from the map window's edge, clear of the
+    // side view: one distance row, "DME:".
     const engine::Bounds labels = p.chrome->labels->contentBounds();
     EXPECT_NEAR(labels.xMin, mapLeft + 10, 1e-6);
-    EXPECT_LE(labels.yMax, top + height);
-    EXPECT_GT(labels.yMin, top + height - 40);
+    EXPECT_LE(labels.yMax, top + height / 2);
+    EXPECT_GT(labels.yMin, top + height / 2 - 70);
     EXPECT_EQ(p.chrome->labels->nav1Caption->text(), "DME: ");
     EXPECT_FALSE(p.chrome->labels->nav2Caption->isVisible);
 }
@@ -193,7 +205,7 @@ TEST(ILSScene, LeavingWritesTheWindAndBothSwitchesAndANewVisitStartsAfresh) {
     EXPECT_DOUBLE_EQ(p.vsi->getVS(), -500);
     EXPECT_DOUBLE_EQ(p.airplane->HDG, 90);
     EXPECT_DOUBLE_EQ(p.airplane->topDownSprite->x, p.world->worldWidth() / 2 - 200);
-    EXPECT_DOUBLE_EQ(p.world->leftEdgeWorldX(), 0);
+    EXPECT_GE(p.airplane->topDownSprite->contentBounds().xMin, scene->window().left);
     EXPECT_DOUBLE_EQ(scene->flight().wind.direction, 250);
     EXPECT_FALSE(scene->flight().applyWind);
     EXPECT_FALSE(scene->showContrail);

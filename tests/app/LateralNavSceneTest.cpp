@@ -157,16 +157,20 @@ TEST_P(LateralNavGeometry, PanelAtItsSideMapWindowTheRestMapScaledByPlatform) {
     const auto& d = t.runtime().display();
     const double left = d.screenOriginX, right = d.screenOriginX + d.actualContentWidth;
 
-    // The panel: 240 wide, full height, against its edge of the real screen.
+    // The panel: 240 wide (wider with BIG instruments where the screen has room, the map keeping at
+    // least half the width), full height, against its edge of the real screen.
+    const double panelW = scene->window().panelWidth;
+    EXPECT_GE(panelW, 240);
+    EXPECT_GE(right - left - panelW, (right - left) / 2 - 1e-9);
     const engine::Bounds panel = p.panel->bg->contentBounds();
-    EXPECT_NEAR(panel.width(), 240, 1e-6);
+    EXPECT_NEAR(panel.width(), panelW, 1e-6);
     EXPECT_NEAR(panel.height(), d.actualContentHeight, 1e-6);
     EXPECT_NEAR(c.panelOnRight ? panel.xMax : panel.xMin, c.panelOnRight ? right : left, 1e-6);
 
     // The map window: the rest of the real screen.
     const engine::Bounds window = p.viewport->contentBounds();
-    EXPECT_NEAR(window.xMin, c.panelOnRight ? left : left + 240, 1e-6);
-    EXPECT_NEAR(window.xMax, c.panelOnRight ? right - 240 : right, 1e-6);
+    EXPECT_NEAR(window.xMin, c.panelOnRight ? left : left + panelW, 1e-6);
+    EXPECT_NEAR(window.xMax, c.panelOnRight ? right - panelW : right, 1e-6);
     EXPECT_NEAR(window.yMin, d.screenOriginY, 1e-6);
     EXPECT_NEAR(window.height(), d.actualContentHeight, 1e-6);
 
@@ -253,10 +257,18 @@ TEST_F(LateralNavTest, FirstStartShowsHSIOnAVORWithSectorsAndRMIOnAnNDB) {
     ASSERT_TRUE(p.nav2Station->OBS.has_value());
     EXPECT_EQ(*p.nav2Station->OBS, 90) << "the display hands its course on to the station";
 
-    // The viewport is on the aircraft: it stands in the middle of the map window.
-    const engine::Point at = contentOf(*p.airplane->topDownSprite);
-    EXPECT_NEAR(at.x, 255, 1e-6);
-    EXPECT_NEAR(at.y, 240, 1e-6);
+    // The view opens on the aircraft and station 1, both whole in the map window and clear of the
+    // controls over it.
+    const auto& w = scene()->window();
+    for (const engine::Bounds& b :
+         {p.airplane->topDownSprite->contentBounds(), p.nav1Station->markerBounds()}) {
+        EXPECT_GE(b.xMin, w.left);
+        EXPECT_LE(b.xMax, w.right);
+        EXPECT_GE(b.yMin, w.top);
+        EXPECT_LE(b.yMax, w.bottom);
+        for (const engine::Bounds& c : p.chrome->coveredAreas())
+            EXPECT_FALSE(b.xMin < c.xMax && c.xMin < b.xMax && b.yMin < c.yMax && c.yMin < b.yMax);
+    }
 
     // Station 1 lies 100 east and 300 north of the aircraft: 316.2 units, 2.08 NM.
     EXPECT_EQ(dme(1), "2.1 NM");
@@ -550,7 +562,7 @@ TEST_F(LateralNavTest, StandardRateTurnsTurnThreeDegreesASecondPerUnit) {
     EXPECT_NEAR(headingGap(parts().airplane->HDG, 345), 0, 1e-6) << "no turn while not flying";
 }
 
-TEST_F(LateralNavTest, AtTheMapsEdgeTheAircraftStopsAndTheViewportStaysOnIt) {
+TEST_F(LateralNavTest, AtTheMapsEdgeTheAircraftStopsWholeInViewAndClearOfTheControls) {
     start();
     setUpCross(90);
     enter();
@@ -560,18 +572,22 @@ TEST_F(LateralNavTest, AtTheMapsEdgeTheAircraftStopsAndTheViewportStaysOnIt) {
     for (int i = 0; i < 6; ++i) {
         t.wait(10000);
         const engine::Bounds window = parts().viewport->contentBounds();
-        const engine::Point at = contentOf(*parts().airplane->topDownSprite);
-        EXPECT_GE(at.x, window.xMin - 1e-6);
-        EXPECT_LE(at.x, window.xMax + 1e-6) << "kept in view after " << (i + 1) * 10 << " s";
+        const engine::Bounds a = parts().airplane->topDownSprite->contentBounds();
+        SCOPED_TRACE(testing::Message() << "after " << (i + 1) * 10 << " s");
+        EXPECT_GE(a.xMin, window.xMin - 1e-6);
+        EXPECT_LE(a.xMax, window.xMax + 1e-6);
+        EXPECT_GE(a.yMin, window.yMin - 1e-6);
+        EXPECT_LE(a.yMax, window.yMax + 1e-6);
+        for (const engine::Bounds& c : parts().chrome->coveredAreas())
+            EXPECT_FALSE(a.xMin < c.xMax && c.xMin < a.xMax && a.yMin < c.yMax && c.yMin < a.yMax);
     }
     const auto& p = parts();
-    EXPECT_NEAR(plane().x, p.mapArea->bg->width(), 1e-9) << "stopped against the east boundary";
+    const double half = app::Airplane::kTopDownSize / 2;
+    EXPECT_NEAR(plane().x, p.mapArea->bg->width() - half, 1e-9) << "stopped whole against the east boundary";
     EXPECT_NEAR(plane().y, 768, 1e-9);
-    EXPECT_NEAR(p.mapArea->bg->contentBounds().xMax, p.viewport->contentBounds().xMax, 1e-6)
-        << "the map's east edge at the window's edge";
-    EXPECT_EQ(
-        dme(2),
-        app::formatNumber(app::roundAndTrunc((p.mapArea->bg->width() - 968 - 2 * kNM) / kNM, 1)) + " NM");
+    EXPECT_EQ(dme(2), app::formatNumber(
+                          app::roundAndTrunc((p.mapArea->bg->width() - half - 968 - 2 * kNM) / kNM, 1)) +
+                          " NM");
 }
 
 TEST_F(LateralNavTest, TheContrailFollowsTheFlightButNotADrag) {

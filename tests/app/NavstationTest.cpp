@@ -176,7 +176,7 @@ TEST_F(NavstationTest, TintsMarkOnlyTheTintedStation) {
     EXPECT_EQ(nav2->compassRose->tint(), vor);
     EXPECT_EQ(nav2->VORSymbol->filter(), engine::ImageFilter::TwoTone);
     EXPECT_EQ(nav2->coursePointer->fillColor(), vor);
-    EXPECT_EQ(nav2->NDBSymbol->filter(), engine::ImageFilter::Tint);
+    EXPECT_EQ(nav2->NDBSymbol->filter(), engine::ImageFilter::TwoTone);
     EXPECT_EQ(nav2->NDBSymbol->tint(), engine::Color::rgb(0, 0.8, 0.8, 1));
 
     EXPECT_EQ(station->compassRose->filter(), engine::ImageFilter::None);

@@ -31,6 +31,8 @@ start_app_window 130 "$app" "$home" "$out"
 # "VOR/NDB Trainer" on the menu.
 click 375 232
 wait_scene scenes.LateralNavScene
+# The recentre tool puts the aircraft in the middle of the map window (255, 240).
+click_and_settle 239 40
 # Hold the aircraft and pull it about 150 units west in small steps.
 drag 255 240 103 240 19
 shot moved

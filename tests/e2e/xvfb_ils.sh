@@ -45,11 +45,13 @@ wait_scene scenes.ILSScene
 shot 01-start
 differs 00-menu 01-start
 
-# The world panned 300 units east by hand, so that the runway ahead is in the window; the aircraft
-# then stands at content x 137.5. Its side view 62.55 units down, onto the 3 degree path 228 units
+# The recentre tool puts the aircraft in the middle of the window (255); the world then panned 117.5
+# units east by hand, so that the runway ahead is in the window; the aircraft then stands at content
+# x 137.5. Its side view 62.55 units down, onto the 3 degree path 228 units
 # before the glide-slope antenna; the needle of the vertical speed indicator (centre 630 400) to 38
 # degrees below 9 o'clock.
-drag 400 60 100 60
+click_and_settle 258.4 40
+drag 400 60 282.5 60
 shot 02-panned
 differs 01-start 02-panned
 drag 137.5 360 137.5 422.55
@@ -60,10 +62,10 @@ differs 02-panned 03-on-the-glide-path
 # The top menu bar, "Fly!", and a tap on the plan view to put the bar away.
 click_and_settle 49.8 40
 before=$(frames)
-click 310 30
+click 218.4 30
 t0=$(date +%s.%N)
 settle "$before"
-click 300 100
+click 300 200
 # 100 units to the threshold at 20.25 units a second.
 wait_for "2.3 s of flight" flown 2.3
 shot 04-mid-approach
@@ -74,9 +76,9 @@ differs 04-mid-approach 05-threshold
 
 # "Stop!", the bar left open; then "< Back" to the menu.
 click_and_settle 49.8 40
-click_and_settle 310 30
+click_and_settle 218.4 30
 shot 06-stopped-with-bar
-click 60 30
+click 44.6 30
 wait_scene scenes.MainMenuScene
 shot 07-back-at-menu
 differs 06-stopped-with-bar 07-back-at-menu

@@ -34,6 +34,8 @@ click 375 232
 wait_scene scenes.LateralNavScene
 shot 01-trainer
 differs 00-menu 01-trainer
+# The recentre tool puts the aircraft in the middle of the map window (255, 240).
+click_and_settle 239 40
 
 # Hold the aircraft and pull it one mile (152 units) west in small steps.
 xdotool mousemove --window "$WINDOW" "$(px 255)" "$(py 240)" mousedown 1
@@ -67,7 +69,7 @@ shot 06-bar-open
 differs 05-dropped-southeast 06-bar-open
 # "Fly!" (the bar's fourth place), then the right turn arrow twice: a rate-one turn. The aircraft
 # flies by the clock: the shots while flying are taken after seconds of flight.
-click_and_settle 310 30
+click_and_settle 218.4 30
 shot 07-flying
 differs 06-bar-open 07-flying
 click_and_settle 468 370

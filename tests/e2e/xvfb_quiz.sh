@@ -45,11 +45,11 @@ differs 01-trainer 02-after-double-click
 differs 00-menu 02-after-double-click
 kill -0 "$APP_PID" 2> /dev/null || fail "the app ended after the double click"
 
-# "Test" (410, 30): a question; "Test" again ends it.
-click_and_settle 410 30
+# "Test" (303, 30): a question; "Test" again ends it.
+click_and_settle 303 30
 shot 03-question
 differs 02-after-double-click 03-question
-click_and_settle 410 30
+click_and_settle 303 30
 shot 04-ended
 differs 03-question 04-ended
 kill -0 "$APP_PID" 2> /dev/null || fail "the app ended during the test"

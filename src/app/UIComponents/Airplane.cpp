@@ -1,5 +1,6 @@
 #include "UIComponents/Airplane.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -83,9 +84,10 @@ bool Airplane::moveTo(double x, double y, std::optional<double> profileY, bool a
     }
     const engine::Point map = mapBackgroundSize(*bg);
     const double half = topDownSprite->width() * std::abs(topDownSprite->xScale) / 2;
-    // The low limits keep the whole sprite on the map; the high ones are the map's full size.
-    const double nx = setToWithinLimits(x, half, map.x);
-    const double ny = setToWithinLimits(y, half, map.y);
+    // The whole sprite stays on the map, at every edge (a map that is narrower than the sprite holds
+    // it at its middle).
+    const double nx = setToWithinLimits(x, half, std::max(half, map.x - half));
+    const double ny = setToWithinLimits(y, half, std::max(half, map.y - half));
 
     // A new move supersedes a glide still under way.
     if (glide_) {

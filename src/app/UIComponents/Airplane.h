@@ -47,10 +47,9 @@ class Airplane : public std::enable_shared_from_this<Airplane> {
     double getHDG() const { return HDG; }
     engine::Point getLateralXY() const;
 
-    // Places the aircraft at map (x, y), clamped so that the sprite stays on the map (up to half of it
-    // may stand beyond the right and bottom edges). profileY moves the side-view sprite vertically;
-    // animated glides the top-down sprite there over 300 ms and calls the observers when it arrives.
-    // False, and nothing moves, when the map group has no `bg`.
+    // Places the aircraft at map (x, y), clamped so that the whole sprite stays on the map. profileY moves
+    // the side-view sprite vertically; animated glides the top-down sprite there over 300 ms and calls the
+    // observers when it arrives. False, and nothing moves, when the map group has no `bg`.
     bool moveTo(double x, double y, std::optional<double> profileY = std::nullopt, bool animated = false);
     bool moveBy(double dx, double dy, double dProfileY = 0);
 

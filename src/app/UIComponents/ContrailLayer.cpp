@@ -46,6 +46,18 @@ void ContrailLayer::addPoint(double px, double py) {
     lastPoint_ = engine::Point{px, py};
 }
 
+void ContrailLayer::restore(const std::vector<std::vector<engine::Point>>& lines, engine::Point shift) {
+    for (const auto& points : lines) {
+        if (points.empty()) continue;
+        std::vector<engine::Point> moved;
+        moved.reserve(points.size());
+        for (engine::Point p : points) moved.push_back({p.x + shift.x, p.y + shift.y});
+        auto line = newLine(0, 0, 0, 0);
+        line->setPoints(std::move(moved));
+        lastPoint_ = line->points().back();
+    }
+}
+
 void ContrailLayer::reset() {
     for (auto& line : polylines_) line->removeSelf();
     polylines_.clear();

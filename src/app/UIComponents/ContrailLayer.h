@@ -26,6 +26,9 @@ class ContrailLayer : public engine::Group {
     void addPoint(double x, double y);
     // Removes every polyline; the last point is kept.
     void reset();
+    // Draws a trail kept from another layer (each polyline's points, oldest first), moved by `shift`;
+    // the next point continues its newest polyline.
+    void restore(const std::vector<std::vector<engine::Point>>& polylines, engine::Point shift);
 
     // Oldest first, newest last.
     const std::vector<engine::LinePtr>& polylines() const { return polylines_; }

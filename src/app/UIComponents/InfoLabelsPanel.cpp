@@ -114,12 +114,14 @@ void InfoLabelsPanel::build() {
     const double speedW = textWidth(kSpeedSample);
     const double gap = 5;
     nav1Value->x = nav1W;
-    const double row2 = options_.showNav2 ? nav2Caption->height() : 0;
-    for (auto& t : {nav2Caption, nav2Value, TASCaption, TASValue, GSCaption, GSValue, windCaption})
-        t->y = row2;
-    windBox->y = row2;
+    const double rowHeight = nav2Caption->height();
+    const double row2 = options_.showNav2 ? rowHeight : 0;
+    const double statsRow = options_.statsOnOwnRow ? row2 + rowHeight : row2;
+    nav2Caption->y = nav2Value->y = row2;
+    for (auto& t : {TASCaption, TASValue, GSCaption, GSValue, windCaption}) t->y = statsRow;
+    windBox->y = statsRow;
     nav2Value->x = nav1W;
-    double x = nav1W + distW + gap;
+    double x = options_.statsOnOwnRow ? 0 : nav1W + distW + gap;
     TASCaption->x = x;
     x += textWidth(TASCaption->text());
     TASValue->x = x;

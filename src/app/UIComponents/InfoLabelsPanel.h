@@ -37,6 +37,9 @@ struct InfoWind {
 };
 struct InfoLabelsOptions {
     bool showNav2 = true;
+    // TAS, GS and the wind on a row of their own below the distances, from the left edge (narrower,
+    // for a window the one long row would not fit beside the throttle).
+    bool statsOnOwnRow = false;
     std::string nav1LabelTxt = "NAV1: ";
     // Called with a tap on the wind box; its result says whether the tap was handled.
     std::function<bool(const engine::TapEvent&)> onWindLabelTap;

@@ -6,10 +6,17 @@
 
 namespace app {
 
-std::shared_ptr<InstrumentPanel> InstrumentPanel::create(double panelWidth, bool compact) {
+namespace {
+// What a slot leaves around its instrument: 2 on each side, 5 above and below.
+constexpr double kSideRoom = 4, kEndRoom = 10;
+}  // namespace
+
+std::shared_ptr<InstrumentPanel> InstrumentPanel::create(double panelWidth, bool compact,
+                                                         PanelArrangement arrangement) {
     std::shared_ptr<InstrumentPanel> p(new InstrumentPanel());
     p->width_ = panelWidth;
     p->compact_ = compact;
+    p->arrangement_ = arrangement;
     p->height_ = engine::display().actualContentHeight + (compact ? 0 : 240);
     p->build();
     return p;
@@ -30,28 +37,50 @@ void InstrumentPanel::build() {
         if (!self) return nlohmann::json::object();
         nlohmann::json slots = nlohmann::json::object();
         for (auto& [n, obj] : self->slots_) slots[std::to_string(n)] = obj->name;
-        return nlohmann::json{{"panelWidth", self->width_},
-                              {"panelHeight", self->height_},
-                              {"compact", self->compact_},
-                              {"slotHeight", self->slotHeight()},
-                              {"slots", slots}};
+        return nlohmann::json{
+            {"panelWidth", self->width_},
+            {"panelHeight", self->height_},
+            {"compact", self->compact_},
+            {"arrangement", self->arrangement_ == PanelArrangement::TwoOverOne ? "twoOverOne" : "column"},
+            {"slotHeight", self->slotHeight()},
+            {"slots", slots}};
     };
 }
 
-double InstrumentPanel::slotCenterY(int n) const {
+double InstrumentPanel::instrumentRoom(double w, double h, PanelArrangement a) {
+    if (a == PanelArrangement::TwoOverOne) return std::min(w / 2 - kSideRoom, h / 2 - kEndRoom);
+    return std::min(w - kSideRoom, h / 3 - kEndRoom);
+}
+
+double InstrumentPanel::slotCenterY(int n) const { return slotCenter(n).y; }
+
+engine::Point InstrumentPanel::slotCenter(int n) const {
+    if (arrangement_ == PanelArrangement::TwoOverOne) {
+        const double row = height_ / 2;
+        if (n == 2) return {width_ / 2, row + row / 2};
+        return {n == 1 ? width_ / 4 : width_ * 3 / 4, row / 2};
+    }
     double s = slotHeight();
-    return (n - 1) * s + s / 2;
+    return {width_ / 2, (n - 1) * s + s / 2};
 }
 
 void InstrumentPanel::drawSlotBoundaries() {
-    double s = slotHeight();
-    if (s <= 0) return;
-    for (int i = 1; i * s < height_; ++i) {
-        auto line = engine::newLine(this, {{0, i * s}, {width_, i * s}});
+    auto boundary = [this](engine::Point a, engine::Point b) {
+        auto line = engine::newLine(this, {a, b});
         line->name = "slotBoundary";
         line->setStrokeColor(engine::Color::rgb(0.45, 0.45, 0.47));
         line->setStrokeWidth(1);
+    };
+    if (arrangement_ == PanelArrangement::TwoOverOne) {
+        const double row = height_ / 2;
+        if (row <= 0) return;
+        boundary({0, row}, {width_, row});
+        boundary({width_ / 2, 0}, {width_ / 2, row});
+        return;
     }
+    double s = slotHeight();
+    if (s <= 0) return;
+    for (int i = 1; i * s < height_; ++i) boundary({0, i * s}, {width_, i * s});
 }
 
 engine::DisplayObject* InstrumentPanel::instrumentAt(int n) const {
@@ -74,7 +103,9 @@ void InstrumentPanel::insertInstrument(const engine::DisplayObjectPtr& instrumen
     // Measure the instrument as drawn (its own box, or its children's for a group) at its present scale.
     engine::Bounds b = instrument->localBounds();
     double w = b.width() * instrument->xScale, h = b.height() * instrument->yScale;
-    double roomW = width_ - 4, roomH = slotHeight() - 10;
+    const bool pair = arrangement_ == PanelArrangement::TwoOverOne;
+    double roomW = (pair && n != 2 ? width_ / 2 : width_) - kSideRoom;
+    double roomH = (pair ? height_ / 2 : slotHeight()) - kEndRoom;
     double k = 1;
     if (w > roomW) k = roomW / w;
     if (h > roomH) k = std::min(k, roomH / h);
@@ -83,8 +114,9 @@ void InstrumentPanel::insertInstrument(const engine::DisplayObjectPtr& instrumen
     // Put the middle of its box on the slot's centre.
     double cx = b.empty() ? 0 : (b.xMin + b.xMax) / 2 * instrument->xScale;
     double cy = b.empty() ? 0 : (b.yMin + b.yMax) / 2 * instrument->yScale;
-    instrument->x = width_ / 2 - cx;
-    instrument->y = slotCenterY(n) - cy;
+    const engine::Point at = slotCenter(n);
+    instrument->x = at.x - cx;
+    instrument->y = at.y - cy;
 }
 
 }  // namespace app

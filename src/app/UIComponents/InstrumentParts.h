@@ -9,6 +9,9 @@ inline const engine::Color kBezelRim = engine::Color::rgb(0.3, 0.3, 0.3);
 inline const engine::Color kIndexOrange = engine::Color::rgb(1.0, 0.55, 0.0);
 inline const engine::Color kNeedleGrey = engine::Color::rgb(0.85, 0.85, 0.85);
 inline const engine::Color kFlagRed = engine::Color::rgb(0.85, 0.1, 0.1);
+inline const engine::Color kCourseYellow =
+    engine::Color::rgb(0.953, 0.765, 0.086);  // course arrow, deviation bar
+inline const engine::Color kBearingGreen = engine::Color::rgb(0.243, 0.839, 0.655);  // bearing needle
 
 inline constexpr double kBezelRadius = 117;
 inline constexpr double kCardSize = 226;        // "images/compassCard.png"

@@ -90,6 +90,7 @@ void NavDisplay::build(int initialFaceIndex) {
     buildHSIFace();
     buildBearingFaces();
     buildKnobAndTitle();
+    colourPointers();
     listenForTouches();
     publishState();
 
@@ -225,6 +226,19 @@ void NavDisplay::refreshRadioLabel() {
     auto st = station_.lock();
     radioLabel->setIdentity(st ? st->radioIdentity() : std::nullopt);
     radioLabel->x = kIdentRight - radioLabel->labelWidth();
+}
+
+// The pointers' artwork is white: each takes its station's colour, or the instrument's own.
+void NavDisplay::colourPointers() {
+    const std::optional<Color>& station = options_.stationColor;
+    const Color course = station.value_or(instrument::kCourseYellow);
+    HSINeedle->setFillColor(course);
+    HSIOBS->setFillColor(course);
+    bearingNeedle->setFillColor(station.value_or(instrument::kBearingGreen));
+    for (const auto& child : VORNeedle->children())
+        if (auto* needle = dynamic_cast<engine::Line*>(child.get()))
+            needle->setStrokeColor(station.value_or(instrument::kNeedleGrey));
+    title->setColor(station.value_or(Color::rgb(1, 1, 1)));
 }
 
 // Every handler reaches the display through a weak pointer.

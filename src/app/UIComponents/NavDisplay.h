@@ -63,6 +63,10 @@ struct NavDisplayOptions {
     // The side view draws heights this many times their lengths; the glide-slope angle is taken in
     // true proportions.
     double profileHeightScale = 1;
+    // The colour of the station the display reads: its pointers on every face (the CDI needle, the
+    // HSI's course arrow and deviation bar, the bearing needle) and its title take it. Without one
+    // they keep the instrument's own colours.
+    std::optional<engine::Color> stationColor;
 };
 
 class NavDisplay : public engine::Group {
@@ -188,6 +192,7 @@ class NavDisplay : public engine::Group {
     void buildHSIFace();       // the deviation bar, the course arrow and the frame with its GS scale
     void buildBearingFaces();  // the bearing needle of the ADF and the RMI
     void buildKnobAndTitle();
+    void colourPointers();
     void listenForTouches();
     void publishState();
     void computeBearing();

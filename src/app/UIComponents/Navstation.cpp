@@ -80,6 +80,7 @@ void Navstation::build(const Options& options) {
     fitForFinger(*radioTag);
 
     setType(options.navaidType);
+    buildLabel(options);
 
     symbolGroup->addTouchListener([weak](const engine::TouchEvent& e) {
         auto self = weak.lock();
@@ -171,8 +172,47 @@ void Navstation::setTint(const std::string& type, double r, double g, double b, 
         compassRose->setTwoTone(c);
         coursePointer->setFillColor(c);
     } else if (type == "NDB") {
-        NDBSymbol->setFillColor(c);
+        // The NDB's dots are dark ink: a multiply would leave them dark whatever the colour.
+        NDBSymbol->setTwoTone(c);
     }
+}
+
+// The number on a badge of the station's colour with a white rim, so that it reads over the rose, the
+// grid and the sector lines (the ident and frequency stand on their own tag, right of the symbol).
+void Navstation::buildLabel(const Options& o) {
+    if (o.number.empty()) return;
+    label = engine::newGroup(symbolGroup.get());
+    label->name = "stationLabel";
+    label->x = kLabelOffset;
+    label->y = -kLabelOffset - kBadgeSize / 2;
+    numberBadge = engine::newRoundedRect(label.get(), kBadgeSize / 2, 0, kBadgeSize, kBadgeSize, 4);
+    numberBadge->name = "numberBadge";
+    numberBadge->setFillColor(o.labelColor);
+    numberBadge->setStrokeColor(engine::Color::rgb(1, 1, 1));
+    numberBadge->setStrokeWidth(1.5);
+    numberText = engine::newText(label.get(), o.number, kBadgeSize / 2, 0, "systemBold", 15);
+    numberText->name = "stationNumber";
+    numberText->setColor(engine::Color::rgb(1, 1, 1));
+    std::weak_ptr<Navstation> weak = sharedAs<Navstation>();
+    label->stateProvider = [weak]() {
+        auto self = weak.lock();
+        if (!self || !self->label) return nlohmann::json::object();
+        return nlohmann::json{{"number", self->numberText->text()}};
+    };
+}
+
+engine::Bounds Navstation::markerBounds() const {
+    engine::Bounds b = (navaidType == "NDB" ? NDBSymbol : VORSymbol)->contentBounds();
+    if (label) b.add(labelBounds());
+    if (radioTag && radioTag->effectiveVisible()) b.add(radioTag->contentBounds());
+    return b;
+}
+
+engine::Bounds Navstation::labelBounds() const {
+    engine::Bounds b;
+    if (!label) return b;
+    b.add(numberBadge->contentBounds());
+    return b;
 }
 
 void Navstation::toggleVORVectors() {
@@ -185,6 +225,7 @@ bool Navstation::hitsSymbol(double cx, double cy) const {
         return o.effectiveVisible() && o.hitLocal(o.contentToLocal(cx, cy));
     };
     // The sector lines cross the whole map: touches on them belong to the map, not the station.
+    if (label && label->effectiveVisible() && labelBounds().contains({cx, cy})) return true;
     return on(*NDBSymbol) || on(*compassRose) || on(*VORSymbol) || on(*coursePointer);
 }
 

@@ -20,8 +20,11 @@ namespace app {
 struct NavstationOptions {
     std::string navaidType = "VOR";
     std::optional<engine::Color> VORTint{};  // two-tone tint of the VOR symbol and rose, pointer fill
-    std::optional<engine::Color> NDBTint{};  // multiply tint of the NDB symbol
+    std::optional<engine::Color> NDBTint{};  // two-tone tint of the NDB symbol
     std::string id{};                        // e.g. "Nav1"; used as the object's name in the tree
+    // The station's number on the map ("1", "2"), on a badge of `labelColor`; none when empty.
+    std::string number{};
+    engine::Color labelColor = engine::Color::rgb(0.1, 0.1, 0.12);
 };
 
 class Navstation : public engine::Group, public NavStationLike {
@@ -63,6 +66,9 @@ class Navstation : public engine::Group, public NavStationLike {
     void setTint(const std::string& type, double r, double g, double b, double a);
     // The tap on the symbol: toggles the sectors of a VOR.
     void toggleVORVectors();
+    // What marks the station on the map as it is drawn now: its symbol (not the VOR's rose) with its
+    // number and its ident tag, in content coordinates.
+    engine::Bounds markerBounds() const;
 
     // Parts, for owners and tests.
     std::shared_ptr<engine::Group> symbolGroup;  // receives touches and taps
@@ -72,20 +78,29 @@ class Navstation : public engine::Group, public NavStationLike {
     std::shared_ptr<engine::Group> VORSectors;
     std::shared_ptr<engine::Polygon> coursePointer;
     std::shared_ptr<engine::Image> VORSymbol;
-    // The ident and frequency beside the symbol: right of the middle, leaving the place left of
-    // the symbol's foot free for the station's number.
+    // The ident and frequency beside the symbol, right of the middle and below the number.
     std::shared_ptr<RadioIdentLabel> radioTag;  // "radioTag"
     static constexpr double kTagX = 16, kTagY = 22;
+    // Above the symbol's upper right: the number on its badge.
+    std::shared_ptr<engine::Group> label;              // "stationLabel"
+    std::shared_ptr<engine::RoundedRect> numberBadge;  // "numberBadge"
+    std::shared_ptr<engine::Text> numberText;          // "stationNumber"
+
+    // Where the label's badge stands from the station (its lower-left corner), clear of the larger
+    // NDB symbol; its size.
+    static constexpr double kLabelOffset = 22, kBadgeSize = 19;
 
    protected:
     Navstation() = default;
 
    private:
     void build(const Options& options);
+    void buildLabel(const Options& options);
     bool onTouch(const engine::TouchEvent& e);
     bool onTap(const engine::TapEvent& e);
     // Whether a content point lies on the symbol, the rose or the course pointer as now shown.
     bool hitsSymbol(double cx, double cy) const;
+    engine::Bounds labelBounds() const;
 
     void refreshRadioTag();
 

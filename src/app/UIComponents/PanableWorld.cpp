@@ -183,9 +183,25 @@ void PanableWorld::setGlidePathFromTouchdown(bool fromTouchdown) {
     glidePath->setPoints({{o.x - kGlidePathLength * std::cos(a), o.y - kGlidePathLength * std::sin(a)}, o});
 }
 
-void PanableWorld::setWorldX(double x) {
-    worldX = setToWithinLimits(x, w_ / 2 - W_, -w_ / 2);
-    worldLayer->x = worldX;
+void PanableWorld::setWorldX(double x, double beyond, double ms) {
+    worldX = setToWithinLimits(x, w_ / 2 - W_ - beyond, -w_ / 2 + beyond);
+    if (engine::Runtime::hasCurrent()) engine::rt().cancelTransitionsOf(worldLayer.get());
+    if (!(ms > 0) || !engine::Runtime::hasCurrent()) {
+        worldLayer->x = worldX;
+        return;
+    }
+    // worldX is already where the glide ends.
+    engine::TransitionParams t;
+    t.time = ms;
+    t.x = worldX;
+    t.easing = engine::Easing::OutExpo;
+    engine::to(worldLayer, t);
+}
+
+clearview::Range PanableWorld::panRange(double beyond) const {
+    // From where the world is drawn now (a glide may be under way).
+    const double at = worldLayer->x;
+    return {w_ / 2 - W_ - beyond - at, -w_ / 2 + beyond - at, 0, 0};
 }
 
 bool PanableWorld::addAirplane(const std::shared_ptr<Airplane>& airplane) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "UIComponents/ClearView.h"
 #include "UIComponents/ContrailLayer.h"
 #include "UIComponents/MapArea.h"
 #include "UIComponents/NavStationLike.h"
@@ -107,8 +108,12 @@ class PanableWorld : public engine::Container {
     // Draws the glide path from the antenna (the trainer's) or from the touchdown point (realistic).
     void setGlidePathFromTouchdown(bool fromTouchdown);
 
-    // worldX = x held within [w/2 - W, -w/2]: the window never shows beyond either end of the world.
-    void setWorldX(double x);
+    // worldX = x held within [w/2 - W, -w/2]: the window never shows beyond either end of the world
+    // (`beyond` units more lets an end come into the window, for keeping an aircraft there clear of
+    // the controls). Over `ms` milliseconds when given (worldX is at once where the glide ends).
+    void setWorldX(double x, double beyond = 0, double ms = 0);
+    // How far the world can pan from where it is drawn (content units, along x only).
+    clearview::Range panRange(double beyond = 0) const;
     void panBy(double dx) { setWorldX(worldX + dx); }
     // Puts the aircraft's top-down sprite into the plan view and its side view into the profile view,
     // above everything else in each. The aircraft must have a side view.

@@ -1,5 +1,6 @@
 #include "UIComponents/STDRateButtons.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Log.h"
@@ -119,6 +120,11 @@ void STDRateButtons::clear() {
     rate_ = 0;
     showRate();
     if (onBtnTap_) onBtnTap_();
+}
+
+void STDRateButtons::setRate(double rate) {
+    rate_ = std::clamp(std::round(rate * 2) / 2, -kMaxRate, kMaxRate);
+    showRate();
 }
 
 std::string STDRateButtons::rateText(double rate) { return "x" + formatNumber(std::abs(rate)); }

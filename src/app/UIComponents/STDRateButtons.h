@@ -54,6 +54,8 @@ class STDRateButtons : public engine::Group {
 
     // Signed multiple of the standard rate, in half steps from -2.5 (left) to 2.5 (right); 0: no turn.
     double stdRateTurn() const { return rate_; }
+    // Shows a rate set elsewhere (rounded to a half step, within +-2.5) without telling the owner.
+    void setRate(double rate);
 
     std::shared_ptr<STDRateButton> leftBtn, rightBtn;  // "left", "right"
     std::shared_ptr<engine::Text> title;               // "Standard Rate"

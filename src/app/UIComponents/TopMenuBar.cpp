@@ -60,7 +60,7 @@ bool TopMenuBar::show(bool animate) {
         settledAt_ = engine::rt().now() + (animate ? kSlideTime : 0);
         touchesAtShow_ = engine::rt().touchesBegun();
     }
-    moveTo(engine::display().screenOriginY, 1, animate);
+    moveTo(shownY(), 1, animate);
     return true;
 }
 
@@ -68,16 +68,17 @@ bool TopMenuBar::hide(bool animate) {
     if (!isShowing_) return false;
     isShowing_ = false;
     isHitTestable = false;
-    // Its bottom edge meets the top of the visible screen.
-    moveTo(engine::display().screenOriginY - kHeight, 0, animate);
+    moveTo(hiddenY(), 0, animate);
     return true;
 }
 
 bool TopMenuBar::hitLocal(engine::Point p) const {
     if (!isShowing_) return false;
     // Where the bar ends up, in its own coordinates: its top at the top of the visible screen.
-    const double top = engine::display().screenOriginY - y;
-    return p.y >= top && p.y <= top + kHeight;
+    const double top = shownY() - y;
+    const engine::Bounds b = bar_->localBounds();
+    const double left = bar_->x + b.xMin, right = bar_->x + b.xMax;
+    return p.y >= top && p.y <= top + barHeight() && p.x >= left && p.x <= right;
 }
 
 bool TopMenuBar::toggle(bool animate) { return isShowing_ ? hide(animate) : show(animate); }
@@ -97,11 +98,112 @@ void TopMenuBar::addButton(const TopBarMenuButtonPtr& button) {
     });
     insert(button);
     buttons_.push_back(button);
+    gapsBefore_.push_back(pendingGap_);
+    pendingGap_ = 0;
     button->x = cursor_ + kSpacing;
     button->y = (kHeight - button->controlHeight()) / 2;
     cursor_ = button->x + button->controlWidth();
 }
 
-void TopMenuBar::addGap(double width) { cursor_ += width; }
+void TopMenuBar::addGap(double width) {
+    cursor_ += width;
+    pendingGap_ += width;
+}
+
+double TopMenuBar::shownY() const { return engine::display().screenOriginY; }
+
+// Its bottom edge meets the top of the visible screen.
+double TopMenuBar::hiddenY() const { return engine::display().screenOriginY - barHeight(); }
+
+void TopMenuBar::fitTo(double left, double right, bool fromRight) {
+    const double span = right - left;
+    if (!(span > 0) || buttons_.empty()) return;
+    // The buttons in groups: a gap added between two buttons starts a new group.
+    std::vector<std::vector<size_t>> groups;
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        if (groups.empty() || gapsBefore_[i] > 0) groups.emplace_back();
+        groups.back().push_back(i);
+    }
+    auto width = [&](size_t i) { return buttons_[i]->controlWidth(); };
+    // x of each button's near edge, measured from the starting edge, and its row.
+    std::vector<double> at(buttons_.size(), 0);
+    std::vector<int> row(buttons_.size(), 0);
+    auto oneRow = [&](double spacing, bool ownGaps) {
+        double cursor = 0;
+        for (size_t i = 0; i < buttons_.size(); ++i) {
+            cursor += spacing + (i > 0 && gapsBefore_[i] > 0 ? (ownGaps ? gapsBefore_[i] : spacing) : 0);
+            at[i] = cursor;
+            row[i] = 0;
+            cursor += width(i);
+        }
+        return cursor + spacing <= span;
+    };
+    // Rows of whole groups at the spacing and the gaps as added (a row holds the groups that fit it);
+    // false when a group is too wide for a row of its own.
+    auto groupRows = [&]() {
+        const double s = kSpacing;
+        int r = 0;
+        double cursor = 0;
+        for (const auto& g : groups) {
+            double gw = 0;
+            for (size_t i : g) gw += s + width(i);
+            if (gw + s > span) return false;
+            const double before = cursor > 0 ? gapsBefore_[g.front()] : 0;
+            if (cursor > 0 && cursor + before + gw + s > span) {
+                ++r;
+                cursor = 0;
+            }
+            if (cursor > 0) cursor += gapsBefore_[g.front()];
+            for (size_t i : g) {
+                cursor += s;
+                at[i] = cursor;
+                row[i] = r;
+                cursor += width(i);
+            }
+        }
+        rows_ = r + 1;
+        return true;
+    };
+    rows_ = 1;
+    // One row with the room left shared out evenly, as long as that leaves kMinSpacing.
+    auto evenRow = [&]() {
+        double widths = 0;
+        for (size_t i = 0; i < buttons_.size(); ++i) widths += width(i);
+        const double s = (span - widths) / double(buttons_.size() + 1 + groups.size() - 1);
+        return s >= kMinSpacing && oneRow(s - 1e-9, false);
+    };
+    if (!oneRow(kSpacing, true) && !oneRow(kTightSpacing, false) && !evenRow() && !groupRows()) {
+        // A group too wide for a row of its own: rows split by button, closer together.
+        const double s = kTightSpacing;
+        int r = 0;
+        double cursor = 0;
+        bool rowEmpty = true;
+        for (const auto& g : groups) {
+            for (size_t k = 0; k < g.size(); ++k) {
+                const size_t i = g[k];
+                const double before = s + (!rowEmpty && k == 0 ? s : 0);
+                if (!rowEmpty && cursor + before + width(i) + s > span) {
+                    ++r;
+                    cursor = 0;
+                    rowEmpty = true;
+                }
+                cursor += (rowEmpty ? s : before);
+                at[i] = cursor;
+                row[i] = r;
+                cursor += width(i);
+                rowEmpty = false;
+            }
+        }
+        rows_ = r + 1;
+    }
+    bar_->setSize(span, barHeight());
+    bar_->x = left + span / 2;
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        const TopBarMenuButtonPtr& b = buttons_[i];
+        b->x = fromRight ? right - at[i] - width(i) : left + at[i];
+        b->y = row[i] * kHeight + (kHeight - b->controlHeight()) / 2;
+    }
+    if (!isShowing_) y = hiddenY();
+}
 
 }  // namespace app

@@ -16,7 +16,9 @@ class TopMenuBar : public engine::Group {
     static std::shared_ptr<TopMenuBar> create();
 
     static constexpr double kHeight = 60;
-    static constexpr double kSpacing = 20;     // between two buttons, and before the first
+    static constexpr double kSpacing = 20;  // between two buttons, and before the first
+    static constexpr double kTightSpacing = 10;
+    static constexpr double kMinSpacing = 4;   // the least room between two buttons in one row
     static constexpr double kSlideTime = 300;  // ms, exponential ease-out
 
     bool isShowing() const { return isShowing_; }
@@ -38,6 +40,18 @@ class TopMenuBar : public engine::Group {
     void addButton(const TopBarMenuButtonPtr& button);
     void addGap(double width);
 
+    // Spans the bar from `left` to `right` only (content units; a trainer's map window) and lays its
+    // buttons out again in the order added, starting at the edge `fromRight` names: 20 apart with the
+    // gaps as added where that fits; closer (kTightSpacing, each gap as wide as the spacing) where it
+    // does not; else in one row with the room left shared out evenly, down to kMinSpacing between two
+    // buttons (one row covers least of the map); where even that does not fit, on more rows of whole groups
+    // (the buttons between two gaps) at the first spacing; and where a group is too wide for a row, on rows
+    // split by button, closer together. Every button keeps its size.
+    void fitTo(double left, double right, bool fromRight);
+    // The bar's height: kHeight for each row of buttons.
+    double barHeight() const { return kHeight * rows_; }
+    int rows() const { return rows_; }
+
     engine::Image* barImage() const { return bar_.get(); }
 
     // From the moment it is shown, the place it slides to takes hits (before the bar is there): a
@@ -52,8 +66,15 @@ class TopMenuBar : public engine::Group {
     void build();
     void moveTo(double y, double a, bool animate);
 
+    // Where the bar is shown and hidden (its top edge).
+    double shownY() const;
+    double hiddenY() const;
+
     engine::ImagePtr bar_;
     std::vector<TopBarMenuButtonPtr> buttons_;
+    std::vector<double> gapsBefore_;  // the gap added before each button
+    double pendingGap_ = 0;
+    int rows_ = 1;
     double cursor_ = 0;
     bool isShowing_ = true;  // until the constructor hides it
     engine::TransitionHandle slide_;

@@ -1,5 +1,6 @@
 #include "UIComponents/TrainerChrome.h"
 
+#include "UIComponents/ClearView.h"
 #include "UIComponents/DisplayQuickMessage.h"
 #include "UIComponents/HelpScreens.h"
 #include "UIComponents/STDRateButtons.h"
@@ -7,6 +8,7 @@
 #include "UIComponents/TimerWatch.h"
 #include "UIComponents/TopMenuBar.h"
 #include "UIComponents/buttons/AirplaneShowHideButton.h"
+#include "UIComponents/buttons/ToolIconButton.h"
 #include "UIComponents/buttons/TopBarMenuButton.h"
 #include "engine/Runtime.h"
 #include "globals.h"
@@ -123,6 +125,21 @@ void TrainerChrome::buildTools(engine::Group& view, const TrainerChromeOptions& 
     stopwatch = TimerWatch::create();
     stopwatch->x = dropX + towardsPanel * l.stopwatchFromDropDown;
     toolGroup->insert(stopwatch);
+
+    // The view tools after the stopwatch, each on a square that takes taps clear of its neighbour's.
+    const engine::Bounds sw = stopwatch->localBounds();
+    double along = l.stopwatchFromDropDown + (sw.empty() ? 0 : sw.width() / 2) +
+                   (l.toolPitch - ToolIconButton::kIconSize) / 2 + ToolIconButton::kIconSize / 2;
+    auto addTool = [&](std::shared_ptr<ToolIconButton>& button, const char* name, const char* image,
+                       const std::function<void()>& fn) {
+        if (!fn) return;
+        button = ToolIconButton::create(name, image, fn);
+        button->x = dropX + towardsPanel * along;
+        toolGroup->insert(button);
+        along += l.toolPitch;
+    };
+    addTool(recentreBtn, "recentreBtn", "images/buttons/recentreIcon.png", o.on.recentre);
+    addTool(showStationsBtn, "showStationsBtn", "images/buttons/showStationsIcon.png", o.on.showStations);
 }
 
 // The top menu bar, hidden until the drop-down button is tapped: back, help, fly, test, then the
@@ -149,6 +166,8 @@ void TrainerChrome::buildTopBar(engine::Group& view, const TrainerChromeOptions&
     topBar->addButton(motionBtn);
     if (!o.showContrail) contrailBtn->toggle();
     if (!o.applyWind) windBtn->toggle();
+    // Over the map window only, its first button at the drop-down button's side: never over the panel.
+    topBar->fitTo(layout_.left, layout_.right, !layout_.panelOnRight);
     view.insert(topBar);
 }
 
@@ -172,8 +191,7 @@ void TrainerChrome::showTopBar(bool show) {
     dropDownBtn->alpha = show ? 0 : 1;
     engine::TransitionParams t;
     t.time = kFadeMs;
-    // Under the open bar, their touch areas clear of it.
-    t.y = show ? layout_.top + TopMenuBar::kHeight + kMinTouchSize / 2 + 1 : dropDownY;
+    t.y = show ? toolsBelowBarY() : dropDownY;
     t.easing = engine::Easing::OutExpo;
     engine::rt().cancelTransitionsOf(toolGroup.get());
     engine::to(toolGroup, t);
@@ -185,11 +203,25 @@ bool TrainerChrome::onMapTap(const engine::TapEvent& e) {
     return true;
 }
 
+double TrainerChrome::toolsBelowBarY() const {
+    // Under the open bar (one row or two), their touch areas clear of it.
+    return layout_.top + topBar->barHeight() + kMinTouchSize / 2 + 1;
+}
+
 void TrainerChrome::enableTools(bool on) {
     showHideBtn->setEnabled(on);
     flyBtn->setEnabled(on);
     stopwatch->alpha = on ? 1 : 0;
     showHideBtn->alpha = on ? 1 : 0;
+    for (const auto& tool : {recentreBtn, showStationsBtn}) {
+        if (!tool) continue;
+        tool->setEnabled(on);
+        tool->alpha = on ? 1 : 0;
+    }
+}
+
+std::vector<engine::Bounds> TrainerChrome::coveredAreas() const {
+    return clearview::coveredBy({speedSlider, turnButtons, labels, dropDownBtn, toolGroup, topBar});
 }
 
 bool TrainerChrome::openWindPanel(const WindRecord& now, double maxWindSpeed,

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "UIComponents/InfoLabelsPanel.h"
 #include "UIComponents/WindControlPanel.h"
@@ -28,6 +29,7 @@ namespace app {
 
 class AirplaneShowHideButton;
 class HelpScreens;
+class ToolIconButton;
 class SpeedControlSlider;
 class STDRateButtons;
 class TimerWatch;
@@ -44,6 +46,8 @@ struct TrainerChromeLayout {
     double toolsFromTop = 40;
     // (Each takes a finger-sized square: they stand so that those keep a unit apart.)
     double dropDownFromEdge = 30, eyeFromDropDown = 56, stopwatchFromDropDown = 134;
+    // The recentre and show-both-stations tools follow the stopwatch, this far apart (centres).
+    double toolPitch = 56;
     // The labels' lower-left corner from the window's lower-left corner.
     double labelsFromLeft = 10, labelsAboveBottom = 10;
     // Quick messages: in this group (the view when none) with their centre at this point of it; the
@@ -59,7 +63,10 @@ struct TrainerChromeHandlers {
     std::function<void(const engine::TouchEvent&)> onSlide;  // every phase of a touch on the throttle
     std::function<void()> onTurnButtonTap;                   // the turn buttons' rate changed
     std::function<void()> onShowHideAirplane;                // the eye was tapped
-    std::function<bool()> onWindLabelTap;                    // the wind label (shown while flying)
+    // The view back to the aircraft, and to both stations (and the aircraft where they fit); a tool
+    // whose handler is empty is not made.
+    std::function<void()> recentre, showStations;
+    std::function<bool()> onWindLabelTap;  // the wind label (shown while flying)
     // The bar's buttons, in their order.
     std::function<void()> back, help, fly, test, contrail, wind, motion;
 };
@@ -90,6 +97,8 @@ class TrainerChrome : public std::enable_shared_from_this<TrainerChrome> {
     std::shared_ptr<engine::Group> toolGroup;             // "toolGroup"
     std::shared_ptr<AirplaneShowHideButton> showHideBtn;  // "AirplaneShowHideButton", in the toolGroup
     std::shared_ptr<TimerWatch> stopwatch;                // "TimerWatch", in the toolGroup
+    std::shared_ptr<ToolIconButton> recentreBtn;          // "recentreBtn", in the toolGroup
+    std::shared_ptr<ToolIconButton> showStationsBtn;      // "showStationsBtn", in the toolGroup
     std::shared_ptr<TopMenuBar> topBar;                   // "TopMenuBar"
     // The bar's buttons (named closeBtn, helpBtn, flyBtn, testBtn, contrailBtn, windBtn, motionBtn).
     std::shared_ptr<TopBarMenuButton> backBtn, helpBtn, flyBtn, testBtn, contrailBtn, windBtn, motionBtn;
@@ -107,8 +116,14 @@ class TrainerChrome : public std::enable_shared_from_this<TrainerChrome> {
     // A tap on the map that nothing on it took closes the bar; a tap on the bar itself (beside its
     // buttons, or on a dimmed one, which lets taps through) is not a tap on the map.
     bool onMapTap(const engine::TapEvent& e);
-    // During a test the eye and the stopwatch go and "Fly!" is dimmed; after it they come back.
+    // During a test the eye, the stopwatch and the view tools go and "Fly!" is dimmed; after it they
+    // come back.
     void enableTools(bool on);
+    // What the chrome covers of the map window as it shows now (content units): every visible part of
+    // the throttle, the turn buttons, the labels, the drop-down button, the tools and the bar.
+    std::vector<engine::Bounds> coveredAreas() const;
+    // The tool group's height while the bar is shown.
+    double toolsBelowBarY() const;
 
     // The wind panel over the screen with `now`, telling `onChange` of every change. True when it
     // is open (also when it already was).

@@ -159,9 +159,69 @@ void Viewport::clampCanvas() {
     canvas->y += dy;
 }
 
+clearview::Range Viewport::scrollRange(double beyond) const {
+    clearview::Range r;
+    const engine::DisplayObject* bg = mapBackgroundOf(canvas.get());
+    const double z = zoomLayer->contentTransform().scaleX();
+    if (!bg || !(z > 0)) return r;
+    const engine::Bounds b = contentBox(*bg);
+    const engine::Bounds w = contentBox(*this);
+    // Moving right by d keeps the bg's left edge at or left of the window's: d <= w.xMin - b.xMin.
+    auto axis = [](double bMin, double bMax, double wMin, double wMax, double& lo, double& hi) {
+        lo = wMax - bMax;
+        hi = wMin - bMin;
+        if (lo > hi) lo = hi = (lo + hi) / 2;  // a canvas smaller than the window: the clamp centres it
+    };
+    axis(b.xMin, b.xMax, w.xMin, w.xMax, r.xMin, r.xMax);
+    axis(b.yMin, b.yMax, w.yMin, w.yMax, r.yMin, r.yMax);
+    r.xMin -= beyond, r.xMax += beyond, r.yMin -= beyond, r.yMax += beyond;
+    return r;
+}
+
+void Viewport::stopMoving() {
+    if (engine::Runtime::hasCurrent()) {
+        engine::rt().cancelTransitionsOf(canvas.get());
+        engine::rt().cancelTransitionsOf(zoomLayer.get());
+    }
+}
+
+void Viewport::scrollBy(double dx, double dy, double ms) {
+    const double z = zoomLayer->contentTransform().scaleX();
+    if (!(z > 0)) return;
+    moveTo(zoom(), {canvas->x + dx / z, canvas->y + dy / z}, ms);
+}
+
+void Viewport::moveTo(double z, engine::Point offset, double ms) {
+    stopMoving();
+    z = setToWithinLimits(z, kMinZoom, kMaxZoom);
+    if (!(ms > 0) || !engine::Runtime::hasCurrent()) {
+        setZoom(z);
+        canvas->x = offset.x;
+        canvas->y = offset.y;
+        return;
+    }
+    engine::TransitionParams t;
+    t.time = ms;
+    t.easing = engine::Easing::OutExpo;
+    t.x = offset.x;
+    t.y = offset.y;
+    engine::to(canvas, t);
+    if (z != zoom()) {
+        engine::TransitionParams s;
+        s.time = ms;
+        s.easing = engine::Easing::OutExpo;
+        s.xScale = z;
+        s.yScale = z;
+        engine::to(zoomLayer, s);
+    }
+}
+
+engine::Point Viewport::contentOf(engine::Point p) const { return canvas->localToContent(p.x, p.y); }
+
 engine::Point Viewport::toZoomLayer(double cx, double cy) const { return zoomLayer->contentToLocal(cx, cy); }
 
 void Viewport::startDrag(int touchId, double cx, double cy) {
+    stopMoving();  // a finger takes over from a glide
     const engine::Point p = toZoomLayer(cx, cy);
     dragging_ = true;
     dragTouchId_ = touchId;
@@ -285,6 +345,7 @@ bool Viewport::onWheel(double wx, double wy, double steps) {
     if (!isOnStage() || !effectiveVisible() || steps == 0) return false;
     const engine::Bounds w = contentBox(*this);
     if (!w.contains({wx, wy})) return false;
+    stopMoving();
     // About the window's centre, through the same zoom setting as the pinch, then the clamp.
     setZoom(zoom() * std::pow(kWheelZoomStep, steps));
     clampCanvas();

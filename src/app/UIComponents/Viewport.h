@@ -11,8 +11,10 @@
 #include <memory>
 #include <optional>
 
+#include "UIComponents/ClearView.h"
 #include "engine/DisplayObject.h"
 #include "engine/FingerClaim.h"
+#include "engine/Transition.h"
 
 namespace app {
 
@@ -41,6 +43,18 @@ class Viewport : public engine::Container {
     // Moves the canvas so that its `bg` covers the window wherever it can.
     void clampCanvas();
 
+    // How far the canvas can scroll from where it stands with its `bg` still covering the window, as
+    // displacements on the screen (content units). `beyond` more on each side lets the map's edge come
+    // into the window (for keeping an aircraft at the edge clear of the controls).
+    clearview::Range scrollRange(double beyond = 0) const;
+    // Scrolls by (dx, dy) as seen on the screen, without the canvas clamp (the caller keeps to
+    // scrollRange); over `ms` milliseconds when given. A new scroll or zoom ends one under way.
+    void scrollBy(double dx, double dy, double ms = 0);
+    // Zooms and scrolls to a zoom and a canvas offset, over `ms` milliseconds when given.
+    void moveTo(double zoom, engine::Point canvasOffset, double ms = 0);
+    // Where a canvas point is on the screen (content units).
+    engine::Point contentOf(engine::Point canvasPoint) const;
+
     std::shared_ptr<engine::RectShape> windowBackground;  // named "windowBackground"
     std::shared_ptr<engine::Group> zoomLayer;             // named "zoomLayer"
     std::shared_ptr<engine::Group> canvas;
@@ -59,6 +73,8 @@ class Viewport : public engine::Container {
     void startDrag(int touchId, double cx, double cy);
     bool onWheel(double x, double y, double steps);
     engine::Point toZoomLayer(double cx, double cy) const;
+
+    void stopMoving();
 
     bool pinchedSinceClamp_ = false;
     // Pinch state on the zoom layer.

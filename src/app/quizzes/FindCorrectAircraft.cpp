@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "UIComponents/Airplane.h"
+#include "UIComponents/ClearView.h"
 #include "UIComponents/DisplayQuickMessage.h"
 #include "UIComponents/HDGIndicator.h"
 #include "UIComponents/MapArea.h"
@@ -344,23 +345,7 @@ bool samePicture(const Picture& a, const Picture& b) {
 
 std::function<std::vector<engine::Bounds>()> coveredBy(
     std::vector<std::weak_ptr<engine::DisplayObject>> controls) {
-    return [controls = std::move(controls)] {
-        std::vector<engine::Bounds> out;
-        // Every shown part that draws something: a group of controls covers only where its parts are.
-        std::function<void(const engine::DisplayObject&)> add = [&](const engine::DisplayObject& o) {
-            if (!o.isVisible || o.alpha <= 0) return;
-            if (auto* g = dynamic_cast<const engine::Group*>(&o)) {
-                for (const auto& c : g->children()) add(*c);
-                return;
-            }
-            const engine::Bounds b = o.contentBounds();
-            if (!b.empty()) out.push_back(b);
-        };
-        for (const auto& w : controls)
-            if (auto c = w.lock(); c && !c->isRemoved() && c->effectiveVisible() && c->effectiveAlpha() > 0)
-                add(*c);
-        return out;
-    };
+    return [controls = std::move(controls)] { return clearview::coveredBy(controls); };
 }
 
 Point settledPosition(const Airplane& airplane) {

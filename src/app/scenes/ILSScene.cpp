@@ -26,9 +26,9 @@ namespace app {
 
 namespace {
 
-// The labels along the bottom of the screen, from the map window's left edge (the row is nearly as
-// wide as the narrowest map window).
-constexpr double kLabelsFromMapLeft = 10, kLabelsAboveBottom = 6;
+// The labels in the lower left corner of the plan view, clear of the approach course above them and
+// of the touchdown in the side view below.
+constexpr double kLabelsFromMapLeft = 10, kLabelsAbovePlanBottom = 6;
 // The drop-down button's edge from the map window's edge; the eye and the stopwatch beside it.
 constexpr double kDropDownFromEdge = 30;
 // (The eye's and the stopwatch's touch areas, a finger wide, keep a unit apart.)
@@ -106,8 +106,9 @@ void ILSScene::buildInstruments(InstrumentPanel& panel) {
 void ILSScene::layOutChrome(TrainerChromeLayout& l, InfoLabelsOptions& labels) {
     labels.showNav2 = false;
     labels.nav1LabelTxt = "DME:";
+    labels.statsOnOwnRow = true;
     l.labelsFromLeft = kLabelsFromMapLeft;
-    l.labelsAboveBottom = kLabelsAboveBottom;
+    l.labelsAboveBottom = window().height() - planHeight() + kLabelsAbovePlanBottom;
     l.dropDownFromEdge = kDropDownFromEdge + TrainerChrome::kDropDownW / 2;
     l.eyeFromDropDown = TrainerChrome::kDropDownW + kShowHideGap;
     l.stopwatchFromDropDown = l.eyeFromDropDown + AirplaneShowHideButton::kIconWidth + kStopwatchGap;
@@ -144,16 +145,126 @@ double ILSScene::aircraftHeight() const {
     return p.world->groundLevelY - p.airplane->profileSprite->y;
 }
 
-void ILSScene::keepAirplaneInWindow() {
-    Parts* p = partsAs<Parts>();
-    if (!p) return;
-    // Brings the aircraft's centre back onto the window's edge, as far as the world's ends allow.
-    const double x = p->airplane->topDownSprite->localToContent(0, 0).x;
+// ---------------------------------------------------------------------------------------------------
+// The view: the world pans sideways only.
+
+std::vector<clearview::Body> ILSScene::aircraftBodies(std::optional<engine::Point> plan) const {
+    const Parts& p = *parts();
     const TrainerWindow& g = window();
-    if (x < g.left)
-        p->world->panBy(g.left - x);
-    else if (x > g.right)
-        p->world->panBy(g.right - x);
+    const double middle = g.top + planHeight();
+    // Its picture lies within the circle its width draws, whatever the heading.
+    clearview::Body top = clearview::bodyOf(*p.airplane->topDownSprite, {g.left, g.top, g.right, middle},
+                                            Airplane::kTopDownSize / 2);
+    std::vector<clearview::Body> out{top};
+    const engine::DisplayObject& side = *p.airplane->profileSprite;
+    if (side.effectiveVisible()) {
+        out.push_back(clearview::bodyOf(side, {g.left, middle, g.right, g.bottom}));
+        out.back().secondary = true;
+    }
+    if (plan) {
+        // Both views share x: the side view goes with the top-down one.
+        const engine::Point at = p.world->mapArea->localToContent(plan->x, plan->y);
+        for (clearview::Body& b : out) b.at.x += at.x - top.at.x;
+        out.front().at.y = at.y;
+    }
+    return out;
+}
+
+clearview::Range ILSScene::viewRange(double beyond) const { return parts()->world->panRange(beyond); }
+
+void ILSScene::scrollView(engine::Point d, double ms) {
+    PanableWorld& w = *partsAs<Parts>()->world;
+    // The range asked for was checked against the world's ends already.
+    w.setWorldX(w.worldLayer->x + d.x, w.worldWidth(), ms);
+}
+
+// Where the world would stand to show all of `bodies` clear of the controls, from the middle of their
+// span; nothing when it cannot.
+std::optional<double> ILSScene::worldShowing(const std::function<std::vector<clearview::Body>()>& bodies) {
+    PanableWorld& w = *partsAs<Parts>()->world;
+    const double was = w.worldLayer->x;
+    engine::Bounds span;
+    for (const clearview::Body& b : bodies())
+        span.add(engine::Bounds{b.at.x - b.halfWidth, b.at.y, b.at.x + b.halfWidth, b.at.y});
+    const TrainerWindow& g = window();
+    w.setWorldX(was + (g.left + g.right) / 2 - (span.xMin + span.xMax) / 2);
+    const auto d = clearview::nearest(bodies(), chrome()->coveredAreas(), {}, w.panRange());
+    const double at = w.worldLayer->x + (d ? d->x : 0);
+    w.setWorldX(was);
+    if (!d) return std::nullopt;
+    return at;
+}
+
+std::vector<clearview::Body> ILSScene::stationBodies() const {
+    const Parts& p = *parts();
+    const TrainerWindow& g = window();
+    const double middle = g.top + planHeight();
+    return {clearview::bodyOf(*p.world->locStation, {g.left, g.top, g.right, middle}),
+            clearview::bodyOf(*p.world->GSStation, {g.left, middle, g.right, g.bottom})};
+}
+
+// The runway (the localizer and the glide-slope antennas) and the aircraft where they fit in the
+// window; else the runway alone.
+void ILSScene::showStations() {
+    auto withAircraft = [this] {
+        std::vector<clearview::Body> b = stationBodies();
+        for (const clearview::Body& a : aircraftBodies(std::nullopt)) b.push_back(a);
+        return b;
+    };
+    std::optional<double> at = worldShowing(withAircraft);
+    if (!at) at = worldShowing([this] { return stationBodies(); });
+    if (at) partsAs<Parts>()->world->setWorldX(*at, 0, kViewGlideMs);
+}
+
+void ILSScene::recentre() {
+    PanableWorld& w = *partsAs<Parts>()->world;
+    const double was = w.worldLayer->x;
+    const TrainerWindow& g = window();
+    const double x = partsAs<Parts>()->airplane->topDownSprite->localToContent(0, 0).x;
+    w.setWorldX(was + (g.left + g.right) / 2 - x);
+    keepAircraftClear();
+    const double target = w.worldX;
+    w.setWorldX(was);
+    w.setWorldX(target, w.worldWidth(), kViewGlideMs);
+}
+
+// The approach opens with the runway ahead of the aircraft in view, where both fit.
+void ILSScene::openView() {
+    showStations();
+    PanableWorld& w = *partsAs<Parts>()->world;
+    w.setWorldX(w.worldX);  // at once: nothing glides into a new view
+    keepAircraftClear();
+}
+
+// The aircraft's place, its heading and the window's pan, measured from the localizer antenna, its
+// course line and the ground: the world is as wide as the window makes it.
+nlohmann::json ILSScene::keptOverRebuild() const {
+    const Parts& p = *parts();
+    const engine::Point a = FindCorrectAircraft::settledPosition(*p.airplane);
+    const double loc = p.world->locStation->x, course = planHeight() / 2, ground = p.world->groundLevelY;
+    return {{"x", a.x - loc},
+            {"y", a.y - course},
+            {"height", ground - p.airplane->profileSprite->y},
+            {"HDG", p.airplane->getHDG()},
+            {"left", p.world->leftEdgeWorldX() - loc},
+            {"loc", loc},
+            {"course", course},
+            {"ground", ground}};
+}
+
+void ILSScene::restoreAfterRebuild(const nlohmann::json& c, const std::vector<TrailPoints>& trails) {
+    if (!c.is_object()) return TrainerScene::restoreAfterRebuild(c, trails);
+    Parts& p = *partsAs<Parts>();
+    const double loc = p.world->locStation->x, course = planHeight() / 2, ground = p.world->groundLevelY;
+    p.airplane->moveTo(loc + c.value("x", 0.0), course + c.value("y", 0.0), ground - c.value("height", 0.0));
+    setHDGDelegate(c.value("HDG", localizerCourse));
+    p.world->setWorldX(-p.world->windowWidth() / 2 - (loc + c.value("left", 0.0)));
+    const double dx = loc - c.value("loc", loc);
+    const std::vector<Trail> now = this->trails();
+    const engine::Point shifts[] = {{dx, course - c.value("course", course)},
+                                    {dx, ground - c.value("ground", ground)}};
+    for (size_t i = 0; i < now.size() && i < trails.size() && i < 2; ++i)
+        now[i].layer->restore(trails[i], shifts[i]);
 }
 
 double ILSScene::verticalSpeedForPitch(double pitchDegrees) {
@@ -236,7 +347,7 @@ void ILSScene::flightStarting() {
     touchdown_.reset();
     putAtStart();
     setHDGDelegate(localizerCourse);
-    keepAirplaneInWindow();
+    keepAircraftClear();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -251,7 +362,8 @@ void ILSScene::prepareTest(FindCorrectAircraft::Options& o) {
     o.mapUnitsPerNM = unitsPerNM;
     Parts& p = *partsAs<Parts>();
     o.displays = {p.navDisplay};
-    o.coveredAreas = FindCorrectAircraft::coveredBy({chrome()->dropDownBtn, chrome()->topBar});
+    o.coveredAreas =
+        FindCorrectAircraft::coveredBy({chrome()->dropDownBtn, chrome()->topBar, chrome()->labels});
     // The window is centred on the mirror line first, so that the aircraft and its mirror images are
     // placed where they can be seen and tapped (a drag still pans).
     worldXBeforeTest_ = p.world->worldX;

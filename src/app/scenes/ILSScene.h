@@ -13,9 +13,11 @@
 // The screen object keeps the airspeed and the vertical speed between visits; every visit starts on
 // the ground of a fresh approach: the aircraft at the start position heading 090, the world at its
 // west end. Leaving writes only the wind and the two switches.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "scenes/TrainerScene.h"
 
@@ -72,7 +74,6 @@ class ILSScene : public TrainerScene {
     static Touchdown judgeTouchdown(double x, double feetPerMinute, double thresholdX, double runwayEndX,
                                     double aimingPointX);
     const std::optional<Touchdown>& touchdown() const { return touchdown_; }
-    void keepAirplaneInWindow();
     // The vertical speed for the device's pitch (-90 flat face up, 0 upright).
     static double verticalSpeedForPitch(double pitchDegrees);
 
@@ -92,7 +93,18 @@ class ILSScene : public TrainerScene {
     MapArea& planMap() override;
     std::vector<Trail> trails() override;
     double aircraftHeight() const override;
-    void keepAircraftInView() override { keepAirplaneInWindow(); }
+    std::vector<clearview::Body> aircraftBodies(std::optional<engine::Point> plan) const override;
+    clearview::Range viewRange(double beyond) const override;
+    void scrollView(engine::Point d, double ms) override;
+    // A third of the window ahead along the final, so that the runway is in view before it is reached.
+    engine::Point leadShare() const override { return {1.0 / 3, 0}; }
+    void openView() override;
+    void recentre() override;
+    void showStations() override;
+    nlohmann::json keptOverRebuild() const override;
+    void restoreAfterRebuild(const nlohmann::json& carried, const std::vector<TrailPoints>& trails) override;
+    std::vector<clearview::Body> stationBodies() const;
+    std::optional<double> worldShowing(const std::function<std::vector<clearview::Body>()>& bodies);
     void prepareTest(FindCorrectAircraft::Options& options) override;
     void testStarted() override;
     void testEnded(bool leaving) override;

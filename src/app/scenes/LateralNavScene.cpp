@@ -6,6 +6,7 @@
 #include "UIComponents/MapArea.h"
 #include "UIComponents/NavDisplay.h"
 #include "UIComponents/Navstation.h"
+#include "UIComponents/StationColors.h"
 #include "UIComponents/TopMenuBar.h"
 #include "UIComponents/Viewport.h"
 #include "engine/Log.h"
@@ -17,9 +18,9 @@ namespace app {
 
 namespace {
 
-// NAV2 is told from NAV1 on the map by its cyan tints.
-const engine::Color kNav2VORTint = engine::Color::rgb(0, 0.4, 0.4, 1);
-const engine::Color kNav2NDBTint = engine::Color::rgb(0, 0.8, 0.8, 1);
+// How much of the window the stations and the aircraft may be apart for "show both stations" to
+// keep trying a closer zoom: each try zooms out by this factor.
+constexpr double kFitZoomStep = 0.94;
 
 // Where the stations stand on a first visit, from the map's centre.
 constexpr double kNav1FromCentreX = 100, kNav1FromCentreY = -300;
@@ -60,14 +61,17 @@ void LateralNavScene::buildWorld(engine::Group& view) {
     p.viewport->y = w.top + w.height() / 2;
     view.insert(p.viewport);
 
-    NavstationOptions nav1Options;
-    nav1Options.id = "Nav1";
-    p.nav1Station = Navstation::create(nav1Options);
-    NavstationOptions nav2Options;
-    nav2Options.id = "Nav2";
-    nav2Options.VORTint = kNav2VORTint;
-    nav2Options.NDBTint = kNav2NDBTint;
-    p.nav2Station = Navstation::create(nav2Options);
+    // Each station in its own colour, with its number, so that NAV1 and NAV2 cannot be confused.
+    auto stationOptions = [](int n) {
+        NavstationOptions o;
+        o.id = "Nav" + std::to_string(n);
+        o.number = std::to_string(n);
+        const engine::Color c = stationColors(n).onMap;
+        o.VORTint = o.NDBTint = o.labelColor = c;
+        return o;
+    };
+    p.nav1Station = Navstation::create(stationOptions(1));
+    p.nav2Station = Navstation::create(stationOptions(2));
     // Each station keeps its ident and frequencies from visit to visit (drawn on the first).
     const nav::StationRadio radio1 = nav::loadStationRadio(settings(), "nav1");
     p.nav1Station->setRadio(radio1);
@@ -83,6 +87,7 @@ void LateralNavScene::buildWorld(engine::Group& view) {
                           settingNumber("nav1Y", cy + kNav1FromCentreY));
     p.nav2Station->moveTo(settingNumber("nav2X", cx + kNav2FromCentreX),
                           settingNumber("nav2Y", cy + kNav2FromCentreY));
+    // Where the view opens is settled once the controls over it are built (openView).
     p.viewport->centerOn(p.airplane->topDownSprite.get());
 }
 
@@ -90,13 +95,15 @@ void LateralNavScene::buildWorld(engine::Group& view) {
 void LateralNavScene::buildInstruments(InstrumentPanel& panel) {
     Parts& p = *partsAs<Parts>();
     p.hdgIndicator = HDGIndicator::create();
-    NavDisplayOptions options;
-    options.mode = receiverMode();
+    NavDisplayOptions nav1Options, nav2Options;
+    nav1Options.stationColor = stationColors(1).onDisplay;
+    nav2Options.stationColor = stationColors(2).onDisplay;
+    nav1Options.mode = nav2Options.mode = receiverMode();
     p.nav1Display =
-        NavDisplay::create(p.airplane, std::weak_ptr<NavStationLike>(p.nav1Station), 2, "1", options);
+        NavDisplay::create(p.airplane, std::weak_ptr<NavStationLike>(p.nav1Station), 2, "1", nav1Options);
     p.nav1Display->name = "NavDisplay1";
     p.nav2Display =
-        NavDisplay::create(p.airplane, std::weak_ptr<NavStationLike>(p.nav2Station), 1, "2", options);
+        NavDisplay::create(p.airplane, std::weak_ptr<NavStationLike>(p.nav2Station), 1, "2", nav2Options);
     p.nav2Display->name = "NavDisplay2";
     panel.insertInstrument(p.hdgIndicator, 2);
     panel.insertInstrument(p.nav1Display, 1);
@@ -204,9 +211,127 @@ void LateralNavScene::updateNavInstruments() {
     c.labels->setDME(2, roundAndTrunc(p->nav2Display->distanceInPixels() * feetPerMapUnit / feetPerNM, 1));
 }
 
-void LateralNavScene::keepAircraftInView() {
+// ---------------------------------------------------------------------------------------------------
+// The view through the map window
+
+std::vector<clearview::Body> LateralNavScene::aircraftBodies(std::optional<engine::Point> plan) const {
+    const Parts& p = *parts();
+    const TrainerWindow& w = window();
+    const engine::Bounds win{w.left, w.top, w.right, w.bottom};
+    // Its picture lies within the circle its width draws, whatever the heading.
+    clearview::Body b = clearview::bodyOf(*p.airplane->topDownSprite, win, Airplane::kTopDownSize / 2);
+    if (plan) b.at = p.viewport->contentOf(*plan);
+    return {b};
+}
+
+clearview::Range LateralNavScene::viewRange(double beyond) const {
+    return parts()->viewport->scrollRange(beyond);
+}
+
+void LateralNavScene::scrollView(engine::Point d, double ms) {
+    partsAs<Parts>()->viewport->scrollBy(d.x, d.y, ms);
+}
+
+clearview::Body LateralNavScene::stationBody(const Navstation& station) const {
+    const TrainerWindow& w = window();
+    const engine::Bounds b = station.markerBounds();
+    return {{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2},
+            b.width() / 2,
+            b.height() / 2,
+            {w.left, w.top, w.right, w.bottom}};
+}
+
+// Whether the view, as it stands now, can be scrolled to show all of `bodies` clear of the controls;
+// if so, where its canvas would stand.
+std::optional<engine::Point> LateralNavScene::canvasShowing(
+    const std::vector<clearview::Body>& bodies) const {
+    const Parts& p = *parts();
+    const auto d = clearview::nearest(bodies, chrome()->coveredAreas(), {}, p.viewport->scrollRange());
+    if (!d) return std::nullopt;
+    const double z = p.viewport->zoomLayer->contentTransform().scaleX();
+    return engine::Point{p.viewport->canvas->x + d->x / z, p.viewport->canvas->y + d->y / z};
+}
+
+// The aircraft and station 1 where both fit at the zoom the view opens with, else the aircraft; after
+// a rebuild, the view that was kept.
+void LateralNavScene::openView() {
     Parts& p = *partsAs<Parts>();
-    p.viewport->keepInView(p.airplane->topDownSprite.get());
+    const engine::Point a = p.airplane->getLateralXY();
+    p.viewport->centerCanvasAtPoint((a.x + p.nav1Station->x) / 2, (a.y + p.nav1Station->y) / 2);
+    std::vector<clearview::Body> both = aircraftBodies(std::nullopt);
+    both.push_back(stationBody(*p.nav1Station));
+    if (auto at = canvasShowing(both)) {
+        p.viewport->moveTo(p.viewport->zoom(), *at);
+        return;
+    }
+    p.viewport->centerOn(p.airplane->topDownSprite.get());
+    keepAircraftClear();
+}
+
+// The zoom and the map point at the window's centre: the same place stays in the middle of the new
+// window.
+nlohmann::json LateralNavScene::keptOverRebuild() const {
+    const Viewport& vp = *parts()->viewport;
+    const engine::Point middle = vp.localToContent(0, 0);
+    const engine::Point c = vp.canvas->contentToLocal(middle.x, middle.y);
+    return {{"zoom", vp.zoom()}, {"x", c.x}, {"y", c.y}};
+}
+
+void LateralNavScene::restoreAfterRebuild(const nlohmann::json& carried,
+                                          const std::vector<TrailPoints>& trails) {
+    TrainerScene::restoreAfterRebuild(carried, trails);
+    if (!carried.is_object()) return;
+    Viewport& vp = *partsAs<Parts>()->viewport;
+    vp.scaleTo(carried.value("zoom", 1.0));
+    vp.centerCanvasAtPoint(carried.value("x", 0.0), carried.value("y", 0.0));
+}
+
+void LateralNavScene::recentre() {
+    Parts& p = *partsAs<Parts>();
+    const double z0 = p.viewport->zoom();
+    const engine::Point c0{p.viewport->canvas->x, p.viewport->canvas->y};
+    // Worked out on the view itself, then put back and glided to.
+    p.viewport->moveTo(z0, c0);
+    p.viewport->centerOn(p.airplane->topDownSprite.get());
+    keepAircraftClear();
+    const engine::Point target{p.viewport->canvas->x, p.viewport->canvas->y};
+    p.viewport->moveTo(z0, c0);
+    p.viewport->moveTo(z0, target, kViewGlideMs);
+}
+
+// Both stations and the aircraft at the closest zoom that shows them all clear of the controls; where
+// no zoom does, both stations without the aircraft; where not even that, the farthest zoom on the
+// middle between the stations.
+void LateralNavScene::showStations() {
+    Parts& p = *partsAs<Parts>();
+    Viewport& vp = *p.viewport;
+    const double z0 = vp.zoom();
+    const engine::Point c0{vp.canvas->x, vp.canvas->y};
+    auto fitAt = [&](bool withAircraft) -> std::optional<std::pair<double, engine::Point>> {
+        const engine::Point a = p.airplane->getLateralXY();
+        for (double z = Viewport::kMaxZoom;; z = std::max(Viewport::kMinZoom, z * kFitZoomStep)) {
+            vp.moveTo(z, c0);
+            engine::Bounds span;
+            span.add(engine::Point{p.nav1Station->x, p.nav1Station->y});
+            span.add(engine::Point{p.nav2Station->x, p.nav2Station->y});
+            if (withAircraft) span.add(a);
+            vp.centerCanvasAtPoint((span.xMin + span.xMax) / 2, (span.yMin + span.yMax) / 2);
+            std::vector<clearview::Body> bodies{stationBody(*p.nav1Station), stationBody(*p.nav2Station)};
+            if (withAircraft) bodies.push_back(aircraftBodies(std::nullopt).front());
+            if (auto at = canvasShowing(bodies)) return std::make_pair(z, *at);
+            if (z <= Viewport::kMinZoom) return std::nullopt;
+        }
+    };
+    auto fit = fitAt(true);
+    if (!fit) fit = fitAt(false);
+    if (!fit) {
+        vp.moveTo(Viewport::kMinZoom, c0);
+        vp.centerCanvasAtPoint((p.nav1Station->x + p.nav2Station->x) / 2,
+                               (p.nav1Station->y + p.nav2Station->y) / 2);
+        fit = std::make_pair(Viewport::kMinZoom, engine::Point{vp.canvas->x, vp.canvas->y});
+    }
+    vp.moveTo(z0, c0);
+    vp.moveTo(fit->first, fit->second, kViewGlideMs);
 }
 
 bool LateralNavScene::pointAtStation(const engine::TapEvent& e) {

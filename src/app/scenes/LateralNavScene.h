@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "scenes/TrainerScene.h"
 
@@ -71,7 +72,14 @@ class LateralNavScene : public TrainerScene {
     double startHeading() override;
     void restoreInstruments() override;
     MapArea& planMap() override;
-    void keepAircraftInView() override;
+    std::vector<clearview::Body> aircraftBodies(std::optional<engine::Point> plan) const override;
+    clearview::Range viewRange(double beyond) const override;
+    void scrollView(engine::Point d, double ms) override;
+    void openView() override;
+    void recentre() override;
+    void showStations() override;
+    nlohmann::json keptOverRebuild() const override;
+    void restoreAfterRebuild(const nlohmann::json& carried, const std::vector<TrailPoints>& trails) override;
     void prepareTest(FindCorrectAircraft::Options& options) override;
     void testEnded(bool leaving) override;
     void writeTrainerSettings(engine::store::Table& table) override;
@@ -85,6 +93,8 @@ class LateralNavScene : public TrainerScene {
 
    private:
     void applyStoredFace(NavDisplay& display, const std::string& key, const std::string& fallback);
+    clearview::Body stationBody(const Navstation& station) const;
+    std::optional<engine::Point> canvasShowing(const std::vector<clearview::Body>& bodies) const;
 
     // The user's own aircraft position, heading and station 1 position while a test has moved them:
     // what is saved if the screen is left during the test.

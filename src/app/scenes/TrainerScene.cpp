@@ -1,5 +1,6 @@
 #include "scenes/TrainerScene.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "UIComponents/Airplane.h"
@@ -63,6 +64,10 @@ void TrainerScene::create(engine::Group& view, const nlohmann::json&) {
     readSwitchesFromSettings();
     startVisit();
     buildScreen(view);
+    // A window resized: the new view takes up what the old one was doing.
+    std::optional<Carried> c = std::move(carried_);
+    carried_.reset();
+    if (c && engine::Runtime::hasCurrent() && engine::rt().scenes().isReloading()) resume(*c);
 }
 
 void TrainerScene::buildScreen(engine::Group& view) {
@@ -79,6 +84,7 @@ void TrainerScene::buildScreen(engine::Group& view) {
     buildChrome(view);
     connectInstruments();
     takeFirstReadings();
+    openView();
 }
 
 void TrainerScene::beginView(engine::Group& view) {
@@ -99,14 +105,28 @@ void TrainerScene::layOutWindow() {
     const VisibleScreen& s = w.screen;
     w.top = s.top;
     w.bottom = s.bottom();
-    w.left = panelOnRight ? s.left : s.left + panelWidth;
-    w.right = panelOnRight ? s.right() - panelWidth : s.right();
-    w.panelX = panelOnRight ? s.right() - panelWidth : s.left;
+    // BIG (the setting off): two over one where the screen has room for them to be drawn larger.
+    w.panelWidth = panelWidth;
+    w.arrangement = PanelArrangement::Column;
+    if (!settingBool("panelIsCompactView", false)) {
+        // As wide as two instruments the height of half the panel, leaving the map at least half the
+        // width and the room for the top bar's buttons in one row.
+        const double wide = std::min({s.width / 2, 2 * (s.height / 2 - 10 + 4), s.width - bigMinMapWidth});
+        const double small = InstrumentPanel::instrumentRoom(panelWidth, s.height, PanelArrangement::Column);
+        const double big = InstrumentPanel::instrumentRoom(wide, s.height, PanelArrangement::TwoOverOne);
+        if (big >= bigGain * small) {
+            w.panelWidth = wide;
+            w.arrangement = PanelArrangement::TwoOverOne;
+        }
+    }
+    w.left = panelOnRight ? s.left : s.left + w.panelWidth;
+    w.right = panelOnRight ? s.right() - w.panelWidth : s.right();
+    w.panelX = panelOnRight ? s.right() - w.panelWidth : s.left;
 }
 
 void TrainerScene::buildPanel(engine::Group& view) {
     TrainerParts& p = *trainerParts_;
-    p.panel = InstrumentPanel::create(panelWidth, true);
+    p.panel = InstrumentPanel::create(window_.panelWidth, true, window_.arrangement);
     p.panel->x = window_.panelX;
     p.panel->y = window_.screen.top;
     view.insert(p.panel);
@@ -136,6 +156,8 @@ void TrainerScene::buildChrome(engine::Group& view) {
     on.onSlide = forThisView(&TrainerScene::onSlide);
     on.onTurnButtonTap = forThisView(&TrainerScene::onTurnButtonTap);
     on.onShowHideAirplane = forThisView(&TrainerScene::onShowHideAirplane);
+    on.recentre = forThisView(&TrainerScene::recentre);
+    on.showStations = forThisView(&TrainerScene::showStations);
     on.onWindLabelTap = forThisView<TrainerScene>([](TrainerScene& s) { return s.openWindPanel(); });
     on.back = forThisView(&TrainerScene::goBack);
     on.help = forThisView(&TrainerScene::openHelp);
@@ -187,7 +209,10 @@ void TrainerScene::hide(engine::ScenePhase phase) {
     if (phase == engine::ScenePhase::Will) {
         keys_.stop();
         escape_.stop();
+        const bool rebuilding =
+            trainerParts_ && engine::Runtime::hasCurrent() && engine::rt().scenes().isReloading();
         saveState();
+        if (rebuilding) return carryOver();
         // A test left running would hold on to this view; the next entry starts without one.
         endTest(true);
     } else {
@@ -206,6 +231,49 @@ void TrainerScene::saveState() {
     t["applyWind"] = flight_.state.applyWind;
     t["showContrail"] = showContrail;
     saveSettings();
+}
+
+// The view is about to be built again at a new size: keep what it was doing. A test ends (its
+// question was laid out for the old window) and gives the user's places back first; the new view
+// starts a new question.
+void TrainerScene::carryOver() {
+    Carried c;
+    c.flying = isFlying;
+    c.test = isTestMode;
+    c.motion = motionSteeringOn;
+    c.turnRate = flight_.state.turnRate;
+    c.aircraftHidden = chrome() && !chrome()->showHideBtn->showAirplane();
+    endTest(false);
+    c.trainer = keptOverRebuild();
+    for (const Trail& t : trails()) {
+        TrailPoints& points = c.trails.emplace_back();
+        for (const auto& line : t.layer->polylines()) points.push_back(line->points());
+    }
+    carried_ = std::move(c);
+}
+
+void TrainerScene::restoreAfterRebuild(const nlohmann::json&, const std::vector<TrailPoints>& points) {
+    const std::vector<Trail> now = trails();
+    for (size_t i = 0; i < now.size() && i < points.size(); ++i) now[i].layer->restore(points[i], {0, 0});
+}
+
+// Quietly, as the old view left it: no quick messages, no sounds.
+void TrainerScene::resume(const Carried& c) {
+    if (!chrome()) return;
+    TrainerChrome& ch = *chrome();
+    restoreAfterRebuild(c.trainer, c.trails);
+    flight_.state.turnRate = c.turnRate;
+    ch.turnButtons->setRate(c.turnRate);
+    if (c.aircraftHidden) {
+        ch.showHideBtn->toggle();
+        onShowHideAirplane();
+    }
+    if (c.motion) {
+        motionSteeringOn = true;  // its listener starts with the others as the screen shows
+        ch.motionBtn->toggle();
+    }
+    if (c.flying) ch.flyBtn->tap();
+    if (c.test) toggleTestMode();
 }
 
 void TrainerScene::destroy() {
@@ -237,6 +305,9 @@ void TrainerScene::startListening(engine::Runtime& rt) {
             if (isLandscape(e.type)) s.deviceOrientation = e.type;
         }),
         trainerParts_);
+    if (motionSteeringOn)
+        accelListener_ =
+            rt.addAccelerometerListener(forThisView(&TrainerScene::steerByMotion), trainerParts_);
 }
 
 // The frame tick runs only while flying on the screen shown: a still trainer asks for no frames, and
@@ -373,13 +444,14 @@ void TrainerScene::flyStep(double milliseconds) {
     beforeStep_ = flight_.state;
     const flight::Step step = flight_.stepOver(milliseconds);
     flownMs_ += step.ms;
+    if (step.dx != 0 || step.dy != 0) lastTrack_ = {step.dx, step.dy};
     // Down the side view is positive y.
     p.airplane->moveBy(step.dx, step.dy, -step.climb);
     // The observers of the move may have left the screen; nothing more to do then.
     if (trainerParts_ != keep) return;
     if (showContrail && !p.airplane->isDragged)
         for (const Trail& t : trails()) t.layer->addPoint(t.follows->x, t.follows->y);
-    keepAircraftInView();
+    keepAircraftClear();
     // The turn comes after the move: each step flies the heading it began with.
     if (flight_.state.turnRate != 0) setHDGDelegate(p.airplane->HDG + step.turn);
     if (trainerParts_ != keep) return;
@@ -419,6 +491,8 @@ void TrainerScene::toggleTestMode() {
     if (isTestMode) {
         endTest(false);
         chrome()->enableTools(true);
+        // The aircraft glides home: the view follows it there, so that it is seen where it lands.
+        keepAircraftClear(FindCorrectAircraft::settledPosition(*p.airplane), kViewGlideMs);
         return;
     }
     FindCorrectAircraft::Options o;
@@ -503,6 +577,31 @@ bool TrainerScene::openWindPanel() {
 
 void TrainerScene::showTopBar(bool show) {
     if (chrome()) chrome()->showTopBar(show);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The view of the map window
+
+engine::Point TrainerScene::leadAhead() const {
+    const double len = std::hypot(lastTrack_.x, lastTrack_.y);
+    if (!isFlying || !(len > 0)) return {0, 0};
+    const engine::Point share = leadShare();
+    // Map y grows southwards, as the screen's does.
+    return {share.x * window_.width() * lastTrack_.x / len, share.y * window_.height() * lastTrack_.y / len};
+}
+
+void TrainerScene::keepAircraftClear(std::optional<engine::Point> plan, double ms) {
+    if (!trainerParts_ || !chrome()) return;
+    clearview::Request r;
+    r.bodies = aircraftBodies(plan);
+    r.covered = chrome()->coveredAreas();
+    r.lead = leadAhead();
+    r.scroll = viewRange(0);
+    // At the world's edge the view may show up to half a window beyond it, where that keeps the aircraft
+    // clear of the controls.
+    r.overscroll = viewRange(std::min(window_.width(), window_.height()) / 2);
+    const engine::Point d = clearview::solve(r);
+    if (d.x != 0 || d.y != 0) scrollView(d, ms);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -35,6 +35,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "UIComponents/ClearView.h"
+#include "UIComponents/InstrumentPanel.h"
 #include "UIComponents/TrainerChrome.h"
 #include "engine/Events.h"
 #include "engine/Runtime.h"
@@ -49,7 +51,6 @@ namespace app {
 class Airplane;
 class ContrailLayer;
 class HDGIndicator;
-class InstrumentPanel;
 class MapArea;
 
 // Where a trainer stands on the real screen, in content units: the panel at one side, the map window
@@ -58,6 +59,8 @@ struct TrainerWindow {
     VisibleScreen screen;
     double left = 0, right = 0, top = 0, bottom = 0;  // the map window
     double panelX = 0;                                // the panel's left edge
+    double panelWidth = 240;
+    PanelArrangement arrangement = PanelArrangement::Column;
     double width() const { return right - left; }
     double height() const { return bottom - top; }
 };
@@ -65,7 +68,13 @@ struct TrainerWindow {
 class TrainerScene : public engine::Scene, public std::enable_shared_from_this<TrainerScene> {
    public:
     // Limits every trainer shares.
-    static constexpr double panelWidth = 240;
+    static constexpr double panelWidth = 240;  // the small panel's; the big one is wider
+    // "Instruments: BIG" draws them two over one in a wider panel where that makes them at least this
+    // much larger and the map keeps at least half the width.
+    static constexpr double bigGain = 1.25;
+    // The narrowest map window a BIG panel leaves: the small panel's beside a 750-unit-wide screen, where
+    // the top bar's buttons stand in one row.
+    static constexpr double bigMinMapWidth = 510;
     static constexpr double startTAS = 120, minTAS = -300, maxTAS = 650;
     static constexpr double maxWindSpeed = 200;
     static constexpr double maxTurnRate = 2.5;
@@ -145,6 +154,18 @@ class TrainerScene : public engine::Scene, public std::enable_shared_from_this<T
     // Shows (animated) or hides the top menu bar; the tools beside the drop-down button glide with it.
     void showTopBar(bool show);
 
+    // --- the view of the map window ---
+    // Scrolls the least that shows the whole aircraft in the map window, clear of the controls over
+    // it and, while flying, with room ahead along its track; where its world's edge stops the view, a
+    // little of what lies beyond is shown rather than the aircraft under a control. `plan` is a place
+    // on the plan map the aircraft is about to take (a glide home); over `ms` when given.
+    void keepAircraftClear(std::optional<engine::Point> plan = std::nullopt, double ms = 0);
+    // The tools beside the stopwatch: back to the aircraft; the stations (and the aircraft with them
+    // where they fit).
+    virtual void recentre() = 0;
+    virtual void showStations() = 0;
+    static constexpr double kViewGlideMs = 400;
+
     // --- flight ---
     // One step of the flight loop (at most flight::kMaxStepMs): flies the aircraft along its heading at
     // the airspeed (and with the wind when it is on), up or down at the vertical speed, then turns it.
@@ -191,8 +212,24 @@ class TrainerScene : public engine::Scene, public std::enable_shared_from_this<T
     virtual std::vector<Trail> trails();
     // The aircraft's height in map units (only a trainer with a side view has one).
     virtual double aircraftHeight() const { return 0; }
-    // After every step of flight: keep the aircraft in view.
-    virtual void keepAircraftInView() = 0;
+    // What the view keeps whole: the aircraft's sprites as they are drawn, each with the part of the
+    // map window it stands in; with `plan`, the top-down sprite as it will stand there (map units).
+    virtual std::vector<clearview::Body> aircraftBodies(std::optional<engine::Point> plan) const = 0;
+    // How far the view can scroll from where it is drawn, and `beyond` more past its world's edges.
+    virtual clearview::Range viewRange(double beyond) const = 0;
+    // Scrolls the view by a displacement as seen on the screen (content units), over `ms` when given.
+    virtual void scrollView(engine::Point d, double ms) = 0;
+    // The room kept ahead of the aircraft while it flies, as a share of the window along each axis.
+    virtual engine::Point leadShare() const { return {0.25, 0.25}; }
+    // The view a new view opens with (the base has built everything); after a rebuild the one kept.
+    virtual void openView() {}
+    // The trainer's own view and places, carried over a rebuild of the view (a window resized): what
+    // the old view gives as it goes (after a test has ended and given back the user's places), and what
+    // the new one takes back, with the points of each trail (in trails() order). By default the trails
+    // come back where they were.
+    using TrailPoints = std::vector<std::vector<engine::Point>>;
+    virtual nlohmann::json keptOverRebuild() const { return nullptr; }
+    virtual void restoreAfterRebuild(const nlohmann::json& carried, const std::vector<TrailPoints>& trails);
     // The test: its options (the base fills in the view, the aircraft, the heading indicator, the map,
     // the window and the heading setter), what follows its start, and what follows its end (`leaving`
     // when the screen is being left rather than the test switched off).
@@ -268,11 +305,23 @@ class TrainerScene : public engine::Scene, public std::enable_shared_from_this<T
     void steerByMotion(const engine::AccelerometerEvent& e);
     void setWind(const Wind& w);
     void followAircraft();
+    engine::Point leadAhead() const;
     void endTest(bool leaving);
     void quickMessage(const std::string& text);
     void onKey(const std::string& key);
     void onEscape();
     nlohmann::json publishedState() const;
+
+    // What a rebuild of the view keeps: the modes, the turn, the eye, the trainer's places and view,
+    // the trails.
+    struct Carried {
+        bool flying = false, test = false, motion = false, aircraftHidden = false;
+        double turnRate = 0;
+        nlohmann::json trainer;
+        std::vector<TrailPoints> trails;
+    };
+    void carryOver();
+    void resume(const Carried& c);
 
     void startListening(engine::Runtime& rt);
     void updateFlightTick();
@@ -284,6 +333,8 @@ class TrainerScene : public engine::Scene, public std::enable_shared_from_this<T
     flight::FlightState beforeStep_;
     flight::FrameClock clock_;
     double flownMs_ = 0;
+    engine::Point lastTrack_;  // the last step's move, map units
+    std::optional<Carried> carried_;
     TrainerWindow window_;
     std::shared_ptr<TrainerParts> trainerParts_;
     CurrentView currentView_;
