@@ -12,12 +12,17 @@ struct Names {
     ExerciseId id;
     const char* key;
     const char* title;
+    int number;  // in start codes
 };
 constexpr Names kNames[] = {
-    {ExerciseId::VORRadial, "vorRadial", "Intercept and track a VOR radial"},
-    {ExerciseId::NDBInbound, "ndbInbound", "Track to an NDB in a crosswind"},
-    {ExerciseId::ILSApproach, "ilsApproach", "ILS approach to decision height"},
-    {ExerciseId::ReadingStreak, "readingStreak", "Instrument-reading streak"},
+    {ExerciseId::VORRadial, "vorRadial", "Intercept and track a VOR radial", 0},
+    {ExerciseId::NDBInbound, "ndbInbound", "Track to an NDB in a crosswind", 1},
+    {ExerciseId::ILSApproach, "ilsApproach", "ILS approach to decision height", 2},
+    {ExerciseId::ReadingStreak, "readingStreak", "Instrument-reading streak", 3},
+    {ExerciseId::Hold, "hold", "Hold at a VOR", 4},
+    {ExerciseId::DMEArc, "dmeArc", "Fly a DME arc", 5},
+    {ExerciseId::TimeDistance, "timeDistance", "Time and distance to a station", 6},
+    {ExerciseId::WhereAmI, "whereAmI", "Where am I?", 7},
 };
 }  // namespace
 
@@ -55,7 +60,21 @@ const std::vector<ExerciseId>& allExercises() {
     return all;
 }
 
-bool isFlown(ExerciseId id) { return id != ExerciseId::ReadingStreak; }
+bool isFlown(ExerciseId id) { return id != ExerciseId::ReadingStreak && id != ExerciseId::WhereAmI; }
+
+int exerciseNumber(ExerciseId id) {
+    for (const auto& n : kNames)
+        if (n.id == id) return n.number;
+    return -1;
+}
+
+std::optional<ExerciseId> exerciseFromNumber(int number) {
+    for (const auto& n : kNames)
+        if (n.number == number) return n.id;
+    return std::nullopt;
+}
+
+double radialOf(engine::Point p) { return fix360(engine::toDegrees(std::atan2(p.x, -p.y))); }
 
 std::optional<double> windCorrectionAngle(double course, double airspeed, const Wind& wind) {
     if (wind.speed == 0) return 0.0;

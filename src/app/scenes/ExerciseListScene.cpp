@@ -44,6 +44,23 @@ void drawIcon(engine::Group& g, ExerciseId id, double x, double y) {
         case ExerciseId::ReadingStreak:
             image("images/airplane.png", 40, 40, 45);
             break;
+        case ExerciseId::Hold:
+            image("images/VORSymbol.png", 18, 18)->x = x + 14;
+            image("images/airplane.png", 28, 28, 90)->x = x - 12;
+            break;
+        case ExerciseId::DMEArc:
+            image("images/compassRose.png", 50, 50);
+            image("images/airplane.png", 22, 22, 135)->y = y - 18;
+            break;
+        case ExerciseId::TimeDistance:
+            image("images/NDBSymbol.png", 26, 26)->y = y - 14;
+            image("images/airplane.png", 28, 28, 90)->y = y + 12;
+            break;
+        case ExerciseId::WhereAmI:
+            image("images/VORSymbol.png", 16, 16)->x = x - 16;
+            image("images/VORSymbol.png", 16, 16)->x = x + 16;
+            image("images/airplane.png", 22, 22)->y = y + 14;
+            break;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "UIComponents/buttons/TopBarMenuButton.h"
 #include "engine/Log.h"
 #include "exercises/Brief.h"
+#include "exercises/NavExercises.h"
 #include "globals.h"
 #include "random.h"
 #include "scenes/ILSScene.h"
@@ -133,6 +134,12 @@ std::string ExerciseTrainer<T>::taskLine() const {
             break;
         case ExerciseId::ReadingStreak:
             task = std::to_string(s.questions) + " aircraft to find";
+            break;
+        case ExerciseId::Hold:
+        case ExerciseId::DMEArc:
+        case ExerciseId::TimeDistance:
+        case ExerciseId::WhereAmI:
+            task = navExerciseTask(s);
             break;
     }
     return task;
