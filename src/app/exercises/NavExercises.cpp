@@ -130,8 +130,9 @@ Brief wingTipBrief(const ExerciseStart& s) {
         "Minutes to station, " + points(WingTipJudge::kMinutesPoints) + ": all of them within " +
             num(100 * WingTipJudge::kFullShare) + "%, none " + num(100 * WingTipJudge::kZeroShare) + "% off.",
         "Miles to station, " + points(WingTipJudge::kMilesPoints) + ": the same.",
-        "Station on the wing, " + points(WingTipJudge::kWingPoints) + ": all of them while it stays within " +
-            deg(WingTipJudge::kWingFull) + " of the wing, none from " + deg(WingTipJudge::kWingZero) + "."};
+        "Heading held, " + points(WingTipJudge::kHeadingPoints) +
+            ": the method takes the heading as held; all of them while it stays within " +
+            deg(WingTipJudge::kHeadingFull) + ", none from " + deg(WingTipJudge::kHeadingZero) + " off."};
     if (s.wind.speed > 0)
         b.wind = "Wind from " + courseText(s.wind.direction) + kDeg + " at " + num(s.wind.speed) +
                  " kt: the time is judged at the ground speed to the station.";

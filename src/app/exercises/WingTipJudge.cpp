@@ -33,19 +33,17 @@ WingTipEstimate WingTipJudge::truthAt(const FlightSample& s) const {
 
 void WingTipJudge::judge(const FlightSample& s) {
     const double rel = s.nav.relativeBearing;
-    if (!timingStart_) {
-        for (double wing : {90.0, 270.0})
-            if (std::fabs(angleDiff(rel, wing)) <= kOnWingDegrees) {
-                timingStart_ = s.t;
-                wing_ = wing;
-                startRadial_ = radialOf(s.position);
-                setPhase(s.t, Phase::Established);
-            }
+    if (!timingStart_ && (std::fabs(angleDiff(rel, 90)) <= kOnWingDegrees ||
+                          std::fabs(angleDiff(rel, 270)) <= kOnWingDegrees)) {
+        timingStart_ = s.t;
+        startRadial_ = radialOf(s.position);
+        startHeading_ = s.heading;
+        setPhase(s.t, Phase::Established);
     }
     if (timingStart_ && !timingEnd_) {
-        const double off = angleDiff(rel, wing_);
-        worstOffWing_ = std::fmax(worstOffWing_, std::fabs(off));
-        trace_.push_back({s.t - startTime(), std::fmax(-2 * kWingZero, std::fmin(2 * kWingZero, off))});
+        const double off = angleDiff(s.heading, startHeading_);
+        worstHeading_ = std::fmax(worstHeading_, std::fabs(off));
+        trace_.push_back({s.t - startTime(), std::fmax(-2 * kHeadingZero, std::fmin(2 * kHeadingZero, off))});
         if (std::fabs(angleDiff(radialOf(s.position), startRadial_)) >= attempt_.bearingChange) {
             timingEnd_ = s.t;
             truth_ = truthAt(s);
@@ -94,9 +92,9 @@ Result WingTipJudge::result() const {
     parts.push_back({"Miles to station",
                      answered ? pointsFor(kMilesPoints, answer_->miles, truth_->miles) : 0, kMilesPoints});
     parts.push_back(
-        {"Station on the wing",
-         answered && timingEnd_ ? linearPoints(kWingPoints, worstOffWing_, kWingFull, kWingZero) : 0,
-         kWingPoints});
+        {"Heading held",
+         answered && timingEnd_ ? linearPoints(kHeadingPoints, worstHeading_, kHeadingFull, kHeadingZero) : 0,
+         kHeadingPoints});
     if (answered) {
         figures.push_back({"minutesEntered", "Minutes entered", answer_->minutes, "min"});
         figures.push_back({"minutesTrue", "Minutes to station", truth_->minutes, "min"});
@@ -105,7 +103,8 @@ Result WingTipJudge::result() const {
     }
     if (const auto s = timedSeconds()) {
         figures.push_back({"timedSeconds", "Bearing change timed", *s, "s"});
-        figures.push_back({"worstOffWing", "Station off the wing, at most", worstOffWing_, "º"});
+        figures.push_back(
+            {"worstHeadingChange", "Heading changed while timing, at most", worstHeading_, "º"});
     }
     std::string verdict;
     if (firstBreak())
@@ -116,7 +115,7 @@ Result WingTipJudge::result() const {
 }
 
 std::vector<Trace> WingTipJudge::traces() const {
-    return {{"Station off the wing", "º", trace_, -kWingFull, kWingFull}};
+    return {{"Heading change while timing", "º", trace_, -kHeadingFull, kHeadingFull}};
 }
 
 std::optional<std::string> WingTipJudge::hint() const {

@@ -14,8 +14,8 @@
 // the wind leaves on that course.
 //
 // PASS: both entries within 20% of the true figures. Score: "Minutes to station" and "Miles to
-// station" (each all points within 10%, none from 50% off) and "Station on the wing" (the largest
-// angle the station strayed from the wing while timing: all points up to 5 degrees, none from 20).
+// station" (each all points within 10%, none from 50% off) and "Heading held" (the largest change of
+// heading while timing, which the method takes as none: all points up to 2 degrees, none from 10).
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,9 +42,9 @@ double groundSpeedOnCourse(double course, double airspeed, const Wind& wind);
 class WingTipJudge : public FlightJudge {
    public:
     static constexpr double kOnWingDegrees = 5;
-    static constexpr double kWingFull = 5, kWingZero = 20;
+    static constexpr double kHeadingFull = 2, kHeadingZero = 10;
     static constexpr double kFullShare = 0.10, kZeroShare = 0.50, kPassShare = 0.20;
-    static constexpr int kMinutesPoints = 40, kMilesPoints = 40, kWingPoints = 20;
+    static constexpr int kMinutesPoints = 40, kMilesPoints = 40, kHeadingPoints = 20;
     static constexpr double kAnswerLimit = 600;
 
     explicit WingTipJudge(const WingTipAttempt& attempt) : attempt_(attempt) {}
@@ -63,7 +63,8 @@ class WingTipJudge : public FlightJudge {
     std::optional<WingTipEstimate> methodEstimate() const;
     std::optional<WingTipEstimate> truth() const { return truth_; }
     std::optional<WingTipEstimate> answerGiven() const { return answer_; }
-    double worstOffWing() const { return worstOffWing_; }
+    // The largest change of heading from the timing's start, degrees.
+    double worstHeadingChange() const { return worstHeading_; }
 
    protected:
     void judge(const FlightSample& s) override;
@@ -73,7 +74,7 @@ class WingTipJudge : public FlightJudge {
 
     WingTipAttempt attempt_;
     std::optional<double> timingStart_, timingEnd_;
-    double startRadial_ = 0, wing_ = 90, worstOffWing_ = 0;
+    double startRadial_ = 0, startHeading_ = 0, worstHeading_ = 0;
     std::optional<WingTipEstimate> truth_, answer_;
     std::vector<engine::Point> trace_;
 };
