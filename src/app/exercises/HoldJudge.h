@@ -19,7 +19,7 @@
 // of a standard-rate turn's radius). The circuits: after the entry's return to the fix come two circuits,
 // each a turn the way of the hold, the outbound leg (from the roll-out to the start of the inbound turn), the
 // inbound turn and the inbound leg (from the roll-out within 10 degrees of the inbound heading to the
-// station). The inbound legs of the circuits are judged outside the last 0.3 NM before the station, where the
+// station). The inbound legs of the circuits are judged outside the last 0.75 NM before the station, where the
 // needle swings: PASS when the needle stays within three-quarter scale (7.5 degrees) and the heading
 // within 10 degrees of the inbound heading (the course plus the wind correction). The attempt is done
 // at the station at the end of the second circuit; it ends early if the aircraft is not at the
@@ -79,7 +79,7 @@ class HoldJudge : public FlightJudge {
     // standard-rate turn near the station passes abeam it at one radius, which is no passage).
     static constexpr double kFixNM = 0.5, kFixTurnShare = 0.75;
     static constexpr double kRearmNM = 1.0;     // the next passage counts once this far again
-    static constexpr double kConeNM = 0.3;      // the last part inbound, not judged
+    static constexpr double kConeNM = 0.75;  // the last part inbound, where the needle swings: not judged
     static constexpr double kSteadyRate = 0.5;  // degrees a second: below it the wings are level
     static constexpr double kSteadySeconds = 3;
     static constexpr int kCircuits = 2;

@@ -9,6 +9,7 @@
 #include "engine/Runtime.h"
 #include "exercises/Brief.h"
 #include "scenes/ExerciseFlow.h"
+#include "scenes/ExerciseListSets.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 
@@ -79,6 +80,12 @@ class ExerciseListScene : public engine::Scene {
             newExercisePage(view, "Exercises", [] { goToScreen(kMainMenuScene, engine::SceneEffect::PanelRight); });
         newBandButton(view, a, a.right, "progressBtn", "Progress", 120,
                       [] { goToScreen(kProgressScene, engine::SceneEffect::SlideFromRight); });
+        // Four exercises a page: the tracking ones, then holds, arcs and fixes.
+        const int set = std::min(shownSet(), setCount() - 1);
+        newBandButton(view, a, a.right - 130, "exerciseSetBtn", set == 0 ? "Page 2" : "Page 1", 100, [set] {
+            showSet(set == 0 ? 1 : 0);
+            engine::rt().scenes().reloadCurrent();
+        });
 
         // The level and the hints, on one row.
         double x = a.left;
@@ -110,9 +117,10 @@ class ExerciseListScene : public engine::Scene {
             note->name = "levelNote";
         }
 
-        const auto& all = allExercises();
+        const auto all = exercisesOfSet(set);
         const double top = y + ChoiceRow::kHeight + kChoiceRowGap;
-        const double rowH = (a.bottom - top - kRowGap * double(all.size() - 1)) / double(all.size());
+        const double rows = double(kExercisesPerSet);
+        const double rowH = (a.bottom - top - kRowGap * (rows - 1)) / rows;
         for (size_t i = 0; i < all.size(); ++i) makeRow(view, a, all[i], top + double(i) * (rowH + kRowGap), rowH);
     }
 

@@ -14,6 +14,7 @@
 #include "UIComponents/Navstation.h"
 #include "UIComponents/Viewport.h"
 #include "exercises/FlightSample.h"
+#include "scenes/NavExerciseScreens.h"
 #include "scenes/ExerciseTrainer.h"
 #include "scenes/LateralNavScene.h"
 #include "scenes/Scenes.h"
@@ -87,6 +88,10 @@ class ExerciseNavScene : public ExerciseTrainer<LateralNavScene> {
             case ExerciseId::NDBInbound:
                 p.nav1Display->setType("RMI");
                 p.nav2Display->setType("ADF");
+                break;
+            case ExerciseId::Hold:
+            case ExerciseId::DMEArc:
+                setUpNavExerciseInstruments(start(), *p.nav1Display, *p.nav2Display);
                 break;
             default:
                 p.nav1Display->setType("HSI");

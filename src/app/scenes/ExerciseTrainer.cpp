@@ -463,6 +463,8 @@ void ExerciseTrainer<T>::publishTrainerState(nlohmann::json& state) const {
                      {"phase", phaseTitle(a.judge().phase())},
                      {"briefOpen", briefOverlay_ != nullptr}};
     if (a.over) e["score"] = a.judge().result().score;
+    // Where the flown attempt stands: scripts time their turns by it.
+    if (a.last) e["stationNM"] = std::round(a.last->distance / kFeetPerNM * 100) / 100;
     state["exercise"] = std::move(e);
 }
 

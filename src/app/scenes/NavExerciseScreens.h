@@ -1,0 +1,13 @@
+#pragma once
+// What the screens of the hold, the DME arc and the wing-tip exercise add to the VOR/NDB trainer's
+// exercise screen: the instruments' faces and courses for each.
+#include "UIComponents/NavDisplay.h"
+#include "exercises/ExerciseStart.h"
+
+namespace app {
+
+// Hold: NAV1 an HSI and NAV2 a VOR face, both on the inbound course. DME arc: NAV1 an HSI on the
+// inbound course of the last radial (the way out of the arc), NAV2 an RMI for the radial flown.
+void setUpNavExerciseInstruments(const exercises::ExerciseStart& start, NavDisplay& nav1, NavDisplay& nav2);
+
+}  // namespace app
