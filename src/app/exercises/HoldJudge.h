@@ -15,19 +15,20 @@
 // teardrop heading it is a teardrop; near the outbound heading it is direct on the holding side and
 // parallel on the other side.
 //
-// A station passage is the nearest point to the station, within half a mile (and within three quarters
-// of a standard-rate turn's radius). The circuits: after the entry's return to the fix come two circuits,
-// each a turn the way of the hold, the outbound leg (from the roll-out to the start of the inbound turn), the
-// inbound turn and the inbound leg (from the roll-out within 10 degrees of the inbound heading to the
-// station). The inbound legs of the circuits are judged outside the last 0.75 NM before the station, where the
-// needle swings: PASS when the needle stays within three-quarter scale (7.5 degrees) and the heading
-// within 10 degrees of the inbound heading (the course plus the wind correction). The attempt is done
-// at the station at the end of the second circuit; it ends early if the aircraft is not at the
-// station within 5 minutes of the start, or finds no station passage for 6 minutes.
+// A station passage is the nearest point to the station, within half a mile (and within three
+// quarters of a standard-rate turn's radius). The circuits: after the entry's return to the fix come
+// two circuits, each a turn the way of the hold, the outbound leg (from the roll-out to the start of
+// the inbound turn), the inbound turn and the inbound leg (from the roll-out within 10 degrees of the
+// inbound heading to the station). The inbound legs of the circuits are judged outside the last
+// 0.75 NM before the station, where the needle swings: PASS when the needle stays within
+// three-quarter scale (7.5 degrees) and the heading within 10 degrees of the inbound heading (the
+// course plus the wind correction). The attempt is done at the station at the end of the second
+// circuit; it ends early if the aircraft is not at the station within 5 minutes of the start, or
+// finds no station passage for 6 minutes.
 //
 // Score: "Entry" (all points for a right entry, none otherwise), "Inbound track" (the mean needle
 // deviation on the judged inbound legs: all points up to 2 degrees, none at 7.5), "Inbound leg time"
-// (the second circuit's inbound leg against 1 minute: all points within 5 s, none 20 s off) and, in
+// (the last inbound leg timed against 1 minute: all points within 5 s, none 20 s off) and, in
 // the hard level, "Outbound heading" (the mean heading of the circuits' outbound legs against the
 // outbound course with three times the inbound wind correction the other way: all points within 3
 // degrees, none 15 off) and "Outbound time" (the second outbound leg against 1 minute less 1 s for
@@ -79,7 +80,7 @@ class HoldJudge : public FlightJudge {
     // standard-rate turn near the station passes abeam it at one radius, which is no passage).
     static constexpr double kFixNM = 0.5, kFixTurnShare = 0.75;
     static constexpr double kRearmNM = 1.0;     // the next passage counts once this far again
-    static constexpr double kConeNM = 0.75;  // the last part inbound, where the needle swings: not judged
+    static constexpr double kConeNM = 0.75;     // the last part inbound, where the needle swings: not judged
     static constexpr double kSteadyRate = 0.5;  // degrees a second: below it the wings are level
     static constexpr double kSteadySeconds = 3;
     static constexpr int kCircuits = 2;

@@ -324,12 +324,11 @@ Brief navExerciseBrief(const ExerciseStart& s) {
 std::string navExerciseTask(const ExerciseStart& s) {
     switch (s.exercise) {
         case ExerciseId::Hold:
-            return "Hold on the " + courseText(s.course + 180) + " radial, " +
-                   (s.rightTurns ? "right" : "left") + " turns";
+            return "Hold R-" + courseText(s.course + 180) + (s.rightTurns ? ", right" : ", left");
         case ExerciseId::DMEArc:
-            return num(s.arcNM) + " NM arc, " + courseText(s.course) + " to " + courseText(s.toRadial);
+            return num(s.arcNM) + " NM arc " + courseText(s.course) + " to " + courseText(s.toRadial);
         case ExerciseId::TimeDistance:
-            return "Minutes and miles to the NDB";
+            return "Time and distance";
         case ExerciseId::WhereAmI:
             return std::to_string(s.questions) + " places to find";
         default:
