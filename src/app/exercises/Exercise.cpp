@@ -70,8 +70,9 @@ int exerciseNumber(ExerciseId id) {
 }
 
 std::optional<ExerciseId> exerciseFromNumber(int number) {
-    for (const auto& n : kNames)
-        if (n.number == number) return n.id;
+    // Only the exercises this build offers.
+    for (ExerciseId id : allExercises())
+        if (exerciseNumber(id) == number) return id;
     return std::nullopt;
 }
 

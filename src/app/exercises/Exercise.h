@@ -34,7 +34,8 @@ const char* levelTitle(Level level);  // "Easy", "Hard"
 const std::vector<ExerciseId>& allExercises();
 // True for the exercises flown in a trainer (and judged from flight samples).
 bool isFlown(ExerciseId id);
-// The exercise's number in a start code (never changes once given out); nothing for none.
+// The exercise's number in a start code (never changes once given out), and back: only the
+// exercises of the list (nothing for a number of none).
 int exerciseNumber(ExerciseId id);
 std::optional<ExerciseId> exerciseFromNumber(int number);
 

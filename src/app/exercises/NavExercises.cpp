@@ -31,22 +31,19 @@ Brief holdBrief(const ExerciseStart& s) {
     Brief b;
     b.goal = "Hold at the station on the " + courseText(a.inboundCourse + 180) + " radial inbound, " + turns +
              " turns, 1-minute legs.";
-    b.use = {"NAV1 with the OBS set to the inbound course, " + courseText(a.inboundCourse) + ".",
-             "The heading indicator, the standard-rate turn buttons and the stopwatch for the legs.",
-             "The entry is decided by your heading over the station (the sector rule)."};
-    b.phases = {"Intercepting: to the station, then the entry, back to the station.",
-                "The entry by the heading at the station, less the inbound course, measured the way of the "
-                "hold: 290" +
-                    std::string(kDeg) + " through 0 to 110" + kDeg + " direct, 110" + kDeg + " to 180" +
-                    kDeg + " teardrop (outbound " + deg(HoldJudge::kTeardropOffset) +
-                    " off toward the holding side), 180" + kDeg + " to 290" + kDeg + " parallel. Within " +
-                    deg(HoldJudge::kEntryEdgeDegrees) + " of an edge either entry counts.",
+    b.use = {"NAV1 with the OBS on the inbound course, " + courseText(a.inboundCourse) + ".",
+             "The turn buttons at standard rate, and the stopwatch for the legs."};
+    b.phases = {"Intercepting: to the station, the entry, back to the station.",
+                "Entry by the heading over the station less the inbound course, the way of the hold: 290" +
+                    std::string(kDeg) + "-110" + kDeg + " direct, 110" + kDeg + "-180" + kDeg +
+                    " teardrop (" + deg(HoldJudge::kTeardropOffset) + " toward the holding side), 180" +
+                    kDeg + "-290" + kDeg + " parallel; within " + deg(HoldJudge::kEntryEdgeDegrees) +
+                    " of an edge, either.",
                 "Established: " + std::to_string(HoldJudge::kCircuits) +
-                    " circuits after the entry; each inbound leg is timed from the roll-out to the station.",
-                "Off course: the needle beyond three-quarter scale or the heading more than " +
-                    deg(HoldJudge::kHeadingTolerance) + " off the inbound heading, outside the last " +
-                    num(HoldJudge::kConeNM) + " NM.",
-                "Done: over the station after the second circuit."};
+                    " circuits, inbound legs timed from the roll-out; done over the station after the last.",
+                "Off course: the needle beyond three-quarter scale or the heading " +
+                    deg(HoldJudge::kHeadingTolerance) + " off inbound (not in the last " +
+                    num(HoldJudge::kConeNM) + " NM)."};
     b.tolerances = {"PASS: the inbound legs within three-quarter scale (" + deg(HoldJudge::kTolerance) +
                     ") and headings within " + deg(HoldJudge::kHeadingTolerance) + " of " +
                     courseText(plan.inboundHeading) + "."};

@@ -12,6 +12,7 @@
 #include "scenes/ExerciseListSets.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
+#include "scenes/StartCodeEntry.h"
 
 namespace app {
 
@@ -111,6 +112,7 @@ class ExerciseListScene : public engine::Scene {
         hints->y = y;
         view.insert(hints);
         x += hints->rowWidth() + 20;
+        x += addStartCodeButton(view, x, y) + 20;
         if (a.right - x > 150) {
             auto note = newPageText(view, "Easy: wind off. Hard: wind on, and its correction is judged.", x,
                                     y + 4, 12, page::kMuted, false, a.right - x);

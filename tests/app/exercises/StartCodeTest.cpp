@@ -14,9 +14,7 @@ const char* kLetters = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 
 TEST(StartCode, EveryStartComesBack) {
     std::mt19937 rng(7);
-    for (ExerciseId id :
-         {ExerciseId::VORRadial, ExerciseId::NDBInbound, ExerciseId::ILSApproach, ExerciseId::ReadingStreak,
-          ExerciseId::Hold, ExerciseId::DMEArc, ExerciseId::TimeDistance, ExerciseId::WhereAmI})
+    for (ExerciseId id : allExercises())
         for (Level level : {Level::Easy, Level::Hard})
             for (std::uint32_t seed :
                  {0u, 1u, 31u, 32u, 0x7FFFFFFFu, 0xFFFFFFFFu, std::uint32_t(rng()), std::uint32_t(rng())}) {
@@ -34,6 +32,10 @@ TEST(StartCode, EveryStartComesBack) {
     // Codes differ by the start: same seed, other level or exercise.
     EXPECT_NE(startCode({ExerciseId::Hold, Level::Easy, 5}), startCode({ExerciseId::Hold, Level::Hard, 5}));
     EXPECT_NE(startCode({ExerciseId::Hold, Level::Easy, 5}), startCode({ExerciseId::DMEArc, Level::Easy, 5}));
+    // An exercise this build does not list reads as unknown.
+    const auto withheld = parseStartCode(startCode({ExerciseId::WhereAmI, Level::Easy, 5}));
+    EXPECT_FALSE(withheld.start);
+    EXPECT_EQ(withheld.error, "This code names an exercise this Skelmir does not have");
 }
 
 TEST(StartCode, ReadsWhatPeopleType) {
