@@ -21,6 +21,8 @@ using namespace exercises;
 namespace {
 
 constexpr double kRowGap = 8, kIconBox = 56, kChoiceRowGap = 10;
+// The least height of a row before the list goes over to pages of four.
+constexpr double kMinRowHeight = 72;
 
 // A small drawing of what the exercise flies, centred at (x, y).
 void drawIcon(engine::Group& g, ExerciseId id, double x, double y) {
@@ -81,12 +83,15 @@ class ExerciseListScene : public engine::Scene {
             newExercisePage(view, "Exercises", [] { goToScreen(kMainMenuScene, engine::SceneEffect::PanelRight); });
         newBandButton(view, a, a.right, "progressBtn", "Progress", 120,
                       [] { goToScreen(kProgressScene, engine::SceneEffect::SlideFromRight); });
-        // Four exercises a page: the tracking ones, then holds, arcs and fixes.
-        const int set = std::min(shownSet(), setCount() - 1);
-        newBandButton(view, a, a.right - 130, "exerciseSetBtn", set == 0 ? "Page 2" : "Page 1", 100, [set] {
-            showSet(set == 0 ? 1 : 0);
-            engine::rt().scenes().reloadCurrent();
-        });
+        // Four exercises a page (the tracking ones, then holds and arcs), or all on one where they fit.
+        const double rowsTop = a.top + ChoiceRow::kHeight + kChoiceRowGap;
+        const bool onePage = (a.bottom - rowsTop + kRowGap) / (kMinRowHeight + kRowGap) >= double(allExercises().size());
+        const int set = onePage ? 0 : std::min(shownSet(), setCount() - 1);
+        if (!onePage)
+            newBandButton(view, a, a.right - 130, "exerciseSetBtn", set == 0 ? "Page 2" : "Page 1", 100, [set] {
+                showSet(set == 0 ? 1 : 0);
+                engine::rt().scenes().reloadCurrent();
+            });
 
         // The level and the hints, on one row.
         double x = a.left;
@@ -119,9 +124,9 @@ class ExerciseListScene : public engine::Scene {
             note->name = "levelNote";
         }
 
-        const auto all = exercisesOfSet(set);
+        const auto all = onePage ? allExercises() : exercisesOfSet(set);
         const double top = y + ChoiceRow::kHeight + kChoiceRowGap;
-        const double rows = double(kExercisesPerSet);
+        const double rows = onePage ? double(all.size()) : double(kExercisesPerSet);
         const double rowH = (a.bottom - top - kRowGap * (rows - 1)) / rows;
         for (size_t i = 0; i < all.size(); ++i) makeRow(view, a, all[i], top + double(i) * (rowH + kRowGap), rowH);
     }
