@@ -35,7 +35,8 @@ class ExerciseBriefScene : public engine::Scene {
                                      std::to_string(key.seed),
                                  a.left, a.top, 13, page::kMuted);
         which->name = "briefStart";
-        newPageText(view, "Start code " + startCodeOf(key), which->x + which->width() + 16, a.top, 13, page::kMuted)
+        newPageText(view, "Start code " + startCodeOf(key), which->x + which->width() + 16, a.top, 13,
+                    page::kMuted)
             ->name = "briefCode";
         const double cardTop = a.top + 22, cardBottom = a.bottom - kButtonRow;
         newCard(view, a.left, cardTop, a.width(), cardBottom - cardTop);

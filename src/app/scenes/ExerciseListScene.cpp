@@ -85,13 +85,15 @@ class ExerciseListScene : public engine::Scene {
                       [] { goToScreen(kProgressScene, engine::SceneEffect::SlideFromRight); });
         // Four exercises a page (the tracking ones, then holds and arcs), or all on one where they fit.
         const double rowsTop = a.top + ChoiceRow::kHeight + kChoiceRowGap;
-        const bool onePage = (a.bottom - rowsTop + kRowGap) / (kMinRowHeight + kRowGap) >= double(allExercises().size());
+        const bool onePage =
+            (a.bottom - rowsTop + kRowGap) / (kMinRowHeight + kRowGap) >= double(allExercises().size());
         const int set = onePage ? 0 : std::min(shownSet(), setCount() - 1);
         if (!onePage)
-            newBandButton(view, a, a.right - 130, "exerciseSetBtn", set == 0 ? "Page 2" : "Page 1", 100, [set] {
-                showSet(set == 0 ? 1 : 0);
-                engine::rt().scenes().reloadCurrent();
-            });
+            newBandButton(view, a, a.right - 130, "exerciseSetBtn", set == 0 ? "Page 2" : "Page 1", 100,
+                          [set] {
+                              showSet(set == 0 ? 1 : 0);
+                              engine::rt().scenes().reloadCurrent();
+                          });
 
         // The level and the hints, on one row.
         double x = a.left;

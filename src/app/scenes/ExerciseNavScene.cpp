@@ -14,9 +14,9 @@
 #include "UIComponents/Navstation.h"
 #include "UIComponents/Viewport.h"
 #include "exercises/FlightSample.h"
-#include "scenes/NavExerciseScreens.h"
 #include "scenes/ExerciseTrainer.h"
 #include "scenes/LateralNavScene.h"
+#include "scenes/NavExerciseScreens.h"
 #include "scenes/Scenes.h"
 
 namespace app {
