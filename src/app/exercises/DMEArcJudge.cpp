@@ -112,10 +112,10 @@ Result DMEArcJudge::result() const {
          leadOff_ ? linearPoints(kLeadOffPoints, std::fabs(*leadOff_), kLeadOffFull, kLeadOffZero) : 0,
          kLeadOffPoints});
     if (onArc) {
-        figures.push_back({"meanArcError", "Mean distance error", meanError(), "NM"});
+        figures.push_back({"meanArcError", "Mean distance error", meanError(), " NM"});
         figures.push_back({"withinHalfMile", "Within 0.5 NM", 100 * shareWithinGood(), "%"});
     }
-    if (leadOn_) figures.push_back({"leadOnError", "Off the arc at the roll-out", *leadOn_, "NM"});
+    if (leadOn_) figures.push_back({"leadOnError", "Off the arc at the roll-out", *leadOn_, " NM"});
     if (leadOff_) figures.push_back({"leadOffError", "Off the radial at the roll-out", *leadOff_, "º"});
     if (firstBreak())
         figures.push_back({"firstBreak", "Tolerance first broken", firstBreak()->t - startTime(), "s"});

@@ -55,9 +55,9 @@ std::optional<Level> levelFromKey(const std::string& key) {
 const char* levelTitle(Level level) { return level == Level::Hard ? "Hard" : "Easy"; }
 
 const std::vector<ExerciseId>& allExercises() {
-    static const std::vector<ExerciseId> all{ExerciseId::VORRadial,   ExerciseId::NDBInbound,
-                                             ExerciseId::ILSApproach, ExerciseId::ReadingStreak,
-                                             ExerciseId::Hold,        ExerciseId::DMEArc};
+    static const std::vector<ExerciseId> all{
+        ExerciseId::VORRadial, ExerciseId::NDBInbound, ExerciseId::ILSApproach, ExerciseId::ReadingStreak,
+        ExerciseId::Hold,      ExerciseId::DMEArc,     ExerciseId::TimeDistance};
     return all;
 }
 

@@ -91,7 +91,7 @@ Result WhereAmIJudge::result() const {
         {"longestStreak", "Longest streak", double(streak), ""},
     };
     if (answered) {
-        figures.push_back({"meanDistanceOff", "Mean distance off", meanOff, "NM"});
+        figures.push_back({"meanDistanceOff", "Mean distance off", meanOff, " NM"});
         figures.push_back({"meanAnswerTime", "Time per answer", meanTime, "s"});
     }
     const bool passed = r >= int(std::ceil(kPassShare * questions_ - 1e-9));

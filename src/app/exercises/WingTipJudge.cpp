@@ -96,10 +96,10 @@ Result WingTipJudge::result() const {
          answered && timingEnd_ ? linearPoints(kHeadingPoints, worstHeading_, kHeadingFull, kHeadingZero) : 0,
          kHeadingPoints});
     if (answered) {
-        figures.push_back({"minutesEntered", "Minutes entered", answer_->minutes, "min"});
-        figures.push_back({"minutesTrue", "Minutes to station", truth_->minutes, "min"});
-        figures.push_back({"milesEntered", "Miles entered", answer_->miles, "NM"});
-        figures.push_back({"milesTrue", "Miles to station", truth_->miles, "NM"});
+        figures.push_back({"minutesEntered", "Minutes entered", answer_->minutes, " min"});
+        figures.push_back({"minutesTrue", "Minutes to station", truth_->minutes, " min"});
+        figures.push_back({"milesEntered", "Miles entered", answer_->miles, " NM"});
+        figures.push_back({"milesTrue", "Miles to station", truth_->miles, " NM"});
     }
     if (const auto s = timedSeconds()) {
         figures.push_back({"timedSeconds", "Bearing change timed", *s, "s"});

@@ -305,6 +305,13 @@ void ExerciseTrainer<T>::refreshHud() {
 }
 
 template <class T>
+void ExerciseTrainer<T>::judgeTold() {
+    if (!attempt_ || attempt_->over) return;
+    refreshHud();
+    if (attempt_->flight && attempt_->flight->done()) finish(false);
+}
+
+template <class T>
 void ExerciseTrainer<T>::stopAttempt() {
     if (attempt_ && attempt_->begun && !attempt_->over) finish(false);
 }

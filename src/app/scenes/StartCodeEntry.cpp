@@ -8,6 +8,7 @@
 #include "UIComponents/DisplayQuickMessage.h"
 #include "UIComponents/ExercisePage.h"
 #include "UIComponents/FullScreenOverlay.h"
+#include "UIComponents/KeyGrid.h"
 #include "engine/Runtime.h"
 #include "scenes/ExerciseFlow.h"
 
@@ -122,26 +123,18 @@ void openStartCodeEntry(engine::Group& view, std::function<void(const StartRef&)
 
     const double padX = x + (w - padW) / 2 + kKey / 2, padY = y + kCardPad + 104 + kKey / 2;
     std::weak_ptr<Entry> weak = e;
-    for (int i = 0; i < keys; ++i) {
-        const double kx = padX + (i % columns) * (kKey + kKeyGap),
-                     ky = padY + (i / columns) * (kKey + kKeyGap);
-        if (i < 32) {
-            const char c = kLetters[i];
-            newPageButton(
-                *group, kx, ky, std::string("codeKey_") + c, std::string(1, c), kKey, true,
-                [weak, c] {
-                    if (auto en = weak.lock()) type(*en, c);
-                },
-                kKey);
-        } else {
-            newPageButton(
-                *group, kx, ky, "codeKeyBack", "\xE2\x8C\xAB", kKey, true,
-                [weak] {
-                    if (auto en = weak.lock()) erase(*en);
-                },
-                kKey);
-        }
-    }
+    std::vector<KeyGridKey> pad;
+    for (int i = 0; i < 32; ++i)
+        pad.push_back({std::string("codeKey_") + kLetters[i], std::string(1, kLetters[i])});
+    pad.push_back({"codeKeyBack", "\xE2\x8C\xAB"});
+    newKeyGrid(*group, pad, padX, padY, columns, kKey, kKeyGap, [weak](size_t i) {
+        auto en = weak.lock();
+        if (!en) return;
+        if (i < 32)
+            type(*en, kLetters[i]);
+        else
+            erase(*en);
+    });
     const double by = y + h - kCardPad - 23;
     e->open = newPageButton(*group, x + w - kCardPad - 70, by, "codeOpenBtn", "Open", 140, false, [weak] {
         if (auto en = weak.lock()) submit(en);
