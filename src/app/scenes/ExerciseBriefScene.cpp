@@ -6,6 +6,7 @@
 #include "engine/Runtime.h"
 #include "exercises/Brief.h"
 #include "scenes/ExerciseFlow.h"
+#include "scenes/NavExerciseScreens.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 #include "scenes/StartCodeEntry.h"
@@ -46,6 +47,7 @@ class ExerciseBriefScene : public engine::Scene {
         view.insert(panel);
         newPageButton(view, a.right - 90, a.bottom - kButtonRow / 2 + 4, "briefStartBtn",
                       isFlown(key.exercise) ? "Fly it" : "Start", 180, false, [key] { openFlight(key); });
+        addLessonButton(view, key.exercise, a.right - 90 - 90 - 16 - 65, a.bottom - kButtonRow / 2 + 4);
     }
 
     void show(engine::ScenePhase phase) override {

@@ -156,4 +156,26 @@ void openEstimatePad(engine::Group& view, std::function<void(double, double)> on
     refresh(*e);
 }
 
+const char* lessonPage(exercises::ExerciseId id) {
+    switch (id) {
+        case exercises::ExerciseId::Hold:
+            return "content/HoldLesson.html";
+        case exercises::ExerciseId::DMEArc:
+            return "content/ArcLesson.html";
+        case exercises::ExerciseId::TimeDistance:
+            return "content/WingTipLesson.html";
+        default:
+            return nullptr;
+    }
+}
+
+void addLessonButton(engine::Group& view, exercises::ExerciseId id, double x, double y) {
+    const char* page = lessonPage(id);
+    if (!page) return;
+    const std::string title = std::string("Lesson: ") + exercises::exerciseTitle(id);
+    newPageButton(view, x, y, "lessonBtn", "Lesson", 130, true, [title, page] {
+        goToScreen(kWebViewScene, engine::SceneEffect::SlideFromBottom, {{"title", title}, {"url", page}});
+    });
+}
+
 }  // namespace app

@@ -22,4 +22,9 @@ namespace app {
 void addEstimateButton(engine::Group& view, double x, double y, std::function<void(double, double)> onEnter);
 void openEstimatePad(engine::Group& view, std::function<void(double, double)> onEnter);
 
+// The exercise's lesson page (what it trains, the rule, a drawing) among the local pages, or nullptr;
+// "Lesson" on the brief opens it in the web view, centred at (x, y).
+const char* lessonPage(exercises::ExerciseId id);
+void addLessonButton(engine::Group& view, exercises::ExerciseId id, double x, double y);
+
 }  // namespace app
