@@ -100,9 +100,8 @@ class ExerciseNavScene : public ExerciseTrainer<LateralNavScene> {
                     const TrainerWindow& w = window();
                     // Under the tools at the window's top left, clear of the labels and the throttle.
                     addEstimateButton(*view, w.left + 80, w.top + 105,
-                                      forThisView<ExerciseNavScene>([](ExerciseNavScene& s, double m, double n) {
-                                          s.enterEstimate(m, n);
-                                      }));
+                                      forThisView<ExerciseNavScene>([](ExerciseNavScene& s, double m,
+                                                                       double n) { s.enterEstimate(m, n); }));
                 }
                 break;
             default:
