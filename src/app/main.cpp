@@ -14,6 +14,7 @@
 #include "scenes/ExerciseFlow.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
+#include "scenes/StartCodeEntry.h"
 #include "screenshot.h"
 
 namespace app {
@@ -108,7 +109,8 @@ void start(engine::Runtime& runtime) {
     }
     installScreenshotKey(runtime);
     installRelayoutOnResize(runtime);
-    runtime.scenes().gotoScene(kMainMenuScene);
+    // A link to an exercise's start (the browser's address) opens its brief; otherwise the menu.
+    if (!openStartOfLink(p ? p->launchQuery() : std::string())) runtime.scenes().gotoScene(kMainMenuScene);
 }
 
 }  // namespace app

@@ -74,6 +74,9 @@ class Platform {
     // Hands an address to the system browser. False when it was refused or no browser could be
     // started, so that the caller can say so instead of claiming that the page opened.
     virtual bool openURL(const std::string& url) = 0;
+    // The query of the address the app was opened from ("?start=K7Q-2M9-XD4"): the browser's page
+    // address; empty where there is none.
+    virtual std::string launchQuery() const { return {}; }
     virtual void requestExit() = 0;
 
     // System UI and behaviour; each may do nothing where it has no meaning.

@@ -22,7 +22,7 @@ int usage(const char* why) {
     std::fprintf(
         stderr,
         "skelmir-driver: %s\nusage: skelmir-driver [--documents DIR] [--platform desktop|android|ios] "
-        "[--window WxH] [--os-version V] [--seed N] [--script FILE]\n",
+        "[--window WxH] [--os-version V] [--query ?A=B] [--seed N] [--script FILE]\n",
         why);
     return 2;
 }
@@ -72,6 +72,10 @@ int main(int argc, char** argv) {
             const char* v = value("--os-version");
             if (!v) return usage("--os-version needs a value");
             options.osVersion = v;
+        } else if (a == "--query") {
+            const char* v = value("--query");
+            if (!v) return usage("--query needs the address's query");
+            options.launchQuery = v;
         } else if (a == "--window") {
             const char* v = value("--window");
             int w = 0, h = 0;

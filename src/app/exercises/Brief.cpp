@@ -4,6 +4,7 @@
 
 #include "exercises/ILSApproachJudge.h"
 #include "exercises/NDBInboundJudge.h"
+#include "exercises/NavExercises.h"
 #include "exercises/ReadingStreakJudge.h"
 #include "exercises/VORRadialJudge.h"
 #include "globals.h"
@@ -186,9 +187,15 @@ Brief briefFor(const ExerciseStart& s) {
         case ExerciseId::ReadingStreak:
             b = drillBrief(s);
             break;
+        case ExerciseId::Hold:
+        case ExerciseId::DMEArc:
+        case ExerciseId::TimeDistance:
+        case ExerciseId::WhereAmI:
+            b = navExerciseBrief(s);
+            break;
     }
     b.title = std::string(exerciseTitle(s.exercise)) + " (" + levelTitle(s.level) + ")";
-    if (isFlown(s.exercise)) b.wind = windText(s);
+    if (isFlown(s.exercise) && b.wind.empty()) b.wind = windText(s);
     return b;
 }
 
@@ -202,6 +209,11 @@ std::string listGoal(ExerciseId id) {
             return "Fly the localizer and the glide slope to decision height.";
         case ExerciseId::ReadingStreak:
             return "Read the instruments and find the aircraft, ten in a row.";
+        case ExerciseId::Hold:
+        case ExerciseId::DMEArc:
+        case ExerciseId::TimeDistance:
+        case ExerciseId::WhereAmI:
+            return navExerciseGoal(id);
     }
     return "";
 }

@@ -12,12 +12,17 @@ struct Names {
     ExerciseId id;
     const char* key;
     const char* title;
+    int number;  // in start codes
 };
 constexpr Names kNames[] = {
-    {ExerciseId::VORRadial, "vorRadial", "Intercept and track a VOR radial"},
-    {ExerciseId::NDBInbound, "ndbInbound", "Track to an NDB in a crosswind"},
-    {ExerciseId::ILSApproach, "ilsApproach", "ILS approach to decision height"},
-    {ExerciseId::ReadingStreak, "readingStreak", "Instrument-reading streak"},
+    {ExerciseId::VORRadial, "vorRadial", "Intercept and track a VOR radial", 0},
+    {ExerciseId::NDBInbound, "ndbInbound", "Track to an NDB in a crosswind", 1},
+    {ExerciseId::ILSApproach, "ilsApproach", "ILS approach to decision height", 2},
+    {ExerciseId::ReadingStreak, "readingStreak", "Instrument-reading streak", 3},
+    {ExerciseId::Hold, "hold", "Hold at a VOR", 4},
+    {ExerciseId::DMEArc, "dmeArc", "Fly a DME arc", 5},
+    {ExerciseId::TimeDistance, "timeDistance", "Time and distance to a station", 6},
+    {ExerciseId::WhereAmI, "whereAmI", "Where am I?", 7},
 };
 }  // namespace
 
@@ -50,12 +55,28 @@ std::optional<Level> levelFromKey(const std::string& key) {
 const char* levelTitle(Level level) { return level == Level::Hard ? "Hard" : "Easy"; }
 
 const std::vector<ExerciseId>& allExercises() {
-    static const std::vector<ExerciseId> all{ExerciseId::VORRadial, ExerciseId::NDBInbound,
-                                             ExerciseId::ILSApproach, ExerciseId::ReadingStreak};
+    static const std::vector<ExerciseId> all{
+        ExerciseId::VORRadial, ExerciseId::NDBInbound, ExerciseId::ILSApproach, ExerciseId::ReadingStreak,
+        ExerciseId::Hold,      ExerciseId::DMEArc,     ExerciseId::TimeDistance};
     return all;
 }
 
-bool isFlown(ExerciseId id) { return id != ExerciseId::ReadingStreak; }
+bool isFlown(ExerciseId id) { return id != ExerciseId::ReadingStreak && id != ExerciseId::WhereAmI; }
+
+int exerciseNumber(ExerciseId id) {
+    for (const auto& n : kNames)
+        if (n.id == id) return n.number;
+    return -1;
+}
+
+std::optional<ExerciseId> exerciseFromNumber(int number) {
+    // Only the exercises this build offers.
+    for (ExerciseId id : allExercises())
+        if (exerciseNumber(id) == number) return id;
+    return std::nullopt;
+}
+
+double radialOf(engine::Point p) { return fix360(engine::toDegrees(std::atan2(p.x, -p.y))); }
 
 std::optional<double> windCorrectionAngle(double course, double airspeed, const Wind& wind) {
     if (wind.speed == 0) return 0.0;

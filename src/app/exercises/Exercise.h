@@ -5,9 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/Geometry.h"
+
 namespace app::exercises {
 
-enum class ExerciseId { VORRadial, NDBInbound, ILSApproach, ReadingStreak };
+enum class ExerciseId {
+    VORRadial,
+    NDBInbound,
+    ILSApproach,
+    ReadingStreak,
+    Hold,
+    DMEArc,
+    TimeDistance,
+    WhereAmI,
+};
 // Easy: wind off. Hard: wind on, and its correction is judged.
 enum class Level { Easy, Hard };
 
@@ -23,6 +34,10 @@ const char* levelTitle(Level level);  // "Easy", "Hard"
 const std::vector<ExerciseId>& allExercises();
 // True for the exercises flown in a trainer (and judged from flight samples).
 bool isFlown(ExerciseId id);
+// The exercise's number in a start code (never changes once given out), and back: only the
+// exercises of the list (nothing for a number of none).
+int exerciseNumber(ExerciseId id);
+std::optional<ExerciseId> exerciseFromNumber(int number);
 
 inline constexpr double kFeetPerNM = 6076.1155;
 inline constexpr double kKnotsToFeetPerSecond = 1.68781;
@@ -36,6 +51,9 @@ struct Wind {
 // The heading correction into the wind that makes the aircraft track `course` at `airspeed`:
 // positive to the right of the course. Nothing when the crosswind is stronger than the airspeed.
 std::optional<double> windCorrectionAngle(double course, double airspeed, const Wind& wind);
+
+// The radial (bearing from the station at the frame's origin) of a point, exact, 0..360.
+double radialOf(engine::Point fromStation);
 
 // The signed difference a - b brought into -180..180.
 double angleDiff(double a, double b);

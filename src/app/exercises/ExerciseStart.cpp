@@ -4,6 +4,7 @@
 
 #include "exercises/ILSApproachJudge.h"
 #include "exercises/NDBInboundJudge.h"
+#include "exercises/NavExercises.h"
 #include "exercises/ReadingStreakJudge.h"
 #include "exercises/VORRadialJudge.h"
 #include "globals.h"
@@ -131,10 +132,17 @@ ExerciseStart generateStart(ExerciseId exercise, Level level, std::uint32_t seed
         case ExerciseId::ReadingStreak:
             s.questions = ReadingStreakJudge::kQuestions;
             break;
+        case ExerciseId::Hold:
+        case ExerciseId::DMEArc:
+        case ExerciseId::TimeDistance:
+        case ExerciseId::WhereAmI:
+            navExerciseStart(s, rng, options.airspeed);
+            break;
     }
     if (isFlown(exercise)) {
         s.windCorrection = windCorrectionAngle(s.course, s.aircraft.airspeed, s.wind).value_or(0);
-        if (exercise != ExerciseId::ILSApproach) s.timeLimit = s.parSeconds + kTimeLimitAfterPar;
+        if (exercise == ExerciseId::VORRadial || exercise == ExerciseId::NDBInbound)
+            s.timeLimit = s.parSeconds + kTimeLimitAfterPar;
     }
     return s;
 }
@@ -153,7 +161,12 @@ std::unique_ptr<FlightJudge> makeFlightJudge(const ExerciseStart& s) {
             return std::make_unique<ILSApproachJudge>(ILSApproachSetup{
                 {0, 0}, l.GSAntennaHeight, l.course, l.gateDistance, l.decisionHeight, l.timeLimit});
         }
+        case ExerciseId::Hold:
+        case ExerciseId::DMEArc:
+        case ExerciseId::TimeDistance:
+            return navExerciseJudge(s);
         case ExerciseId::ReadingStreak:
+        case ExerciseId::WhereAmI:
             break;
     }
     return nullptr;
@@ -176,6 +189,11 @@ std::vector<engine::Point> idealTrack(const ExerciseStart& s) {
             const double start = std::hypot(s.aircraft.position.x, s.aircraft.position.y);
             return {along({0, 0}, s.course + 180, start), {0, 0}};
         }
+        case ExerciseId::Hold:
+        case ExerciseId::DMEArc:
+        case ExerciseId::TimeDistance:
+        case ExerciseId::WhereAmI:
+            return navExerciseIdealTrack(s);
         case ExerciseId::ReadingStreak:
             break;
     }

@@ -56,7 +56,14 @@ struct ExerciseStart {
     double parSeconds = 0;         // the time to establish that earns every point
     double timeLimit = 0;          // seconds
     std::optional<ILSLayout> ils;  // approaches
-    int questions = 0;             // the reading drill
+    int questions = 0;             // the reading drill, where am I
+    // The hold (course: the inbound course), the DME arc (course: the first radial), the wing-tip.
+    bool rightTurns = true;
+    double arcNM = 0, toRadial = 0;
+    bool clockwise = true;
+    double bearingChange = 0;
+    // Where am I: the aircraft's place and heading for each question, feet.
+    std::vector<AircraftStart> places;
 };
 
 struct StartOptions {

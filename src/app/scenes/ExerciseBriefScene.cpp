@@ -6,8 +6,10 @@
 #include "engine/Runtime.h"
 #include "exercises/Brief.h"
 #include "scenes/ExerciseFlow.h"
+#include "scenes/NavExerciseScreens.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
+#include "scenes/StartCodeEntry.h"
 
 namespace app {
 
@@ -33,6 +35,9 @@ class ExerciseBriefScene : public engine::Scene {
             view, std::string(levelTitle(key.level)) + " level \xC2\xB7 start " + std::to_string(key.seed),
             a.left, a.top, 13, page::kMuted);
         which->name = "briefStart";
+        newPageText(view, "Start code " + startCodeOf(key), which->x + which->width() + 16, a.top, 13,
+                    page::kMuted)
+            ->name = "briefCode";
         const double cardTop = a.top + 22, cardBottom = a.bottom - kButtonRow;
         newCard(view, a.left, cardTop, a.width(), cardBottom - cardTop);
         auto panel = BriefPanel::create(brief, a.width() - 2 * kPad, cardBottom - cardTop - 2 * kPad + 4);
@@ -41,6 +46,7 @@ class ExerciseBriefScene : public engine::Scene {
         view.insert(panel);
         newPageButton(view, a.right - 90, a.bottom - kButtonRow / 2 + 4, "briefStartBtn",
                       isFlown(key.exercise) ? "Fly it" : "Start", 180, false, [key] { openFlight(key); });
+        addLessonButton(view, key.exercise, a.right - 90 - 90 - 16 - 65, a.bottom - kButtonRow / 2 + 4);
     }
 
     void show(engine::ScenePhase phase) override {

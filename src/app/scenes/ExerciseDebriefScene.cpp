@@ -13,6 +13,7 @@
 #include "scenes/ExerciseFlow.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
+#include "scenes/StartCodeEntry.h"
 
 namespace app {
 
@@ -43,11 +44,11 @@ class ExerciseDebriefScene : public engine::Scene {
         }
         const Result& r = f->result;
         double y = a.top;
-        auto which =
-            newPageText(view,
-                        std::string(exerciseTitle(f->key.exercise)) + " \xC2\xB7 " +
-                            levelTitle(f->key.level) + " \xC2\xB7 start " + std::to_string(f->key.seed),
-                        a.left, y, 15, page::kInk, true, a.width());
+        auto which = newPageText(view,
+                                 std::string(exerciseTitle(f->key.exercise)) + " \xC2\xB7 " +
+                                     levelTitle(f->key.level) + " \xC2\xB7 start " +
+                                     std::to_string(f->key.seed) + " \xC2\xB7 code " + startCodeOf(f->key),
+                                 a.left, y, 15, page::kInk, true, a.width());
         which->name = "debriefStart";
         y += which->height() + 4;
 

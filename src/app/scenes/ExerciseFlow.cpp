@@ -8,6 +8,7 @@
 #include "engine/Runtime.h"
 #include "globals.h"
 #include "random.h"
+#include "scenes/ExerciseListSets.h"
 #include "scenes/ILSScene.h"
 #include "scenes/SceneKit.h"
 #include "scenes/TrainerScene.h"
@@ -139,11 +140,13 @@ void openAttempt(const AttemptKey& key) {
 }
 
 void openBrief(const AttemptKey& key) {
+    showSet(setOf(key.exercise));
     goToScreen(kExerciseBriefScene, engine::SceneEffect::SlideFromRight, paramsOf(key));
 }
 
 void openFlight(AttemptKey key) {
     key.serial = ++g_serial;
+    showSet(setOf(key.exercise));
     goToScreen(flightScreenFor(key.exercise), engine::SceneEffect::SlideFromRight, paramsOf(key));
 }
 

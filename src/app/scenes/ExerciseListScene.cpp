@@ -9,8 +9,10 @@
 #include "engine/Runtime.h"
 #include "exercises/Brief.h"
 #include "scenes/ExerciseFlow.h"
+#include "scenes/ExerciseListSets.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
+#include "scenes/StartCodeEntry.h"
 
 namespace app {
 
@@ -19,6 +21,8 @@ using namespace exercises;
 namespace {
 
 constexpr double kRowGap = 8, kIconBox = 56, kChoiceRowGap = 10;
+// The least height of a row before the list goes over to pages of four.
+constexpr double kMinRowHeight = 72;
 
 // A small drawing of what the exercise flies, centred at (x, y).
 void drawIcon(engine::Group& g, ExerciseId id, double x, double y) {
@@ -44,6 +48,23 @@ void drawIcon(engine::Group& g, ExerciseId id, double x, double y) {
         case ExerciseId::ReadingStreak:
             image("images/airplane.png", 40, 40, 45);
             break;
+        case ExerciseId::Hold:
+            image("images/VORSymbol.png", 18, 18)->x = x + 14;
+            image("images/airplane.png", 28, 28, 90)->x = x - 12;
+            break;
+        case ExerciseId::DMEArc:
+            image("images/compassRose.png", 50, 50);
+            image("images/airplane.png", 22, 22, 135)->y = y - 18;
+            break;
+        case ExerciseId::TimeDistance:
+            image("images/NDBSymbol.png", 26, 26)->y = y - 14;
+            image("images/airplane.png", 28, 28, 90)->y = y + 12;
+            break;
+        case ExerciseId::WhereAmI:
+            image("images/VORSymbol.png", 16, 16)->x = x - 16;
+            image("images/VORSymbol.png", 16, 16)->x = x + 16;
+            image("images/airplane.png", 22, 22)->y = y + 14;
+            break;
     }
 }
 
@@ -63,6 +84,17 @@ class ExerciseListScene : public engine::Scene {
             view, "Exercises", [] { goToScreen(kMainMenuScene, engine::SceneEffect::PanelRight); });
         newBandButton(view, a, a.right, "progressBtn", "Progress", 120,
                       [] { goToScreen(kProgressScene, engine::SceneEffect::SlideFromRight); });
+        // Four exercises a page (the tracking ones, then holds and arcs), or all on one where they fit.
+        const double rowsTop = a.top + ChoiceRow::kHeight + kChoiceRowGap;
+        const bool onePage =
+            (a.bottom - rowsTop + kRowGap) / (kMinRowHeight + kRowGap) >= double(allExercises().size());
+        const int set = onePage ? 0 : std::min(shownSet(), setCount() - 1);
+        if (!onePage)
+            newBandButton(view, a, a.right - 130, "exerciseSetBtn", set == 0 ? "Page 2" : "Page 1", 100,
+                          [set] {
+                              showSet(set == 0 ? 1 : 0);
+                              engine::rt().scenes().reloadCurrent();
+                          });
 
         // The level and the hints, on one row.
         double x = a.left;
@@ -88,15 +120,17 @@ class ExerciseListScene : public engine::Scene {
         hints->y = y;
         view.insert(hints);
         x += hints->rowWidth() + 20;
+        x += addStartCodeButton(view, x, y) + 20;
         if (a.right - x > 150) {
             auto note = newPageText(view, "Easy: wind off. Hard: wind on, and its correction is judged.", x,
                                     y + 4, 12, page::kMuted, false, a.right - x);
             note->name = "levelNote";
         }
 
-        const auto& all = allExercises();
+        const auto all = onePage ? allExercises() : exercisesOfSet(set);
         const double top = y + ChoiceRow::kHeight + kChoiceRowGap;
-        const double rowH = (a.bottom - top - kRowGap * double(all.size() - 1)) / double(all.size());
+        const double rows = onePage ? double(all.size()) : double(kExercisesPerSet);
+        const double rowH = (a.bottom - top - kRowGap * (rows - 1)) / rows;
         for (size_t i = 0; i < all.size(); ++i)
             makeRow(view, a, all[i], top + double(i) * (rowH + kRowGap), rowH);
     }

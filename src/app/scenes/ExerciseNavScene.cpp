@@ -14,8 +14,10 @@
 #include "UIComponents/Navstation.h"
 #include "UIComponents/Viewport.h"
 #include "exercises/FlightSample.h"
+#include "exercises/WingTipJudge.h"
 #include "scenes/ExerciseTrainer.h"
 #include "scenes/LateralNavScene.h"
+#include "scenes/NavExerciseScreens.h"
 #include "scenes/Scenes.h"
 
 namespace app {
@@ -90,6 +92,20 @@ class ExerciseNavScene : public ExerciseTrainer<LateralNavScene> {
                 p.nav1Display->setType("RMI");
                 p.nav2Display->setType("ADF");
                 break;
+            case ExerciseId::Hold:
+            case ExerciseId::DMEArc:
+                setUpNavExerciseInstruments(start(), *p.nav1Display, *p.nav2Display);
+                break;
+            case ExerciseId::TimeDistance:
+                setUpNavExerciseInstruments(start(), *p.nav1Display, *p.nav2Display);
+                if (auto view = p.view.lock()) {
+                    const TrainerWindow& w = window();
+                    // Under the tools at the window's top left, clear of the labels and the throttle.
+                    addEstimateButton(*view, w.left + 80, w.top + 105,
+                                      forThisView<ExerciseNavScene>([](ExerciseNavScene& s, double m,
+                                                                       double n) { s.enterEstimate(m, n); }));
+                }
+                break;
             default:
                 p.nav1Display->setType("HSI");
                 p.nav2Display->setType("RMI");
@@ -108,6 +124,14 @@ class ExerciseNavScene : public ExerciseTrainer<LateralNavScene> {
     }
 
    private:
+    // The wing-tip exercise's estimate, entered during the attempt.
+    void enterEstimate(double minutes, double miles) {
+        auto* judge = dynamic_cast<WingTipJudge*>(flightJudge());
+        if (!judge || !attemptBegun() || attemptOver()) return;
+        judge->answer(attemptTime(), minutes, miles);
+        judgeTold();
+    }
+
     engine::Point origin_;  // map point of the exercise frame's origin: the station
 };
 

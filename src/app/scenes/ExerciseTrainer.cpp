@@ -14,6 +14,7 @@
 #include "UIComponents/buttons/TopBarMenuButton.h"
 #include "engine/Log.h"
 #include "exercises/Brief.h"
+#include "exercises/NavExercises.h"
 #include "globals.h"
 #include "random.h"
 #include "scenes/ILSScene.h"
@@ -133,6 +134,12 @@ std::string ExerciseTrainer<T>::taskLine() const {
             break;
         case ExerciseId::ReadingStreak:
             task = std::to_string(s.questions) + " aircraft to find";
+            break;
+        case ExerciseId::Hold:
+        case ExerciseId::DMEArc:
+        case ExerciseId::TimeDistance:
+        case ExerciseId::WhereAmI:
+            task = navExerciseTask(s);
             break;
     }
     return task;
@@ -300,6 +307,13 @@ void ExerciseTrainer<T>::refreshHud() {
 }
 
 template <class T>
+void ExerciseTrainer<T>::judgeTold() {
+    if (!attempt_ || attempt_->over) return;
+    refreshHud();
+    if (attempt_->flight && attempt_->flight->done()) finish(false);
+}
+
+template <class T>
 void ExerciseTrainer<T>::stopAttempt() {
     if (attempt_ && attempt_->begun && !attempt_->over) finish(false);
 }
@@ -463,6 +477,8 @@ void ExerciseTrainer<T>::publishTrainerState(nlohmann::json& state) const {
                      {"phase", phaseTitle(a.judge().phase())},
                      {"briefOpen", briefOverlay_ != nullptr}};
     if (a.over) e["score"] = a.judge().result().score;
+    // Where the flown attempt stands: scripts time their turns by it.
+    if (a.last) e["stationNM"] = std::round(a.last->distance / kFeetPerNM * 100) / 100;
     state["exercise"] = std::move(e);
 }
 

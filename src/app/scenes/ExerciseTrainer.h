@@ -73,6 +73,10 @@ class ExerciseTrainer : public Trainer {
     virtual exercises::FlightSample sampleNow(double t, const exercises::FlightSample* before) = 0;
 
     const exercises::ExerciseStart& start() const { return attempt_->start; }
+    // The judge of a flown attempt (none for a drill or before the first); after telling it something
+    // outside the flight (an estimate entered), judgeTold() shows it and ends the attempt if done.
+    exercises::FlightJudge* flightJudge() const { return attempt_ ? attempt_->flight.get() : nullptr; }
+    void judgeTold();
     bool isDrill() const { return attempt_ && attempt_->drill != nullptr; }
 
     // --- the trainer's hooks the exercise answers ---

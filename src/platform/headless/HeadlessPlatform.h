@@ -54,6 +54,7 @@ class HeadlessPlatform : public Platform {
     struct Options {
         std::string platformName = "desktop";
         std::string osVersion = "1.0";
+        std::string launchQuery;          // as a browser page's address would give it
         std::filesystem::path documents;  // empty: a fresh temporary folder
         int pixelWidth = 1500, pixelHeight = 960;
         // Keep every entry for log() (tests look back over the whole run); otherwise takeLog drops
@@ -66,6 +67,7 @@ class HeadlessPlatform : public Platform {
 
     std::string platformName() const override { return opt_.platformName; }
     std::string osVersion() const override { return opt_.osVersion; }
+    std::string launchQuery() const override { return opt_.launchQuery; }
     bool isSimulator() const override { return true; }
     std::filesystem::path documentsDirectory() const override { return opt_.documents; }
     std::filesystem::path resourceDirectory() const override;

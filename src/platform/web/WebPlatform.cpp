@@ -41,6 +41,17 @@ EM_JS(char*, skelmir_user_agent, (), {
 });
 // clang-format on
 
+// The page address's query ("?start=..."), for the app to open what a link names.
+// clang-format off
+EM_JS(char*, skelmir_location_search, (), {
+    var s = (window.location && window.location.search) || "";
+    var n = lengthBytesUTF8(s) + 1;
+    var p = _malloc(n);
+    stringToUTF8(s, p, n);
+    return p;
+});
+// clang-format on
+
 // What kind of device the page runs on: 2 an iPhone or iPad (an iPad may say it is a Mac, but a Mac
 // has no touch screen), 1 another touch device, 0 a desktop browser.
 // clang-format off
@@ -411,6 +422,13 @@ std::string WebPlatform::osVersion() const {
         while (end < s.size() && (std::isdigit(static_cast<unsigned char>(s[end])) || s[end] == '.')) ++end;
         return s.substr(start, end - start);
     }
+    return s;
+}
+
+std::string WebPlatform::launchQuery() const {
+    char* q = skelmir_location_search();
+    std::string s = q ? q : "";
+    std::free(q);
     return s;
 }
 

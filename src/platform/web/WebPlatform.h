@@ -46,6 +46,7 @@ class WebPlatform : public Platform {
     SafeAreaInsets safeAreaInsets() const override { return safeArea_; }
 
     bool openURL(const std::string& url) override;
+    std::string launchQuery() const override;
     // The last orientation the page reported; landscape until it says otherwise.
     std::string deviceOrientation() const override { return orientation_; }
     void requestExit() override;
