@@ -374,8 +374,15 @@ async function runViewport(cdp, page, base, v) {
   // A still screen is not drawn again; a moving one is.
   const idle0 = (await page.query("display")).frames;
   await sleep(600);
+  const idleEnd = (await page.query("display")).frames;
+  check(idleEnd === idle0, `a still screen draws no frames (${idleEnd - idle0} in 600 ms)`);
+  // Back to the aircraft first (the trainer opens showing it with station 1, wherever they fall):
+  // headless Chromium takes touches as the page's only within its first 800 x 550 CSS pixels or
+  // so on the large viewports, and the recentred aircraft stands well inside that.
+  const recentre = await page.query("dump recentreBtn");
+  await page.tap(await page.toCss(recentre.contentX, recentre.contentY));
+  await page.waitForSettled();
   const idle1 = (await page.query("display")).frames;
-  check(idle1 === idle0, `a still screen draws no frames (${idle1 - idle0} in 600 ms)`);
   const plane0 = await page.query("dump topDownSprite");
   const nav0 = await page.query("dump NavDisplay1");
   const labels0 = await page.query("dump InfoLabelsPanel");
@@ -622,6 +629,14 @@ async function quiet(srv, ms = 30000) {
   throw new Error("timed out waiting for the server to fall quiet");
 }
 
+// Makes the page's window larger than every viewport emulated in it: headless Chromium keeps its
+// touch handler regions to its window (800 x 600 by default), so a touch beyond that edge of a larger
+// emulated viewport came uncancelable and the page never saw its moves.
+async function roomyWindow(cdp, targetId) {
+  const { windowId } = await cdp.send("Browser.getWindowForTarget", { targetId });
+  await cdp.send("Browser.setWindowBounds", { windowId, bounds: { width: 1600, height: 1200 } });
+}
+
 // A page in a browser profile of its own (no cache, no worker, no storage from before).
 async function freshPage(cdp, errors) {
   const { browserContextId } = await cdp.send("Target.createBrowserContext", {});
@@ -630,6 +645,7 @@ async function freshPage(cdp, errors) {
   const page = new Page(cdp, sessionId);
   page.targetId = targetId;
   page.contextId = browserContextId;
+  await roomyWindow(cdp, targetId);
   page.logs = [];
   cdp.on((m) => {
     if (m.sessionId !== sessionId) return;
@@ -1148,6 +1164,7 @@ async function main() {
     const page = new Page(cdp, sessionId);
     page.base = base;
     page.targetId = target.targetId;
+    await roomyWindow(cdp, target.targetId);
     const errors = [];
     // Everything the page says goes to the log (SKELMIR_WEB_QUIET=1 keeps it to the errors): when a
     // step times out, the reason is usually in what the page printed just before.
