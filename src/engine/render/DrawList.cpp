@@ -45,6 +45,9 @@ ClipRect FrameSignature::contentBox(const DrawCmd& c) {
     const Texture& tex = *c.texture;
     const std::vector<Vertex>& v = c.mesh->vertices;
     if (v.size() != 4 || tex.width <= 0 || tex.height <= 0) return everywhere;
+    // Beyond the texture's edge its edge texels repeat, whatever the circle says.
+    for (const Vertex& p : v)
+        if (!(p.u >= 0 && p.u <= 1 && p.v >= 0 && p.v <= 1)) return everywhere;
     const double radius = tex.contentRadius();
     if (radius < 0) return everywhere;
     // The quad's position as an affine function of texel coordinates (u * width, v * height), from
