@@ -11,6 +11,7 @@
 #include "engine/Scene.h"
 #include "globals.h"
 #include "random.h"
+#include "scenes/ExerciseFlow.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 #include "screenshot.h"
@@ -56,6 +57,12 @@ void registerScenes(engine::Runtime& runtime) {
     sm.registerScene(kDMEScene, newDMEScene);
     sm.registerScene(kSettingsScene, newSettingsScene);
     sm.registerScene(kWebViewScene, newWebViewScene);
+    sm.registerScene(kExerciseListScene, newExerciseListScene);
+    sm.registerScene(kExerciseBriefScene, newExerciseBriefScene);
+    sm.registerScene(kExerciseNavScene, newExerciseNavScene);
+    sm.registerScene(kExerciseILSScene, newExerciseILSScene);
+    sm.registerScene(kExerciseDebriefScene, newExerciseDebriefScene);
+    sm.registerScene(kProgressScene, newProgressScene);
 }
 
 void start(engine::Runtime& runtime) {
@@ -82,6 +89,8 @@ void start(engine::Runtime& runtime) {
     runtime.scenes().setRemoveOnSceneChange(true);
     registerScenes(runtime);  // the panelRight / panelDown effects are built into the screen manager
     loadSettings();
+    // The exercises' progress is read from this folder at its first use.
+    forgetProgress();
     config::version = "3.4.1";
     runtime.setAccelerometerInterval(60);
     config::panelIsCompactView = true;

@@ -85,6 +85,17 @@ TEST(DeviationPlot, AxesBandPhasesAndBreakWhereTheValuesAre) {
         EXPECT_LE(p.y, plot->valueArea().height() + 1e-9);
     }
 
+    // A range given with a margin (the progress's scores, -5 to 105) keeps its ticks on round values.
+    PlotData scores;
+    scores.xAxis = PlotData::XAxis::Count;
+    scores.series = {{"Easy", kBlue, {{1, 0}, {2, 100}}}};
+    scores.yMin = -5;
+    scores.yMax = 105;
+    plot->setData(scores);
+    EXPECT_EQ(plot->yMin, -5);
+    EXPECT_EQ(plot->yTickLabels.front(), "0");
+    EXPECT_EQ(plot->yTickLabels.back(), "100");
+
     // A drill: counts on the x axis, a band from zero, two series and their legend.
     PlotData drill;
     drill.xAxis = PlotData::XAxis::Count;

@@ -19,6 +19,7 @@ struct MenuButton {
     const char* screen;
 };
 const MenuButton kButtons[] = {
+    {"exercisesBtn", "Exercises", "scenes.ExerciseListScene"},
     {"lateralNavBtn", "VOR/NDB Trainer", "scenes.LateralNavScene"},
     {"ILSBtn", "ILS Trainer", "scenes.ILSScene"},
     {"DMEBtn", "DME Visualizer", "scenes.DMEScene"},
@@ -27,7 +28,7 @@ const MenuButton kButtons[] = {
 
 }  // namespace
 
-TEST(MainMenu, ShowsTitleVersionAndAColumnOfFourButtons) {
+TEST(MainMenu, ShowsTitleVersionAndAColumnOfFiveButtons) {
     TestApp t;
     t.startApp();
     auto* title = dynamic_cast<engine::Text*>(find(t, "title"));
@@ -52,7 +53,7 @@ TEST(MainMenu, ShowsTitleVersionAndAColumnOfFourButtons) {
         EXPECT_NEAR(box.height(), 45, 0.01);
         EXPECT_NEAR((box.xMin + box.xMax) / 2, 375, 0.01) << "centred across the screen";
         if (i == 0)
-            EXPECT_NEAR(box.yMin - ver->contentBounds().yMax, 50, 0.01) << "50 below the title block";
+            EXPECT_NEAR(box.yMin - ver->contentBounds().yMax, 13, 0.01) << "13 below the title block";
         else
             EXPECT_NEAR(box.yMin + 22.5 - previousY, 55, 0.01) << "one every 55 units";
         previousY = box.yMin + 22.5;

@@ -7,7 +7,8 @@
 // (the menu and the DME page still come), the first frame on a slow 4G line, CPU on a still menu,
 // safe-area insets on each edge, the installability check over the local secure server, an
 // iPhone's platform and store link, a new version's note, help slides fetched when help opens, and
-// screenshots downloaded rather than stored. Figures of time and CPU go to the report at the end,
+// screenshots downloaded rather than stored. An exercise flown on a phone and kept when the tab is
+// hidden and closed. Figures of time and CPU go to the report at the end,
 // never into a check. The app's state is read through the page's query function (the driver's
 // dump). Screenshots go to OUT_DIR.
 //
@@ -497,6 +498,66 @@ async function runViewport(cdp, page, base, v) {
     }
     check(!url.startsWith(base) || url.includes("manifest"), `back on the menu left the page (now at ${url})`);
   }
+}
+
+// An exercise in the browser on a phone: "Exercises" on the menu, the VOR radial's brief, "Fly it"
+// and "Fly!" with real taps; then the tab is hidden, as it is on its way to being closed, and the
+// page loaded again without coming back: the attempt was kept as stopped, and the list and
+// "Progress" show it.
+async function exercises(page, base, outDir) {
+  console.log("--- exercises on a phone");
+  await page.send("Emulation.setDeviceMetricsOverride", {
+    width: PHONE.width, height: PHONE.height, deviceScaleFactor: PHONE.ratio, mobile: true,
+    screenWidth: PHONE.width, screenHeight: PHONE.height, screenOrientation: { type: "landscapePrimary", angle: 90 },
+  });
+  await page.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+  await page.send("Storage.clearDataForOrigin", { origin: base.replace(/\/$/, ""), storageTypes: "local_storage" });
+  await page.send("Page.navigate", { url: base });
+  await page.waitFor("window.Module && Module.skelmirFirstFrame");
+  await page.waitForSettled();
+  const tapText = async (text) => {
+    const t = findText(await page.query("dump"), text);
+    if (!check(!!t, `the screen shows "${text}"`)) throw new Error(`no "${text}"`);
+    await page.tap(await page.toCss(t.contentX, t.contentY));
+  };
+  await tapText("Exercises");
+  await page.waitForScene("scenes.ExerciseListScene");
+  await page.waitForSettled();
+  await page.screenshot(path.join(outDir, "phone-exercises.png"));
+  await tapText("Intercept and track a VOR radial");
+  await page.waitForScene("scenes.ExerciseBriefScene");
+  await page.waitForSettled();
+  const panel = await page.query("dump BriefPanel");
+  check(panel.state?.fits === true, `the brief fits the phone's screen (type ${panel.state?.fontSize}, ${panel.state?.columns} columns)`);
+  await page.screenshot(path.join(outDir, "phone-exercise-brief.png"));
+  await tapText("Fly it");
+  await page.waitForScene("scenes.ExerciseNavScene");
+  await page.waitForSettled();
+  await tapNamed(page, "exerciseStartBtn");
+  await page.until(async () => ((await page.query("dump ExerciseNavScene")).state?.exercise?.time ?? 0) > 1.5,
+    "a second and a half of flight");
+  await page.screenshot(path.join(outDir, "phone-exercise-flying.png"));
+  // The tab hidden, then the page gone without coming back.
+  await page.eval(`(function(){ Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+    Object.defineProperty(document, "hidden", { value: true, configurable: true });
+    document.dispatchEvent(new Event("visibilitychange")); return true; })()`);
+  await page.until(async () => (await page.query("dump ExerciseNavScene")).state?.exercise?.over === true,
+    "the attempt to end").catch(() => {});
+  const stopped = (await page.query("dump ExerciseNavScene")).state?.exercise;
+  check(stopped?.over === true, `hidden, the attempt under way ended (${JSON.stringify(stopped)})`);
+  await page.send("Page.reload", {});
+  await page.waitFor("window.Module && Module.skelmirFirstFrame");
+  await page.waitForSettled();
+  await tapText("Exercises");
+  await page.waitForScene("scenes.ExerciseListScene");
+  await page.waitForSettled();
+  check(!!findText(await page.query("dump exercise_vorRadial"), "1 attempt"), "after the page came again, the list counts the attempt");
+  await tapText("Progress");
+  await page.waitForScene("scenes.ProgressScene");
+  await page.waitForSettled();
+  const cell = await page.query("dump progressSummary");
+  check(/^Best 0 .* Last 0 stopped, /.test(cell?.text || ""), `and "Progress" shows it (${cell?.text})`);
+  await page.screenshot(path.join(outDir, "phone-progress.png"));
 }
 
 // --- the site as a phone app ---
@@ -1043,6 +1104,7 @@ async function main() {
     // SKELMIR_VIEWPORTS=tablet runs one of them (while working on it).
     const only = (process.env.SKELMIR_VIEWPORTS || "").split(",").filter(Boolean);
     for (const v of viewports) if (!only.length || only.includes(v.name)) await runViewport(cdp, page, base, v);
+    if (!only.length || only.includes("exercises")) await exercises(page, base, outDir);
     if (!only.length || only.includes("app")) await phoneApp(cdp, siteDir, outDir, base, tls, errors, page);
     check(errors.length === 0, `no errors on the page${errors.length ? ": " + errors.join(" | ") : ""}`);
     const size = siteSize(siteDir);

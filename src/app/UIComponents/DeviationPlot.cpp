@@ -186,7 +186,8 @@ void DeviationPlot::chooseRanges() {
         const double step = yTicks[1] - yTicks[0];
         if (!d.yMin) lo = std::floor(lo / step + 1e-9) * step;
         if (!d.yMax) hi = std::ceil(hi / step - 1e-9) * step;
-        yTicks = ticksAt(lo, hi, step);
+        // A range given with a margin (-5 to 105) keeps its ticks on the round values inside it.
+        yTicks = ticksAt(std::ceil(lo / step - 1e-9) * step, hi, step);
     }
     yMin = lo;
     yMax = hi;
@@ -274,10 +275,19 @@ void DeviationPlot::rebuild() {
         }
         drawnPoints_ += pts.size();
         if (pts.size() == 1) pts.push_back({pts[0].x + 0.5, pts[0].y});
+        if (s.dots)
+            for (const auto& q : pts) {
+                auto dot = engine::newCircle(clip.get(), q.x, q.y, 3.5);
+                dot->setFillColor(s.colour);
+                dot->setStrokeColor(Color::rgb(1, 1, 1));
+                dot->setStrokeWidth(1);
+                dot->name = "seriesDot";
+            }
         auto l = engine::newLine(clip.get(), std::move(pts));
         l->setStrokeWidth(2);
         l->setStrokeColor(s.colour);
         l->name = "series" + std::to_string(i + 1);
+        if (s.dots) clip->toBack(l.get());
     }
 
     // Frame and axes over the lines.

@@ -24,6 +24,7 @@ struct PlotSeries {
     std::string name;
     engine::Color colour;
     std::vector<engine::Point> points;  // (x, value), x ascending
+    bool dots = false;                  // a dot on each point (a few scores rather than a trace)
 };
 
 struct PlotSpan {

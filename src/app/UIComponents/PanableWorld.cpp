@@ -60,6 +60,14 @@ double LocStation::distanceInPixels() const {
 // ---------------------------------------------------------------------------------------------------
 // The world
 
+engine::Point PanableWorld::localizerAntennaAt(double W, double H) {
+    return {W / 2 + kLocFromMiddleX, H / 4};
+}
+
+engine::Point PanableWorld::GSAntennaAt(double W, double H) {
+    return {W / 2 + kGSFromMiddleX, H / 2 - kGSHeight / 2 - 22};
+}
+
 std::shared_ptr<PanableWorld> PanableWorld::create(double worldWidth, double screenHeight,
                                                    double windowWidth) {
     std::shared_ptr<PanableWorld> world(new PanableWorld());
@@ -86,8 +94,9 @@ void PanableWorld::build() {
     // The plan view, without grid; its contrail lies under the runway.
     mapArea = worldLayer->insert(MapArea::create(W, H / 2));
     locStation = mapArea->insert(LocStation::create());
-    locStation->x = W / 2 + kLocFromMiddleX;
-    locStation->y = H / 4;
+    const engine::Point loc = localizerAntennaAt(W, H);
+    locStation->x = loc.x;
+    locStation->y = loc.y;
 
     // The profile view: a clipping box whose own origin is its centre, at world (0, H/2), so that its
     // coordinates are the world's moved up by H/2.
@@ -113,8 +122,9 @@ void PanableWorld::build() {
     GSStation->name = "GSStation";
     GSStation->anchorX = kGSAntennaX / kGSWidth;
     GSStation->anchorY = kGSAntennaY / kGSHeight;
-    GSStation->x = W / 2 + kGSFromMiddleX;
-    GSStation->y = H / 2 - kGSHeight / 2 - 22;
+    const engine::Point gs = GSAntennaAt(W, H);
+    GSStation->x = gs.x;
+    GSStation->y = gs.y;
 
     // The glide path ends on the antenna and rises westwards, towards the approach.
     const double a = kGlidePathDegrees * engine::kPi / 180;
@@ -129,7 +139,7 @@ void PanableWorld::build() {
     profileArea->contrail = profileArea->insert(ContrailLayer::create());
     profileArea->contrail->name = "profileContrail";
 
-    groundLevelY = GSStation->y + kGroundBelowGS;
+    groundLevelY = groundLevelAt(W, H);
 
     std::weak_ptr<PanableWorld> weak = std::static_pointer_cast<PanableWorld>(shared_from_this());
     worldLayer->addTouchListener([weak](const engine::TouchEvent& e) {

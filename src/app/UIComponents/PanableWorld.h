@@ -72,6 +72,13 @@ class PanableWorld : public engine::Container {
     // left edge.
     static std::shared_ptr<PanableWorld> create(double worldWidth, double screenHeight, double windowWidth);
 
+    // Where the antennas stand in a world W wide and H tall, before it is built (an exercise lays its
+    // approach out from them): the localizer antenna in the plan view, the glide-slope antenna in the
+    // profile view (plan and profile share x), and the aircraft's lowest point in the profile view.
+    static engine::Point localizerAntennaAt(double W, double H);
+    static engine::Point GSAntennaAt(double W, double H);
+    static double groundLevelAt(double W, double H) { return GSAntennaAt(W, H).y + kGroundBelowGS; }
+
     // --- documented fields ---
     std::shared_ptr<engine::RectShape> windowBackground;  // "windowBackground"
     std::shared_ptr<engine::Group> worldLayer;            // "worldLayer": holds both views, panned

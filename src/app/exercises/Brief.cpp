@@ -91,8 +91,8 @@ Brief ndbBrief(const ExerciseStart& s) {
                 "Established: the bearing within " + tol + " of " + course + ", the station ahead.",
                 "Off course: once established, the bearing more than " + tol + " off, or the station behind.",
                 "Done: " + num(NDBInboundJudge::kEndDistanceNM) +
-                    " NM before the station, where the needle swings too fast to read, or if you are not "
-                    "established within " +
+                    " NM before the station, where the needle swings too fast to read; or if you are not "
+                    "established by then, or within " +
                     clockText(s.timeLimit) + "."};
     b.tolerances = {"PASS: established in time and the bearing held within " + tol + " to the end (" + tol +
                     " on an RMI or ADF)."};

@@ -12,6 +12,11 @@ void CourseTrackJudge::judge(const FlightSample& s) {
     trace_.push_back({s.t - startTime(), std::fmax(-2 * tol, std::fmin(2 * tol, dev))});
 
     if (phase() == Phase::Intercepting) {
+        if (auto late = tooLateToEstablish(s)) {
+            breakTolerance(s.t, *late);
+            setPhase(s.t, Phase::Done);
+            return;
+        }
         if (within) {
             establishedAt_ = s.t;
             setPhase(s.t, Phase::Established);

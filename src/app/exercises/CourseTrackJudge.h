@@ -6,7 +6,8 @@
 // Rule: Intercepting until the deviation is within the tolerance with the condition met; then
 // Established, Off course while the deviation or the condition is out (the first time is the broken
 // tolerance), back to Established when both are in again; Done when the tracking ends, or when the
-// aircraft was not established within the time limit. PASS when it ended, was established in time and
+// aircraft was not established within the time limit (or before it was too late to: see
+// tooLateToEstablish). PASS when it ended, was established in time and
 // never went off course.
 //
 // Score: "Time to establish" (all points up to the par time, none two minutes after it), the mean
@@ -74,6 +75,8 @@ class CourseTrackJudge : public FlightJudge {
     virtual std::optional<std::string> conditionBroken(const FlightSample& s) const = 0;
     // True when the tracking has gone on long (or far) enough.
     virtual bool finished(const FlightSample& s) const = 0;
+    // Why it is too late to establish now (too close to the station to track anything), or nothing.
+    virtual std::optional<std::string> tooLateToEstablish(const FlightSample&) const { return std::nullopt; }
     // The share of the tracking flown, 0..1.
     virtual double completion() const = 0;
     // A cue when the instrument condition is broken ("Fly to the other side of the station").

@@ -47,6 +47,11 @@ bool NDBInboundJudge::finished(const FlightSample& s) const {
     return establishedAt_ && s.distance <= kEndDistanceNM * kFeetPerNM;
 }
 
+std::optional<std::string> NDBInboundJudge::tooLateToEstablish(const FlightSample& s) const {
+    if (s.distance > kEndDistanceNM * kFeetPerNM) return std::nullopt;
+    return "Not established before " + formatNumber(kEndDistanceNM) + " NM from the station";
+}
+
 double NDBInboundJudge::completion() const {
     const double end = kEndDistanceNM * kFeetPerNM;
     if (!establishedAt_ || startDistance_ <= end) return establishedAt_ ? 1 : 0;

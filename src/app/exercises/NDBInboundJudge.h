@@ -5,9 +5,10 @@
 // the ADF needle plus the heading) and the relative bearing. The track error is the bearing to the
 // station less the course asked for (positive: the course lies to the right); within 10 degrees with
 // the station ahead is established. The tracking ends 1 NM before the station, where the needle swings
-// too fast to be read. Homing (keeping the needle on the nose) in a crosswind drifts downwind on a
-// curve and breaks the tolerance; the debrief shows the wind correction angle flown against the right
-// one. See CourseTrackJudge for the phases and the score.
+// too fast to be read; not established by then is a FAIL (the needle swinging through the course
+// on the way over the station establishes nothing). Homing (keeping the needle on the nose) in a crosswind
+// drifts downwind on a curve and breaks the tolerance; the debrief shows the wind correction angle flown
+// against the right one. See CourseTrackJudge for the phases and the score.
 #include "exercises/CourseTrackJudge.h"
 
 namespace app::exercises {
@@ -37,6 +38,7 @@ class NDBInboundJudge : public CourseTrackJudge {
     double deviation(const FlightSample& s) const override;
     std::optional<std::string> conditionBroken(const FlightSample& s) const override;
     bool finished(const FlightSample& s) const override;
+    std::optional<std::string> tooLateToEstablish(const FlightSample& s) const override;
     double completion() const override;
     std::optional<std::string> conditionHint(const FlightSample& s) const override;
     // The nose held off the needle: what a pilot tracking the bearing holds into the wind.

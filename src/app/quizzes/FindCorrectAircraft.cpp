@@ -48,6 +48,8 @@ struct State {
     int phantomCount = 4;
     double mapUnitsPerNM = 6076.1155 / 40;
     Point messagePosition;
+    std::function<void()> onQuestion;
+    std::function<void(bool)> onAnswer;
 
     // Taken at startTestMode, put back at endTestMode.
     struct Saved {
@@ -407,6 +409,8 @@ void startTestMode(const Options& options) {
     s.isILS = options.isILS;
     s.phantomCount = options.isILS ? 3 : 4;
     s.mapUnitsPerNM = options.mapUnitsPerNM;
+    s.onQuestion = options.onQuestion;
+    s.onAnswer = options.onAnswer;
     // 2. the message position
     s.messagePosition = {(s.left + s.right) / 2, s.top + kMessageDrop};
     // 3.
@@ -506,6 +510,7 @@ void generateNewTest() {
     }
     // 6.
     createPhantomAircraft();
+    if (auto told = s.onQuestion) told();
 }
 
 void createPhantomAircraft() {
@@ -609,6 +614,7 @@ bool phantomTapped(engine::DisplayObject* phantom, const engine::TapEvent& e) {
     showMark(*l->map, kWrongMarkImage, "XMark", inMap(*l->map, *image));
     sounds::play("fail");
     showMessage(pick(wrongMessages()));
+    if (auto told = s.onAnswer) told(false);
     return true;
 }
 
@@ -625,6 +631,7 @@ bool correctAircraftTapped(const engine::TapEvent& e) {
     removePhantomAircraft();
     showNewTestButton();
     detachCorrectListener();
+    if (auto told = s.onAnswer) told(true);
     return true;
 }
 
@@ -727,6 +734,8 @@ void endTestMode() {
     s.phantoms.clear();
     s.answered = false;
     s.setHDGDelegate = nullptr;
+    s.onQuestion = nullptr;
+    s.onAnswer = nullptr;
 }
 
 bool isTestRunning() { return live().has_value(); }

@@ -91,6 +91,11 @@ struct Options {
     // What is drawn over the map window, in content coordinates, asked afresh for every question (see
     // coveredBy); no candidate is placed under it.
     std::function<std::vector<engine::Bounds>()> coveredAreas;
+    // A drill that scores the test is told when each question opens (its phantoms placed), and of
+    // each answer that counts: the first tap on a phantom (wrong) and the tap on the aircraft
+    // (right). Either may be empty; each is called last, so it may end the test.
+    std::function<void()> onQuestion;
+    std::function<void(bool right)> onAnswer;
 };
 
 // The boxes of the controls given, as they show when asked: every part of each that is visible and not

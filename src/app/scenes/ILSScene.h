@@ -60,7 +60,7 @@ class ILSScene : public TrainerScene {
     // The vertical speed for the device's pitch (-90 flat face up, 0 upright).
     static double verticalSpeedForPitch(double pitchDegrees);
 
-   private:
+   protected:
     void makeParts() override;
     const char* trainerName() const override { return "ILSScene"; }
     void startVisit() override { worldXBeforeTest_.reset(); }
@@ -82,6 +82,7 @@ class ILSScene : public TrainerScene {
     std::optional<bool> setTrainerField(const std::string& name, const nlohmann::json& value,
                                         const std::function<bool(const std::string&)>& refuse) override;
 
+   private:
     std::optional<double> worldXBeforeTest_;  // the user's pan while a test has moved the window
 };
 

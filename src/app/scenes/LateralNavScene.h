@@ -58,7 +58,7 @@ class LateralNavScene : public TrainerScene {
     // Tap on the aircraft: one tap points it at station 1, a second at station 2.
     bool pointAtStation(const engine::TapEvent& e);
 
-   private:
+   protected:
     void makeParts() override;
     const char* trainerName() const override { return "LateralNavScene"; }
     void startVisit() override { beforeTest_.reset(); }
@@ -77,6 +77,13 @@ class LateralNavScene : public TrainerScene {
     void writeTrainerSettings(engine::store::Table& table) override;
     void publishTrainerState(nlohmann::json& state) const override;
 
+    // A map larger than the window needs (an exercise's flying area).
+    void setMapSize(double width, double height) {
+        mapWidth_ = width;
+        mapHeight_ = height;
+    }
+
+   private:
     void applyStoredFace(NavDisplay& display, const std::string& key, const std::string& fallback);
 
     // The user's own aircraft position, heading and station 1 position while a test has moved them:

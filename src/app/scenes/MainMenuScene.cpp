@@ -22,13 +22,17 @@ struct MenuEntry {
     const char* screen;
 };
 const MenuEntry kEntries[] = {
+    {"exercisesBtn", "Exercises", kExerciseListScene},
     {"lateralNavBtn", "VOR/NDB Trainer", kLateralNavScene},
     {"ILSBtn", "ILS Trainer", kILSScene},
     {"DMEBtn", "DME Visualizer", kDMEScene},
     {"settingsBtn", "Settings", kSettingsScene},
 };
 
-constexpr double kLogoTop = 18;  // below the visible top edge
+// Five buttons fit above the footer on the lowest screen (480 high) with the title block drawn close
+// together near the top; the four that were there before "Exercises" keep their places.
+constexpr double kLogoTop = 6;  // below the visible top edge
+constexpr double kTitleBelowLogo = 2, kVersionBelowTitle = 2, kColumnBelowVersion = 13;
 
 class MainMenuScene : public engine::Scene {
    public:
@@ -68,16 +72,16 @@ class MainMenuScene : public engine::Scene {
         auto title = engine::newText(&view, "Skelmir", s.centerX, 0, "LCDMono", 48);
         title->name = "title";
         title->anchorY = 0;
-        title->y = logo->y + 57 + 6;
+        title->y = logo->y + 57 + kTitleBelowLogo;
         title->setColor(kTitleGreen);
 
         auto ver = engine::newText(&view, "Ver. " + config::version, s.centerX, 0, "LCDMono", 20);
         ver->name = "versionLine";
         ver->anchorY = 0;
-        ver->y = title->y + title->height() + 4;
+        ver->y = title->y + title->height() + kVersionBelowTitle;
         ver->setColor(kTitleGreen);
 
-        double top = ver->y + ver->height() + 50;
+        double top = ver->y + ver->height() + kColumnBelowVersion;
         std::vector<ColumnButton> buttons;
         for (const MenuEntry& e : kEntries) {
             std::string screen = e.screen;

@@ -38,6 +38,13 @@ inline constexpr const char* kILSScene = "scenes.ILSScene";
 inline constexpr const char* kDMEScene = "scenes.DMEScene";
 inline constexpr const char* kSettingsScene = "scenes.settingsScene";
 inline constexpr const char* kWebViewScene = "scenes.webViewScene";
+inline constexpr const char* kExerciseListScene = "scenes.ExerciseListScene";
+inline constexpr const char* kExerciseBriefScene = "scenes.ExerciseBriefScene";
+// The VOR radial, the NDB bearing and the reading drill, on the VOR/NDB trainer.
+inline constexpr const char* kExerciseNavScene = "scenes.ExerciseNavScene";
+inline constexpr const char* kExerciseILSScene = "scenes.ExerciseILSScene";
+inline constexpr const char* kExerciseDebriefScene = "scenes.ExerciseDebriefScene";
+inline constexpr const char* kProgressScene = "scenes.ProgressScene";
 
 // The Android keys while a screen is fully shown: start in show(Did), stop in hide(Will). On other
 // platforms start does nothing. The handler sees the up phase only, with "left" read as "back" and "up"

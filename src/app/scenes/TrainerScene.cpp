@@ -59,8 +59,9 @@ void TrainerScene::create(engine::Group& view, const nlohmann::json&) {
     isTestMode = false;
     motionSteeringOn = false;
     flight_.state.turnRate = 0;
-    startVisit();
+    flownMs_ = 0;
     readSwitchesFromSettings();
+    startVisit();
     buildScreen(view);
 }
 
@@ -142,6 +143,9 @@ void TrainerScene::buildChrome(engine::Group& view) {
     on.wind = forThisView(&TrainerScene::toggleWind);
     on.motion = forThisView(&TrainerScene::toggleMotionSteering);
     trainerParts_->chrome = TrainerChrome::create(view, std::move(o));
+    // What the trainer does not offer stays dimmed, and taps pass through it.
+    trainerParts_->chrome->testBtn->setEnabled(offersTest());
+    trainerParts_->chrome->windBtn->setEnabled(offersWindChanges());
     placeFlightControls(*trainerParts_->chrome);
 }
 
@@ -368,6 +372,7 @@ void TrainerScene::flyStep(double milliseconds) {
     TrainerParts& p = *keep;
     followAircraft();
     const flight::Step step = flight_.stepOver(milliseconds);
+    flownMs_ += step.ms;
     // Down the side view is positive y.
     p.airplane->moveBy(step.dx, step.dy, -step.climb);
     // The observers of the move may have left the screen; nothing more to do then.
@@ -408,7 +413,7 @@ void TrainerScene::stopFlying() {
 }
 
 void TrainerScene::toggleTestMode() {
-    if (!trainerParts_) return;
+    if (!trainerParts_ || (!isTestMode && !offersTest())) return;
     TrainerParts& p = *trainerParts_;
     if (isTestMode) {
         endTest(false);
@@ -449,6 +454,7 @@ void TrainerScene::toggleContrail() {
 }
 
 void TrainerScene::toggleWind() {
+    if (!offersWindChanges()) return;
     bool& on = flight_.state.applyWind;
     on = !on;
     settings()["applyWind"] = on;
@@ -486,7 +492,7 @@ void TrainerScene::openHelp() {
 HelpScreens* TrainerScene::openHelpView() const { return chrome() ? chrome()->openHelpView() : nullptr; }
 
 bool TrainerScene::openWindPanel() {
-    if (!chrome()) return false;
+    if (!chrome() || !offersWindChanges()) return false;
     const Wind& wind = flight_.state.wind;
     return chrome()->openWindPanel(WindRecord{wind.direction, wind.speed}, maxWindSpeed,
                                    forThisView<TrainerScene>([](TrainerScene& s, const WindRecord& w) {
@@ -579,6 +585,8 @@ bool TrainerScene::setDriverField(const std::string& name, const nlohmann::json&
             return refuse("there is no flying during a test");
         return viaButton(isFlying, &TrainerChrome::flyBtn, &TrainerScene::toggleFlyMode);
     }
+    if ((name == "applyWind" || name == "wind") && !offersWindChanges())
+        return refuse("the wind is the exercise's own");
     if (name == "applyWind")
         return viaButton(flight_.state.applyWind, &TrainerChrome::windBtn, &TrainerScene::toggleWind);
     if (name == "showContrail")

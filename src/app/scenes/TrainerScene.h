@@ -92,6 +92,8 @@ class TrainerScene : public engine::Scene, public std::enable_shared_from_this<T
     bool panelOnRight = true;
     // When the flight last measured its step (ms on the frame clock).
     double lastFrameTime() const { return clock_.last(); }
+    // The time flown in this visit, step by step (a pause, or time away, adds nothing), in seconds.
+    double flightTime() const { return flownMs_ / 1000; }
 
     // The parts every trainer's view has (null while the screen is not on); a trainer's own parts
     // derive from this.
@@ -128,7 +130,8 @@ class TrainerScene : public engine::Scene, public std::enable_shared_from_this<T
     void airplaneDidMove();
 
     // --- the bar's switches and the other controls ---
-    void goBack();
+    // "< Back", the back key and Escape once nothing lies open over the screen.
+    virtual void goBack();
     void toggleFlyMode();
     void toggleTestMode();
     void toggleContrail();
@@ -153,8 +156,13 @@ class TrainerScene : public engine::Scene, public std::enable_shared_from_this<T
     virtual void makeParts() = 0;
     // Its name: the view's name in the display tree, and the start of its diagnostics.
     virtual const char* trainerName() const = 0;
-    // A new visit begins: forget what belonged to the last one (the modes are reset by the base).
+    // A new visit begins: forget what belonged to the last one (the modes are reset by the base, and
+    // the wind and the switches have been read from the settings: a trainer may set its own).
     virtual void startVisit() {}
+    // Whether the bar's test, and changes of the wind (its switch, the wind panel), are offered: an
+    // exercise sets its own wind and has no test of the trainer's.
+    virtual bool offersTest() const { return true; }
+    virtual bool offersWindChanges() const { return true; }
     // The trainer's own geometry from the window the base laid out.
     virtual void layOut(const TrainerWindow& window) = 0;
     // The world under the panel: the map window's content, with the aircraft (parts().airplane) in it,
@@ -269,6 +277,7 @@ class TrainerScene : public engine::Scene, public std::enable_shared_from_this<T
 
     flight::FlightModel flight_;
     flight::FrameClock clock_;
+    double flownMs_ = 0;
     TrainerWindow window_;
     std::shared_ptr<TrainerParts> trainerParts_;
     CurrentView currentView_;
