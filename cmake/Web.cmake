@@ -26,8 +26,11 @@ foreach(lib nlohmann stb)
   endif()
 endforeach()
 
-# Optimised for size: a phone on a slow line waits for every byte before the first frame.
-set(WEB_FLAGS -fexceptions -Os)
+# Optimised for size: a phone on a slow line waits for every byte before the first frame. The
+# browser's own exceptions make a smaller program than emscripten's emulation of them (every browser
+# since 2022 has them), and optimising across the whole program at the link smaller still.
+set(SKELMIR_WEB_FLAGS "-fwasm-exceptions;-Os;-flto" CACHE STRING "Compile and link flags of the browser build")
+set(WEB_FLAGS ${SKELMIR_WEB_FLAGS})
 set(SKELMIR_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
 add_library(skelmir_stb STATIC src/engine/render/StbImpl.cpp)
@@ -52,21 +55,22 @@ set_target_properties(skelmir PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SITE} SUFFIX
 target_link_options(skelmir PRIVATE ${WEB_FLAGS}
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -sFORCE_FILESYSTEM=1
-  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_skelmir_query,_skelmir_back,_skelmir_wake,_skelmir_motion_refused,_skelmir_fetched"
+  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_skelmir_query,_skelmir_back,_skelmir_wake,_skelmir_motion_refused,_skelmir_fetched,_skelmir_resources"
   "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,FS"
   -sINVOKE_RUN=1 -sEXIT_RUNTIME=0)
-# The asset packages below are loaded beside the program, which then needs the file system linked in
-# (scripts/file-packager.py counts on it and leaves out the packager's reminder of it).
+# The page writes its asset packages into the program's file system (page.js), which then needs the
+# file system linked in.
 get_target_property(SKELMIR_WEB_LINK skelmir LINK_OPTIONS)
 if(NOT "${SKELMIR_WEB_LINK}" MATCHES "-sFORCE_FILESYSTEM=1")
   message(FATAL_ERROR "web: the program must be linked with -sFORCE_FILESYSTEM=1 to load its asset packages")
 endif()
 
-# The asset tree with the fonts the engine looks for beside it, packaged for the page's file system
-# in parts: what every page loads (sounds, fonts cut down to the characters shown, pictures of one
-# size), and the pictures of each density, of which a page loads the one its screen draws (page.js
-# decides). The local pages go beside them as plain files for the web view, and the help slides,
-# which the page fetches when help is first opened.
+# The asset tree with the fonts the engine looks for beside it (cut down to the characters shown),
+# packaged for the page's file system in two parts for each density, of which a page loads the one
+# its screen draws (page.js decides): what the menu draws, all the first frame waits for, and the
+# rest, which comes after the first frame. The local pages go beside them as plain files for the web
+# view, and the help slides, which the offline worker fetches after the first frame (or help, when
+# it opens first).
 find_program(OPTIPNG optipng REQUIRED)
 find_program(PNGQUANT pngquant REQUIRED)
 find_program(NODE node nodejs REQUIRED)
@@ -81,22 +85,18 @@ set(FONTS /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truet
           /usr/share/fonts/truetype/dseg/DSEG14Classic-Regular.ttf)
 file(GLOB_RECURSE DESKTOP_DATA_FILES CONFIGURE_DEPENDS ${SKELMIR_DESKTOP_DATA}/*)
 file(GLOB_RECURSE APP_TEXT_FILES CONFIGURE_DEPENDS src/app/*.cpp src/app/*.h)
-set(PACKAGER ${PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/file-packager.py ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py)
-set(PACKAGE_OUTPUTS ${SITE}/skelmir.data ${SITE}/skelmir-data.js)
-set(PACKAGE_COMMANDS COMMAND ${PACKAGER} ${SITE}/skelmir.data --preload ${PACKAGES}/base@/data
-  --js-output=${SITE}/skelmir-data.js)
+set(PACKAGE_OUTPUTS "")
 foreach(k 1 2 3 4)
-  list(APPEND PACKAGE_OUTPUTS ${SITE}/skelmir-${k}x.data ${SITE}/skelmir-${k}x.js)
-  list(APPEND PACKAGE_COMMANDS COMMAND ${PACKAGER} ${SITE}/skelmir-${k}x.data --preload ${PACKAGES}/${k}x@/data
-    --js-output=${SITE}/skelmir-${k}x.js)
+  list(APPEND PACKAGE_OUTPUTS ${SITE}/skelmir-menu-${k}x.data ${SITE}/skelmir-${k}x.data)
 endforeach()
 add_custom_command(OUTPUT ${PACKAGE_OUTPUTS}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${SITE}/content
+  # (what earlier builds packaged in other ways)
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${SITE}/skelmir.data ${SITE}/skelmir-data.js ${SITE}/skelmir-1x.js
+          ${SITE}/skelmir-2x.js ${SITE}/skelmir-3x.js ${SITE}/skelmir-4x.js
   COMMAND ${SYSTEM_PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/web-package.py ${SKELMIR_DESKTOP_DATA} ${PACKAGES}
-          ${SITE}/content --fonts ${FONTS} --texts ${CMAKE_SOURCE_DIR}/src/app
-  ${PACKAGE_COMMANDS}
+          ${SITE}/content --fonts ${FONTS} --texts ${CMAKE_SOURCE_DIR}/src/app --site ${SITE}
   DEPENDS ${DESKTOP_DATA_FILES} ${FONTS} ${APP_TEXT_FILES} ${CMAKE_SOURCE_DIR}/scripts/web-package.py
-          ${CMAKE_SOURCE_DIR}/scripts/file-packager.py
   COMMENT "Packaging the asset tree for the page" VERBATIM)
 
 # The page around the canvas, its manifest and the home-screen icons (drawn from the app's mark).
@@ -111,7 +111,7 @@ set(ICONS "")
 foreach(size 192 512)
   list(APPEND ICONS ${SITE}/icons/icon-any-${size}.png ${SITE}/icons/icon-maskable-${size}.png)
 endforeach()
-list(APPEND ICONS ${SITE}/icons/apple-touch-icon.png)
+list(APPEND ICONS ${SITE}/icons/apple-touch-icon.png ${SITE}/icons/icon-32.png)
 add_custom_command(OUTPUT ${ICONS}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${SITE}/icons
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/web-icons.py ${CMAKE_SOURCE_DIR}/assets/svg/zelmarLogo.svg ${SITE}/icons

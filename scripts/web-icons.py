@@ -9,6 +9,7 @@ LOGO_SVG is the maker's mark the menu shows (assets/svg/zelmarLogo.svg): its com
   icon-maskable-N.png  the roundel inside the middle 80 % of a full-bleed square of the menu's sky,
                        so that any mask a launcher cuts (circle, squircle, teardrop) keeps it whole
   apple-touch-icon.png 180 x 180, full bleed (iOS puts black behind anything clear)
+  icon-32.png          32 x 32, the browser tab's icon
 """
 import os
 import re
@@ -70,6 +71,8 @@ def main():
         render(icon_svg(parts, cx, cy, radius, top, size, 0.94, False), os.path.join(out, f"icon-any-{size}.png"), size)
         render(icon_svg(parts, cx, cy, radius, top, size, 0.72, True), os.path.join(out, f"icon-maskable-{size}.png"), size)
     render(icon_svg(parts, cx, cy, radius, top, 180, 0.8, True), os.path.join(out, "apple-touch-icon.png"), 180)
+    # The tab's icon: small, since the page asks for it while the first frame's files are coming.
+    render(icon_svg(parts, cx, cy, radius, top, 32, 0.94, False), os.path.join(out, "icon-32.png"), 32)
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Lays out the browser build's files from the desktop build's asset tree.
 
-    web-package.py DATA OUT CONTENT --fonts FONT... --texts FILE_OR_DIR...
+    web-package.py DATA OUT CONTENT --fonts FONT... --texts FILE_OR_DIR... [--site SITE]
 
 DATA     the desktop build's asset tree (its data/ folder)
 OUT      the trees packaged for the page's file system, one a folder:
@@ -10,17 +10,24 @@ OUT      the trees packaged for the page's file system, one a folder:
            1x/ 2x/ 3x/ 4x/  the pictures of each density: a page loads the one its screen draws
 CONTENT  plain files beside the page: the local pages for the web view's page element with the
          pictures they show (each <img> gets a srcset, so the browser fetches the one variant its
-         screen needs), and the help slides, which the page fetches when help is first opened
+         screen needs), and the help slides (the offline worker keeps them after the first frame)
 FONT     font files, cut down to the characters the app and its pages can show (the texts in
          the given sources, ASCII and Latin-1), put in base/fonts; nowhere in the app can a user
          type, so no font is needed whole
 TEXTS    source files or folders whose characters the fonts must keep
+SITE     where the packages the page loads go, two for each density K:
+           skelmir-menu-Kx.data  what the menu draws (its pictures and fonts): all the first
+                                 frame waits for
+           skelmir-Kx.data       everything else, which the page streams after the first frame
+         each an index and the files one after another (page.js reads them): 8 digits giving the
+         length of the index, the index (JSON: [[path under /data, size], ...]), then the files
 
 PNG files are reduced to a palette with pngquant where that keeps them visually the same (quality
 85-100, else they are left), then recompressed losslessly with optipng.
 """
 import concurrent.futures
 import html
+import json
 import os
 import re
 import shutil
@@ -33,6 +40,14 @@ SRC = re.compile(r"""\bsrc\s*=\s*(["'])([^"']+)\1""", re.IGNORECASE)
 ESCAPES = re.compile(r"(?:\\x[0-9a-fA-F]{2})+")
 # Shown from the help screens, fetched when help is first opened.
 HELP = "helpImages"
+# Pictures the menu draws at 15 % opacity behind everything: fewer colours than a picture shown as it
+# is (a step between two colours comes to a fraction of one level on the screen), so that the first
+# frame waits for fewer bytes. Undithered where a smooth shading would otherwise turn into noise.
+FAINT = {"compasRoseMenuBG.png": ["--nofs", "64"], "worldMapBG.png": ["16"]}
+# What the menu draws, under their 1x names: the first frame waits for these alone. (The browser test
+# checks that nothing else is asked for while the rest is on its way.)
+MENU = {"images/mainMenuBGGrad.png", "images/worldMapBG.png", "images/compasRoseMenuBG.png",
+        "images/zelmarLogo.png", "fonts/DejaVuSans.ttf", "fonts/DSEG14Classic-Regular.ttf"}
 
 
 def variant_of(name):
@@ -94,7 +109,17 @@ def optimise(files):
     pngquant = shutil.which("pngquant")
     if not optipng or not pngquant:
         sys.exit("web-package: optipng or pngquant is missing (scripts/install-web-deps.sh installs them)")
-    pngs = [f for f in files if f.endswith(".png")]
+    faint = {}
+    for f in files:
+        args = FAINT.get(VARIANT.sub("", os.path.basename(f)))
+        if args:
+            faint[f] = args
+    pngs = [f for f in files if f.endswith(".png") and f not in faint]
+    for f, args in faint.items():
+        q = subprocess.run([pngquant, *args, "--speed", "1", "--strip", "--skip-if-larger", "--force",
+                            "--ext", ".png", f])
+        if q.returncode not in (0, 98, 99) or subprocess.run([optipng, "-quiet", "-o2", "-strip", "all", f]).returncode:
+            sys.exit(f"web-package: reducing {f} failed")
     chunks = [pngs[i::os.cpu_count() or 2] for i in range(os.cpu_count() or 2)]
 
     def one(c):
@@ -148,18 +173,52 @@ def subset_font(src, dst, chars):
                  "scripts/install-web-deps.sh installs fonttools")
 
 
+def tree_files(root):
+    """(path under the tree, file) for each file of a packaged tree, in a fixed order."""
+    out = []
+    for dirpath, _, names in os.walk(root):
+        for n in names:
+            f = os.path.join(dirpath, n)
+            out.append((os.path.relpath(f, root).replace(os.sep, "/"), f))
+    return sorted(out)
+
+
+def write_package(dst, files):
+    index = json.dumps([[rel, os.path.getsize(f)] for rel, f in files], separators=(",", ":")).encode()
+    with open(dst, "wb") as out:
+        out.write(b"%08d" % len(index))
+        out.write(index)
+        for _, f in files:
+            with open(f, "rb") as fh:
+                shutil.copyfileobj(fh, out)
+
+
+def write_packages(trees, site):
+    base = tree_files(trees["base"])
+    for k in (1, 2, 3, 4):
+        both = base + tree_files(trees[f"{k}x"])
+        menu = [(rel, f) for rel, f in both if VARIANT.sub("", rel) in MENU]
+        missing = MENU - {VARIANT.sub("", rel) for rel, _ in menu}
+        if missing:
+            sys.exit(f"web-package: the menu's {', '.join(sorted(missing))} is not in the asset tree")
+        write_package(os.path.join(site, f"skelmir-menu-{k}x.data"), menu)
+        write_package(os.path.join(site, f"skelmir-{k}x.data"), [x for x in both if x not in menu])
+
+
 def main():
     args = sys.argv[1:]
     if len(args) < 3 or "--fonts" not in args:
         sys.exit(__doc__)
     data, out, content_out = args[:3]
     rest = args[3:]
-    fonts, texts, into = [], [], None
+    fonts, texts, site, into = [], [], [], None
     for a in rest:
         if a == "--fonts":
             into = fonts
         elif a == "--texts":
             into = texts
+        elif a == "--site":
+            into = site
         elif into is not None:
             into.append(a)
     trees = {name: os.path.join(out, name) for name in ("base", "1x", "2x", "3x", "4x")}
@@ -197,6 +256,8 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(max_workers=3) as pool:
         list(pool.map(lambda f: subset_font(f, os.path.join(fonts_dir, os.path.basename(f)), chars), fonts))
     optimise(written)
+    if site:
+        write_packages(trees, site[0])
 
 
 if __name__ == "__main__":

@@ -4,9 +4,8 @@
     web-sw.py TEMPLATE SITE
 
 Writes SITE/sw.js from TEMPLATE with the build's version (a hash of every file of the site, so
-that any change makes a new cache and the page offers the new version) and the list of files every
-page needs (all but the pictures of the densities a page does not draw and the help slides, which
-join the cache when used). Then writes NAME.br and NAME.gz beside each file worth compressing, so
+that any change makes a new cache and the page offers the new version) and the list of files it
+keeps: the whole site but the asset packages, of which the page names the two of its density. Then writes NAME.br and NAME.gz beside each file worth compressing, so
 that the server sends them without compressing on each request (scripts/web-serve.mjs), and
 SITE/site.json with the sizes a page loads (for its progress bar).
 """
@@ -14,12 +13,13 @@ import gzip
 import hashlib
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
 
 COMPRESSIBLE = (".html", ".js", ".css", ".wasm", ".data", ".svg", ".webmanifest", ".json", ".txt")
-LATER = ("skelmir-1x.", "skelmir-2x.", "skelmir-3x.", "skelmir-4x.")
+PACKAGES = re.compile(r"^skelmir-(menu-)?[1-4]x\.data$")
 
 
 def site_files(site):
@@ -63,8 +63,7 @@ def main():
         with open(os.path.join(site, rel), "rb") as fh:
             digest.update(hashlib.sha256(fh.read()).digest())
     version = digest.hexdigest()[:12]
-    precache = ["./"] + [f for f in files if f != "index.html" and not f.startswith(LATER)
-                         and not f.startswith("content/helpImages/")]
+    precache = ["./"] + [f for f in files if f != "index.html" and not PACKAGES.match(f)]
     with open(template, encoding="utf-8") as fh:
         text = fh.read()
     text = text.replace('"__VERSION__"', json.dumps(version)).replace("__PRECACHE__", json.dumps(precache))

@@ -7,8 +7,8 @@ bool panelIsCompactView = true;
 
 // The maker's real addresses replace these when they are known.
 std::string makerWebsite = "https://www.example.com/skelmir";
-std::string feedbackPage = "https://www.example.com/skelmir/feedback";
-std::string contactPage = "https://www.example.com/skelmir/contact";
+// A reserved name that reaches no one until the real mailbox is set here.
+std::string feedbackAddress = "feedback@skelmir.example";
 std::string appStoreDeveloperPage = "https://apps.example.com/developer/skelmir";
 std::string googlePlayDeveloperPage = "https://play.example.com/store/apps/developer?id=Skelmir";
 std::string appStoreAppId = "000000000";

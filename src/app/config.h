@@ -14,8 +14,8 @@ extern bool panelIsCompactView;  // true
 
 // The maker's pages and store identifiers: one place, easy to change.
 extern std::string makerWebsite;
-extern std::string feedbackPage;
-extern std::string contactPage;
+// Where feedback and questions go: the one address the About and "Help Us Improve" pages give.
+extern std::string feedbackAddress;
 extern std::string appStoreDeveloperPage;
 extern std::string googlePlayDeveloperPage;
 extern std::string appStoreAppId;

@@ -85,6 +85,10 @@ void loadSettings() {
             engine::print("settings: soundOn is not a boolean; sound stays on");
         }
     }
+    auto receivers = settings().find(kRealisticReceiversKey);
+    if (receivers != settings().end() && !receivers->is_boolean())
+        engine::print(std::string("settings: ") + kRealisticReceiversKey +
+                      " is not a boolean; the trainer's receivers are used");
 }
 
 void saveSettings() {
@@ -94,6 +98,11 @@ void saveSettings() {
         return;
     }
     writeSettingsFile();
+}
+
+nav::ReceiverMode receiverMode() {
+    return settingBool(kRealisticReceiversKey, false) ? nav::ReceiverMode::Realistic
+                                                      : nav::ReceiverMode::Trainer;
 }
 
 bool settingBool(const std::string& key, bool fallback) {
@@ -232,6 +241,10 @@ void removeChildren(engine::Group* group) {
     if (!group) return;
     size_t n = group->numChildren();
     for (size_t i = 0; i < n && group->numChildren() > 0; ++i) group->removeAt(0);
+}
+
+void fitForFinger(engine::DisplayObject& object, double growLeft, double growUp) {
+    object.touchArea = {kMinTouchSize, kMinTouchSize, growLeft, growUp};
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 
 #include "engine/DisplayObject.h"
 #include "engine/Store.h"
+#include "nav/Receiver.h"
 
 namespace app {
 
@@ -16,6 +17,11 @@ inline constexpr const char* kSettingsFile = "userSettings.json";
 void loadSettings();
 void saveSettings();
 void setDefaultSettings();
+
+// The receivers chosen on the settings screen ("Receivers: Trainer / Realistic"), true for realistic
+// ones; absent (a file from before the choice existed) or not a boolean: the trainer's.
+inline constexpr const char* kRealisticReceiversKey = "realisticReceivers";
+nav::ReceiverMode receiverMode();
 
 // Typed readers: a member that is absent or of the wrong type gives the fallback.
 bool settingBool(const std::string& key, bool fallback);
@@ -39,6 +45,14 @@ std::string formatNumber(double value);
 // Display helpers.
 void setRefPoint(engine::DisplayObject* object, const std::string& pointName);
 void removeChildren(engine::Group* group);
+
+// The smallest square, in content units, in which a control takes a finger: 44 points (about 7 mm)
+// on a phone held in landscape, where the 750 x 480 layout fills 844 x 390 points (0.8125 points a
+// unit, 54.2 units). Controls next to each other stand at least this far apart, centre to centre.
+inline constexpr double kMinTouchSize = 55;
+// Lets `object` take touches and taps over at least kMinTouchSize square around its artwork (see
+// engine::TouchArea for the shares of the growth on each side).
+void fitForFinger(engine::DisplayObject& object, double growLeft = 0.5, double growUp = 0.5);
 
 // Shared colour of the blue icon controls.
 inline const engine::Color blueBtnColor = engine::Color::rgb(0.45, 0.53, 1.0);

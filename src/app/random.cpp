@@ -23,7 +23,15 @@ int Source::randomInt(int lo, int hi) {
     return int(std::int64_t(lo) + std::int64_t(r % span));
 }
 
-void seed(std::uint32_t value) { appSource().seed(value); }
+Source& keptSource() {
+    static Source s(5489u ^ 0x9e3779b9u);
+    return s;
+}
+
+void seed(std::uint32_t value) {
+    appSource().seed(value);
+    keptSource().seed(value ^ 0x9e3779b9u);
+}
 
 void seedFromClock() {
     auto t = std::chrono::system_clock::now().time_since_epoch().count();

@@ -38,5 +38,8 @@ int randomInt(int lo, int hi);
 bool coinFlip();
 // A fresh seed for something that draws from a Source of its own (an exercise's start).
 std::uint32_t newSeed();
+// A second stream from the same seed, for what is drawn once and then kept (the stations' idents and
+// frequencies): drawing those never shifts what the app's source draws next (the test mode).
+Source& keptSource();
 
 }  // namespace app::random

@@ -115,6 +115,57 @@ bool DisplayObject::effectiveVisible() const {
 
 bool DisplayObject::hitLocal(Point local) const { return localBounds().contains(local); }
 
+namespace {
+
+// Grows [lo, hi] to at least `size`, `towardsLo` of the growth on the low side.
+void growSpan(double& lo, double& hi, double size, double towardsLo) {
+    const double grow = size - (hi - lo);
+    if (grow <= 0) return;
+    towardsLo = std::clamp(towardsLo, 0.0, 1.0);
+    lo -= grow * towardsLo;
+    hi += grow * (1 - towardsLo);
+}
+
+// Slides [lo, hi] back inside [min, max] where it pokes out on one side only.
+void keepInside(double& lo, double& hi, double min, double max) {
+    if (hi - lo >= max - min) return;
+    if (lo < min) {
+        hi += min - lo;
+        lo = min;
+    } else if (hi > max) {
+        lo -= hi - max;
+        hi = max;
+    }
+}
+
+}  // namespace
+
+Bounds DisplayObject::touchBounds() const {
+    Bounds own = contentBounds();
+    if (!touchArea.active() || own.empty()) return own;
+    // What lies off the screen cannot be touched: the area is grown from the part on it.
+    Bounds screen;
+    if (Runtime::hasCurrent()) {
+        const Display& d = display();
+        screen = {d.screenOriginX, d.screenOriginY, d.screenOriginX + d.actualContentWidth,
+                  d.screenOriginY + d.actualContentHeight};
+    }
+    Bounds b = screen.empty() ? own : own.intersect(screen);
+    if (b.empty()) return own;
+    growSpan(b.xMin, b.xMax, touchArea.minWidth, touchArea.growLeft);
+    growSpan(b.yMin, b.yMax, touchArea.minHeight, touchArea.growUp);
+    if (!screen.empty()) {
+        keepInside(b.xMin, b.xMax, screen.xMin, screen.xMax);
+        keepInside(b.yMin, b.yMax, screen.yMin, screen.yMax);
+    }
+    return b;
+}
+
+bool DisplayObject::hitForTouch(Point local, Point content) const {
+    if (hitLocal(local)) return true;
+    return touchArea.active() && touchBounds().contains(content);
+}
+
 int DisplayObject::addTouchListener(TouchListener fn) {
     int id = nextListenerId_++;
     touchListeners_.push_back({id, std::move(fn)});

@@ -40,6 +40,18 @@ enum class ObjType {
 const char* typeName(ObjType t);
 
 using TouchListener = std::function<bool(const TouchEvent&)>;
+
+// A fingertip is larger than many a control's artwork: where an object takes touches and taps may
+// reach beyond its own box. The area is the object's box on the visible screen, grown to at least
+// minWidth x minHeight content units whatever its ancestors' scale, and kept on the visible screen
+// where the screen has room. growLeft and growUp share the growth out between the two sides of each
+// axis: 0.5 grows both alike, 0 only to the right (downwards), 1 only to the left (upwards), so that
+// two controls side by side can each grow away from the other.
+struct TouchArea {
+    double minWidth = 0, minHeight = 0;
+    double growLeft = 0.5, growUp = 0.5;
+    bool active() const { return minWidth > 0 || minHeight > 0; }
+};
 using TapListener = std::function<bool(const TapEvent&)>;
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
@@ -104,6 +116,14 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 
     // Hit test in local coordinates of this object's own shape (not children).
     virtual bool hitLocal(Point local) const;
+    // Where the object takes touches beyond its own shape (see TouchArea); inactive by default. A
+    // group with a touch area takes hits over the whole grown box around its children.
+    TouchArea touchArea;
+    // The touch area in content coordinates: the grown box, or the object's own content box when it
+    // has no touch area.
+    Bounds touchBounds() const;
+    // Whether a point takes the object: its own shape (local point) or its touch area (content point).
+    bool hitForTouch(Point local, Point content) const;
 
     // --- events ---
     // Touch listeners get every phase of touches that hit the object (or of the touch it has focus of).

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ class Audio {
     virtual int loadSound(const std::string& path) = 0;
     // Plays a loaded sound on a free channel that is not reserved; gives the channel or -1.
     virtual int play(int soundId) = 0;
+    // Plays sound the app made itself, once, on a free channel that is not reserved: mono 16-bit
+    // samples at sampleRate Hz, copied before the call returns. Gives the channel or -1.
+    virtual int playPCM(std::span<const std::int16_t> samples, int sampleRate) = 0;
     // Keeps channels 1..n for streams (channel numbers start at 1; 0 means "any").
     virtual void reserveChannels(int n) = 0;
     // Plays a file on a channel, looping without end (loops = -1) and fading in.
@@ -86,6 +90,14 @@ class Platform {
     // the server until wanted): true when it is on its way, and done(ok) is called on this thread
     // once it is there or could not come; false when there is nothing to wait for.
     virtual bool fetchResource(const std::string& path, std::function<void(bool ok)> done) { return false; }
+    // The app's files that come after its first frame (a browser page has only the menu's at the
+    // start): true while they are on their way (asking after they could not come tries again), and
+    // done(ok) is called on this thread once all are there or could not come; false when all are
+    // here. The progress is how much of them has come, 0..1.
+    virtual bool awaitResources(std::function<void(bool ok)> done) { return false; }
+    virtual double resourcesProgress() const { return 1; }
+    // Whether the app runs as a page in a web browser (rather than as a program of its own).
+    virtual bool runsInBrowser() const { return false; }
     // Whether motion reports can come at all (false where the device has no sensors or the user
     // refused them); where it cannot tell yet it says true.
     virtual bool motionSensorsAvailable() const { return true; }

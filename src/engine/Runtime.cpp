@@ -194,6 +194,8 @@ void Runtime::advance(double ms) {
 
 // --- input ---
 
+std::vector<DisplayObjectPtr> Runtime::hitsAt(double x, double y) const { return hitTest(stage_, x, y); }
+
 void Runtime::injectTouch(TouchPhase phase, int id, double x, double y) {
     DispatchScope scope(*this);
     bool changing = scenes_ && scenes_->isChanging();

@@ -79,6 +79,10 @@ class Runtime {
     // Mouse wheel at a content point: steps > 0 zooms in. Goes to the wheel listeners, last added first.
     void injectWheel(double x, double y, double steps);
 
+    // The objects hit at a content point, top-most first: the order in which a touch or a tap that
+    // lands there is offered to them (and to their ancestors).
+    std::vector<DisplayObjectPtr> hitsAt(double x, double y) const;
+
     // Later phases of touch `id` go to `obj` alone (nullptr releases it).
     void setFocus(DisplayObject* obj, int touchId);
     DisplayObject* focus(int touchId) const;

@@ -8,8 +8,10 @@ namespace engine {
 
 namespace {
 
-// Hit objects under a point given in the parent's space, top-most first.
-void collectHits(const DisplayObjectPtr& obj, Point parentPt, std::vector<DisplayObjectPtr>& out) {
+// Hit objects under a point given in the parent's space (contentPt: the same point in content space),
+// top-most first.
+void collectHits(const DisplayObjectPtr& obj, Point parentPt, Point contentPt,
+                 std::vector<DisplayObjectPtr>& out) {
     DisplayObject& o = *obj;
     bool shown = o.isVisible && o.alpha > 0;
     if (!shown && !o.isHitTestable) return;
@@ -17,9 +19,9 @@ void collectHits(const DisplayObjectPtr& obj, Point parentPt, std::vector<Displa
     if (auto* g = dynamic_cast<Group*>(&o)) {
         if (o.type() == ObjType::Container && !static_cast<Container&>(o).clipBox().contains(p)) return;
         const auto& ch = g->children();
-        for (size_t i = ch.size(); i-- > 0;) collectHits(ch[i], p, out);
+        for (size_t i = ch.size(); i-- > 0;) collectHits(ch[i], p, contentPt, out);
     }
-    if (o.hitLocal(p)) out.push_back(obj);
+    if (o.hitForTouch(p, contentPt)) out.push_back(obj);
 }
 
 // Offers the event to each hit object and its ancestors (each once) until one handles it.
@@ -41,7 +43,7 @@ bool propagate(const std::vector<DisplayObjectPtr>& hits, Call call) {
 std::vector<DisplayObjectPtr> hitTest(const GroupPtr& root, double x, double y) {
     std::vector<DisplayObjectPtr> hits;
     // The root's parent space is content space.
-    collectHits(root, {x, y}, hits);
+    collectHits(root, {x, y}, {x, y}, hits);
     return hits;
 }
 

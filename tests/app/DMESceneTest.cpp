@@ -158,11 +158,16 @@ TEST_F(DMEFixture, LabelsStandBesideTheTriangle) {
         double x, y;  // where the aircraft is dragged (station at 490, 450)
         double slantX;
         bool groundLabelOnGround;
+        double groundX;  // the ground label's centre
     } cases[] = {
-        {320, 200, 320 + 0.75 * 133, true},   // far left of the station: all on its right, ground label below
-        {700, 100, 700 - 0.75 * 133, true},   // right of the station: slant label to its left
-        {450, 300, 450 + 0.75 * 133, false},  // close: the ground label rises above the ground line
-        {490, 300, 490 - 0.75 * 133, false},  // straight above
+        // Far left of the station: all on its right, the ground label below the line, moved out just
+        // clear of the station.
+        {320, 200, 320 + 0.75 * 133, true, 0},
+        // Right of the station: the slant label to the aircraft's left.
+        {680, 100, 680 - 0.75 * 133, true, (680 + 490) / 2.0},
+        // Close: the ground label rises above the line.
+        {450, 300, 450 + 0.75 * 133, false, (450 + 490) / 2.0},
+        {490, 300, 490 - 0.75 * 133, false, 490},  // straight above
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
@@ -177,7 +182,8 @@ TEST_F(DMEFixture, LabelsStandBesideTheTriangle) {
         EXPECT_NEAR((slant.yMin + slant.yMax) / 2, (c.y + 450) / 2, 1e-9);
         auto* ground = labels.groundDistanceLabel();
         auto gb = ground->contentBounds();
-        EXPECT_NEAR((gb.xMin + gb.xMax) / 2, (c.x + 490) / 2, 1e-9);
+        const double groundX = c.groundX ? c.groundX : 490 - 50 - gb.width() / 2 - 3;
+        EXPECT_NEAR((gb.xMin + gb.xMax) / 2, groundX, 1e-9);
         EXPECT_EQ(labels.isGroundDistanceOnGround(), c.groundLabelOnGround);
         if (c.groundLabelOnGround) {
             EXPECT_NEAR(gb.yMin, 450, 1e-9);
@@ -195,20 +201,87 @@ TEST_F(DMEFixture, LabelsStandBesideTheTriangle) {
 
 TEST_F(DMEFixture, HeightLabelStaysWholeOnTheScreen) {
     enter();
-    // Up against the top and right edges: the label stops at the edges instead of leaving the screen.
-    t.drag(375, 230, 760, -30, 200);  // grabbed 10 above the centre
-    ASSERT_NEAR(parts().aircraft->x, 750, 1e-9);
-    ASSERT_NEAR(parts().aircraft->y, 0, 1e-9);
+    // Up against the top and right edges: the whole aircraft stays on the screen, and its height
+    // label, with no room above it, stands beside it instead of leaving the screen.
+    t.drag(375, 230, 760, -30, 200);  // grabbed 10 above the centre, pulled past the corner
+    ASSERT_NEAR(parts().aircraft->x, 750 - 133.0 / 2, 1e-9);
+    ASSERT_NEAR(parts().aircraft->y, 22, 1e-9);
+    EXPECT_GE(parts().aircraft->contentBounds().yMin, -1e-9);
+    EXPECT_LE(parts().aircraft->contentBounds().xMax, 750 + 1e-9);
     auto b = parts().labels->altitudeLabel()->contentBounds();
-    EXPECT_NEAR(b.yMin, 0, 1e-9);
-    EXPECT_NEAR(b.xMax, 750, 1e-9);
-    EXPECT_EQ(parts().labels->altitudeLabel()->text(), "36000 ft");
+    EXPECT_GE(b.yMin, -1e-9);
+    EXPECT_LE(b.xMax, parts().aircraft->x - 133.0 / 2 + 1e-9) << "left of the aircraft";
+    EXPECT_EQ(parts().labels->altitudeLabel()->text(), "34240 ft");
     // Against the open panel: right of its edge, not over it.
-    t.drag(750, 10, 200, 110, 200);  // grabbed 10 below the centre
+    t.drag(683.5, 32, 200, 110, 200);  // grabbed 10 below the centre
     ASSERT_NEAR(parts().aircraft->x, 260, 1e-9);
     b = parts().labels->altitudeLabel()->contentBounds();
     EXPECT_NEAR(b.xMin, 260, 1e-9);
     EXPECT_NEAR((b.yMin + b.yMax) / 2, 100 - 44, 1e-9);
+}
+
+// Over the whole drag range, with the panel open and slid away, on three window shapes: no label
+// covers another, the aircraft or the station, and each is whole on the screen, right of the panel.
+TEST(DMELabels, NeverOverlapNorLeaveTheScreenAnywhereTheAircraftIsDragged) {
+    const struct Window { int w, h; } windows[] = {{1500, 960}, {2048, 1536}, {2532, 1170}};
+    for (const auto& win : windows) {
+        platform::HeadlessPlatform::Options o;
+        o.pixelWidth = win.w;
+        o.pixelHeight = win.h;
+        TestApp t(o);
+        t.startApp();
+        t.runtime().scenes().gotoScene(kDME);
+        shell_test::settle(t);
+        auto s = std::dynamic_pointer_cast<DMEScene>(t.runtime().scenes().sceneObject(kDME));
+        ASSERT_NE(s, nullptr);
+        for (bool panelOpen : {true, false}) {
+            if (!panelOpen) {
+                auto* handle = shell_test::find(t, "dividerArrow");
+                ASSERT_NE(handle, nullptr);
+                engine::Bounds hb = handle->contentBounds();
+                t.tap((hb.xMin + hb.xMax) / 2, (hb.yMin + hb.yMax) / 2);
+                t.wait(400);
+            }
+            const auto& p = *s->parts();
+            const auto& lim = p.aircraft->limits;
+            ASSERT_EQ(p.panel->isOpen(), panelOpen);
+            const engine::Bounds screen{s->geometry().screen.left, s->geometry().screen.top,
+                                        s->geometry().screen.right(), s->geometry().screen.bottom()};
+            for (int i = 0; i <= 10; ++i)
+                for (int j = 0; j <= 8; ++j) {
+                    const double x = lim.left + (lim.right - lim.left) * i / 10;
+                    const double y = lim.top + (lim.bottom - lim.top) * j / 8;
+                    // Grabbed right of its centre: at the left limit its other half lies under the panel.
+                    t.drag(p.aircraft->x + 30, p.aircraft->y, x + 30, y, 100);
+                    SCOPED_TRACE(std::to_string(win.w) + "x" + std::to_string(win.h) +
+                                 (panelOpen ? " open " : " away ") + std::to_string(p.aircraft->x) + ", " +
+                                 std::to_string(p.aircraft->y));
+                    ASSERT_NEAR(p.aircraft->x, x, 1e-6);
+                    ASSERT_NEAR(p.aircraft->y, y, 1e-6);
+                    const engine::Bounds aircraft{x - 133.0 / 2, y - 22, x + 133.0 / 2, y + 22};
+                    const engine::Bounds station = p.station->contentBounds();
+                    const engine::Text* labels[] = {p.labels->altitudeLabel(), p.labels->slantRangeLabel(),
+                                                    p.labels->groundDistanceLabel()};
+                    auto overlaps = [](const engine::Bounds& a, const engine::Bounds& b) {
+                        return std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin) > 1e-6 &&
+                               std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin) > 1e-6;
+                    };
+                    for (int k = 0; k < 3; ++k) {
+                        const engine::Bounds b = labels[k]->contentBounds();
+                        EXPECT_FALSE(overlaps(b, aircraft)) << labels[k]->name << " on the aircraft";
+                        EXPECT_FALSE(overlaps(b, station)) << labels[k]->name << " on the station";
+                        EXPECT_GE(b.xMin, std::max(screen.xMin, p.leftLimit) - 1e-6) << labels[k]->name;
+                        EXPECT_LE(b.xMax, screen.xMax + 1e-6) << labels[k]->name;
+                        EXPECT_GE(b.yMin, screen.yMin - 1e-6) << labels[k]->name;
+                        EXPECT_LE(b.yMax, screen.yMax + 1e-6) << labels[k]->name;
+                        for (int m = k + 1; m < 3; ++m)
+                            EXPECT_FALSE(overlaps(b, labels[m]->contentBounds()))
+                                << labels[k]->name << " on " << labels[m]->name;
+                    }
+                    if (::testing::Test::HasFailure()) return;
+                }
+        }
+    }
 }
 
 TEST(DMEWideWindow, SlantRangeLabelStaysOnTheScreen) {

@@ -223,4 +223,71 @@ TEST(HelpScreensTest, CurrentSlidePrintsItsDiagnostic) {
     EXPECT_EQ(t.help->slideNumber(), 2);
 }
 
+// Two fingers spread apart on the slide zoom it about the point between them (up to three times);
+// one finger then moves it, never past its edges; the bar's buttons still work, and the next slide
+// starts whole again.
+TEST(HelpScreensTest, APinchZoomsTheSlideAndOneFingerMovesIt) {
+    HelpOnScreen s;
+    auto* slide = s.help->slideImage();
+    ASSERT_NE(slide, nullptr);
+    const double fit = slide->xScale;
+    const engine::Point c{slide->x, slide->y};
+    using engine::TouchPhase;
+    // Spread from 100 to 200 units apart about a point 100 left of the slide's centre.
+    s.app.touch(TouchPhase::Began, 1, c.x - 150, c.y);
+    s.app.touch(TouchPhase::Began, 2, c.x - 50, c.y);
+    s.app.wait(20);
+    s.app.touch(TouchPhase::Moved, 1, c.x - 200, c.y);
+    s.app.touch(TouchPhase::Moved, 2, c.x, c.y);
+    s.app.wait(20);
+    EXPECT_NEAR(s.help->zoom(), 2, 1e-9);
+    EXPECT_NEAR(slide->xScale, 2 * fit, 1e-9);
+    EXPECT_NEAR(slide->yScale, 2 * fit, 1e-9);
+    // The point that lay between the fingers (100 left of the centre) is still under them.
+    EXPECT_NEAR(slide->x, c.x - 100 + 100 * 2, 1e-9);
+    s.app.touch(TouchPhase::Ended, 1, c.x - 200, c.y);
+    s.app.touch(TouchPhase::Ended, 2, c.x, c.y);
+    EXPECT_EQ(s.underTouches, 0) << "nothing beneath the help saw the fingers";
+
+    // Spread much further: it stops at three times.
+    s.app.touch(TouchPhase::Began, 1, c.x - 20, c.y - 20);
+    s.app.touch(TouchPhase::Began, 2, c.x + 20, c.y + 20);
+    s.app.touch(TouchPhase::Moved, 1, c.x - 200, c.y - 200);
+    s.app.touch(TouchPhase::Moved, 2, c.x + 200, c.y + 200);
+    EXPECT_NEAR(s.help->zoom(), HelpScreens::kMaxZoom, 1e-9);
+    s.app.touch(TouchPhase::Ended, 1, c.x - 200, c.y - 200);
+    s.app.touch(TouchPhase::Ended, 2, c.x + 200, c.y + 200);
+
+    // One finger drags the zoomed slide; far to the right its left edge stops at the screen's left.
+    s.app.drag(c.x, c.y, c.x + 2000, c.y, 200);
+    const engine::Display& d = s.app.runtime().display();
+    EXPECT_NEAR(slide->contentBounds().xMin, d.screenOriginX, 1e-6);
+    EXPECT_NEAR(s.help->zoom(), HelpScreens::kMaxZoom, 1e-9);
+
+    // Pinched back together: never smaller than the screen, and centred again.
+    s.app.touch(TouchPhase::Began, 1, c.x - 200, c.y);
+    s.app.touch(TouchPhase::Began, 2, c.x + 200, c.y);
+    s.app.touch(TouchPhase::Moved, 1, c.x - 10, c.y);
+    s.app.touch(TouchPhase::Moved, 2, c.x + 10, c.y);
+    s.app.touch(TouchPhase::Ended, 1, c.x - 10, c.y);
+    s.app.touch(TouchPhase::Ended, 2, c.x + 10, c.y);
+    EXPECT_NEAR(s.help->zoom(), 1, 1e-9);
+    EXPECT_NEAR(slide->x, c.x, 1e-9);
+    EXPECT_NEAR(slide->y, c.y, 1e-9);
+
+    // Zoomed, then "Next": the new slide fits the screen.
+    s.app.touch(TouchPhase::Began, 1, c.x - 50, c.y);
+    s.app.touch(TouchPhase::Began, 2, c.x + 50, c.y);
+    s.app.touch(TouchPhase::Moved, 1, c.x - 100, c.y);
+    s.app.touch(TouchPhase::Moved, 2, c.x + 100, c.y);
+    s.app.touch(TouchPhase::Ended, 1, c.x - 100, c.y);
+    s.app.touch(TouchPhase::Ended, 2, c.x + 100, c.y);
+    ASSERT_GT(s.help->zoom(), 1.5);
+    s.press(s.help->nextButton());
+    EXPECT_EQ(s.help->slideNumber(), 2) << "the bar's button still takes its tap";
+    EXPECT_NEAR(s.help->zoom(), 1, 1e-9);
+    EXPECT_NEAR(s.help->slideImage()->xScale, fit, 1e-9);
+    EXPECT_EQ(s.underTaps + s.underTouches, 0);
+}
+
 }  // namespace

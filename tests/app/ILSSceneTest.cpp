@@ -109,9 +109,9 @@ TEST_P(ILSGeometry, PlanAboveProfileInTheMapWindowPanelAtItsSide) {
     EXPECT_EQ(p.navDisplay->getType(), "HSI");
     EXPECT_DOUBLE_EQ(p.navDisplay->OBS, 90);
 
-    // The labels along the bottom, 50 right of the map window's edge: one distance row, "DME:".
+    // The labels along the bottom, 10 right of the map window's edge: one distance row, "DME:".
     const engine::Bounds labels = p.chrome->labels->contentBounds();
-    EXPECT_NEAR(labels.xMin, mapLeft + 50, 1e-6);
+    EXPECT_NEAR(labels.xMin, mapLeft + 10, 1e-6);
     EXPECT_LE(labels.yMax, top + height);
     EXPECT_GT(labels.yMin, top + height - 40);
     EXPECT_EQ(p.chrome->labels->nav1Caption->text(), "DME: ");
@@ -324,6 +324,68 @@ TEST(ILSScene, ThrottleSetsTheAirspeedAndMarksTheReadoutWhileHeld) {
     EXPECT_NEAR(scene->flight().trueAirspeed, 215, 1e-6);
     EXPECT_NEAR(scene->flight().groundSpeed(), 215, 1e-6);
     EXPECT_EQ(p.chrome->labels->TASValue->text(), "215 kt");
+}
+
+}  // namespace
+
+namespace {
+
+// Where the wheels meet the ground and how fast: the runway from x 100 to 300, the aiming point at
+// 150 (10 ft a unit).
+TEST(ILSTouchdown, JudgedByPlaceAndVerticalSpeed) {
+    struct Case {
+        double x, feetPerMinute;
+        const char* verdict;
+        double pastThreshold, fromAimingPoint;
+    } cases[] = {
+        {150, 500, "Landed", 500, 0},
+        {160, 600, "Landed", 600, 100},
+        {140, 601, "Hard landing", 400, -100},
+        {100, 300, "Landed", 0, -500},
+        {300, 300, "Landed", 2000, 1500},
+        {99, 300, "Off the runway", -10, -510},
+        {320, 200, "Off the runway", 2200, 1700},
+        {50, 1500, "Crashed", -500, -1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        const ILSScene::Touchdown t = ILSScene::judgeTouchdown(c.x, c.feetPerMinute, 100, 300, 150);
+        EXPECT_EQ(t.verdict, c.verdict);
+        EXPECT_NEAR(t.pastThreshold, c.pastThreshold, 1e-9);
+        EXPECT_NEAR(t.fromAimingPoint, c.fromAimingPoint, 1e-9);
+    }
+    EXPECT_EQ(ILSScene::judgeTouchdown(150.04, 480.4, 100, 300, 150).message(),
+              "Landed: 500 ft past the threshold, 0 ft past the aiming point, 480 ft/min");
+}
+
+// Realistic receivers: a descent stops on the ground short of the runway, a climb from just above
+// it flies on; the trainer's receivers let the aircraft fly on along the ground.
+TEST(ILSTouchdown, TheGroundStopsARealisticFlightOnly) {
+    struct Case {
+        bool realistic;
+        double verticalSpeed;
+        bool stops;
+    } cases[] = {{true, -1500, true}, {true, 500, false}, {false, -1500, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.realistic ? "realistic " : "trainer ") + std::to_string(c.verticalSpeed));
+        TestApp t;
+        t.startApp();
+        app::settings()["applyWind"] = false;
+        app::settings()["realisticReceivers"] = c.realistic;
+        enter(t);
+        auto scene = sceneOf(t);
+        const auto& p = *scene->parts();
+        // Two units above the ground at the start gate.
+        p.airplane->moveTo(p.airplane->topDownSprite->x, p.airplane->topDownSprite->y,
+                           p.world->groundLevelY - 2);
+        ASSERT_TRUE(scene->setDriverField("verticalSpeed", c.verticalSpeed));
+        ASSERT_TRUE(scene->setDriverField("isFlying", true));
+        t.wait(3000);
+        EXPECT_EQ(scene->isFlying, !c.stops);
+        EXPECT_EQ(scene->touchdown().has_value(), c.stops);
+        EXPECT_EQ(c.stops ? scene->touchdown()->verdict : "", c.stops ? "Crashed" : "")
+            << "1500 ft/min short of the runway";
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // moves, the fades of fly mode and the wind box tap.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "TestApp.h"
 #include "UIComponents/InfoLabelsPanel.h"
 
@@ -12,6 +14,18 @@ namespace {
 struct Wind {
     double direction, speed;
 };
+
+// Relative luminance and contrast ratio as the web's accessibility guidelines define them.
+double luminance(double r, double g, double b) {
+    auto lin = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+double contrast(double l1, double l2) { return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05); }
+
+bool inside(const engine::Bounds& in, const engine::Bounds& out) {
+    return in.xMin >= out.xMin - 0.01 && in.xMax <= out.xMax + 0.01 && in.yMin >= out.yMin - 0.01 &&
+           in.yMax <= out.yMax + 0.01;
+}
 
 TEST(InfoLabelsPanelTest, FirstReadoutsAreTheDefaults) {
     testing_support::TestApp app;
@@ -154,13 +168,73 @@ TEST(InfoLabelsPanelTest, AirspeedTurnsRedWhileBeingChanged) {
     auto p = InfoLabelsPanel::create();
     engine::Color green = p->TASValue->color();
     p->isBeingChanged("TAS", true);
-    EXPECT_GT(p->TASValue->color().r, 0.8f);
+    EXPECT_GT(p->TASValue->color().r, 0.6f);
     EXPECT_LT(p->TASValue->color().g, 0.2f);
     p->isBeingChanged("GS", false);  // other names are ignored
-    EXPECT_GT(p->TASValue->color().r, 0.8f);
+    EXPECT_GT(p->TASValue->color().r, 0.6f);
     p->isBeingChanged("TAS", false);
     EXPECT_EQ(p->TASValue->color(), green);
     EXPECT_EQ(p->GSValue->color(), green);
+}
+
+// Every readout stands on a plate that is shown whenever it is, and keeps 4.5:1 against that plate
+// laid over any ground the labels fly over: the ILS trainer's earth and sky, the map, black, white.
+TEST(InfoLabelsPanelTest, EveryReadoutKeepsItsContrastOnItsPlateOverAnyGround) {
+    testing_support::TestApp app;
+    InfoLabelsPanel::Options ils;
+    ils.showNav2 = false;
+    ils.nav1LabelTxt = "DME:";
+    const struct Ground {
+        const char* name;
+        double r, g, b;
+    } grounds[] = {
+        {"earth", 0.8, 0.4, 0}, {"sky", 0.2, 0.42, 0.78}, {"black", 0, 0, 0},
+        {"white", 1, 1, 1},     {"red", 0.9, 0, 0},
+    };
+    for (const auto& options : {InfoLabelsPanel::Options{}, ils}) {
+        auto p = InfoLabelsPanel::create(options);
+        app.stage().insert(p);
+        p->showFlightStats(true, false, true);
+        const struct Readout {
+            engine::DisplayObject* shown;
+            engine::DisplayObject* text;
+            engine::Color color;
+            engine::RoundedRect* plate;
+        } readouts[] = {
+            {p->nav1Caption.get(), p->nav1Caption.get(), p->nav1Caption->color(), p->distancePlate.get()},
+            {p->nav1Value.get(), p->nav1Value.get(), p->nav1Value->color(), p->distancePlate.get()},
+            {p->nav2Value.get(), p->nav2Value.get(), p->nav2Value->color(), p->distancePlate.get()},
+            {p->TASCaption.get(), p->TASCaption.get(), p->TASCaption->color(), p->statsPlate.get()},
+            {p->TASValue.get(), p->TASValue.get(), p->TASValue->color(), p->statsPlate.get()},
+            {p->TASValue.get(), p->TASValue.get(), engine::Color::rgb(0, 0, 0), p->statsPlate.get()},  // red
+            {p->GSValue.get(), p->GSValue.get(), p->GSValue->color(), p->statsPlate.get()},
+            {p->windCaption.get(), p->windCaption.get(), p->windCaption->color(), p->windPlate.get()},
+            {p->windBox.get(), p->windBox->label.get(), p->windBox->label->color(), p->windPlate.get()},
+        };
+        p->isBeingChanged("TAS", true);
+        const engine::Color changing = p->TASValue->color();
+        p->isBeingChanged("TAS", false);
+        for (size_t i = 0; i < std::size(readouts); ++i) {
+            const Readout& r = readouts[i];
+            if (!r.shown->isVisible) continue;  // the ILS trainer's hidden second distance
+            const engine::Color c = i == 5 ? changing : r.color;
+            EXPECT_TRUE(inside(r.text->contentBounds(), r.plate->contentBounds())) << r.text->name;
+            const engine::Color plate = r.plate->fillColor();
+            for (const auto& g : grounds) {
+                auto over = [&](double top, double bottom) { return plate.a * top + (1 - plate.a) * bottom; };
+                double behind = luminance(over(plate.r, g.r), over(plate.g, g.g), over(plate.b, g.b));
+                EXPECT_GE(contrast(luminance(c.r, c.g, c.b), behind), 4.5)
+                    << r.text->name << " over " << g.name;
+            }
+        }
+        // The plates come and go with what they carry.
+        p->showFlightStats(true, false, false);
+        EXPECT_TRUE(p->statsPlate->isVisible);
+        EXPECT_FALSE(p->windPlate->isVisible);
+        p->showFlightStats(false, false, false);
+        EXPECT_FALSE(p->statsPlate->isVisible);
+        EXPECT_TRUE(p->distancePlate->isVisible);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "TestApp.h"
 #include "UIComponents/InfoPopover.h"
+#include "globals.h"
 
 using app::InfoPopover;
 using app::InfoPopoverOptions;
@@ -57,9 +58,15 @@ TEST_F(PopoverFixture, ShowsTheLocalPageUnderTheTitle) {
     EXPECT_EQ(web->url(), "content/DMEExplanation.html");
     EXPECT_TRUE(web->isTransparent());
     EXPECT_DOUBLE_EQ(web->x, 125);
-    EXPECT_NEAR(web->y, tb.yMax, 1e-9);
+    // Under the title and under the close mark's finger-sized square (from the mark's top), so that
+    // the page, drawn above everything, leaves the whole square to the mark.
+    auto close = pop->closeMark->touchBounds();
+    EXPECT_NEAR(close.yMax - close.yMin, app::kMinTouchSize, 1e-9);
+    EXPECT_NEAR(close.yMin, 45, 1e-9);
+    EXPECT_GT(close.yMax, tb.yMax);
+    EXPECT_NEAR(web->y, close.yMax, 1e-9);
     EXPECT_DOUBLE_EQ(web->viewWidth(), 500);
-    EXPECT_NEAR(web->viewHeight(), 400 - pop->titleText->height() - 10, 1e-9);
+    EXPECT_NEAR(web->y + web->viewHeight(), 40 + 400 - 5, 1e-9);
     // Drawn above every display object: on top of the stage, above the popover's screen.
     EXPECT_GT(app.stage().indexOf(web.get()), app.stage().indexOf(screen.get()));
 }

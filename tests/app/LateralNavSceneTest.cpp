@@ -346,7 +346,10 @@ TEST_F(LateralNavTest, LeavingWritesTheFifteenKeysAndBothSwitchesAndTheNextEntry
 
     const nlohmann::json f = fileSettings();
     ASSERT_TRUE(f.is_object());
-    EXPECT_EQ(f.size(), 20u) << "the twelve defaults and the eight position and face keys";
+    EXPECT_EQ(f.size(), 28u)
+        << "the twelve defaults, the eight position and face keys and the stations' radios";
+    EXPECT_TRUE(f["nav1Ident"].is_string());
+    EXPECT_NE(f["nav1Ident"], f["nav2Ident"]);
     EXPECT_EQ(f["airplaneX"], 500);
     EXPECT_EQ(f["airplaneY"], 600);
     EXPECT_EQ(f["HDG"], 271.25);

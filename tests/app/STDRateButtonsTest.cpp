@@ -1,9 +1,11 @@
 // Turn buttons: half steps by taps on the arrows, the stop one step past either end, the cancel mark,
-// the arrow colours and rate labels a user sees, and the owner told after every tap.
+// the arrow colours and rate labels a user sees, the finger-sized squares of the three in a row, and
+// the owner told after every tap.
 #include <gtest/gtest.h>
 
 #include "TestApp.h"
 #include "UIComponents/STDRateButtons.h"
+#include "globals.h"
 
 using app::STDRateButtons;
 
@@ -24,9 +26,9 @@ struct TurnButtonsFixture : ::testing::Test {
         app.tap(100 + dx, 300 + dy);
         app.wait(400);  // separate taps
     }
-    void tapLeft() { tapAt(-28, 0); }
-    void tapRight() { tapAt(28, 0); }
-    void tapCancel() { tapAt(0, 19); }
+    void tapLeft() { tapAt(-56, 0); }
+    void tapRight() { tapAt(56, 0); }
+    void tapCancel() { tapAt(0, 0); }
 };
 
 TEST_F(TurnButtonsFixture, StartsOffWithTheMarkHidden) {
@@ -36,7 +38,7 @@ TEST_F(TurnButtonsFixture, StartsOffWithTheMarkHidden) {
     EXPECT_FALSE(ctl->cancelMark->isVisible);
     EXPECT_EQ(ctl->leftBtn->arrow->tint(), STDRateButtons::kOffColor);
     EXPECT_EQ(ctl->title->text(), "Standard Rate");
-    EXPECT_DOUBLE_EQ(ctl->rightBtn->x - ctl->leftBtn->x, 56);
+    EXPECT_DOUBLE_EQ(ctl->rightBtn->x - ctl->leftBtn->x, 2 * (app::kMinTouchSize + 1));
     EXPECT_DOUBLE_EQ(ctl->leftBtn->arrow->contentWidth(), 50.4);
     EXPECT_EQ(ctl->stateProvider()["stdRateTurn"], 0.0);
 }
@@ -108,16 +110,22 @@ TEST_F(TurnButtonsFixture, TheCancelMarkStopsAnyTurnAndTakesNoTapsWhileHidden) {
     EXPECT_EQ(ctl->stdRateTurn(), 0);
 }
 
-TEST_F(TurnButtonsFixture, TheInnerEndsOfTheArrowsStillStepWhileTheCrossShows) {
-    tapRight();
-    tapRight();
-    // Inside the cross's line box but beside the cross: the arrows' hit areas win there.
-    tapAt(-15, 5);
-    EXPECT_EQ(ctl->stdRateTurn(), 0.5);
-    tapAt(15, 5);
-    EXPECT_EQ(ctl->stdRateTurn(), 1);
-    tapAt(0, 30);  // the lower arms of the cross
+TEST_F(TurnButtonsFixture, EachOfTheThreeTakesAFingerSizedSquareUpToItsNeighbours) {
+    // The squares: left -83.5..-28.5, cross -27.5..27.5, right 28.5..83.5, each 55 high.
+    tapAt(-30, 26);  // the left square's inner lower corner
+    EXPECT_EQ(ctl->stdRateTurn(), -0.5);
+    tapAt(-26, -26);  // the cross's square, beside the cross itself
     EXPECT_EQ(ctl->stdRateTurn(), 0);
+    tapAt(82, -26);  // the right square's outer upper corner
+    EXPECT_EQ(ctl->stdRateTurn(), 0.5);
+    tapAt(26, 26);
+    EXPECT_EQ(ctl->stdRateTurn(), 0);
+    // Hidden while not turning: its square then takes nothing, and the arrows' squares do not
+    // reach into it.
+    tapAt(0, 0);
+    tapAt(-27, 0);
+    tapAt(27, 0);
+    EXPECT_EQ(told, (std::vector<double>{-0.5, 0, 0.5, 0}));
 }
 
 TEST_F(TurnButtonsFixture, TheWholeHitAreaTakesTapsAndTheyGoNoFurther) {
@@ -128,8 +136,8 @@ TEST_F(TurnButtonsFixture, TheWholeHitAreaTakesTapsAndTheyGoNoFurther) {
         return true;
     });
     app.stage().insert(0, under);
-    tapAt(-28 - 26, -21);  // near the left hit area's top-left corner
-    tapAt(28 + 26, 21);    // near the right one's bottom-right corner
+    tapAt(-56 - 27, -27);  // near the left square's top-left corner
+    tapAt(56 + 27, 27);    // near the right one's bottom-right corner
     EXPECT_EQ(told, (std::vector<double>{-0.5, 0}));
     EXPECT_EQ(beneath, 0);
     tapAt(0, -60);  // well above the pair

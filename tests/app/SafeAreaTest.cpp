@@ -19,9 +19,10 @@ struct Inset {
     platform::SafeAreaInsets px;  // device pixels
 };
 
-// The parts of an object that a finger can reach: its box cut by every clipping container above it.
+// The parts of an object that a finger can reach: its touch area cut by every clipping container
+// above it.
 engine::Bounds reachable(const engine::DisplayObject& o) {
-    engine::Bounds b = o.contentBounds();
+    engine::Bounds b = o.touchBounds();
     for (const engine::DisplayObject* p = o.parent(); p; p = p->parent()) {
         if (p->type() != engine::ObjType::Container) continue;
         const auto* c = static_cast<const engine::Container*>(p);
@@ -34,11 +35,12 @@ engine::Bounds reachable(const engine::DisplayObject& o) {
     return b;
 }
 
-// Controls: visible objects that answer touches or taps and are smaller than half the screen (the
-// map, a full-screen overlay or the web page are surfaces that may reach under an inset).
+// Controls: visible (or clear but hit-testable) objects that answer touches or taps and are smaller
+// than half the screen (the map, a full-screen overlay or the web page are surfaces that may reach
+// under an inset).
 void controls(const engine::DisplayObject& o, const app::VisibleScreen& full,
               std::vector<const engine::DisplayObject*>& out) {
-    if (!o.isVisible || o.alpha <= 0.01) return;
+    if ((!o.isVisible || o.alpha <= 0.01) && !o.isHitTestable) return;
     if (o.hasTouchListeners() || o.hasTapListeners()) {
         engine::Bounds b = o.contentBounds();
         if (!b.empty() && b.width() < full.width / 2 && b.height() < full.height / 2) out.push_back(&o);

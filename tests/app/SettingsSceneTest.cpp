@@ -9,6 +9,8 @@
 #include "UIComponents/new2WayKnob.h"
 #include "config.h"
 #include "engine/Runtime.h"
+#include "engine/widgets/WebView.h"
+#include "globals.h"
 #include "libs/sounds.h"
 
 namespace fs = std::filesystem;
@@ -64,8 +66,9 @@ TEST(Settings, FirstStartShowsSoundOnInstrumentsBigPanelRight) {
         {"soundKnob", "Sound FX", "OFF", "ON", true},
         {"instrumentsKnob", "Instruments", "BIG", "SMALL", false},
         {"panelPositionKnob", "Panel Position", "L", "R", true},
+        {"receiversKnob", "Receivers", "Trainer", "Realistic", false},
     };
-    double x = 375 - 150;
+    double x = 375 - 1.5 * 150;
     for (const auto& c : cases) {
         auto* k = knob(t, c.name);
         ASSERT_NE(k, nullptr) << c.name;
@@ -98,6 +101,7 @@ TEST(Settings, EachKnobTapIsSavedAtOnce) {
         {"soundKnob", "soundOn", false},
         {"instrumentsKnob", "panelIsCompactView", true},
         {"panelPositionKnob", "panelOnRight", false},
+        {"receiversKnob", "realisticReceivers", true},
     };
     for (const auto& c : cases) {
         tapOn(t, c.knob);
@@ -107,7 +111,7 @@ TEST(Settings, EachKnobTapIsSavedAtOnce) {
         EXPECT_EQ(knob(t, c.knob)->isOn, c.after);
     }
     auto disk = shell_test::settingsOnDisk(t);
-    EXPECT_EQ(disk.size(), 12u) << "the other settings are written back unchanged";
+    EXPECT_EQ(disk.size(), 13u) << "the other settings are written back unchanged, the receivers' added";
     EXPECT_EQ(disk["nav2OBS"], 90);
 }
 
@@ -152,13 +156,42 @@ TEST(Settings, KnobsStartOnForMissingOrOddValues) {
     EXPECT_EQ(disk["soundOn"], "no") << "members the screen did not touch stay as they were";
 }
 
+// A file from before the choice existed, or one whose member is not a boolean, gives the trainer's
+// receivers (the latter with a diagnostic); a tap stores a boolean again.
+TEST(Settings, ReceiversStartOnTrainerForAnOldFileOrAWrongMember) {
+    struct Case {
+        const char* json;
+        bool diagnostic;
+    } cases[] = {
+        {R"({"soundOn": true, "panelOnRight": true})", false},
+        {R"({"soundOn": true, "realisticReceivers": "yes"})", true},
+        {R"({"soundOn": true, "realisticReceivers": 1})", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        StoredSettings stored(c.json);
+        TestApp t(stored.options());
+        openSettings(t);
+        EXPECT_EQ(app::receiverMode(), app::nav::ReceiverMode::Trainer);
+        EXPECT_FALSE(knob(t, "receiversKnob")->isOn);
+        int told = 0;
+        for (const auto& e : t.platform().log())
+            if (e.kind == "print" && e.text.find("realisticReceivers is not a boolean") != std::string::npos)
+                ++told;
+        EXPECT_EQ(told, c.diagnostic ? 1 : 0);
+        tapOn(t, "receiversKnob");
+        EXPECT_EQ(shell_test::settingsOnDisk(t)["realisticReceivers"], true);
+        EXPECT_EQ(app::receiverMode(), app::nav::ReceiverMode::Realistic);
+    }
+}
+
 TEST(Settings, ContactPageThenCloseMarkThenBackReturnsToTheMenu) {
     TestApp t;
     openSettings(t);
     tapOn(t, "ContactDeveloper");
     settle(t);
     ASSERT_EQ(t.runtime().scenes().currentName(), "scenes.webViewScene");
-    EXPECT_EQ(count(t, "url", app::config::contactPage), 1);
+    EXPECT_EQ(count(t, "print", "url = content/About.html"), 1);
     tapOn(t, "closeMarkTarget");
     settle(t);
     ASSERT_EQ(t.runtime().scenes().currentName(), "scenes.settingsScene");
@@ -168,28 +201,68 @@ TEST(Settings, ContactPageThenCloseMarkThenBackReturnsToTheMenu) {
     EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.MainMenuScene");
 }
 
-TEST(Settings, HelpUsImproveOpensTheFeedbackPageSlidingUp) {
+// Both links open the app's own page, filled in with this copy's version and the one feedback address;
+// the page keeps to what this kind of build carries.
+TEST(Settings, AboutAndFeedbackAreLocalPagesFilledInForThisCopy) {
+    struct Case {
+        const char* link;
+        const char* title;
+        const char* pageTitle;
+        const char* url;
+    } cases[] = {
+        {"ContactDeveloper", "About", "About Skelmir", "content/About.html"},
+        {"HelpImprove", "Feedback", "Help Us Improve", "content/Feedback.html"},
+    };
+    for (const auto& c : cases) {
+        TestApp t;
+        openSettings(t);
+        tapOn(t, c.link);
+        t.wait(150);
+        // Sliding in from the bottom: the bar is below its resting place, the settings still drawn.
+        auto* bar = find(t, "titleBar");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_GT(bar->contentBounds().yMin, 20) << "still below its resting place";
+        EXPECT_NE(find(t, "soundKnob"), nullptr);
+        settle(t);
+        EXPECT_NEAR(find(t, "titleBar")->contentBounds().yMax, app::kMinTouchSize, 0.01);
+        auto* title = dynamic_cast<engine::Text*>(find(t, "title"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), c.title);
+        auto* web = dynamic_cast<engine::widgets::WebView*>(find(t, "webView"));
+        ASSERT_NE(web, nullptr);
+        EXPECT_EQ(web->status(), engine::widgets::WebViewStatus::Local) << c.link;
+        EXPECT_EQ(web->pageTitle(), c.pageTitle);
+        EXPECT_EQ(count(t, "print", std::string("url = ") + c.url), 1);
+        EXPECT_EQ(count(t, "url"), 0) << "nothing leaves the app";
+        const std::string& html = web->html();
+        EXPECT_EQ(html.find("{{"), std::string::npos) << c.link << ": every value filled in";
+        EXPECT_NE(html.find("href=\"mailto:" + app::config::feedbackAddress + "?subject=Skelmir%20" +
+                            app::config::version),
+                  std::string::npos)
+            << c.link;
+        EXPECT_NE(html.find("<body class=\"desktop\">"), std::string::npos) << "the desktop's parts shown";
+    }
+}
+
+// The About page names every library and font a distribution carries, with its licence text.
+TEST(Settings, AboutPageCarriesTheLicencesOfWhatTheBuildsContain) {
     TestApp t;
     openSettings(t);
-    tapOn(t, "HelpImprove");
-    t.wait(150);
-    // Sliding in from the bottom: the bar is below its resting place, the settings still drawn.
-    auto* bar = find(t, "titleBar");
-    ASSERT_NE(bar, nullptr);
-    EXPECT_GT(bar->contentBounds().yMin, 20) << "still below its resting place";
-    EXPECT_NE(find(t, "soundKnob"), nullptr);
+    tapOn(t, "ContactDeveloper");
     settle(t);
-    EXPECT_NEAR(find(t, "titleBar")->contentBounds().yMax, 44, 0.01);
-    auto* title = dynamic_cast<engine::Text*>(find(t, "title"));
-    ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->text(), "Contact");
-    EXPECT_EQ(count(t, "url", app::config::feedbackPage), 1);
+    auto* web = dynamic_cast<engine::widgets::WebView*>(find(t, "webView"));
+    ASSERT_NE(web, nullptr);
+    const std::string& html = web->html();
+    for (const char* part : {"stb", "nlohmann/json", "SDL 2", "SDL_mixer 2", "litehtml", "Gumbo",
+                             "Emscripten", "musl", "DejaVu Sans", "DSEG14", "Bitstream Vera",
+                             "SIL Open Font License", "Permission is hereby granted", "Apache License"})
+        EXPECT_NE(html.find(part), std::string::npos) << part;
 }
 
 TEST(Settings, RateAndMoreAppsFollowThePlatform) {
     struct Case {
         const char* platform;
-        std::string rateUrlPart;  // "" : nothing opened
+        std::string rateUrlPart;  // "" : nothing opened, the screen says there is no store
         std::string moreAppsUrl;
     } cases[] = {
         {"desktop", "", ""},
@@ -199,17 +272,27 @@ TEST(Settings, RateAndMoreAppsFollowThePlatform) {
     for (const auto& c : cases) {
         TestApp t(shell_test::on(c.platform));
         openSettings(t);
+        auto* notice = dynamic_cast<engine::Text*>(find(t, "storeNotice"));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->alpha, 0) << "nothing to say before a tap";
         tapOn(t, "RateApp");
         EXPECT_EQ(count(t, "print", "show in appStore"), 1) << c.platform;
         if (c.rateUrlPart.empty()) {
             EXPECT_EQ(count(t, "url"), 0) << c.platform;
+            EXPECT_EQ(notice->text(), "There is no app store on this device to rate Skelmir in.");
+            EXPECT_EQ(notice->alpha, 1);
         } else {
             EXPECT_EQ(count(t, "url", c.rateUrlPart), 1) << c.platform;
+            EXPECT_EQ(notice->alpha, 0) << c.platform;
         }
         int urls = count(t, "url");
         tapOn(t, "MoreApps");
         if (c.moreAppsUrl.empty()) {
             EXPECT_EQ(count(t, "url"), urls) << "nothing on " << c.platform;
+            EXPECT_EQ(notice->text(), "There is no app store on this device to show more apps in.");
+            EXPECT_EQ(notice->alpha, 1);
+            t.wait(5000);
+            EXPECT_EQ(notice->alpha, 0) << "the notice fades after a while";
         } else {
             EXPECT_EQ(count(t, "url", c.moreAppsUrl), 1) << c.platform;
         }

@@ -7,6 +7,7 @@
 #include "ShellTestHelpers.h"
 #include "engine/Runtime.h"
 #include "engine/widgets/WebView.h"
+#include "globals.h"
 
 using shell_test::count;
 using shell_test::find;
@@ -36,7 +37,8 @@ TEST(WebPage, ShowsTheTitleCentredInTheBarAndThePageBelow) {
     auto* bar = find(t, "titleBar");
     ASSERT_NE(bar, nullptr);
     engine::Bounds b = bar->contentBounds();
-    EXPECT_NEAR(b.yMax, 44, 0.01) << "44 high from the top edge";
+    // A finger's height (the close mark's square fits in it, above the page).
+    EXPECT_NEAR(b.yMax, app::kMinTouchSize, 0.01) << "a finger's height from the top edge";
     EXPECT_LE(b.yMin, 0);
     EXPECT_LE(b.xMin, 0);
     EXPECT_GE(b.xMax, 750) << "across the whole width";
@@ -44,17 +46,17 @@ TEST(WebPage, ShowsTheTitleCentredInTheBarAndThePageBelow) {
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), "Contact");
     EXPECT_NEAR((title->contentBounds().xMin + title->contentBounds().xMax) / 2, 375, 0.01);
-    EXPECT_NEAR(title->contentBounds().yMin, 10, 0.01);
+    EXPECT_NEAR(title->contentBounds().yMin, 10 + (app::kMinTouchSize - 44) / 2, 0.01);
     auto* close = dynamic_cast<engine::Text*>(find(t, "closeMark"));
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->text(), "\xE2\x9C\x95");
     EXPECT_NEAR(close->contentBounds().xMin, 10, 0.01);
-    EXPECT_NEAR(close->contentBounds().yMin, 10, 0.01);
+    EXPECT_NEAR(close->contentBounds().yMin, 10 + (app::kMinTouchSize - 44) / 2, 0.01);
     auto* web = webView(t);
     ASSERT_NE(web, nullptr);
-    EXPECT_NEAR(shell_test::at(web).y, 44, 0.01);
+    EXPECT_NEAR(shell_test::at(web).y, app::kMinTouchSize, 0.01);
     EXPECT_EQ(web->viewWidth(), 750);
-    EXPECT_EQ(web->viewHeight(), 480 - 44);
+    EXPECT_EQ(web->viewHeight(), 480 - app::kMinTouchSize);
     EXPECT_EQ(web->url(), "https://www.example.com/contact");
     EXPECT_EQ(count(t, "print", "title = Contact"), 1);
     EXPECT_EQ(count(t, "print", "url = https://www.example.com/contact"), 1);
@@ -122,7 +124,7 @@ TEST(WebPage, CloseMarkSlidesDownToTheSettingsWhoseBackStillLeadsToTheMenu) {
     ASSERT_NE(bar, nullptr);
     EXPECT_GT(bar->contentBounds().yMin, 10);
     ASSERT_NE(find(t, "soundKnob"), nullptr);
-    EXPECT_NEAR(shell_test::at(find(t, "soundKnob")).x, 225, 0.01);
+    EXPECT_NEAR(shell_test::at(find(t, "soundKnob")).x, 150, 0.01);
     settle(t);
     EXPECT_EQ(t.runtime().scenes().currentName(), "scenes.settingsScene");
     EXPECT_EQ(find(t, "webView"), nullptr);

@@ -22,7 +22,7 @@ struct WindPanelFixture : ::testing::Test {
     std::shared_ptr<WindControlPanel> panel;
     std::vector<WindRecord> reports;
     // Where things are with the panel centred on (375, 240).
-    static constexpr double dialX = 295, sliderX = 455, cy = 240, stepperY = 372;
+    static constexpr double dialX = 295, sliderX = 455, cy = 240, stepperY = cy + 121 + 17.5;
     static constexpr double dirMinusX = 273, dirPlusX = 317, speedMinusX = 433, speedPlusX = 477;
 
     void open(double direction, double speed, double maxSpeed = 200) {
@@ -64,7 +64,7 @@ TEST_F(WindPanelFixture, OpeningReportsThePresentWindTwiceDirectionFirst) {
     EXPECT_DOUBLE_EQ(panel->dial->x, dialX);
     EXPECT_DOUBLE_EQ(panel->slider->x, sliderX);
     EXPECT_DOUBLE_EQ(panel->directionStepper->x, dialX - 44);
-    EXPECT_DOUBLE_EQ(panel->directionStepper->y, cy + 114.5);
+    EXPECT_DOUBLE_EQ(panel->directionStepper->y, cy + WindControlPanel::kStepperDrop);
     EXPECT_EQ(panel->child(0), panel->overlay.get());
 
     auto s = panel->stateProvider();
@@ -225,13 +225,37 @@ TEST_F(WindPanelFixture, DraggingTheSpeedHeadSnapsToWholeKnotsAndStopsAtTheEnds)
     EXPECT_EQ(wind->speed, 0);
 }
 
+TEST_F(WindPanelFixture, DoneAndTheCloseMarkCloseItAndSaySo) {
+    struct Way {
+        const char* name;
+        engine::Point at;  // where a finger lands
+    } ways[] = {
+        {"Done", {587.5, 104}},       // top right, 10 in from the corner
+        {"Done's edge", {600, 129}},  // under the button, inside its finger-sized square
+        {"close mark", {125, 85}},    // top left, on the mark
+        {"close mark's square", {160, 120}},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        open(270, 35);
+        EXPECT_EQ(panel->doneButton->label(), "Done");
+        EXPECT_EQ(panel->closeMark->text(), "\xE2\x9C\x95");
+        EXPECT_TRUE(panel->closeMark->effectiveVisible());
+        // No need to wait for the overlay to arm: these are the panel's own controls.
+        app.tap(w.at.x, w.at.y);
+        app.wait(50);
+        EXPECT_FALSE(panel->isOpen());
+        EXPECT_EQ(wind->direction, 270) << "closing keeps the wind as it was set";
+    }
+}
+
 TEST_F(WindPanelFixture, OnlyAnArmedTapOutsideThePanelClosesIt) {
     open(270, 35);
     std::weak_ptr<WindControlPanel> weak = panel;
     app.tap(40, 40);  // in the first 500 ms
     app.wait(600);
-    for (auto p : {engine::Point{130, 90}, engine::Point{375, 390}, engine::Point{600, 100}}) {
-        app.tap(p.x, p.y);  // on the rectangle
+    for (auto p : {engine::Point{250, 90}, engine::Point{375, 390}, engine::Point{520, 400}}) {
+        app.tap(p.x, p.y);  // on the rectangle, beside its controls
         app.wait(400);
     }
     EXPECT_TRUE(panel->isOpen());

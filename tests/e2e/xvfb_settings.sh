@@ -60,10 +60,10 @@ shot 01-settings
 differs 00-menu 01-settings
 
 # The "Sound FX" knob: off, in the file within a moment (no waiting for anything else).
-click 225 122
+click 150 122
 expect soundOn false "after a click on the Sound FX knob"
 # The "Panel Position" knob: to L.
-click 525 122
+click 450 122
 expect panelOnRight false "after a click on the Panel Position knob"
 settle 0
 shot 02-knobs-turned

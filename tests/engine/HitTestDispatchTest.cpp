@@ -361,3 +361,78 @@ TEST_F(TreeTest, TapsTellWhenTheirTouchBegan) {
     EXPECT_EQ(madeAt, 2);
     EXPECT_EQ(numbers, (std::vector<long long>{2, 3, 1}));
 }
+
+// A touch area: a small object takes touches and taps over a square of at least the size asked for,
+// in content units whatever its ancestors' scale, grown by the shares asked for, and kept on the
+// screen (1500 x 960 at 2 pixels a unit: 750 x 480 units).
+TEST_F(TreeTest, ATouchAreaGrowsASmallObjectToAFingersSizeOnTheScreen) {
+    struct Case {
+        const char* what;
+        double x, y, scale;       // the object's centre (content units) and its parent's scale
+        double growLeft, growUp;  // shares of the growth
+        Bounds expected;          // the area in content units
+    } cases[] = {
+        {"both sides alike", 200, 200, 1, 0.5, 0.5, {172.5, 172.5, 227.5, 227.5}},
+        {"under a half-size parent", 200, 200, 0.5, 0.5, 0.5, {172.5, 172.5, 227.5, 227.5}},
+        {"to the right and down only", 200, 200, 1, 0, 0, {195, 195, 250, 250}},
+        {"to the left only", 200, 200, 1, 1, 0.5, {150, 172.5, 205, 227.5}},
+        {"kept inside the left and top edges", 3, 3, 1, 0.5, 0.5, {0, 0, 55, 55}},
+        {"kept inside the bottom edge", 300, 478, 1, 0.5, 0.5, {272.5, 425, 327.5, 480}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto parent = newGroup(&stage);
+        parent->x = c.x;
+        parent->y = c.y;
+        parent->xScale = parent->yScale = c.scale;
+        // A 10 x 10 box (content units) whatever the scale.
+        auto box = newRect(parent.get(), 0, 0, 10 / c.scale, 10 / c.scale);
+        box->touchArea = {55, 55, c.growLeft, c.growUp};
+        int taps = 0;
+        box->addTapListener([&](const TapEvent&) {
+            ++taps;
+            return true;
+        });
+        Bounds b = box->touchBounds();
+        EXPECT_NEAR(b.xMin, c.expected.xMin, 1e-9);
+        EXPECT_NEAR(b.yMin, c.expected.yMin, 1e-9);
+        EXPECT_NEAR(b.xMax, c.expected.xMax, 1e-9);
+        EXPECT_NEAR(b.yMax, c.expected.yMax, 1e-9);
+        // Taps just inside the area's corners reach it; just outside, nothing.
+        tap(b.xMin + 0.5, b.yMin + 0.5);
+        tap(b.xMax - 0.5, b.yMax - 0.5, 2);
+        EXPECT_EQ(taps, 2);
+        if (b.xMin > 1) tap(b.xMin - 1, (b.yMin + b.yMax) / 2, 3);
+        if (b.yMax < 479) tap((b.xMin + b.xMax) / 2, b.yMax + 1, 4);
+        EXPECT_EQ(taps, 2);
+        parent->removeSelf();
+        rt.advance(400);  // the next case's taps count afresh
+    }
+}
+
+TEST_F(TreeTest, AGroupWithATouchAreaTakesHitsAroundItsChildrenAndTheTopOneWins) {
+    // Two small groups side by side, each with a finger-sized area: where the areas would meet the one
+    // on top wins, as for any hit; beside its children a group takes what lands in its area.
+    auto left = newGroup(&stage);
+    left->x = 100;
+    left->y = 100;
+    newRect(left.get(), 0, 0, 20, 20);
+    left->touchArea = {55, 55};
+    recordTaps(*left, "left");
+    auto right = newGroup(&stage);
+    right->x = 150;
+    right->y = 100;
+    newRect(right.get(), 0, 0, 20, 20);
+    right->touchArea = {55, 55};
+    recordTaps(*right, "right");
+    tap(75, 75);    // the left area's corner
+    tap(125, 100);  // both areas: the right group is on top
+    tap(174, 126);  // the right area's corner
+    EXPECT_EQ(calls, (std::vector<std::string>{"left:tap1", "right:tap1", "right:tap1"}));
+    // Hidden, a group's area takes nothing.
+    right->isVisible = false;
+    calls.clear();
+    rt.advance(400);
+    tap(125, 100);
+    EXPECT_EQ(calls, (std::vector<std::string>{"left:tap1"}));
+}

@@ -269,18 +269,22 @@ async function checkNewTab(cdp, page, v) {
   });
   await cdp.send("Target.setDiscoverTargets", { discover: true });
   await page.tap(await page.toCss(label.contentX, label.contentY));
-  // (Not settled yet: the new tab has the focus, and the page's frames wait for it to close.)
+  // The app's own About page, filled in for this copy and shown in the view: nothing leaves the app.
   await page.until(async () => (await page.query("scene")) === "scenes.webViewScene", "the web view's screen");
-  const until = Date.now() + 30000;
-  const wanted = "https://www.example.com/skelmir/contact";
-  while (!opened.some((t) => t.url === wanted) && Date.now() < until) await sleep(50);
-  const tab = opened.find((t) => t.url === wanted);
-  check(!!tab, `the contact page opened in a new tab (${opened.map((t) => t.url || "blank").join(", ") || "none"})`);
-  for (const t of opened) await cdp.send("Target.closeTarget", { targetId: t.targetId }).catch(() => {});
-  await cdp.send("Target.setDiscoverTargets", { discover: false });
   await page.waitForSettled();
   const view = await page.query("dump webView");
-  check(view.state.status === "remote" && /opened in your web browser/.test(view.state.message), `the view says where the page went (${view.state.message.split("\n")[1]})`);
+  check(view.state.status === "local" && view.state.title === "About Skelmir", `the view shows the About page (${view.state.status}, ${view.state.title})`);
+  const about = await page.eval(`(() => { const f = document.querySelector("iframe.skelmir-webview");
+    const d = f && f.contentDocument; return d && d.body ? { cls: d.body.className, text: d.body.innerText,
+    mail: (d.querySelector("a[href^='mailto:']") || {}).href || "" } : null; })()`);
+  check(!!about && about.cls === "browser" && /Version \d/.test(about.text) && !/\{\{/.test(about.text),
+    `the page is filled in for the browser (${about ? about.cls : "no page"})`);
+  check(!!about && /Emscripten/.test(about.text) && /Gumbo/.test(about.text) === false,
+    "the page lists what the browser build carries, not the desktop's");
+  check(!!about && /^mailto:[^?]+@[^?]+\?subject=Skelmir/.test(about.mail), `the mail link names the one address (${about && about.mail})`);
+  await sleep(500);
+  check(opened.length === 0, `no tab opened (${opened.map((t) => t.url || "blank").join(", ") || "none"})`);
+  await cdp.send("Target.setDiscoverTargets", { discover: false });
   check((await page.eval("location.href")).startsWith(page.base), "the trainer's page stayed where it was");
 }
 
@@ -335,7 +339,7 @@ async function runViewport(cdp, page, base, v) {
   const d = await page.query("display");
   // The @4x pictures are fetched only where the app draws them.
   const packages = await page.eval("Module.skelmirPackages");
-  check(packages.includes("skelmir-4x.js") === (d.imageSuffix === "@4x"),
+  check(packages.includes("skelmir-4x.data") === (d.imageSuffix === "@4x"),
         `the page loaded the pictures the display uses (${d.imageSuffix || "@1x"}: ${packages.join(", ")})`);
   if (v.loadOnly) {
     check((await page.query("scene")) === "scenes.MainMenuScene", "the menu opens first");
@@ -588,7 +592,11 @@ async function countingServer(site, options = {}) {
     sockets.add(sock);
     sock.on("close", () => { closed += sock.bytesWritten; sockets.delete(sock); });
   });
-  s.server.on("request", (req) => s.paths.push(new URL(req.url, "http://x").pathname));
+  s.times = [];
+  s.server.on("request", (req) => {
+    s.paths.push(new URL(req.url, "http://x").pathname);
+    s.times.push(Date.now());
+  });
   s.sent = () => closed + [...sockets].reduce((n, k) => n + k.bytesWritten, 0);
   s.stop = () => new Promise((resolve) => {
     s.server.close(() => resolve());
@@ -622,8 +630,10 @@ async function freshPage(cdp, errors) {
   const page = new Page(cdp, sessionId);
   page.targetId = targetId;
   page.contextId = browserContextId;
+  page.logs = [];
   cdp.on((m) => {
     if (m.sessionId !== sessionId) return;
+    if (m.method === "Runtime.consoleAPICalled") page.logs.push(m.params.args.map((a) => a.value ?? a.description).join(" "));
     if (m.method === "Runtime.exceptionThrown") errors.push(m.params.exceptionDetails.exception?.description || m.params.exceptionDetails.text);
     if (m.method === "Runtime.consoleAPICalled" && m.params.type === "error") errors.push(m.params.args.map((a) => a.value ?? a.description).join(" "));
   });
@@ -671,8 +681,10 @@ async function tapNamed(page, name) {
   await page.tap(await middleOf(page, name));
 }
 
-// Bytes on a first load and a reload, then the server stopped: the menu and the DME page still
-// come. Help slides come only when help opens; a screenshot is a download.
+// Bytes on a first load and a reload, then the server stopped: every screen still opens from the
+// menu with all its pictures, help with its slides, and the DME page with its figure (after one
+// load the worker has the whole site). The first frame waits for no help slide; a screenshot is a
+// download.
 async function offlineAndBytes(cdp, siteDir, outDir, errors) {
   console.log("--- phone app: first load, reload, offline (844 x 390 at ratio 3)");
   let srv = await countingServer(siteDir);
@@ -684,9 +696,12 @@ async function offlineAndBytes(cdp, siteDir, outDir, errors) {
   const first = srv.sent();
   figure(`first load: ${(first / MiB).toFixed(2)} MiB from the server (${srv.paths.length} requests)`);
   check(first <= 3.5 * MiB, `a phone below @4x downloads at most 3.5 MiB on a first load (${(first / MiB).toFixed(2)} MiB)`);
-  check(srv.paths.includes("/skelmir-2x.data") && !srv.paths.some((p) => /skelmir-[134]x\./.test(p)),
+  check(srv.paths.includes("/skelmir-menu-2x.data") && srv.paths.includes("/skelmir-2x.data") && !srv.paths.some((p) => /skelmir-(menu-)?[134]x\./.test(p)),
         "only the pictures of the density the phone draws (@2x) were fetched");
-  check(!srv.paths.some((p) => p.includes("helpImages")), "no help slide was fetched before help opened");
+  const firstFrameAt = await page.eval("performance.timeOrigin + Module.skelmirFirstFrame");
+  const slidesAt = srv.times.filter((t, i) => srv.paths[i].includes("helpImages"));
+  check(slidesAt.length === 7 && slidesAt.every((t) => t > firstFrameAt),
+        `the help slides came after the first frame, for the offline cache (${slidesAt.length} slides, the first ${slidesAt.length ? Math.round(Math.min(...slidesAt) - firstFrameAt) : "-"} ms after it)`);
   const sw = await page.eval("navigator.serviceWorker.controller ? navigator.serviceWorker.controller.scriptURL : null");
   check(!!sw, `the offline worker controls the page (${sw})`);
 
@@ -699,28 +714,40 @@ async function offlineAndBytes(cdp, siteDir, outDir, errors) {
   figure(`reload with nothing changed: ${(again / 1024).toFixed(1)} KiB (${srv.paths.length - paths0} requests: ${srv.paths.slice(paths0).join(" ")})`);
   check(again < 100 * 1024, `a reload with nothing changed costs under 100 KiB (${(again / 1024).toFixed(1)} KiB)`);
 
-  const port = Number(new URL(srv.url).port);
   await srv.stop();
+  page.logs.length = 0;
   await page.send("Page.reload", {});
   await page.waitFor("window.Module && Module.skelmirFirstFrame", 20000);
   check((await page.query("scene")) === "scenes.MainMenuScene", "with the server stopped, a reload shows the menu");
+  await page.waitFor("Module.skelmirRest.state === 'here'", 20000).catch(() => null);
   await page.screenshot(path.join(outDir, "phone-offline-menu.png"));
+  // Each screen of the menu, opened with a tap, then back to the menu.
+  for (const [label, scene] of [["VOR/NDB Trainer", "scenes.LateralNavScene"], ["ILS Trainer", "scenes.ILSScene"],
+    ["DME Visualizer", "scenes.DMEScene"], ["Settings", "scenes.settingsScene"]]) {
+    const b = findText(await page.query("dump"), label);
+    if (!check(!!b, `offline, the menu shows "${label}"`)) continue;
+    await page.tap(await page.toCss(b.contentX, b.contentY));
+    const opened = await page.waitForScene(scene, 15000).then(() => true, () => false);
+    check(opened, `offline, "${label}" opens ${scene}`);
+    await page.screenshot(path.join(outDir, `phone-offline-${scene.split(".")[1]}.png`));
+    if (opened && scene === "scenes.LateralNavScene") {
+      await openTopBar(page);
+      await tapNamed(page, "helpBtn");
+      const slide = await page.waitFor(`(function(){ try { return JSON.parse(Module.ccall("skelmir_query", "string", ["string"], ["dump slide"])).image; } catch (e) { return null; } })()`, 15000).catch(() => null);
+      check(!!slide, `offline, help shows its first slide (${slide})`);
+      await page.screenshot(path.join(outDir, "phone-offline-help.png"));
+    }
+    await page.query("goto scenes.MainMenuScene");
+    await page.waitForScene("scenes.MainMenuScene");
+  }
   await page.query(`goto scenes.webViewScene ${JSON.stringify({ title: "DME", url: "content/DMEExplanation.html" })}`);
   const offlinePage = await page.waitFor(`(function(){ var f = document.querySelector("iframe.skelmir-webview");
     var d = f && f.contentDocument; var i = d && d.querySelector("img");
     return d && d.readyState === "complete" && d.body && d.body.innerText.length > 100 && i && i.complete && i.naturalWidth > 0 ? d.title || "page" : null; })()`, 15000).catch(() => null);
   check(!!offlinePage, `and the DME page with its figure, from the offline cache (${offlinePage})`);
   await page.screenshot(path.join(outDir, "phone-offline-dme.png"));
-
-  // Back online: help opens and only then are its slides fetched.
-  srv = await countingServer(siteDir, { port });
-  await page.query("goto scenes.LateralNavScene");
-  await page.waitForScene("scenes.LateralNavScene");
-  await openTopBar(page);
-  await tapNamed(page, "helpBtn");
-  const slide = await page.waitFor(`(function(){ try { return JSON.parse(Module.ccall("skelmir_query", "string", ["string"], ["dump slide"])).image; } catch (e) { return null; } })()`, 15000).catch(() => null);
-  check(!!slide && srv.paths.includes("/content/helpImages/SkelmirHelp1.jpg"), `help fetched its slides when it opened and shows the first (${slide}; ${srv.paths.filter((p) => p.includes("help")).length} slides fetched)`);
-  await page.screenshot(path.join(outDir, "phone-help.png"));
+  const missing = page.logs.filter((l) => /cannot load|cannot read|no font file|did not come/.test(l));
+  check(missing.length === 0, `offline, every screen found all its files (${missing.join(" | ") || "none missing"})`);
 
   // The key "s": the picture goes to the downloads, nothing to the page's storage.
   const downloads = fs.mkdtempSync(path.join(outDir, "downloads-"));
@@ -739,7 +766,53 @@ async function offlineAndBytes(cdp, siteDir, outDir, errors) {
         `a screenshot is downloaded as ${png || "nothing"}, and kept nowhere in the page's storage (${stored} entries)`);
   fs.rmSync(downloads, { recursive: true, force: true });
   await page.close();
-  await srv.stop();
+}
+
+// A screen asked for before the rest of the app's files came (held back here): a cover over the menu
+// says how much has come, "Cancel" stays on the menu; a line that drops is said so, "Try Again" asks
+// again, and the screen opens once the files are here, with everything it draws.
+async function earlyScreen(cdp, base, outDir, errors) {
+  console.log("--- phone app: a screen opened before its files came");
+  const page = await freshPage(cdp, errors);
+  await emulate(page, PHONE);
+  const held = [];
+  cdp.on((m) => { if (m.sessionId === page.s && m.method === "Fetch.requestPaused") held.push(m.params.requestId); });
+  await page.send("Fetch.enable", { patterns: [{ urlPattern: "*/skelmir-2x.data", requestStage: "Request" }] });
+  await load(page, base);
+  await page.until(async () => held.length > 0, "the rest of the files to be asked for");
+  await page.waitForSettled();
+  const tapText = async (label) => {
+    const b = findText(await page.query("dump"), label);
+    await page.tap(await page.toCss(b.contentX, b.contentY));
+  };
+  const coverText = () => page.query("dump loadingText").then((t) => t.text, () => null);
+  await tapText("VOR/NDB Trainer");
+  const loading = await page.until(coverText, "the loading cover").catch(() => null);
+  check(/^Loading the trainer\u2026 \d+ %$/.test(loading || "") && (await page.query("scene")) === "scenes.MainMenuScene",
+        `before its files came, the trainer waits under a cover ("${loading}")`);
+  await page.screenshot(path.join(outDir, "phone-early-loading.png"));
+  await tapNamed(page, "loadingCancel");
+  await page.until(async () => !(await coverText()), "the cover to go").catch(() => {});
+  check(!(await coverText()) && (await page.query("scene")) === "scenes.MainMenuScene", "\"Cancel\" took the cover away and stayed on the menu");
+  await tapText("VOR/NDB Trainer");
+  await page.until(coverText, "the loading cover again");
+  await page.send("Fetch.failRequest", { requestId: held.shift(), errorReason: "InternetDisconnected" });
+  const failed = await page.until(async () => { const t = await coverText(); return t && /could not be loaded/.test(t) ? t : null; }, "the cover to say so").catch(() => null);
+  check(!!failed, `files that could not come are said so ("${(failed || "").replace("\n", " ")}")`);
+  await page.screenshot(path.join(outDir, "phone-early-failed.png"));
+  // (asked for again by the page, or through the offline worker, which has started meanwhile)
+  await tapNamed(page, "loadingRetry");
+  const opened = await page.until(async () => {
+    while (held.length) await page.send("Fetch.continueRequest", { requestId: held.shift() });
+    return (await page.query("scene")) === "scenes.LateralNavScene";
+  }, "the trainer", 20000).then(() => true, () => false);
+  await page.waitForSettled();
+  check(opened && !(await coverText()), "\"Try Again\" brought them, and the trainer opened");
+  await page.screenshot(path.join(outDir, "phone-early-trainer.png"));
+  const missing = page.logs.filter((l) => /cannot load|cannot read|no font file/.test(l));
+  check(missing.length === 0, `the menu drew from its own files alone, and the trainer found all of its own (${missing.join(" | ") || "none missing"})`);
+  await page.send("Fetch.disable");
+  await page.close();
 }
 
 // The first frame on a slow line, with the progress bar showing the bytes meanwhile.
@@ -762,6 +835,7 @@ async function slowLines(cdp, siteDir, errors) {
       if (/MB/.test(s.l)) label = s.l;
       if (s.f) {
         figure(`first frame on ${line.name}: ${(s.f / 1000).toFixed(2)} s`);
+        if (process.env.SKELMIR_TIMELINE) console.log(await page.eval(`performance.getEntriesByType("resource").map(function(e){ return e.name.split("/").pop() + " " + e.startTime.toFixed(0) + "-" + e.responseEnd.toFixed(0) + " " + e.transferSize; }).join("\\n")`));
         break;
       }
       if (Date.now() > until) {
@@ -982,6 +1056,7 @@ async function phoneApp(cdp, siteDir, outDir, base, tls, errors, mainPage) {
   const parts = (process.env.SKELMIR_APP_PARTS || "").split(",").filter(Boolean);
   const want = (name) => !parts.length || parts.includes(name);
   if (want("offline")) await offlineAndBytes(cdp, siteDir, outDir, errors);
+  if (want("early")) await earlyScreen(cdp, base, outDir, errors);
   if (want("lines")) await slowLines(cdp, siteDir, errors);
   if (want("still")) await stillMenu(cdp, base, errors);
   if (want("inset")) await safeArea(cdp, base, outDir, errors);

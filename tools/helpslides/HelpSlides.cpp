@@ -388,8 +388,9 @@ void slideVORHSI(engine::Group* g) {
         "Each dot is 2\xC2\xBA; full scale is 10\xC2\xBA or more. Centred, you are on the course.");
     y = caption(
         g, x, y, w, "3", "TO / FROM",
-        "The triangle points up (TO) when the course leads to the station and down (FROM) when it leads "
-        "away. Within 5\xC2\xBA of the radials square to the course the red NAV flag shows instead.");
+        "The arrow points ahead along the course (TO) when it leads to the station and back (FROM) when "
+        "it leads away. Within 5\xC2\xBA of the radials square to the course the red NAV flag shows "
+        "instead.");
     y = caption(g, x, y, w, "4", "Change the face",
                 "Tap this icon, or double-tap the instrument: VOR, HSI, ADF, RMI.");
     y = caption(g, x, y, w, "5", "HSI: the course arrow",

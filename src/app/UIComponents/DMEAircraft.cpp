@@ -9,6 +9,7 @@ std::shared_ptr<DMEAircraft> DMEAircraft::create() {
     a->name = "aircraft";
     a->setPath("images/aircraftFront.png");
     a->setSize(kWidth, kHeight);
+    fitForFinger(*a);
     std::weak_ptr<DMEAircraft> weak = a;
     a->addTouchListener([weak](const engine::TouchEvent& e) {
         auto self = weak.lock();

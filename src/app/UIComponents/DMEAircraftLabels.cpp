@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "UIComponents/DMEAircraft.h"
 #include "globals.h"
@@ -46,6 +47,22 @@ std::shared_ptr<DMEAircraftLabels> DMEAircraftLabels::create(double groundY, con
     return labels;
 }
 
+namespace {
+
+struct Box {
+    double x0, y0, x1, y1;
+    double overlap(const Box& o) const {
+        const double w = std::min(x1, o.x1) - std::max(x0, o.x0), h = std::min(y1, o.y1) - std::max(y0, o.y0);
+        return w > 0 && h > 0 ? w * h : 0;
+    }
+};
+
+Box around(double cx, double cy, double w, double h) {
+    return {cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2};
+}
+
+}  // namespace
+
 void DMEAircraftLabels::update(const std::optional<DMEDistances>& d, const engine::DisplayObject* aircraft,
                                const engine::DisplayObject* station) {
     if (d) {
@@ -56,39 +73,90 @@ void DMEAircraftLabels::update(const std::optional<DMEDistances>& d, const engin
     if (!aircraft || !station) return;
     const double xa = aircraft->x, ya = aircraft->y, xs = station->x;
     const double aw = DMEAircraft::kWidth, ah = DMEAircraft::kHeight;
+    const double sw = dme::stationWidth, sh = dme::stationHeight;
 
-    // Near an edge of the sky the values are still read whole: a label stops at the edge of the
-    // screen, or of the panel.
+    // Each label takes the first of its places (in the order it reads best) that keeps it whole on the
+    // sky beside the panel (or on the ground) and clear of the aircraft, the station and the labels
+    // placed before it; where none is clear, the one least covered.
     const double skyLeft = std::max(screen_.left, leftEdge_);
-    auto keepAcross = [&](engine::Text& label) {
-        const double hw = label.width() / 2;
-        if (screen_.right() - skyLeft > 2 * hw)
-            label.x = setToWithinLimits(label.x, skyLeft + hw, screen_.right() - hw);
+    const double gap = 3;
+    std::vector<Box> taken{around(xa, ya, aw, ah), around(xs, groundY_, sw, sh)};
+    auto place = [&](engine::Text& label, const std::vector<engine::Point>& centres) {
+        const double w = label.width(), h = label.height();
+        engine::Point best{};
+        double bestCover = -1;
+        for (engine::Point c : centres) {
+            // Kept whole on the screen, and right of the panel.
+            if (screen_.right() - skyLeft > w)
+                c.x = setToWithinLimits(c.x, skyLeft + w / 2, screen_.right() - w / 2);
+            c.y = setToWithinLimits(c.y, screen_.top + h / 2, screen_.bottom() - h / 2);
+            const Box box = around(c.x, c.y, w + 2 * gap, h);
+            double cover = 0;
+            for (const Box& t : taken) cover += t.overlap(box);
+            if (bestCover < 0 || cover < bestCover) {
+                best = c;
+                bestCover = cover;
+            }
+            if (cover == 0) break;
+        }
+        label.anchorX = label.anchorY = 0.5;
+        label.x = best.x;
+        label.y = best.y;
+        taken.push_back(around(best.x, best.y, w, h));
     };
 
-    altitude_->anchorY = 0.5;
-    altitude_->x = xa;
-    altitude_->y = std::max(ya - ah, screen_.top + altitude_->height() / 2);
-    keepAcross(*altitude_);
-
-    slantRange_->anchorY = 0.5;
-    slantRange_->x = xa < xs ? xa + 0.75 * aw : xa - 0.75 * aw;
-    slantRange_->y = ya + (groundY_ - ya) / 2;
-    keepAcross(*slantRange_);
-
-    groundDistance_->x = (xa + xs) / 2;
-    const double crowdedBelow = dme::stationWidth + 0.75 * groundDistance_->width();
-    if (std::abs(xs - xa) < crowdedBelow) {
-        // Too close to the station to fit beside it on the ground: above its roof, on the sky.
-        groundDistance_->anchorY = 1;
-        groundDistance_->y = groundY_ - dme::stationHeight / 2;
-        groundDistance_->setColor(kLabelDark);
-        groundDistanceOnGround_ = false;
-    } else {
-        groundDistance_->anchorY = 0;
-        groundDistance_->y = groundY_;
-        groundDistance_->setColor(kLabelOnGround);
-        groundDistanceOnGround_ = true;
+    // The height: above the aircraft, else beside it, else below it.
+    {
+        const double w = altitude_->width(), h = altitude_->height();
+        const double side = aw / 2 + w / 2 + gap;
+        place(*altitude_, {{xa, ya - ah},
+                           {xa, ya - ah / 2 - h / 2 - gap},
+                           {xa + side, ya},
+                           {xa - side, ya},
+                           {xa + side, ya - ah / 2},
+                           {xa - side, ya - ah / 2},
+                           {xa, ya + ah / 2 + h / 2 + gap}});
+    }
+    // The slant range: beside the aircraft on the station's side, halfway down, else higher or lower,
+    // else on the other side.
+    {
+        const double toward = xa < xs ? 1 : -1;
+        std::vector<engine::Point> at;
+        for (double side : {toward, -toward})
+            for (double f : {0.5, 0.35, 0.65, 0.2, 0.8, 0.05})
+                at.push_back({xa + side * 0.75 * aw, ya + (groundY_ - ya) * f});
+        // Low over the ground there is no room below: beside the aircraft, further out.
+        const double w = slantRange_->width();
+        for (double side : {toward, -toward}) at.push_back({xa + side * (aw / 2 + w / 2 + gap), ya - ah});
+        place(*slantRange_, at);
+    }
+    // The ground distance: on the ground halfway along the triangle's flat side (or just clear of the
+    // station), else above the station's roof, else on the ground beside the station.
+    {
+        const double w = groundDistance_->width(), h = groundDistance_->height();
+        const double below = groundY_ + h / 2, roof = groundY_ - sh / 2 - h / 2;
+        const double beside = sw / 2 + w / 2 + gap;
+        const double crowdedBelow = sw + 0.75 * w;
+        const double towards = xa < xs ? -1 : 1;  // the aircraft's side of the station
+        std::vector<engine::Point> at;
+        if (std::abs(xs - xa) >= crowdedBelow) {
+            // Far out: halfway, or moved out along the ground until it clears the station.
+            at.push_back({(xa + xs) / 2, below});
+            at.push_back({xs + towards * beside, below});
+        }
+        at.push_back({(xa + xs) / 2, roof});
+        at.push_back({xs, roof});
+        at.push_back({xs + towards * beside, below});
+        at.push_back({xs - towards * beside, below});
+        // The aircraft low on the ground beside the station: out beyond it, or higher on the sky.
+        const double pastAircraft = aw / 2 + w / 2 + gap;
+        at.push_back({xa + towards * pastAircraft, below});
+        at.push_back({xa - towards * pastAircraft, below});
+        for (int k = 1; k <= 3; ++k) at.push_back({(xa + xs) / 2, roof - k * (h + gap)});
+        at.push_back({xs, roof - h});
+        place(*groundDistance_, at);
+        groundDistanceOnGround_ = groundDistance_->y > groundY_;
+        groundDistance_->setColor(groundDistanceOnGround_ ? kLabelOnGround : kLabelDark);
     }
     altitude_->touchVersion();
     slantRange_->touchVersion();

@@ -45,6 +45,8 @@ std::shared_ptr<DMESidePanel> DMESidePanel::create(const DMEGeometry& g, std::fu
     handle->name = "panelHandle";
     handle->anchorX = handle->anchorY = 0;
     handle->setFillColor(kHandleDark);
+    // A narrow strip: its touch area reaches out over the sky, away from the panel.
+    fitForFinger(*handle, 0);
     std::weak_ptr<DMESidePanel> weak = panel;
     handle->addTapListener([weak](const engine::TapEvent&) {
         if (auto self = weak.lock()) self->toggle();
@@ -61,12 +63,14 @@ std::shared_ptr<DMESidePanel> DMESidePanel::create(const DMEGeometry& g, std::fu
     o.id = "explainBtn";
     o.label = "Explain";
     o.x = left + 40;
-    o.y = kButtonMargin + 44 + kButtonMargin + 22;
+    // A finger's height below the back button, so that their touch areas do not meet.
+    o.y = kButtonMargin + 22 + kMinTouchSize + 1;
     o.width = 80;
     o.height = 44;
     o.fontSize = 22;
     o.look = engine::widgets::ButtonLook::Blue;
     o.strokeWidth = 0;
+    o.minTouchSize = kMinTouchSize;
     o.onRelease = [fn = std::move(onExplain)](const engine::widgets::ButtonEvent&) {
         if (fn) fn();
         return true;

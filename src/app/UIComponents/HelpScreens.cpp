@@ -1,10 +1,13 @@
 #include "UIComponents/HelpScreens.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
+#include "globals.h"
 
 namespace app {
 
@@ -12,7 +15,6 @@ namespace {
 
 constexpr double kBarHeight = 60;
 constexpr double kCloseMarkLeft = 50;  // from the content area's left edge
-constexpr double kCloseHitSize = 44;   // the mark is small; a finger-sized box around it takes the tap
 constexpr double kButtonGap = 10;      // between "Prev" and "Next"
 constexpr double kButtonMargin = 20;   // from "Next" to the bar's right end
 
@@ -28,8 +30,9 @@ const std::vector<std::string>& HelpScreens::slidePaths() {
     return paths;
 }
 
-std::shared_ptr<HelpScreens> HelpScreens::create() {
+std::shared_ptr<HelpScreens> HelpScreens::create(int firstSlide) {
     std::shared_ptr<HelpScreens> h(new HelpScreens());
+    h->first_ = h->current_ = firstSlide >= 1 && firstSlide <= totalSlides() ? firstSlide : 1;
     h->build();
     return h;
 }
@@ -46,8 +49,12 @@ void HelpScreens::build() {
     backdrop_->setFillColor(engine::Color::rgb(1, 1, 1));
 
     // Every touch and tap that lands anywhere on the help stops here, before the screen beneath (or an
-    // ancestor of this view) can see it.
-    addTouchListener([](const engine::TouchEvent&) { return true; });
+    // ancestor of this view) can see it; on the slide, fingers zoom and move it.
+    std::weak_ptr<HelpScreens> self = sharedAs<HelpScreens>();
+    addTouchListener([self](const engine::TouchEvent& e) {
+        if (auto h = self.lock(); h && !h->isRemoved()) h->onSlideTouch(e);
+        return true;
+    });
     addTapListener([](const engine::TapEvent&) { return true; });
 
     slideGroup_ = engine::newGroup(this);
@@ -72,6 +79,7 @@ void HelpScreens::build() {
         o.height = 44;
         o.look = engine::widgets::ButtonLook::Blue;
         o.strokeWidth = 2;
+        o.minTouchSize = kMinTouchSize;
         o.onRelease = [weak, action](const engine::widgets::ButtonEvent&) {
             if (auto self = weak.lock(); self && !self->isRemoved()) ((*self).*action)();
             return true;
@@ -94,16 +102,17 @@ void HelpScreens::build() {
     close_->name = "closeMark";
     close_->anchorX = 0;
     close_->setColor(engine::Color::rgb(1, 1, 1));
+    // The mark is small: a finger-sized square around it takes the tap.
     auto closeHit = engine::newRect(barGroup_.get(), kCloseMarkLeft + close_->width() / 2, kBarHeight / 2,
-                                    std::max(kCloseHitSize, close_->width()), kCloseHitSize);
+                                    close_->width(), close_->height());
     closeHit->name = "closeMarkArea";
     closeHit->alpha = 0;
     closeHit->isHitTestable = true;
+    fitForFinger(*closeHit);
     auto onClose = [weak](const engine::TapEvent&) {
         if (auto self = weak.lock()) self->dismiss();
         return true;
-    };
-    close_->addTapListener(onClose);
+    };  // The mark itself takes nothing: a tap on it reaches the square beneath.
     closeHit->addTapListener(onClose);
 
     stateProvider = [weak]() {
@@ -152,15 +161,78 @@ void HelpScreens::showSlide() {
     } else {
         slideImage_ = engine::newImage(slideGroup_.get(), path, size.x, size.y);
         slideImage_->name = "slide";
-        double s =
+        fitScale_ =
             std::min(d.actualContentWidth / size.x, (d.actualContentHeight - 0.8 * kBarHeight) / size.y);
-        slideImage_->xScale = slideImage_->yScale = s;
-        slideImage_->x = cx;
-        slideImage_->y = cy;
     }
+    // Each slide starts whole on the screen.
+    centre_ = {cx, cy};
+    zoom_ = 1;
+    offset_ = {0, 0};
+    fingers_.clear();
+    placeSlide();
     std::string text = std::to_string(current_) + "/" + std::to_string(totalSlides());
     counter_->setText(text);
     counterShadow_->setText(text);
+}
+
+void HelpScreens::placeSlide() {
+    if (!slideImage_) return;
+    const engine::Display& d = engine::display();
+    // A zoomed slide may be moved until its edge reaches the screen's edge, no further.
+    const double w = slideImage_->width() * fitScale_ * zoom_, h = slideImage_->height() * fitScale_ * zoom_;
+    const double roomX = std::max(0.0, (w - d.actualContentWidth) / 2);
+    const double roomY = std::max(0.0, (h - (d.actualContentHeight - kBarHeight)) / 2);
+    offset_.x = std::clamp(offset_.x, -roomX, roomX);
+    offset_.y = std::clamp(offset_.y, -roomY, roomY);
+    slideImage_->xScale = slideImage_->yScale = fitScale_ * zoom_;
+    slideImage_->x = centre_.x + offset_.x;
+    slideImage_->y = centre_.y + offset_.y;
+}
+
+bool HelpScreens::onSlideTouch(const engine::TouchEvent& e) {
+    using engine::TouchPhase;
+    if (e.phase == TouchPhase::Began) {
+        // Fingers on the bar belong to its buttons.
+        if (e.y >= barGroup_->contentBounds().yMin) return true;
+        fingers_[e.id] = {e.x, e.y};
+        if (engine::Runtime::hasCurrent()) engine::rt().setFocus(this, e.id);
+    } else if (auto it = fingers_.find(e.id); it != fingers_.end()) {
+        if (e.phase == TouchPhase::Moved) {
+            it->second = {e.x, e.y};
+        } else {
+            fingers_.erase(it);
+            if (engine::Runtime::hasCurrent()) engine::rt().setFocus(nullptr, e.id);
+        }
+    } else {
+        return true;
+    }
+    // The first two fingers count; their spread scales the slide about the point between them.
+    engine::Point middle{}, a{}, b{};
+    double spread = 0;
+    if (!fingers_.empty()) {
+        a = fingers_.begin()->second;
+        b = fingers_.size() > 1 ? std::next(fingers_.begin())->second : a;
+        middle = {(a.x + b.x) / 2, (a.y + b.y) / 2};
+        spread = std::hypot(b.x - a.x, b.y - a.y);
+    }
+    if (e.phase != TouchPhase::Moved) {
+        // A finger came or went: what follows is measured from here.
+        startSpread_ = spread;
+        startZoom_ = zoom_;
+        startMiddle_ = middle;
+        startOffset_ = offset_;
+        return true;
+    }
+    if (fingers_.size() >= 2 && startSpread_ > 0)
+        zoom_ = std::clamp(startZoom_ * spread / startSpread_, 1.0, kMaxZoom);
+    else if (zoom_ <= 1)
+        return true;  // one finger on a slide that fits moves nothing
+    // The point of the slide that lay under the fingers' middle stays under it.
+    const double k = zoom_ / startZoom_;
+    offset_.x = middle.x - centre_.x - (startMiddle_.x - centre_.x - startOffset_.x) * k;
+    offset_.y = middle.y - centre_.y - (startMiddle_.y - centre_.y - startOffset_.y) * k;
+    placeSlide();
+    return true;
 }
 
 void HelpScreens::gotoPrev() {

@@ -4,8 +4,10 @@
 // close mark removes the whole view. While the view exists it takes every touch and tap, so nothing
 // beneath it can be used.
 //
-// The caller makes a view (it shows slide 1) and inserts it above everything else in its own group.
+// The caller makes a view (it shows slide 1, or the first slide about the caller's screen) and inserts it
+// above everything else in its own group.
 // A view removed by its close mark or by dismiss() reports isRemoved().
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +19,10 @@ namespace app {
 
 class HelpScreens : public engine::Group {
    public:
-    static std::shared_ptr<HelpScreens> create();
+    // A view showing slide `firstSlide` (1 to totalSlides(); anything else is slide 1), the first of
+    // those about the screen it is opened on: "Prev" from it goes on to the others.
+    static std::shared_ptr<HelpScreens> create(int firstSlide = 1);
+    static constexpr int kILSFirstSlide = 7;  // the ILS trainer's slide
 
     // The slide files in order ("content/helpImages/SkelmirHelp1.jpg" ...).
     static const std::vector<std::string>& slidePaths();
@@ -31,6 +36,8 @@ class HelpScreens : public engine::Group {
     int currentSlide() const;
     // The same number without the diagnostic.
     int slideNumber() const { return current_; }
+    // The slide the view opened on; the back key on it closes the view.
+    int firstSlide() const { return first_; }
 
     engine::RectShape* backdrop() const { return backdrop_.get(); }
     engine::Group* slideGroup() const { return slideGroup_.get(); }
@@ -42,6 +49,9 @@ class HelpScreens : public engine::Group {
     engine::Text* counter() const { return counter_.get(); }
     engine::Text* counterShadow() const { return counterShadow_.get(); }
     engine::Text* closeMark() const { return close_.get(); }
+    // How far the slide is zoomed in by a pinch (1: it fits the screen).
+    double zoom() const { return zoom_; }
+    static constexpr double kMaxZoom = 3;
 
    protected:
     HelpScreens() = default;
@@ -49,8 +59,17 @@ class HelpScreens : public engine::Group {
    private:
     void build();
     void showSlide();
+    // Two fingers on the slide zoom it about the point between them; one finger moves a zoomed slide.
+    bool onSlideTouch(const engine::TouchEvent& e);
+    void placeSlide();
 
-    int current_ = 1;
+    int current_ = 1, first_ = 1;
+    double fitScale_ = 1, zoom_ = 1;
+    engine::Point centre_{}, offset_{};  // the fitted slide's centre, and the zoomed slide's shift from it
+    std::map<int, engine::Point> fingers_;
+    // When the fingers on the slide last changed: their spread, their middle, the zoom and the shift.
+    double startSpread_ = 0, startZoom_ = 1;
+    engine::Point startMiddle_{}, startOffset_{};
     std::shared_ptr<engine::RectShape> backdrop_;
     engine::GroupPtr slideGroup_;
     engine::ImagePtr slideImage_;

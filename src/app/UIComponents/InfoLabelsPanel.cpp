@@ -1,5 +1,6 @@
 #include "UIComponents/InfoLabelsPanel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Runtime.h"
@@ -11,7 +12,13 @@ namespace {
 
 const engine::Color kCaptionColor = engine::Color::rgb(0, 0, 0);
 const engine::Color kValueColor = engine::Color::rgb(0, 0.4, 0);
-const engine::Color kChangingColor = engine::Color::rgb(0.9, 0, 0);
+const engine::Color kChangingColor = engine::Color::rgb(0.72, 0, 0);
+// The readouts stand on light plates, so that they read as well over the ILS trainer's orange ground
+// and its sky as over the map: dark text on them keeps a contrast of at least 4.5:1 whatever lies
+// beneath.
+const engine::Color kPlateColor = engine::Color::rgb(0.97, 0.97, 0.95, 0.88);
+constexpr double kPlatePad = 2.5;  // half the gap between neighbouring readouts: plates meet there
+constexpr double kPlateRadius = 5;
 
 // Sample texts that fix the layout: the widest values each readout is expected to show.
 const char* kDistanceSample = "12.5 NM";
@@ -128,7 +135,24 @@ void InfoLabelsPanel::build() {
     nav2Caption->isVisible = options_.showNav2;
     nav2Value->isVisible = options_.showNav2;
 
+    // The plates, beneath everything: one under the distances, one under TAS and GS, one under the
+    // wind (each shown and hidden with what it carries).
+    const double rowH = std::max(nav1Caption->height(), windBox->box->height()) + 2;
+    auto plate = [&](const char* id, double x0, double x1, double y0, double y1) {
+        auto r = engine::newRoundedRect(this, (x0 + x1) / 2, (y0 + y1) / 2, x1 - x0, y1 - y0, kPlateRadius);
+        r->name = id;
+        r->setFillColor(kPlateColor);
+        toBack(r.get());
+        return r;
+    };
+    const double statsLeft = TASCaption->x - kPlatePad, windLeft = windCaption->x - kPlatePad;
+    distancePlate = plate("distancePlate", -kPlatePad, statsLeft, -rowH / 2, row2 + rowH / 2);
+    statsPlate = plate("statsPlate", statsLeft, windLeft, row2 - rowH / 2, row2 + rowH / 2);
+    windPlate = plate("windPlate", windLeft, windBox->x + windBox->box->width() / 2 + kPlatePad,
+                      row2 - rowH / 2, row2 + rowH / 2);
+
     windBoxShown_ = windBox->isVisible;
+    fitForFinger(*windBox);
     std::weak_ptr<InfoLabelsPanel> weak = sharedAs<InfoLabelsPanel>();
     windBox->addTapListener([weak](const engine::TapEvent& e) {
         auto self = weak.lock();
@@ -175,7 +199,10 @@ void InfoLabelsPanel::setWind(const std::optional<WindValue>& wind) {
 }
 
 void InfoLabelsPanel::setDME(int n, double miles) {
-    (n == 1 ? nav1Value : nav2Value)->setText(formatNumber(roundAndTrunc(miles, 1)) + " NM");
+    const double tenths = roundAndTrunc(miles, 1);
+    std::string text = formatNumber(tenths);
+    if (options_.DMETenths && text.find('.') == std::string::npos) text += ".0";
+    (n == 1 ? nav1Value : nav2Value)->setText(text + " NM");
 }
 
 void InfoLabelsPanel::isBeingChanged(const std::string& what, bool changing) {
@@ -184,7 +211,9 @@ void InfoLabelsPanel::isBeingChanged(const std::string& what, bool changing) {
 
 void InfoLabelsPanel::showFlightStats(bool show, bool animated, bool windShown) {
     for (auto& t : {TASCaption, TASValue, GSCaption, GSValue}) fade(t, show, animated);
+    fade(statsPlate, show, animated);
     const bool wind = show && windShown;
+    fade(windPlate, wind, animated);
     fade(windCaption, wind, animated);
     fade(windBox, wind, animated);
     windBoxShown_ = wind;

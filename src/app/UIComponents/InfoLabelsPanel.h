@@ -42,6 +42,8 @@ struct InfoLabelsOptions {
     std::function<bool(const engine::TapEvent&)> onWindLabelTap;
     double TAS = 120;
     double DME1 = 10.5, DME2 = 15.5;
+    // The DME distances with their tenth even where it is 0 ("1.0 NM" rather than "1 NM").
+    bool DMETenths = false;
     std::optional<InfoWind> wind;
 };
 
@@ -80,6 +82,8 @@ class InfoLabelsPanel : public engine::Group {
     std::shared_ptr<engine::Text> GSCaption, GSValue;      // "GSCaption", "GSValue"
     std::shared_ptr<engine::Text> windCaption;             // "windCaption"
     std::shared_ptr<WindBox> windBox;                      // "windBox"
+    // The light plates the readouts stand on: the distances, TAS with GS, and the wind.
+    std::shared_ptr<engine::RoundedRect> distancePlate, statsPlate, windPlate;
 
     static constexpr double kTextSize = 16;
     static constexpr double kFadeMs = 300;

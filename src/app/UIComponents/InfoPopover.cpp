@@ -1,7 +1,10 @@
 #include "UIComponents/InfoPopover.h"
 
+#include <algorithm>
+
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "globals.h"
 
 namespace app {
 
@@ -50,6 +53,7 @@ void InfoPopover::build(const InfoPopoverOptions& options) {
     closeMark->anchorY = 0;
     closeMark->x = left + 10;
     closeMark->y = titleText->y;
+    fitForFinger(*closeMark, 0, 0);
     closeMark->addTapListener([weak](const engine::TapEvent&) {
         if (auto self = weak.lock()) self->close();
         return true;
@@ -59,9 +63,12 @@ void InfoPopover::build(const InfoPopoverOptions& options) {
 
     engine::widgets::WebPopupOptions web;
     web.x = left;
-    web.y = titleText->y + titleHeight;
+    // The page begins under the title and under the close mark's touch area, which a page drawn above
+    // the display list would otherwise cover.
+    const double pageTop = std::max(titleText->y + titleHeight, closeMark->touchBounds().yMax);
+    web.y = pageTop;
     web.width = w;
-    web.height = std::max(1.0, h - titleHeight - 10);
+    web.height = std::max(1.0, top + h - 5 - pageTop);
     web.url = options.contentURL;
     web.transparent = true;
     web.owner = weak;

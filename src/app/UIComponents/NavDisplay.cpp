@@ -191,6 +191,7 @@ void NavDisplay::buildKnobAndTitle() {
     knobLabel = engine::newText(knob.get(), "OBS", 0, 0, "systemBold", 18);
     knobLabel->name = "knobLabel";
     knobLabel->setColor(white);
+    fitForFinger(*knob);
 
     instrument::newHeadingMarker(this)->name = "marker";
 
@@ -206,6 +207,22 @@ void NavDisplay::buildKnobAndTitle() {
     faceSwitch->anchorY = 1;
     faceSwitch->x = kFrameHalf;
     faceSwitch->y = kFrameHalf;
+
+    // The icon is small on the panel's scale; its square grows into the frame's corner, away from
+    // whatever stands beside the instrument.
+    fitForFinger(*faceSwitch, 0.8, 0.8);
+    radioLabel = insert(RadioIdentLabel::create());
+    radioLabel->y = kIdentY;
+    refreshRadioLabel();
+}
+
+// The station's ident and frequency as tuned now (a trainer station's frequency follows its type),
+// right-aligned in the top-right corner.
+void NavDisplay::refreshRadioLabel() {
+    if (!radioLabel) return;
+    auto st = station_.lock();
+    radioLabel->setIdentity(st ? st->radioIdentity() : std::nullopt);
+    radioLabel->x = kIdentRight - radioLabel->labelWidth();
 }
 
 // Every handler reaches the display through a weak pointer.
@@ -267,12 +284,15 @@ void NavDisplay::publishState() {
             {"cardRotation", self->cardGroup->rotation},
             {"courseRotation", self->courseGroup->rotation},
             {"isILS", self->isILS()},
+            {"mode", nav::receiverModeName(self->options_.mode)},
             {"title", self->title->text()},
         };
     };
 }
 
 engine::Bounds NavDisplay::localBounds() const { return {-kFrameHalf, -kFrameHalf, kFrameHalf, kFrameHalf}; }
+
+double NavDisplay::aircraftHeight() const { return options_.aircraftHeight ? options_.aircraftHeight() : 0; }
 
 double NavDisplay::heading() const {
     auto sprite = aircraft_.topDownSprite.lock();
@@ -296,7 +316,8 @@ void NavDisplay::computeGlidePath() {
     auto antenna = options_.GSStation.lock();
     auto profile = aircraft_.profileSprite.lock();
     if (!antenna || !profile) return;
-    glidePathAngle = nav::glidePathAngle({profile->x, profile->y}, {antenna->x, antenna->y}, options_.mode);
+    glidePathAngle = nav::glidePathAngle({profile->x, profile->y}, {antenna->x, antenna->y}, options_.mode,
+                                         options_.profileHeightScale);
 }
 
 NavDisplay::Reading NavDisplay::readingAt(Point position, double hdg) const {
@@ -306,20 +327,23 @@ NavDisplay::Reading NavDisplay::readingAt(Point position, double hdg) const {
     if (!st) return r;
     const Point s = st->stationPosition();
     const double brg = nav::bearingTo(position, s, options_.mode);
-    r.cdiDeflection = nav::cdiDeflection(nav::courseDeviation(OBS, brg), options_.mode);
-    r.flag = nav::toFromFlag(OBS, nav::radialFrom(brg));
+    const double ground = nav::distance(position, s), height = aircraftHeight();
+    r.cdiDeflection = nav::cdiDeflection(nav::courseDeviation(OBS, brg), options_.mode, beam());
+    r.flag = nav::courseFlag(OBS, brg, options_.mode, beam(), nav::inConeOfConfusion(ground, height));
     r.needle = r.face == "ADF" ? nav::relativeBearing(brg, hdg) : fix360(brg);
-    r.distance = nav::distance(position, s);
+    r.distance = nav::dmeDistance(ground, height, options_.mode);
     return r;
 }
 
 void NavDisplay::updateIndications() {
     courseDeviation = nav::courseDeviation(OBS, brgTo);
-    cdiDeflection = nav::cdiDeflection(courseDeviation, options_.mode);
+    cdiDeflection = nav::cdiDeflection(courseDeviation, options_.mode, beam());
     HSINeedle->x = cdiDeflection;
     VORNeedle->rotation = -cdiDeflection / 2;
 
-    flag_ = nav::toFromFlag(OBS, brgFrom);
+    const bool overhead = options_.mode == nav::ReceiverMode::Realistic &&
+                          nav::inConeOfConfusion(distanceInPixels(), aircraftHeight());
+    flag_ = nav::courseFlag(OBS, brgTo, options_.mode, beam(), overhead);
     TOFlag->isVisible = flag_ == Flag::TO;
     FROMFlag->isVisible = flag_ == Flag::FROM;
     NAVFlag->isVisible = flag_ == Flag::NAV;
@@ -339,6 +363,7 @@ void NavDisplay::updateIndications() {
 bool NavDisplay::GSFlagShown() const { return GSFlag && GSFlag->isVisible; }
 
 void NavDisplay::update() {
+    refreshRadioLabel();
     computeBearing();
     computeGlidePath();
     updateIndications();
@@ -386,6 +411,7 @@ bool NavDisplay::setFace(Face face) {
     face_ = face;
     const bool ndb = face == Face::ADF || face == Face::RMI;
     if (auto st = station_.lock()) st->setType(ndb ? "NDB" : "VOR");
+    refreshRadioLabel();
     cardFollowsHeading = face == Face::HSI || face == Face::RMI;
     switch (face) {
         case Face::VOR:

@@ -9,7 +9,8 @@
 // Shows, on one of four faces: "VOR" (course deviation needle, TO/FROM/NAV flags), "HSI" (course arrow
 // and deviation bar on a card that follows the heading), "ADF" (relative bearing needle over a card set
 // by hand) and "RMI" (bearing needle on a card that follows the heading); an ILS display offers only
-// VOR and HSI and adds the glide-slope needle, pointer and flag.
+// VOR and HSI and adds the glide-slope needle, pointer and flag. The station's ident and frequency
+// stand in the top-right corner; a tap on them keys the ident in Morse.
 //
 // The display does not observe anything: its owner calls update() after every move or turn. What it
 // shows is computed by the receiver functions of nav/Receiver.h, which the exercises' judges use too.
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "UIComponents/NavStationLike.h"
+#include "UIComponents/RadioIdentLabel.h"
 #include "UIComponents/RotaryDrag.h"
 #include "engine/DisplayObject.h"
 #include "nav/Receiver.h"
@@ -55,6 +57,12 @@ struct NavDisplayOptions {
     std::weak_ptr<engine::DisplayObject> GSStation;
     // How sensitive the receiver is (its arithmetic is in nav/Receiver.h).
     nav::ReceiverMode mode = nav::ReceiverMode::Trainer;
+    // The aircraft's height above the station, in map units: the cone of confusion over a VOR (a
+    // realistic receiver flags it) and the slant range of readingAt. None: level with the station.
+    std::function<double()> aircraftHeight;
+    // The side view draws heights this many times their lengths; the glide-slope angle is taken in
+    // true proportions.
+    double profileHeightScale = 1;
 };
 
 class NavDisplay : public engine::Group {
@@ -113,13 +121,17 @@ class NavDisplay : public engine::Group {
     bool dragOBS(const engine::TouchEvent& e);
 
     bool isILS() const { return options_.isILS; }
+    nav::ReceiverMode mode() const { return options_.mode; }
+    // A localizer's beam on an ILS display, a VOR's radials otherwise.
+    nav::Beam beam() const { return options_.isILS ? nav::Beam::Localizer : nav::Beam::VOR; }
     Flag flag() const { return flag_; }
     bool GSFlagShown() const;
 
     // What the display would show, on its current face, for the aircraft at `position` (the frame of
     // its top-down sprite) heading `heading`, changing nothing: the deviation as drawn and the flag
     // (VOR, HSI), the needle's bearing (ADF: relative to the heading, RMI: on the card), and the distance
-    // to the station in map units (what the DME label shows).
+    // to the station in map units as the DME shows it (the slant range on a realistic receiver, from
+    // the aircraft's present height).
     struct Reading {
         std::string face;
         double cdiDeflection = 0;
@@ -150,6 +162,7 @@ class NavDisplay : public engine::Group {
     std::shared_ptr<engine::Text> knobLabel;       // "knobLabel"
     std::shared_ptr<engine::Text> title;           // "title"
     std::shared_ptr<engine::Image> faceSwitch;     // "faceSwitch"
+    std::shared_ptr<RadioIdentLabel> radioLabel;   // "radioIdent": the station's ident and frequency
 
     // The instrument's box: the HSI frame's bounds, whatever the face, so the panel sizes it the same
     // on every face.
@@ -159,6 +172,8 @@ class NavDisplay : public engine::Group {
     static constexpr double kFrameScale = 1.08;
     static constexpr double kFrameHalf = 125 * kFrameScale;  // "navDispArea.png" is 250 x 250
     static constexpr double kKnobX = -85, kKnobY = 85, kKnobRadius = 30;
+    // The ident's right edge, clear of the frame's corner screw, and its row (the title's).
+    static constexpr double kIdentRight = 108, kIdentY = -kFrameHalf + 12;
 
    protected:
     NavDisplay() = default;
@@ -179,6 +194,8 @@ class NavDisplay : public engine::Group {
     void computeGlidePath();
     void updateIndications();  // deviation, flags, glide slope
     void showFaceElements();
+    void refreshRadioLabel();
+    double aircraftHeight() const;
     double heading() const;  // the top-down sprite's rotation
     engine::Point aircraftPosition() const;
 

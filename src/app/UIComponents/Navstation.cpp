@@ -65,6 +65,19 @@ void Navstation::build(const Options& options) {
     VORSymbol = engine::newImage(VORGroup.get(), "images/VORSymbol.png", kVORSymbolSize, kVORSymbolSize);
     VORSymbol->name = "VORSymbol";
 
+    RadioIdentLabelStyle tag;
+    tag.identSize = 14;
+    tag.frequencySize = 11;
+    tag.stacked = true;
+    tag.identColor = engine::Color::rgb(0.1, 0.12, 0.3);
+    tag.frequencyColor = engine::Color::rgb(0.1, 0.12, 0.3);
+    tag.boxFill = engine::Color::rgb(1, 1, 1, 0.75);
+    tag.boxStroke = engine::Color::rgb(0.1, 0.12, 0.3, 0.8);
+    radioTag = insert(RadioIdentLabel::create(tag));
+    radioTag->name = "radioTag";
+    radioTag->x = kTagX;
+    radioTag->y = kTagY;
+
     setType(options.navaidType);
 
     symbolGroup->addTouchListener([weak](const engine::TouchEvent& e) {
@@ -101,6 +114,21 @@ void Navstation::setType(const std::string& type) {
     VORGroup->isVisible = !ndb;
     NDBSymbol->isVisible = ndb;
     navaidType = ndb ? "NDB" : "VOR";
+    refreshRadioTag();
+}
+
+std::optional<nav::NavaidIdentity> Navstation::radioIdentity() const {
+    if (!radio_) return std::nullopt;
+    return radio_->as(navaidType == "NDB" ? nav::NavaidKind::NDB : nav::NavaidKind::VOR);
+}
+
+void Navstation::setRadio(const nav::StationRadio& radio) {
+    radio_ = radio;
+    refreshRadioTag();
+}
+
+void Navstation::refreshRadioTag() {
+    if (radioTag) radioTag->setIdentity(radioIdentity());
 }
 
 void Navstation::setOBS(double degrees) {

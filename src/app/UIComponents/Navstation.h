@@ -1,7 +1,9 @@
 #pragma once
 // A ground radio station on a map area: a VOR (symbol on a compass rose, with a sectors overlay turned
 // to the OBS) or an NDB (its own symbol). The user drags it across the map and taps it to show or hide
-// the sectors; navigation displays read its position, switch its type and set its OBS.
+// the sectors; navigation displays read its position, switch its type and set its OBS. Once given its
+// radio (ident and frequencies), it shows them beside its symbol, as a chart does, for its present
+// type; a tap on that box keys the ident in Morse.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "UIComponents/NavStationLike.h"
+#include "UIComponents/RadioIdentLabel.h"
 #include "engine/DisplayObject.h"
 #include "engine/FingerClaim.h"
 
@@ -43,6 +46,11 @@ class Navstation : public engine::Group, public NavStationLike {
     // "NDB" shows the NDB symbol; anything else shows the VOR.
     void setType(const std::string& type) override;
     void setOBS(double degrees) override;
+    std::optional<nav::NavaidIdentity> radioIdentity() const override;
+
+    // Its ident and frequencies (none until given).
+    void setRadio(const nav::StationRadio& radio);
+    const std::optional<nav::StationRadio>& radio() const { return radio_; }
 
     void setVORSectorsON(bool visible);
     // The overlay's own flag, whatever the type.
@@ -64,6 +72,10 @@ class Navstation : public engine::Group, public NavStationLike {
     std::shared_ptr<engine::Group> VORSectors;
     std::shared_ptr<engine::Polygon> coursePointer;
     std::shared_ptr<engine::Image> VORSymbol;
+    // The ident and frequency beside the symbol: right of the middle, leaving the place left of
+    // the symbol's foot free for the station's number.
+    std::shared_ptr<RadioIdentLabel> radioTag;  // "radioTag"
+    static constexpr double kTagX = 16, kTagY = 22;
 
    protected:
     Navstation() = default;
@@ -75,6 +87,9 @@ class Navstation : public engine::Group, public NavStationLike {
     // Whether a content point lies on the symbol, the rose or the course pointer as now shown.
     bool hitsSymbol(double cx, double cy) const;
 
+    void refreshRadioTag();
+
+    std::optional<nav::StationRadio> radio_;
     std::vector<std::function<void()>> observers_;
     engine::FingerClaim finger_;  // the finger that drags the station
     engine::Point grab_;

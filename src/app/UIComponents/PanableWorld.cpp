@@ -15,6 +15,10 @@ const engine::Color kEarth = engine::Color::rgb(0.8, 0.4, 0);
 const engine::Color kGlidePathColor = engine::Color::rgb(1, 0.4, 0.4);
 constexpr double kGlidePathStroke = 3;
 constexpr double kGlidePathAlpha = 0.3;
+// The paved runway in the runway picture (300 units wide), from its left edge.
+constexpr double kPavedFrom = 47.5, kPavedTo = 272.5;
+// The world's scale, both ways.
+constexpr double kFeetPerUnit = 10;
 // Where the runway images stand, from the middle of the world.
 constexpr double kLocFromMiddleX = 147.5;
 constexpr double kGSFromMiddleX = 28;
@@ -126,20 +130,22 @@ void PanableWorld::build() {
     GSStation->x = gs.x;
     GSStation->y = gs.y;
 
-    // The glide path ends on the antenna and rises westwards, towards the approach.
-    const double a = kGlidePathDegrees * engine::kPi / 180;
-    glidePath = engine::newLine(profileArea.get(), {{GSStation->x - kGlidePathLength * std::cos(a),
-                                                     GSStation->y - kGlidePathLength * std::sin(a)},
-                                                    {GSStation->x, GSStation->y}});
+    groundLevelY = groundLevelAt(W, H);
+    touchdownPoint = engine::newGroup(profileArea.get());
+    touchdownPoint->name = "touchdownPoint";
+    touchdownPoint->x = runwayThresholdX() + kThresholdCrossingFeet / kFeetPerUnit /
+                                                 std::tan(kGlidePathDegrees * engine::kPi / 180);
+    touchdownPoint->y = groundLevelY;
+
+    glidePath = engine::newLine(profileArea.get(), {});
     glidePath->name = "glidePath";
+    setGlidePathFromTouchdown(false);
     glidePath->setStrokeWidth(kGlidePathStroke);
     glidePath->setStrokeColor(kGlidePathColor);
     glidePath->alpha = kGlidePathAlpha;
 
     profileArea->contrail = profileArea->insert(ContrailLayer::create());
     profileArea->contrail->name = "profileContrail";
-
-    groundLevelY = groundLevelAt(W, H);
 
     std::weak_ptr<PanableWorld> weak = std::static_pointer_cast<PanableWorld>(shared_from_this());
     worldLayer->addTouchListener([weak](const engine::TouchEvent& e) {
@@ -160,6 +166,21 @@ void PanableWorld::build() {
     };
 
     setWorldX(0);
+}
+
+double PanableWorld::runwayThresholdX() const {
+    return locStation->x - LocStation::kAntennaFraction * kLocFallbackW + kPavedFrom;
+}
+double PanableWorld::runwayEndX() const {
+    return locStation->x - LocStation::kAntennaFraction * kLocFallbackW + kPavedTo;
+}
+
+// The glide path ends on its origin and rises westwards, towards the approach.
+void PanableWorld::setGlidePathFromTouchdown(bool fromTouchdown) {
+    const engine::Point o = fromTouchdown ? engine::Point{touchdownPoint->x, touchdownPoint->y}
+                                          : engine::Point{GSStation->x, GSStation->y};
+    const double a = kGlidePathDegrees * engine::kPi / 180;
+    glidePath->setPoints({{o.x - kGlidePathLength * std::cos(a), o.y - kGlidePathLength * std::sin(a)}, o});
 }
 
 void PanableWorld::setWorldX(double x) {

@@ -40,6 +40,8 @@ class LocStation : public engine::Image, public NavStationLike {
     void setType(const std::string&) override {}
     void setOBS(double) override {}
     double LocalizerCRS() const override { return kCourse; }
+    std::optional<nav::NavaidIdentity> radioIdentity() const override { return radio_; }
+    void setRadio(const nav::NavaidIdentity& radio) { radio_ = radio; }
 
     // Straight plan distance, in units, from the antenna to the aircraft's top-down sprite; 0 before
     // an aircraft has been added to the world.
@@ -48,6 +50,7 @@ class LocStation : public engine::Image, public NavStationLike {
    private:
     friend class PanableWorld;
     std::weak_ptr<engine::DisplayObject> airplaneSprite_;
+    std::optional<nav::NavaidIdentity> radio_;
 };
 
 // The side view: a clipping box 2W wide and H tall centred on its own origin, which the world puts at
@@ -89,8 +92,20 @@ class PanableWorld : public engine::Container {
     std::shared_ptr<engine::Image> sky;                   // "sky"
     std::shared_ptr<engine::RectShape> groundStrip;       // "groundStrip"
     std::shared_ptr<engine::Line> glidePath;              // "glidePath"
-    double groundLevelY = 0;                              // lowest profile y of the aircraft's side view
-    double worldX = 0;  // offset of the world layer from the window's origin
+    // Where a realistic glide path starts: on the runway where the aircraft stands when its wheels
+    // touch, as far past the threshold as puts the 3 degree path 50 ft over it (an empty marker in
+    // the profile view).
+    std::shared_ptr<engine::Group> touchdownPoint;  // "touchdownPoint"
+    static constexpr double kThresholdCrossingFeet = 50;
+    // The runway's ends in world x (the threshold, west, and the far end): the runway picture's
+    // paved part, from 47.5 to 272.5 of its 300 units.
+    double runwayThresholdX() const;
+    double runwayEndX() const;
+    double groundLevelY = 0;  // lowest profile y of the aircraft's side view
+    double worldX = 0;        // offset of the world layer from the window's origin
+
+    // Draws the glide path from the antenna (the trainer's) or from the touchdown point (realistic).
+    void setGlidePathFromTouchdown(bool fromTouchdown);
 
     // worldX = x held within [w/2 - W, -w/2]: the window never shows beyond either end of the world.
     void setWorldX(double x);

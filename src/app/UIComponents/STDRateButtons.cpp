@@ -23,6 +23,7 @@ std::shared_ptr<STDRateButton> STDRateButton::create(const std::string& id, bool
     b->hitArea = engine::newRect(b.get(), 0, 0, kWidth, kHeight);
     b->hitArea->name = "hitArea";
     b->hitArea->setFillColor(engine::Color::rgb(1, 1, 1, 0));
+    fitForFinger(*b->hitArea);
     b->arrow = engine::newImage(b.get(), "images/rightSTDArrow.png", 36 * kArrowScale, 16 * kArrowScale);
     b->arrow->name = "arrow";
     if (mirrored) b->arrow->xScale = -1;
@@ -36,6 +37,8 @@ std::shared_ptr<STDRateButton> STDRateButton::create(const std::string& id, bool
     b->setOn(false);
     return b;
 }
+
+double STDRateButton::spacing() { return kMinTouchSize + 1; }
 
 void STDRateButton::setOn(bool on) {
     on_ = on;
@@ -54,13 +57,12 @@ void STDRateButtons::build(STDRateButtonsOptions options) {
     onBtnTap_ = std::move(options.onBtnTap);
     if (!onBtnTap_) engine::print("STDRateButtons: no onBtnTap supplied");
 
-    // The right button stands the left one's width plus 2 further right; the pair is centred.
-    const double spacing = STDRateButton::kWidth + 2;
+    // Left arrow, cancel mark, right arrow in a row, each a finger's width from the next.
     leftBtn = STDRateButton::create("left", true);
-    leftBtn->x = -spacing / 2;
+    leftBtn->x = -STDRateButton::spacing();
     insert(leftBtn);
     rightBtn = STDRateButton::create("right", false);
-    rightBtn->x = spacing / 2;
+    rightBtn->x = STDRateButton::spacing();
     insert(rightBtn);
 
     title = engine::newText(this, "Standard Rate", 0, -19, "system", 16);
@@ -68,15 +70,16 @@ void STDRateButtons::build(STDRateButtonsOptions options) {
     title->setAlign(engine::TextAlign::Center);
     title->setColor(engine::Color::rgb(0.5, 0.5, 0.5));
 
-    cancelMark = engine::newText(this, "\xC3\x97", 0, 19, "system", 40);  // "×"
+    cancelMark = engine::newText(this, "\xC3\x97", 0, 0, "system", 40);  // "×"
     cancelMark->name = "cancelMark";
     cancelMark->setAlign(engine::TextAlign::Center);
     cancelMark->setColor(engine::Color::rgb(0.6, 0.0, 0.0));
-    // The text's line box is far larger than the cross and would cover the inner ends of both arrows'
-    // hit areas; the cross alone takes the taps.
-    cancelHit = engine::newRect(this, 0, 20, 26, 26);
+    // The text's line box is larger than the cross: the cross's own square takes the taps, grown to a
+    // finger's size, which ends where the arrows' squares begin.
+    cancelHit = engine::newRect(this, 0, 1, 26, 26);
     cancelHit->name = "cancelHit";
     cancelHit->setFillColor(engine::Color::rgb(1, 1, 1, 0));
+    fitForFinger(*cancelHit);
 
     std::weak_ptr<STDRateButtons> weak = sharedAs<STDRateButtons>();
     // On the button groups, so that a tap on the arrow or the label counts as well as one beside it.

@@ -1,6 +1,6 @@
 #pragma once
 // Standard-rate turn buttons: a left and a right arrow under the title "Standard Rate", with a cancel
-// mark "×" below them.
+// mark "×" between them (each takes a finger-sized square, so the three stand in a row).
 //
 // Reads: taps on the two arrows (each a step of half a standard rate towards its side; one step past
 // 2.5 stops the turn) and on the cancel mark (stops the turn).
@@ -18,7 +18,8 @@
 
 namespace app {
 
-// One arrow button: a clear 54 x 44 hit area, the arrow and its rate label.
+// One arrow button: a clear 54 x 44 hit area (taking a finger-sized square), the arrow and its rate
+// label.
 class STDRateButton : public engine::Group {
    public:
     static std::shared_ptr<STDRateButton> create(const std::string& id, bool mirrored);
@@ -33,6 +34,8 @@ class STDRateButton : public engine::Group {
     std::shared_ptr<engine::Text> label;         // "StdRateLabel"
 
     static constexpr double kWidth = 54, kHeight = 44;
+    // Centre to centre from the cancel mark to either arrow: room for three fingers in a row.
+    static double spacing();
 
    protected:
     STDRateButton() = default;

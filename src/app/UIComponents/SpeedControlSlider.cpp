@@ -34,6 +34,7 @@ void SpeedControlSlider::build(SpeedControlSliderOptions options) {
 
     head = engine::newImage(this, "images/throttleHead.png", 112, 44);
     head->name = "throttleHead";
+    fitForFinger(*head);
     std::weak_ptr<SpeedControlSlider> weak = sharedAs<SpeedControlSlider>();
     head->addTouchListener([weak](const engine::TouchEvent& e) {
         auto self = weak.lock();

@@ -54,6 +54,7 @@ void TimerWatch::build() {
     // Left in its box, so that the digits keep clear of the icon at the right end.
     label->setAlign(engine::TextAlign::Left);
 
+    fitForFinger(*this);
     std::weak_ptr<TimerWatch> weak = sharedAs<TimerWatch>();
     addTapListener([weak](const engine::TapEvent&) {
         auto self = weak.lock();

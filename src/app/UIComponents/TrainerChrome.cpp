@@ -80,8 +80,12 @@ void TrainerChrome::buildLabels(engine::Group& view, InfoLabelsOptions labelOpti
     };
     labels = InfoLabelsPanel::create(std::move(labelOptions));
     const engine::Bounds b = labels->localBounds();
-    labels->x = layout_.left + layout_.labelsFromLeft - (b.empty() ? 0 : b.xMin);
-    labels->y = layout_.bottom - layout_.labelsAboveBottom - (b.empty() ? 0 : b.yMax);
+    // A window too narrow for the whole row gets smaller labels, never labels that run under the panel.
+    const double room = layout_.right - layout_.left - layout_.labelsFromLeft - 2;
+    const double scale = !b.empty() && room > 0 && b.width() > room ? room / b.width() : 1;
+    labels->xScale = labels->yScale = scale;
+    labels->x = layout_.left + layout_.labelsFromLeft - (b.empty() ? 0 : scale * b.xMin);
+    labels->y = layout_.bottom - layout_.labelsAboveBottom - (b.empty() ? 0 : scale * b.yMax);
     view.insert(labels);
 }
 
@@ -100,6 +104,7 @@ void TrainerChrome::buildTools(engine::Group& view, const TrainerChromeOptions& 
     dropDownBtn->setFillColor(blueBtnColor);
     dropDownBtn->x = dropX;
     dropDownBtn->y = dropDownY;
+    fitForFinger(*dropDownBtn);
     std::weak_ptr<TrainerChrome> weak = weak_from_this();
     dropDownBtn->addTapListener([weak](const engine::TapEvent&) {
         if (auto self = weak.lock()) self->showTopBar(true);
@@ -167,7 +172,8 @@ void TrainerChrome::showTopBar(bool show) {
     dropDownBtn->alpha = show ? 0 : 1;
     engine::TransitionParams t;
     t.time = kFadeMs;
-    t.y = show ? dropDownY + TopMenuBar::kHeight / 2 + 15 : dropDownY;
+    // Under the open bar, their touch areas clear of it.
+    t.y = show ? layout_.top + TopMenuBar::kHeight + kMinTouchSize / 2 + 1 : dropDownY;
     t.easing = engine::Easing::OutExpo;
     engine::rt().cancelTransitionsOf(toolGroup.get());
     engine::to(toolGroup, t);
@@ -205,7 +211,7 @@ bool TrainerChrome::isWindPanelOpen() const { return windPanel && windPanel->isO
 void TrainerChrome::openHelp() {
     auto view = view_.lock();
     if (!view) return;
-    help = HelpScreens::create();
+    help = HelpScreens::create(layout_.helpFirstSlide);
     help->name = "HelpScreens";
     view->insert(help);
 }

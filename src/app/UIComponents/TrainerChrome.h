@@ -42,13 +42,16 @@ struct TrainerChromeLayout {
     // Along the window's top edge, measured from its edge away from the panel towards the panel: the
     // drop-down button's centre, then the eye's and the stopwatch's centres from the drop-down's.
     double toolsFromTop = 40;
-    double dropDownFromEdge = 30, eyeFromDropDown = 48, stopwatchFromDropDown = 132;
+    // (Each takes a finger-sized square: they stand so that those keep a unit apart.)
+    double dropDownFromEdge = 30, eyeFromDropDown = 56, stopwatchFromDropDown = 134;
     // The labels' lower-left corner from the window's lower-left corner.
     double labelsFromLeft = 10, labelsAboveBottom = 10;
     // Quick messages: in this group (the view when none) with their centre at this point of it; the
     // middle of the map window when not set.
     std::weak_ptr<engine::Group> messageParent;
     std::optional<engine::Point> messageAt;
+    // The help opens on this slide: the first of those about this trainer.
+    int helpFirstSlide = 1;
 };
 
 // What the chrome's controls do: the trainer's handlers (each may be empty).

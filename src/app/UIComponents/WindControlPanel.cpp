@@ -104,6 +104,8 @@ std::shared_ptr<WindSpeedSlider> WindSpeedSlider::create(double maxWindSpeed,
     s->head = engine::newGroup(s.get());
     s->head->name = "windSpeedHead";
     s->head->y = kHalfTravel;
+    // Grown upwards only: at 0 kt the head sits just above the stepper, whose square it must not reach.
+    fitForFinger(*s->head, 0.5, 1.0);
     auto body = engine::newRoundedRect(s->head.get(), 0, 0, 100, 40, 12);
     body->name = "windSpeedHeadBody";
     body->setFillColor(blueBtnColor);
@@ -183,6 +185,37 @@ void WindControlPanel::build(WindControlOptions options) {
     title->anchorY = 0;
     title->setAlign(engine::TextAlign::Center);
     title->setColor(kWhite);
+
+    // The ways out besides a tap beside the panel: the close mark in its top-left corner and "Done" in
+    // its top-right one. The wind acts while it is set, so both only close.
+    const double left = cx - w / 2, top = cy - h / 2;
+    closeTarget = engine::newRect(this, left, top, kMinTouchSize, kMinTouchSize);
+    closeTarget->name = "windPanelCloseArea";
+    closeTarget->anchorX = closeTarget->anchorY = 0;
+    closeTarget->alpha = 0;
+    closeTarget->isHitTestable = true;
+    closeTarget->addTapListener([weak](const engine::TapEvent&) {
+        if (auto self = weak.lock()) self->close();
+        return true;
+    });
+    closeMark = engine::newText(this, "\xE2\x9C\x95", left + kMinTouchSize / 2, top + kMinTouchSize / 2,
+                                "system", 26);  // "✕"
+    closeMark->name = "windPanelClose";
+    closeMark->setColor(kWhite);
+    engine::widgets::ButtonOptions done;
+    done.id = "windPanelDone";
+    done.label = "Done";
+    done.x = left + w - kDoneMargin - kDoneWidth / 2;
+    done.y = top + kDoneMargin + kDoneHeight / 2;
+    done.width = kDoneWidth;
+    done.height = kDoneHeight;
+    done.look = engine::widgets::ButtonLook::Blue;
+    done.minTouchSize = kMinTouchSize;
+    done.onRelease = [weak](const engine::widgets::ButtonEvent&) {
+        if (auto self = weak.lock()) self->close();
+        return true;
+    };
+    doneButton = engine::widgets::newButton(this, std::move(done));
 
     dial = WindDirectionDial::create([weak](double direction) {
         auto self = weak.lock();

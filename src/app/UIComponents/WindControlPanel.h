@@ -1,8 +1,8 @@
 #pragma once
 // The modal wind panel: a dial turned to the direction the wind blows from and a vertical slider for
 // its speed, each with an AFStepperBtn under it, on a dark-grey rectangle (70% x 70% of the content
-// area) titled "Wind Control" over a FullScreenOverlay. A tap on the overlay outside the rectangle,
-// once the overlay is armed, closes it.
+// area) titled "Wind Control" over a FullScreenOverlay. "Done" (top right), the close mark "✕" (top
+// left) and a tap on the overlay outside the rectangle, once the overlay is armed, close it.
 //
 // Reads: drags of the dial's disc (it follows the finger continuously), drags of the speed head (it
 // snaps to whole knots), the steppers, setWind.
@@ -22,6 +22,7 @@
 #include "UIComponents/RotaryDrag.h"
 #include "UIComponents/buttons/AFStepperBtn.h"
 #include "engine/DisplayObject.h"
+#include "engine/widgets/PushButton.h"
 
 namespace app {
 
@@ -118,10 +119,16 @@ class WindControlPanel : public engine::Group {
     std::shared_ptr<WindSpeedSlider> slider;         // "WindSpeedSlider"
     std::shared_ptr<AFStepperBtn> directionStepper;  // "directionStepper"
     std::shared_ptr<AFStepperBtn> speedStepper;      // "speedStepper"
+    engine::widgets::PushButtonPtr doneButton;       // "windPanelDone"
+    std::shared_ptr<engine::Text> closeMark;         // "windPanelClose"
+    std::shared_ptr<engine::RectShape> closeTarget;  // "windPanelCloseArea": the mark's finger-sized square
 
-    static constexpr double kPanelShare = 0.7;     // of the content width and height
-    static constexpr double kControlOffset = 80;   // dial left, slider right of the centre
-    static constexpr double kStepperDrop = 114.5;  // control centre to its stepper's top edge
+    static constexpr double kPanelShare = 0.7;    // of the content width and height
+    static constexpr double kControlOffset = 80;  // dial left, slider right of the centre
+    // Control centre to its stepper's top edge: the stepper's touch area clear of the speed head's
+    // at 0 kt.
+    static constexpr double kStepperDrop = 121;
+    static constexpr double kDoneWidth = 80, kDoneHeight = 44, kDoneMargin = 10;
 
    protected:
     WindControlPanel() = default;

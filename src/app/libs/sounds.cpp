@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
+#include "libs/morse.h"
 
 namespace app::sounds {
 
@@ -27,6 +28,7 @@ struct State {
     bool reserved = false;
     int streamChannel = 1;
     std::string currentStream;
+    int morseChannel = -1;  // where the last ident was keyed
 };
 
 State& state() {
@@ -70,6 +72,18 @@ int play(const std::string& name) {
     }
     if (it->second < 0) return -1;
     return a->play(it->second);
+}
+
+int playMorse(const std::string& ident, double toneHz) {
+    if (!isSoundOn) return -1;
+    auto* a = audio();
+    if (!a) return -1;
+    const auto samples = morse::synthesize(ident, toneHz);
+    if (samples.empty()) return -1;
+    auto& s = state();
+    if (s.morseChannel > 0) a->fadeOut(s.morseChannel, 0);
+    s.morseChannel = a->playPCM(samples, morse::kSampleRate);
+    return s.morseChannel;
 }
 
 void playStream(const std::string& name, bool restart) {

@@ -6,22 +6,29 @@
 
 namespace app::nav {
 
+const char* receiverModeName(ReceiverMode mode) {
+    return mode == ReceiverMode::Realistic ? "Realistic" : "Trainer";
+}
+
 const char* flagName(Flag flag) {
     switch (flag) {
         case Flag::TO:
             return "TO";
         case Flag::FROM:
             return "FROM";
+        case Flag::None:
+            return "none";
         case Flag::NAV:
             break;
     }
     return "NAV";
 }
 
-double bearingTo(engine::Point aircraft, engine::Point station, ReceiverMode) {
+double bearingTo(engine::Point aircraft, engine::Point station, ReceiverMode mode) {
     // Direction of the station-to-aircraft vector from east, turned into the compass bearing from the
     // aircraft back to the station.
-    return calcBRGTo(aircraft.x, aircraft.y, station.x, station.y) + 270;
+    if (mode == ReceiverMode::Trainer) return calcBRGTo(aircraft.x, aircraft.y, station.x, station.y) + 270;
+    return engine::toDegrees(std::atan2(aircraft.y - station.y, aircraft.x - station.x)) + 270;
 }
 
 double radialFrom(double brgTo) { return fix360(brgTo + 180); }
@@ -40,11 +47,15 @@ double courseDeviation(double OBS, double brgTo) {
     return d;
 }
 
-double cdiDeflection(double deviation, ReceiverMode) {
-    // Five units a degree, full scale at 10 degrees.
-    if (deviation > 10) return kCDIFullScale;
-    if (deviation < -10) return -kCDIFullScale;
-    return 5 * deviation;
+double cdiDeflection(double deviation, ReceiverMode mode, Beam beam) {
+    if (mode == ReceiverMode::Trainer) {
+        // Five units a degree, full scale at 10 degrees.
+        if (deviation > 10) return kCDIFullScale;
+        if (deviation < -10) return -kCDIFullScale;
+        return 5 * deviation;
+    }
+    const double full = beam == Beam::Localizer ? kLocalizerFullScaleDegrees : kVORFullScaleDegrees;
+    return kCDIFullScale * setToWithinLimits(deviation / full, -1, 1);
 }
 
 Flag toFromFlag(double OBS, double brgFrom) {
@@ -55,18 +66,45 @@ Flag toFromFlag(double OBS, double brgFrom) {
     return Flag::NAV;
 }
 
+Flag courseFlag(double OBS, double brgTo, ReceiverMode mode, Beam beam, bool overhead) {
+    if (mode == ReceiverMode::Trainer) return toFromFlag(OBS, radialFrom(brgTo));
+    if (beam == Beam::Localizer)
+        // The folded deviation is the angle off the course line, in front of the antenna or behind it.
+        return std::fabs(courseDeviation(OBS, brgTo)) > kLocalizerCoverageDegrees ? Flag::NAV : Flag::None;
+    if (overhead) return Flag::NAV;
+    return toFromFlag(OBS, radialFrom(brgTo));
+}
+
+bool inConeOfConfusion(double groundDistance, double height) {
+    if (height <= 0) return false;
+    // Within the cone when the aircraft is nearer the vertical than the cone's half-angle.
+    return engine::toDegrees(std::atan2(std::fabs(groundDistance), height)) < kConeOfConfusionDegrees;
+}
+
+double dmeDistance(double groundDistance, double height, ReceiverMode mode) {
+    return mode == ReceiverMode::Trainer ? groundDistance : std::hypot(groundDistance, height);
+}
+
 double relativeBearing(double brgTo, double heading) { return fix360(brgTo - heading); }
 
 double distance(engine::Point aircraft, engine::Point station) {
     return std::hypot(aircraft.x - station.x, aircraft.y - station.y);
 }
 
-double glidePathAngle(engine::Point aircraftProfile, engine::Point antenna, ReceiverMode) {
-    double phi = engine::toDegrees(std::atan2(antenna.y - aircraftProfile.y, antenna.x - aircraftProfile.x));
-    return roundAndTrunc(phi, 1);
+double glidePathAngle(engine::Point aircraftProfile, engine::Point antenna, ReceiverMode mode,
+                      double heightScale) {
+    const double dy = (antenna.y - aircraftProfile.y) / (heightScale > 0 ? heightScale : 1);
+    const double phi = engine::toDegrees(std::atan2(dy, antenna.x - aircraftProfile.x));
+    return mode == ReceiverMode::Trainer ? roundAndTrunc(phi, 1) : phi;
 }
 
-std::optional<GlideSlopeIndication> glideSlopeIndication(double phi, ReceiverMode) {
+std::optional<GlideSlopeIndication> glideSlopeIndication(double phi, ReceiverMode mode) {
+    if (mode == ReceiverMode::Realistic) {
+        // Behind the path's origin there is no path to be above or below.
+        if (!(std::fabs(phi) < 90)) return std::nullopt;
+        const double f = setToWithinLimits((phi - kGlidePathDegrees) / kGlideSlopeFullScaleDegrees, -1, 1);
+        return GlideSlopeIndication{kGSNeedleLimit * f, kGSPointerFullScale * f};
+    }
     if (!(phi > -27 && phi < 27)) return std::nullopt;
     const double e = 4 * (phi - kGlidePathDegrees);  // needle degrees (or pointer units) per degree off
     return GlideSlopeIndication{setToWithinLimits(e, -kGSNeedleLimit, kGSNeedleLimit),
@@ -77,7 +115,11 @@ GlideSlopeIndication heldGlideSlope(double phi, GlideSlopeIndication before, Rec
     return glideSlopeIndication(phi, mode).value_or(before);
 }
 
-bool glideSlopeFlag(double phi, ReceiverMode) { return phi > 28 && phi < 180; }
+bool glideSlopeFlag(double phi, ReceiverMode mode) {
+    if (mode == ReceiverMode::Realistic)
+        return !(phi >= kGlideSlopeLowestDegrees && phi <= kGlideSlopeHighestDegrees);
+    return phi > 28 && phi < 180;
+}
 
 double cdiFraction(double deflection, ReceiverMode) { return deflection / kCDIFullScale; }
 
@@ -90,14 +132,15 @@ Reading read(const Tuning& t, const Reading* before, ReceiverMode mode) {
     r.brgTo = bearingTo(t.aircraft, t.station, mode);
     r.brgFrom = radialFrom(r.brgTo);
     r.courseDeviation = courseDeviation(t.OBS, r.brgTo);
-    r.cdiDeflection = cdiDeflection(r.courseDeviation, mode);
+    r.cdiDeflection = cdiDeflection(r.courseDeviation, mode, t.beam);
     r.cdiFraction = cdiFraction(r.cdiDeflection, mode);
-    r.flag = toFromFlag(t.OBS, r.brgFrom);
-    r.relativeBearing = relativeBearing(r.brgTo, t.heading);
     r.distance = distance(t.aircraft, t.station);
+    r.flag = courseFlag(t.OBS, r.brgTo, mode, t.beam, inConeOfConfusion(r.distance, t.height));
+    r.relativeBearing = relativeBearing(r.brgTo, t.heading);
+    r.DME = dmeDistance(r.distance, t.height, mode);
     if (t.aircraftProfile && t.GSAntenna) {
         r.hasGlideSlope = true;
-        r.glidePathAngle = glidePathAngle(*t.aircraftProfile, *t.GSAntenna, mode);
+        r.glidePathAngle = glidePathAngle(*t.aircraftProfile, *t.GSAntenna, mode, t.profileHeightScale);
         r.glideSlope = heldGlideSlope(
             r.glidePathAngle, before && before->hasGlideSlope ? before->glideSlope : GlideSlopeIndication{},
             mode);

@@ -687,6 +687,7 @@ void showNewTestButton() {
     o.height = kNewTestHeight;
     o.fontSize = kNewTestFontSize;
     o.look = engine::widgets::ButtonLook::Grey;
+    o.minTouchSize = kMinTouchSize;
     Point c = group->contentToLocal(s.right - kNewTestWidth, s.bottom - kNewTestHeight);
     o.x = c.x;
     o.y = c.y;

@@ -86,7 +86,9 @@ void DMEScene::buildScreen(engine::Group& view) {
                                    forThisView(self, [](DMEScene& s) { s.openExplanation(); }));
     view.insert(p.panel);
     p.leftLimit = g.openLeftLimit();
-    p.aircraft->limits = {p.leftLimit, g.rightLimit, g.topLimit, g.groundY};
+    // The whole aircraft stays on the screen, below its top edge and left of its right edge.
+    p.aircraft->limits = {p.leftLimit, g.rightLimit - DMEAircraft::kWidth / 2,
+                          g.topLimit + DMEAircraft::kHeight / 2, g.groundY};
 
     // 6. The labels beside the triangle.
     p.labels = DMEAircraftLabels::create(g.groundY, s);
@@ -171,29 +173,24 @@ void DMEScene::show(engine::ScenePhase phase) {
     if (phase != engine::ScenePhase::Did) return;
     auto self = shared_from_this();
     keys_.start(forThisView(self, [](DMEScene& s, const std::string& key) { s.onKey(key); }));
-    if (!isAndroid() && parts_)
-        desktopKeyListener_ = engine::rt().addKeyListener(
-            forThisView(self, [](DMEScene& s, const engine::KeyEvent& e) { return s.onDesktopKey(e); }),
-            parts_);
+    escape_.start(forThisView(self, [](DMEScene& s) {
+        s.onEscape();
+        return true;
+    }));
 }
 
 void DMEScene::hide(engine::ScenePhase phase) {
     if (phase != engine::ScenePhase::Will) return;
     closePopover();
     keys_.stop();
-    if (desktopKeyListener_ && engine::Runtime::hasCurrent())
-        engine::rt().removeListener(desktopKeyListener_);
-    desktopKeyListener_ = 0;
+    escape_.stop();
 }
 
-bool DMEScene::onDesktopKey(const engine::KeyEvent& e) {
-    if (e.keyName != "escape") return false;
-    if (e.phase != engine::KeyPhase::Up) return true;
+void DMEScene::onEscape() {
     if (isPopoverOpen())
         closePopover();
     else
         goBack();
-    return true;
 }
 
 void DMEScene::destroy() {

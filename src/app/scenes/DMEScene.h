@@ -68,7 +68,7 @@ class DMEScene : public engine::Scene, public std::enable_shared_from_this<DMESc
     void hide(engine::ScenePhase phase) override;
     void destroy() override;
     // Escape on a desktop keyboard: closes the explanation first, else leaves like "< Back".
-    bool onDesktopKey(const engine::KeyEvent& e);
+    void onEscape();
 
     // Redraws the triangle and rewrites and places every value.
     void update();
@@ -89,7 +89,7 @@ class DMEScene : public engine::Scene, public std::enable_shared_from_this<DMESc
     std::shared_ptr<Parts> parts_;
     CurrentView currentView_;
     DeviceKeys keys_;
-    int desktopKeyListener_ = 0;
+    EscapeKey escape_;
 };
 
 }  // namespace app

@@ -1,10 +1,13 @@
 #include "scenes/ILSScene.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "UIComponents/Airplane.h"
 #include "UIComponents/ContrailLayer.h"
+#include "UIComponents/DisplayQuickMessage.h"
 #include "UIComponents/HDGIndicator.h"
+#include "UIComponents/HelpScreens.h"
 #include "UIComponents/InstrumentPanel.h"
 #include "UIComponents/NavDisplay.h"
 #include "UIComponents/PanableWorld.h"
@@ -14,20 +17,27 @@
 #include "UIComponents/VSIDisplay.h"
 #include "UIComponents/buttons/AirplaneShowHideButton.h"
 #include "engine/Geometry.h"
+#include "engine/Log.h"
 #include "globals.h"
+#include "nav/StationRadio.h"
 #include "scenes/Scenes.h"
 
 namespace app {
 
 namespace {
 
-// The labels along the bottom of the screen, from the map window's left edge.
-constexpr double kLabelsFromMapLeft = 50, kLabelsAboveBottom = 6;
+// The labels along the bottom of the screen, from the map window's left edge (the row is nearly as
+// wide as the narrowest map window).
+constexpr double kLabelsFromMapLeft = 10, kLabelsAboveBottom = 6;
 // The drop-down button's edge from the map window's edge; the eye and the stopwatch beside it.
 constexpr double kDropDownFromEdge = 30;
-constexpr double kShowHideGap = 20, kStopwatchGap = 30;
-// The throttle's centre stands this share of its width in from the map window's right edge.
-constexpr double kThrottleInset = 0.6;
+// (The eye's and the stopwatch's touch areas, a finger wide, keep a unit apart.)
+constexpr double kShowHideGap = 20, kStopwatchGap = 36;
+// The throttle's centre stands this share of its width in from the map window's right edge, or
+// further in when the row of turn buttons under it would reach past that edge; it stands a little
+// above the middle of the screen, so that the turn buttons' touch areas keep clear of the wind label's
+// along the bottom edge.
+constexpr double kThrottleInset = 0.6, kTurnButtonsInset = 6, kThrottleAboveMiddle = 22;
 // The questions of the test lie about this line west of the localizer antenna.
 constexpr double kTestMirrorWest = 225;
 
@@ -53,6 +63,14 @@ void ILSScene::buildWorld(engine::Group& view) {
     planeOptions.groundLevelY = p.world->groundLevelY;
     p.airplane = Airplane::create(planeOptions);
     p.world->addAirplane(p.airplane);
+    p.world->locStation->setRadio(nav::loadLocalizerRadio(settings()));
+    p.world->setGlidePathFromTouchdown(receiverMode() == nav::ReceiverMode::Realistic);
+    putAtStart();
+}
+
+// The start gate: on the localizer course west of the runway, at mid-height of the side view.
+void ILSScene::putAtStart() {
+    Parts& p = *partsAs<Parts>();
     p.airplane->moveTo(worldWidth() / 2 - 200, planHeight() / 2, planHeight() / 2);
 }
 
@@ -62,7 +80,14 @@ void ILSScene::buildInstruments(InstrumentPanel& panel) {
     Parts& p = *partsAs<Parts>();
     NavDisplayOptions navOptions;
     navOptions.isILS = true;
-    navOptions.GSStation = p.world->GSStation;
+    navOptions.mode = receiverMode();
+    // A realistic path starts on the runway at the touchdown point, the trainer's on the antenna.
+    if (navOptions.mode == nav::ReceiverMode::Realistic)
+        navOptions.GSStation = p.world->touchdownPoint;
+    else
+        navOptions.GSStation = p.world->GSStation;
+    // The side view's heights and the plan's lengths share one scale.
+    navOptions.aircraftHeight = forThisView<ILSScene>([](ILSScene& s) { return s.aircraftHeight(); });
     p.navDisplay = NavDisplay::create(p.airplane, std::weak_ptr<NavStationLike>(p.world->locStation), 2, "1",
                                       navOptions);
     p.navDisplay->name = "NavDisplay1";
@@ -89,14 +114,17 @@ void ILSScene::layOutChrome(TrainerChromeLayout& l, InfoLabelsOptions& labels) {
     // Inside the world's window, over the middle of the map window.
     l.messageParent = partsAs<Parts>()->world;
     l.messageAt = engine::Point{0, quickMessageDrop};
+    l.helpFirstSlide = HelpScreens::kILSFirstSlide;
 }
 
-// The throttle in the right part of the map window at mid-height, the turn buttons just below it.
+// The throttle in the right part of the map window at mid-height, the turn buttons just below the
+// head's lowest stop, their touch areas clear of the head's.
 void ILSScene::placeFlightControls(TrainerChrome& chrome) {
     const engine::Bounds sb = chrome.speedSlider->localBounds();
     const engine::Bounds tb = chrome.turnButtons->localBounds();
-    chrome.placeFlightControls({window().right - kThrottleInset * sb.width(), window().screen.centerY},
-                               (sb.height() + tb.height()) / 2);
+    const double inset = std::max(kThrottleInset * sb.width(), tb.width() / 2 + kTurnButtonsInset);
+    chrome.placeFlightControls({window().right - inset, window().screen.centerY - kThrottleAboveMiddle},
+                               SpeedControlSlider::kHalfTravel + kMinTouchSize);
 }
 
 MapArea& ILSScene::planMap() { return *partsAs<Parts>()->world->mapArea; }
@@ -143,12 +171,72 @@ void ILSScene::steerByPitch(const engine::AccelerometerEvent& e) {
 
 double ILSScene::DMEForDistance(double units) { return roundAndTrunc(units * feetPerUnit / feetPerNM, 1); }
 
+// What the DME shows: the ground distance to the localizer antenna on the trainer's receiver, the
+// slant range from the aircraft's height on a realistic one.
+double ILSScene::DMEReading() const {
+    const Parts& p = *parts();
+    return DMEForDistance(
+        nav::dmeDistance(p.world->locStation->distanceInPixels(), aircraftHeight(), p.navDisplay->mode()));
+}
+
 void ILSScene::updateNavInstruments() {
     Parts* p = partsAs<Parts>();
     if (!p) return;
     p->navDisplay->update();
-    // Ground distance to the localizer antenna, measured in the plan view.
-    p->chrome->labels->setDME(1, DMEForDistance(p->world->locStation->distanceInPixels()));
+    p->chrome->labels->setDME(1, DMEReading());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Touchdown (realistic receivers)
+
+ILSScene::Touchdown ILSScene::judgeTouchdown(double x, double feetPerMinute, double thresholdX,
+                                             double runwayEndX, double aimingPointX) {
+    Touchdown t;
+    t.pastThreshold = (x - thresholdX) * feetPerUnit;
+    t.fromAimingPoint = (x - aimingPointX) * feetPerUnit;
+    t.verticalSpeed = feetPerMinute;
+    const bool onRunway = x >= thresholdX && x <= runwayEndX;
+    const bool hard = feetPerMinute > hardLandingFeetPerMinute;
+    if (onRunway)
+        t.verdict = hard ? "Hard landing" : "Landed";
+    else
+        t.verdict = hard ? "Crashed" : "Off the runway";
+    return t;
+}
+
+// "Landed: 1,010 ft past the threshold, 40 ft past the aiming point, 640 ft/min".
+std::string ILSScene::Touchdown::message() const {
+    auto feet = [](double f) { return formatNumber(std::round(std::fabs(f))) + " ft"; };
+    std::string m = verdict + ": ";
+    m += feet(pastThreshold) + (pastThreshold >= 0 ? " past the threshold, " : " short of the threshold, ");
+    m += feet(fromAimingPoint) +
+         (fromAimingPoint >= 0 ? " past the aiming point, " : " short of the aiming point, ");
+    m += formatNumber(std::round(verticalSpeed)) + " ft/min";
+    return m;
+}
+
+// On realistic receivers the ground stops the flight: the wheels meet it while descending (a climb
+// before that, a go-around, flies on).
+void ILSScene::flightStepped() {
+    Parts* p = partsAs<Parts>();
+    if (!p || touchdown_ || isTestMode || p->navDisplay->mode() != nav::ReceiverMode::Realistic) return;
+    if (aircraftHeight() > 1e-6 || flightBeforeStep().verticalSpeed >= 0) return;
+    touchdown_ =
+        judgeTouchdown(p->airplane->profileSprite->x, -flightBeforeStep().verticalSpeed,
+                       p->world->runwayThresholdX(), p->world->runwayEndX(), p->world->touchdownPoint->x);
+    engine::print("ILSScene: " + touchdown_->message());
+    stopFlying();
+    // Held long enough to be read, wrapped to the screen.
+    DisplayNotice(touchdown_->message());
+}
+
+// After a landing, "Fly!" starts again from the start gate.
+void ILSScene::flightStarting() {
+    if (!touchdown_ || !parts()) return;
+    touchdown_.reset();
+    putAtStart();
+    setHDGDelegate(localizerCourse);
+    keepAirplaneInWindow();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -189,9 +277,15 @@ void ILSScene::publishTrainerState(nlohmann::json& s) const {
     if (const Parts* p = parts()) {
         s["worldX"] = p->world->worldX;
         s["glidePathAngle"] = p->navDisplay->glidePathAngle;
-        s["DME"] = DMEForDistance(p->world->locStation->distanceInPixels());
+        s["DME"] = DMEReading();
         s["helpShowing"] = openHelpView() != nullptr;
         s["windPanelOpen"] = p->chrome->isWindPanelOpen();
+        if (touchdown_) {
+            s["touchdown"] = {{"verdict", touchdown_->verdict},
+                              {"pastThreshold", touchdown_->pastThreshold},
+                              {"fromAimingPoint", touchdown_->fromAimingPoint},
+                              {"verticalSpeed", touchdown_->verticalSpeed}};
+        }
     }
     if (isTestMode) s["test"] = FindCorrectAircraft::publishedState();
 }

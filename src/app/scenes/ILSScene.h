@@ -56,6 +56,22 @@ class ILSScene : public TrainerScene {
     }
     // The DME reading, in NM to one decimal, of a plan distance in units.
     static double DMEForDistance(double units);
+    // The DME to the localizer antenna as the receiver shows it, NM to one decimal.
+    double DMEReading() const;
+
+    // Realistic receivers: the aircraft lands when its wheels reach the ground while descending.
+    struct Touchdown {
+        std::string verdict;         // "Landed", "Hard landing", "Off the runway", "Crashed"
+        double pastThreshold = 0;    // feet along the runway from the threshold (negative: short of it)
+        double fromAimingPoint = 0;  // feet past the glide path's origin (negative: short of it)
+        double verticalSpeed = 0;    // ft/min down at touchdown
+        std::string message() const;
+    };
+    static constexpr double hardLandingFeetPerMinute = 600;
+    // The judgement of a touchdown at world x `x` descending at `feetPerMinute` (positive down).
+    static Touchdown judgeTouchdown(double x, double feetPerMinute, double thresholdX, double runwayEndX,
+                                    double aimingPointX);
+    const std::optional<Touchdown>& touchdown() const { return touchdown_; }
     void keepAirplaneInWindow();
     // The vertical speed for the device's pitch (-90 flat face up, 0 upright).
     static double verticalSpeedForPitch(double pitchDegrees);
@@ -63,7 +79,10 @@ class ILSScene : public TrainerScene {
    protected:
     void makeParts() override;
     const char* trainerName() const override { return "ILSScene"; }
-    void startVisit() override { worldXBeforeTest_.reset(); }
+    void startVisit() override {
+        worldXBeforeTest_.reset();
+        touchdown_.reset();
+    }
     void layOut(const TrainerWindow&) override {}
     void buildWorld(engine::Group& view) override;
     void buildInstruments(InstrumentPanel& panel) override;
@@ -78,12 +97,16 @@ class ILSScene : public TrainerScene {
     void testStarted() override;
     void testEnded(bool leaving) override;
     void steerByPitch(const engine::AccelerometerEvent& e) override;
+    void flightStepped() override;
+    void flightStarting() override;
+    void putAtStart();
     void publishTrainerState(nlohmann::json& state) const override;
     std::optional<bool> setTrainerField(const std::string& name, const nlohmann::json& value,
                                         const std::function<bool(const std::string&)>& refuse) override;
 
    private:
     std::optional<double> worldXBeforeTest_;  // the user's pan while a test has moved the window
+    std::optional<Touchdown> touchdown_;      // the last flight's, until "Fly!" starts the next
 };
 
 std::shared_ptr<ILSScene> newILSSceneObject();

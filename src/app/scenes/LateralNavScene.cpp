@@ -10,6 +10,7 @@
 #include "UIComponents/Viewport.h"
 #include "engine/Log.h"
 #include "globals.h"
+#include "nav/StationRadio.h"
 #include "scenes/Scenes.h"
 
 namespace app {
@@ -24,8 +25,9 @@ const engine::Color kNav2NDBTint = engine::Color::rgb(0, 0.8, 0.8, 1);
 constexpr double kNav1FromCentreX = 100, kNav1FromCentreY = -300;
 constexpr double kNav2FromCentreX = -200, kNav2FromCentreY = 100;
 
-// The throttle near the lower right corner of the map window, the turn buttons just below it.
-constexpr double kSliderFromRight = 70;    // the head is 112 wide
+// The throttle near the lower right corner of the map window, the turn buttons just below it (their
+// touch areas clear of the head's at its lowest stop, the row of three inside the window).
+constexpr double kSliderFromRight = 90;    // the head is 112 wide, the row of turn buttons 167
 constexpr double kSliderFromBottom = 290;  // the slider's centre; its travel and head reach 143 either way
 constexpr double kTurnButtonsBelowSlider = 180;
 
@@ -66,6 +68,10 @@ void LateralNavScene::buildWorld(engine::Group& view) {
     nav2Options.VORTint = kNav2VORTint;
     nav2Options.NDBTint = kNav2NDBTint;
     p.nav2Station = Navstation::create(nav2Options);
+    // Each station keeps its ident and frequencies from visit to visit (drawn on the first).
+    const nav::StationRadio radio1 = nav::loadStationRadio(settings(), "nav1");
+    p.nav1Station->setRadio(radio1);
+    p.nav2Station->setRadio(nav::loadStationRadio(settings(), "nav2", &radio1));
     p.mapArea->insert(p.nav1Station);
     p.mapArea->insert(p.nav2Station);
     p.airplane = Airplane::create();
@@ -84,9 +90,13 @@ void LateralNavScene::buildWorld(engine::Group& view) {
 void LateralNavScene::buildInstruments(InstrumentPanel& panel) {
     Parts& p = *partsAs<Parts>();
     p.hdgIndicator = HDGIndicator::create();
-    p.nav1Display = NavDisplay::create(p.airplane, std::weak_ptr<NavStationLike>(p.nav1Station), 2, "1");
+    NavDisplayOptions options;
+    options.mode = receiverMode();
+    p.nav1Display =
+        NavDisplay::create(p.airplane, std::weak_ptr<NavStationLike>(p.nav1Station), 2, "1", options);
     p.nav1Display->name = "NavDisplay1";
-    p.nav2Display = NavDisplay::create(p.airplane, std::weak_ptr<NavStationLike>(p.nav2Station), 1, "2");
+    p.nav2Display =
+        NavDisplay::create(p.airplane, std::weak_ptr<NavStationLike>(p.nav2Station), 1, "2", options);
     p.nav2Display->name = "NavDisplay2";
     panel.insertInstrument(p.hdgIndicator, 2);
     panel.insertInstrument(p.nav1Display, 1);

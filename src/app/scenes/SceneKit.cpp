@@ -1,7 +1,9 @@
 #include "scenes/SceneKit.h"
 
+#include "UIComponents/LoadingCover.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "globals.h"
 
 namespace app {
 
@@ -64,6 +66,28 @@ void DeviceKeys::stop() {
     id_ = 0;
 }
 
+void EscapeKey::start(std::function<bool()> onEscape) {
+    stop();
+    if (isAndroid() || !engine::Runtime::hasCurrent()) return;
+    token_ = std::make_shared<int>(0);
+    runtime_ = &engine::rt();
+    id_ = runtime_->addKeyListener(
+        [fn = std::move(onEscape)](const engine::KeyEvent& e) {
+            if (e.keyName != "escape") return false;
+            if (e.phase != engine::KeyPhase::Up) return true;
+            return !fn || fn();
+        },
+        token_);
+}
+
+void EscapeKey::stop() {
+    if (!token_) return;
+    if (engine::Runtime::hasCurrent() && &engine::rt() == runtime_) runtime_->removeListener(id_);
+    token_.reset();
+    runtime_ = nullptr;
+    id_ = 0;
+}
+
 void goToScreen(const std::string& name, engine::SceneEffect effect, nlohmann::json params) {
     if (!engine::Runtime::hasCurrent()) return;
     auto& sm = engine::rt().scenes();
@@ -75,6 +99,11 @@ void goToScreen(const std::string& name, engine::SceneEffect effect, nlohmann::j
     engine::SceneOptions o;
     o.effect = effect;
     o.params = std::move(params);
+    // The menu's files are always here; another screen's may still be on their way.
+    if (target != kMainMenuScene && coverWhileLoading([target, o] {
+            if (engine::Runtime::hasCurrent()) engine::rt().scenes().gotoScene(target, o);
+        }))
+        return;
     sm.gotoScene(target, o);
 }
 
@@ -94,6 +123,7 @@ engine::widgets::PushButtonPtr newGreyBackButton(engine::Group* parent, double x
     o.height = 44;
     o.fontSize = 22;
     o.look = engine::widgets::ButtonLook::Grey;
+    o.minTouchSize = kMinTouchSize;
     o.onRelease = [fn = std::move(onBack)](const engine::widgets::ButtonEvent&) {
         if (fn) fn();
         return true;
@@ -114,6 +144,7 @@ void newButtonColumn(engine::Group* parent, double x, double top, const std::vec
         o.cornerRadius = 5;
         o.fontSize = 22;
         o.look = engine::widgets::ButtonLook::Blue;
+        o.minTouchSize = kMinTouchSize;
         o.onRelease = [fn = buttons[i].action](const engine::widgets::ButtonEvent&) {
             if (fn) fn();
             return true;

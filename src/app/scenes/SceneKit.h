@@ -66,6 +66,22 @@ class DeviceKeys {
     engine::Runtime* runtime_ = nullptr;
 };
 
+// Escape on a desktop keyboard while a screen is fully shown (Android has its device keys instead):
+// start in show(Did), stop in hide(Will). The key is taken in both phases; the handler runs on the
+// up phase and says whether it took the key (a screen that did nothing with it lets it go on).
+class EscapeKey {
+   public:
+    ~EscapeKey() { stop(); }
+    void start(std::function<bool()> onEscape);
+    void stop();
+    bool isListening() const { return token_ != nullptr; }
+
+   private:
+    std::shared_ptr<int> token_;
+    engine::ListenerId id_ = 0;
+    engine::Runtime* runtime_ = nullptr;
+};
+
 // The view a screen shows now, as the handlers it gives to that view's components know it. The
 // screen begins a new one for every view it builds and ends it when the view goes; a handler made
 // for one view (forThisView below) then does nothing, so nothing made for an earlier view ever acts

@@ -24,7 +24,7 @@ void trainerDeviceKey(const std::string& key, TrainerOverlays overlays, const st
         leave();
     } else if (key == "back") {
         if (HelpScreens* help = openHelp(overlays)) {
-            if (help->currentSlide() == 1)
+            if (help->currentSlide() == help->firstSlide())
                 closeHelp(overlays);
             else
                 help->gotoPrev();
@@ -34,10 +34,7 @@ void trainerDeviceKey(const std::string& key, TrainerOverlays overlays, const st
     }
 }
 
-bool trainerDesktopKey(const engine::KeyEvent& e, TrainerOverlays overlays,
-                       const std::function<void()>& leave) {
-    if (e.keyName != "escape") return false;
-    if (e.phase != engine::KeyPhase::Up) return true;
+void trainerEscape(TrainerOverlays overlays, const std::function<void()>& leave) {
     if (openHelp(overlays)) {
         closeHelp(overlays);
     } else if (overlays.windPanel && *overlays.windPanel && (*overlays.windPanel)->isOpen()) {
@@ -46,7 +43,6 @@ bool trainerDesktopKey(const engine::KeyEvent& e, TrainerOverlays overlays,
     } else {
         leave();
     }
-    return true;
 }
 
 }  // namespace app

@@ -21,8 +21,7 @@ struct TrainerOverlays {
 
 // A device key's meaning ("back", "menu", ...) on its up phase.
 void trainerDeviceKey(const std::string& key, TrainerOverlays overlays, const std::function<void()>& leave);
-// Takes Escape (both phases, acting on the up phase); other keys are not taken.
-bool trainerDesktopKey(const engine::KeyEvent& e, TrainerOverlays overlays,
-                       const std::function<void()>& leave);
+// Escape (on its up phase): closes the help slides, else the wind panel, else leaves.
+void trainerEscape(TrainerOverlays overlays, const std::function<void()>& leave);
 
 }  // namespace app

@@ -124,6 +124,8 @@ void TrainerScene::buildChrome(engine::Group& view) {
     const flight::FlightState& f = flight_.state;
     o.labels.TAS = f.trueAirspeed;
     o.labels.wind = InfoWind{f.wind.direction, f.wind.speed};
+    // A realistic DME always shows its tenth ("1.0 NM").
+    o.labels.DMETenths = receiverMode() == nav::ReceiverMode::Realistic;
     layOutChrome(l, o.labels);
     o.minTAS = minTAS;
     o.maxTAS = maxTAS;
@@ -178,13 +180,13 @@ void TrainerScene::show(engine::ScenePhase phase) {
         startListening(rt);
     else
         // The device keys and Escape on a desktop keyboard, only while the screen is fully shown.
-        listenForKeys(rt);
+        listenForKeys();
 }
 
 void TrainerScene::hide(engine::ScenePhase phase) {
     if (phase == engine::ScenePhase::Will) {
         keys_.stop();
-        removeListeners(listenersRuntime_, {&desktopKeyListener_});
+        escape_.stop();
         saveState();
         // A test left running would hold on to this view; the next entry starts without one.
         endTest(true);
@@ -254,19 +256,17 @@ void TrainerScene::onSystemEvent(const engine::SystemEvent& e) {
 }
 
 // The Android keys, and Escape on a desktop keyboard (Android has the device keys).
-void TrainerScene::listenForKeys(engine::Runtime& rt) {
+void TrainerScene::listenForKeys() {
     keys_.start(forThisView(&TrainerScene::onKey));
-    if (isAndroid()) return;
-    removeListeners(listenersRuntime_, {&desktopKeyListener_});
-    desktopKeyListener_ =
-        rt.addKeyListener(forThisView<TrainerScene>(
-                              [](TrainerScene& s, const engine::KeyEvent& e) { return s.onDesktopKey(e); }),
-                          trainerParts_);
+    escape_.start(forThisView<TrainerScene>([](TrainerScene& s) {
+        s.onEscape();
+        return true;
+    }));
 }
 
 void TrainerScene::stopListening() {
-    removeListeners(listenersRuntime_,
-                    {&frameListener_, &orientationListener_, &desktopKeyListener_, &systemListener_});
+    removeListeners(listenersRuntime_, {&frameListener_, &orientationListener_, &systemListener_});
+    escape_.stop();
     stopMotionListening();
     listenersRuntime_ = nullptr;
 }
@@ -284,9 +284,8 @@ void TrainerScene::onKey(const std::string& key) {
 
 // Desktop keys: Escape closes what lies open over the screen (help, wind panel), and otherwise leaves
 // the screen. Other keys are left to the app.
-bool TrainerScene::onDesktopKey(const engine::KeyEvent& e) {
-    if (!chrome()) return e.keyName == "escape";
-    return trainerDesktopKey(e, chrome()->overlays(), [this] { goBack(); });
+void TrainerScene::onEscape() {
+    if (chrome()) trainerEscape(chrome()->overlays(), [this] { goBack(); });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -371,6 +370,7 @@ void TrainerScene::flyStep(double milliseconds) {
     const std::shared_ptr<TrainerParts> keep = trainerParts_;
     TrainerParts& p = *keep;
     followAircraft();
+    beforeStep_ = flight_.state;
     const flight::Step step = flight_.stepOver(milliseconds);
     flownMs_ += step.ms;
     // Down the side view is positive y.
@@ -395,6 +395,7 @@ std::vector<TrainerScene::Trail> TrainerScene::trails() {
 // Modes and switches
 
 void TrainerScene::toggleFlyMode() {
+    if (!isFlying) flightStarting();
     isFlying = !isFlying;
     updateFlightTick();
     if (!chrome()) return;

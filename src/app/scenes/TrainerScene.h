@@ -228,6 +228,11 @@ class TrainerScene : public engine::Scene, public std::enable_shared_from_this<T
     }
     TrainerChrome* chrome() const { return trainerParts_ ? trainerParts_->chrome.get() : nullptr; }
     flight::FlightState& flightState() { return flight_.state; }
+    // The flight as it was when the last step began (before it moved the aircraft).
+    const flight::FlightState& flightBeforeStep() const { return beforeStep_; }
+    // Flying is about to start (a tap on "Fly!", or the driver): a trainer may put the aircraft back
+    // to where a flight begins.
+    virtual void flightStarting() {}
     // A handler for a component of the current view, calling a member of the trainer `S`.
     template <class S, class... Args>
     std::function<void(Args...)> forThisView(void (S::*method)(Args...)) {
@@ -266,26 +271,27 @@ class TrainerScene : public engine::Scene, public std::enable_shared_from_this<T
     void endTest(bool leaving);
     void quickMessage(const std::string& text);
     void onKey(const std::string& key);
-    bool onDesktopKey(const engine::KeyEvent& e);
+    void onEscape();
     nlohmann::json publishedState() const;
 
     void startListening(engine::Runtime& rt);
     void updateFlightTick();
-    void listenForKeys(engine::Runtime& rt);
+    void listenForKeys();
     void stopListening();
     void stopMotionListening();
 
     flight::FlightModel flight_;
+    flight::FlightState beforeStep_;
     flight::FrameClock clock_;
     double flownMs_ = 0;
     TrainerWindow window_;
     std::shared_ptr<TrainerParts> trainerParts_;
     CurrentView currentView_;
     DeviceKeys keys_;
+    EscapeKey escape_;
     engine::ListenerId frameListener_ = 0;
     engine::ListenerId orientationListener_ = 0;
     engine::ListenerId accelListener_ = 0;
-    engine::ListenerId desktopKeyListener_ = 0;
     engine::ListenerId systemListener_ = 0;
     engine::Runtime* listenersRuntime_ = nullptr;
 };

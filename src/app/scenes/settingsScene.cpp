@@ -1,5 +1,7 @@
-// The settings and information screen: three knobs for the user's preferences, saved at every tap,
-// and the links to the maker's pages and the app stores.
+// The settings and information screen: four knobs for the user's preferences, saved at every tap,
+// the app's own pages ("Help Us Improve": what to send us and where; "Contact the Developer": about
+// the app, how to reach us and the licences of what it carries) and the app stores, where the device
+// has one (a desktop says that it has none).
 #include "UIComponents/new2WayKnob.h"
 #include "config.h"
 #include "engine/Log.h"
@@ -25,6 +27,8 @@ constexpr double kTitleY = 35;
 constexpr double kKnobRowY = 122;
 constexpr double kKnobSpacing = 150;
 constexpr double kFirstLinkTop = 190;
+// A notice under the links (no store here, a store that did not open) stays this long.
+constexpr double kNoticeMs = 3500;
 
 // The rating page of this app in the store of the platform; "" where there is none.
 std::string ratingAddress(const std::string& platform) {
@@ -67,10 +71,17 @@ class SettingsScene : public engine::Scene {
         keys_.start([](const std::string& key) {
             if (key == "back" || key == "menu") goBackToOpener();
         });
+        // Escape on a desktop keyboard leaves like "< Back".
+        escape_.start([] {
+            goBackToOpener();
+            return true;
+        });
     }
 
     void hide(engine::ScenePhase phase) override {
-        if (phase == engine::ScenePhase::Will) keys_.stop();
+        if (phase != engine::ScenePhase::Will) return;
+        keys_.stop();
+        escape_.stop();
     }
 
    private:
@@ -117,7 +128,7 @@ class SettingsScene : public engine::Scene {
         sound.onLbl = "ON";
         sound.clickWhenOff = false;
         // The sound switch first, so that turning on clicks and turning off is silent.
-        addSettingKnob(view, s.centerX - kKnobSpacing, y, sound, "soundOn", [](bool on) {
+        addSettingKnob(view, s.centerX - 1.5 * kKnobSpacing, y, sound, "soundOn", [](bool on) {
             sounds::isSoundOn = on;
             sounds::isMusicOn = on;
         });
@@ -127,25 +138,36 @@ class SettingsScene : public engine::Scene {
         size.labelTxt = "Instruments";
         size.offLbl = "BIG";
         size.onLbl = "SMALL";
-        addSettingKnob(view, s.centerX, y, size, "panelIsCompactView");
+        addSettingKnob(view, s.centerX - 0.5 * kKnobSpacing, y, size, "panelIsCompactView");
 
         TwoWayKnobOptions side;
         side.name = "panelPositionKnob";
         side.labelTxt = "Panel Position";
         side.offLbl = "L";
         side.onLbl = "R";
-        addSettingKnob(view, s.centerX + kKnobSpacing, y, side, "panelOnRight");
+        addSettingKnob(view, s.centerX + 0.5 * kKnobSpacing, y, side, "panelOnRight");
+
+        // Absent, the trainer's receivers: the knob starts where the trainers read it.
+        TwoWayKnobOptions receivers;
+        receivers.name = "receiversKnob";
+        receivers.labelTxt = "Receivers";
+        receivers.offLbl = "Trainer";
+        receivers.onLbl = "Realistic";
+        receivers.startOn = settingBool(kRealisticReceiversKey, false);
+        addSettingKnob(view, s.centerX + 1.5 * kKnobSpacing, y, receivers, kRealisticReceiversKey);
     }
 
-    // A knob at (x, y) for the on/off setting `key`: it starts from the stored value, and a tap turns it
-    // and saves the new value at once. `beforeTurn`, when given, sees the new value before the knob turns.
+    // A knob at (x, y) for the on/off setting `key`: it starts from the stored value (unless its options
+    // say where), and a tap turns it and saves the new value at once. `beforeTurn`, when given, sees
+    // the new value before the knob turns.
     static void addSettingKnob(engine::Group& view, double x, double y, TwoWayKnobOptions o, const char* key,
                                std::function<void(bool on)> beforeTurn = {}) {
         auto& t = settings();
-        o.startOn = t.contains(key) ? nlohmann::json(t[key]) : nlohmann::json();
+        if (!o.startOn.is_boolean()) o.startOn = t.contains(key) ? nlohmann::json(t[key]) : nlohmann::json();
         auto knob = new2WayKnob(o);
         knob->x = x;
         knob->y = y;
+        fitForFinger(*knob);
         view.insert(knob);
         TwoWayKnob* k = knob.get();
         knob->addTapListener([k, key, beforeTurn = std::move(beforeTurn)](const engine::TapEvent&) {
@@ -161,24 +183,37 @@ class SettingsScene : public engine::Scene {
         newButtonColumn(
             &view, s.centerX, s.top + kFirstLinkTop,
             {
-                {"HelpImprove", "Help Us Improve", [] { openPage("Contact", config::feedbackPage); }},
+                {"HelpImprove", "Help Us Improve", [] { openPage("Feedback", "content/Feedback.html"); }},
                 {"ContactDeveloper", "Contact the Developer",
-                 [] { openPage("Contact", config::contactPage); }},
+                 [] { openPage("About", "content/About.html"); }},
                 {"RateApp", "Rate The App", [] { rateApp(); }},
                 {"MoreApps", "More Apps", [] { moreApps(); }},
             });
+        const engine::Point at{s.centerX, s.top + kFirstLinkTop + 4 * 55 + 12};
+        auto notice = engine::newText(&view, "", at.x, at.y, "system", 18);
+        notice->name = "storeNotice";
+        notice->anchorY = 0;
+        notice->setColor(engine::Color::rgb(1, 1, 1));
+        notice->alpha = 0;
+        notice_ = notice;
     }
 
+    // The app's own pages, filled in with this copy's version, the address feedback goes to and the
+    // kind of build (which decides what the About page lists).
     static void openPage(const std::string& title, const std::string& url) {
-        goToScreen(kWebViewScene, engine::SceneEffect::SlideFromBottom, {{"title", title}, {"url", url}});
+        const bool browser = engine::rt().platform() && engine::rt().platform()->runsInBrowser();
+        nlohmann::json fields = {{"version", config::version},
+                                 {"feedbackAddress", config::feedbackAddress},
+                                 {"build", browser ? "browser" : "desktop"}};
+        goToScreen(kWebViewScene, engine::SceneEffect::SlideFromBottom,
+                   {{"title", title}, {"url", url}, {"fields", fields}});
     }
 
     // The platform's rating page for this app (App Store id, or the Android package for Google Play
-    // and Amazon); a desktop has no store and shows nothing.
+    // and Amazon). A desktop has no store: the screen says so.
     static void rateApp() {
         engine::print("show in appStore");
-        std::string address = ratingAddress(platformName());
-        if (!address.empty() && engine::rt().platform()) engine::rt().platform()->openURL(address);
+        openStore(ratingAddress(platformName()), "There is no app store on this device to rate Skelmir in.");
     }
 
     static void moreApps() {
@@ -186,10 +221,37 @@ class SettingsScene : public engine::Scene {
         std::string address = p == "ios"       ? config::appStoreDeveloperPage
                               : p == "android" ? config::googlePlayDeveloperPage
                                                : "";
-        if (!address.empty() && engine::rt().platform()) engine::rt().platform()->openURL(address);
+        openStore(address, "There is no app store on this device to show more apps in.");
     }
 
+    // Opens a store's page, or says plainly why nothing opens.
+    static void openStore(const std::string& address, const std::string& noStore) {
+        if (address.empty()) {
+            showNotice(noStore);
+            return;
+        }
+        if (!engine::rt().platform() || !engine::rt().platform()->openURL(address))
+            showNotice("The app store could not be opened.");
+    }
+
+    static void showNotice(const std::string& text) {
+        auto notice = notice_.lock();
+        if (!notice || notice->isRemoved()) return;
+        notice->setText(text);
+        engine::rt().cancelTransitionsOf(notice.get());
+        notice->alpha = 1;
+        engine::TransitionParams fade;
+        fade.delay = kNoticeMs;
+        fade.time = 600;
+        fade.alpha = 0;
+        engine::to(notice, fade);
+        engine::print(text);
+    }
+
+    static inline std::weak_ptr<engine::Text> notice_;
+
     DeviceKeys keys_;
+    EscapeKey escape_;
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 // One web page inside the app under a slim title bar with a close mark that returns to the screen
 // that opened it. The title and address outlive the view: an entry without parameters shows the
-// previous ones.
+// previous ones. A page of the app's own may come with values to fill in ("fields": name to text).
+#include <map>
+
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/widgets/WebView.h"
@@ -13,11 +15,23 @@ namespace app {
 namespace {
 
 const engine::Color kBarColor = engine::Color::rgb(0.20, 0.25, 0.32);
-constexpr double kBarHeight = 44;
+// A finger's height, so that the close mark's touch area stays inside the bar, above the page.
+constexpr double kBarHeight = kMinTouchSize;
+constexpr double kTextTop = 10 + (kBarHeight - 44) / 2;  // the mark and the title, centred in the bar
 
 std::string textParam(const nlohmann::json& params, const char* key) {
     auto it = params.find(key);
     return it != params.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+// The text members of the "fields" parameter.
+std::map<std::string, std::string> fieldsParam(const nlohmann::json& params) {
+    std::map<std::string, std::string> out;
+    auto it = params.find("fields");
+    if (it == params.end() || !it->is_object()) return out;
+    for (const auto& [name, value] : it->items())
+        if (value.is_string()) out[name] = value.get<std::string>();
+    return out;
 }
 
 class WebViewScene : public engine::Scene {
@@ -26,6 +40,7 @@ class WebViewScene : public engine::Scene {
         if (params.is_object()) {
             title_ = textParam(params, "title");
             url_ = textParam(params, "url");
+            fields_ = fieldsParam(params);
         }
         // A rebuild after a resize is not a new entry: the browser is not opened again.
         build(view, !engine::rt().scenes().isReloading());
@@ -35,6 +50,11 @@ class WebViewScene : public engine::Scene {
         if (phase != engine::ScenePhase::Did) return;
         engine::print("title = " + title_);
         engine::print("url = " + url_);
+        // Escape on a desktop keyboard closes the page like its close mark.
+        escape_.start([] {
+            closePage();
+            return true;
+        });
         token_ = std::make_shared<int>(0);
         orientationListener_ = engine::rt().addOrientationListener(
             [this](const engine::OrientationEvent&) {
@@ -47,7 +67,9 @@ class WebViewScene : public engine::Scene {
     }
 
     void hide(engine::ScenePhase phase) override {
-        if (phase != engine::ScenePhase::Will || !token_) return;
+        if (phase != engine::ScenePhase::Will) return;
+        escape_.stop();
+        if (!token_) return;
         engine::rt().removeListener(orientationListener_);
         token_.reset();
     }
@@ -60,6 +82,11 @@ class WebViewScene : public engine::Scene {
     }
 
    private:
+    // Back to the screen that opened the page.
+    static void closePage() {
+        goToScreen(engine::rt().scenes().previousName(), engine::SceneEffect::PanelDown);
+    }
+
     void build(engine::Group& view, bool firstLoad) {
         VisibleScreen s = visibleScreen();
 
@@ -75,7 +102,8 @@ class WebViewScene : public engine::Scene {
         bar->setFillColor(kBarColor);
         bar->addTapListener([](const engine::TapEvent&) { return true; });
 
-        auto close = engine::newText(&view, "\xE2\x9C\x95", s.left + 10, s.top + 10, "system", 18);  // "✕"
+        auto close =
+            engine::newText(&view, "\xE2\x9C\x95", s.left + 10, s.top + kTextTop, "system", 18);  // "✕"
         close->name = "closeMark";
         close->anchorX = close->anchorY = 0;
         close->setColor(engine::Color::rgb(1, 1, 1));
@@ -85,14 +113,15 @@ class WebViewScene : public engine::Scene {
         target->anchorX = target->anchorY = 0;
         target->alpha = 0;
         target->isHitTestable = true;
+        fitForFinger(*target, 0, 0);
         auto onClose = [](const engine::TapEvent&) {
-            goToScreen(engine::rt().scenes().previousName(), engine::SceneEffect::PanelDown);
+            closePage();
             return true;
         };
+        // The mark itself takes nothing: a tap on it reaches the square beneath.
         target->addTapListener(onClose);
-        close->addTapListener(onClose);
 
-        auto title = engine::newText(&view, title_, s.centerX, s.top + 10, "system", 18);
+        auto title = engine::newText(&view, title_, s.centerX, s.top + kTextTop, "system", 18);
         title->name = "title";
         title->anchorY = 0;
         title->setColor(engine::Color::rgb(1, 1, 1));
@@ -104,14 +133,17 @@ class WebViewScene : public engine::Scene {
         // A remote page went to the browser on entry; a new size only lays out the view again.
         o.openRemoteInBrowser = firstLoad;
         o.remoteOpened = opened_;
+        o.fields = fields_;
         web->request(url_, o);
         if (firstLoad) opened_ = web->openedInBrowser();
     }
 
     std::string title_, url_;
+    std::map<std::string, std::string> fields_;
     bool opened_ = false;  // whether the entry's remote address reached the browser
     std::shared_ptr<int> token_;
     engine::ListenerId orientationListener_ = 0;
+    EscapeKey escape_;
 };
 
 }  // namespace

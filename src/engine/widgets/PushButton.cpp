@@ -40,6 +40,7 @@ PushButton::PushButton(ButtonOptions options) : opt_(std::move(options)) {
     fitLabel();
     applyLook();
 
+    touchArea.minWidth = touchArea.minHeight = opt_.minTouchSize;
     addTouchListener([this](const TouchEvent& e) { return onTouch(e); });
     stateProvider = [this]() {
         return nlohmann::json{{"label", opt_.label}, {"enabled", enabled_}, {"pressed", pressed_}};
@@ -76,6 +77,7 @@ void PushButton::setEnabled(bool on) {
 }
 
 bool PushButton::coversPoint(double cx, double cy) const {
+    if (touchArea.active() && touchBounds().contains({cx, cy})) return true;
     Point p = contentToLocal(cx, cy);
     return std::fabs(p.x) <= opt_.width / 2 && std::fabs(p.y) <= opt_.height / 2;
 }
@@ -100,10 +102,10 @@ bool otherButtonAt(const DisplayObject& root, const PushButton* self, double cx,
 }  // namespace
 
 bool PushButton::within(double cx, double cy) const {
+    if (coversPoint(cx, cy)) return true;
     Point p = contentToLocal(cx, cy);
     if (std::fabs(p.x) > opt_.width / 2 + kTouchSlop || std::fabs(p.y) > opt_.height / 2 + kTouchSlop)
         return false;
-    if (coversPoint(cx, cy)) return true;
     // In the slop around the edge: not where it already lies over a neighbouring button (buttons in
     // a column are closer together than the slop is wide).
     const DisplayObject* root = this;

@@ -33,6 +33,9 @@ struct ButtonOptions {
     double x = 0, y = 0;  // centre, in the parent's coordinates
     double width = 80, height = 44;
     double cornerRadius = 5;
+    // The button takes presses over at least this square (content units) around its face, which may
+    // stay smaller; 0 keeps presses to the face (see DisplayObject::touchArea).
+    double minTouchSize = 0;
     double fontSize = 22;
     std::string font = "system";
     ButtonLook look = ButtonLook::Blue;

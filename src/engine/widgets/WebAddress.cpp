@@ -49,6 +49,29 @@ std::string htmlEscape(const std::string& text) {
     return out;
 }
 
+std::string fillFields(const std::string& html, const std::map<std::string, std::string>& fields) {
+    if (fields.empty()) return html;
+    std::string out;
+    out.reserve(html.size());
+    size_t at = 0;
+    while (at < html.size()) {
+        size_t open = html.find("{{", at);
+        size_t close = open == std::string::npos ? open : html.find("}}", open + 2);
+        if (close == std::string::npos) break;
+        auto it = fields.find(html.substr(open + 2, close - open - 2));
+        out.append(html, at, open - at);
+        if (it != fields.end()) {
+            out += htmlEscape(it->second);
+            at = close + 2;
+        } else {
+            out += "{{";  // not ours: kept, and the search goes on after it
+            at = open + 2;
+        }
+    }
+    out.append(html, at, std::string::npos);
+    return out;
+}
+
 std::string messagePage(const std::string& heading, const std::string& detail, const std::string& linkUrl) {
     std::string html =
         "<!doctype html><html><body style=\"margin:0; padding:24px 20px; text-align:center; color:#4a5058;"

@@ -4,6 +4,7 @@
 // may leave the app at all, the view's status and messages, and escaping text into HTML. How a page
 // is then shown is the platform's (engine/widgets/WebPage.h).
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -42,6 +43,9 @@ WebRoute routeAddress(const std::string& rawUrl);
 
 // Escapes text for use inside HTML.
 std::string htmlEscape(const std::string& text);
+// A page with each "{{name}}" of `fields` replaced by its value, escaped for HTML; a name that is not
+// among the fields stays as it is.
+std::string fillFields(const std::string& html, const std::map<std::string, std::string>& fields);
 // The small page a view shows instead of a page: a heading, an optional link and a line of detail.
 std::string messagePage(const std::string& heading, const std::string& detail,
                         const std::string& linkUrl = "");

@@ -192,12 +192,13 @@ void WebView::request(const std::string& rawUrl, WebRequestOptions options) {
         return;
     }
     status_ = WebViewStatus::Local;
-    html_ = *body;
+    html_ = fillFields(*body, options.fields);
     baseDir_ = std::filesystem::path(route.path).parent_path().generic_string();
     if (size_t a = html_.find("<title>"), b = html_.find("</title>");
         a != std::string::npos && b != std::string::npos && b > a)
         pageTitle_ = trimAddress(html_.substr(a + 7, b - a - 7));
-    showPage(route.path, route.anchor);
+    // A page with values filled in exists only as text: it cannot be loaded by its address.
+    showPage(options.fields.empty() ? route.path : "", route.anchor);
 }
 
 void WebView::showPage(const std::string& path, const std::string& anchor) {

@@ -12,6 +12,7 @@
 //
 // The view is a container whose top-left corner is its position (anchor 0, 0).
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,9 @@ struct WebRequestOptions {
     // With openRemoteInBrowser false: whether the earlier request did open the browser, so that the
     // view laid out again tells the same.
     bool remoteOpened = true;
+    // Values for a local page of the app's own: each "{{name}}" in it becomes the value, escaped for
+    // HTML. A page given values is shown as text (in the browser too, rather than by its address).
+    std::map<std::string, std::string> fields{};
 };
 
 class WebView : public Container {
@@ -55,6 +59,8 @@ class WebView : public Container {
     const std::string& pageTitle() const { return pageTitle_; }
     // Plain text of the message shown for an empty, remote or unloadable address.
     const std::string& message() const { return message_; }
+    // The text of the page shown (a local page with its values filled in, or the message page).
+    const std::string& html() const { return html_; }
     // For a remote address: whether it was handed to the system browser.
     bool openedInBrowser() const { return openedInBrowser_; }
 

@@ -21,11 +21,24 @@ int HeadlessAudio::loadSound(const std::string& path) {
     return int(sounds_.size()) - 1;
 }
 
+// Rotates over the free channels after the reserved ones, as a mixer would.
+int HeadlessAudio::nextFreeChannel() { return reserved_ + 1 + (nextChannel_++ % 8); }
+
 int HeadlessAudio::play(int soundId) {
     if (soundId < 0 || soundId >= int(sounds_.size())) return -1;
     log_.push_back({"sound", sounds_[soundId]});
-    // Rotate over the free channels after the reserved ones, as a mixer would.
-    int channel = reserved_ + 1 + (nextChannel_++ % 8);
+    return nextFreeChannel();
+}
+
+int HeadlessAudio::playPCM(std::span<const std::int16_t> samples, int sampleRate) {
+    if (samples.empty() || sampleRate <= 0) return -1;
+    const int channel = nextFreeChannel();
+    log_.push_back({"pcm", std::to_string(samples.size()) + " samples at " + std::to_string(sampleRate) +
+                               " Hz on channel " + std::to_string(channel)});
+    // The last few are kept for tests to look at; a long driver session does not grow.
+    constexpr size_t kKept = 8;
+    if (pcm_.size() >= kKept) pcm_.erase(pcm_.begin());
+    pcm_.push_back({std::vector<std::int16_t>(samples.begin(), samples.end()), sampleRate, channel});
     return channel;
 }
 

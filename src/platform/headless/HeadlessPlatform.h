@@ -15,7 +15,8 @@ class Runtime;
 namespace platform {
 
 struct LogEntry {
-    std::string kind;  // "print", "sound", "stream", "stop", "load", "url", "exit", "popup", "fade", "volume"
+    // "print", "sound", "pcm", "stream", "stop", "load", "url", "exit", "popup", "fade", "volume"
+    std::string kind;
     std::string text;
 };
 
@@ -24,15 +25,25 @@ class HeadlessAudio : public Audio {
     explicit HeadlessAudio(std::vector<LogEntry>& log) : log_(log) {}
     int loadSound(const std::string& path) override;
     int play(int soundId) override;
+    int playPCM(std::span<const std::int16_t> samples, int sampleRate) override;
     void reserveChannels(int n) override { reserved_ = n; }
     int playStream(const std::string& path, int channel, int loops, int fadeInMs) override;
     void fadeOut(int channel, int ms) override;
     void setVolume(int channel, double volume) override;
     void stopAll() override;
     int reserved() const { return reserved_; }
+    // What playPCM was last given (tests read the samples the app made).
+    struct PCM {
+        std::vector<std::int16_t> samples;
+        int sampleRate = 0;
+        int channel = -1;
+    };
+    const std::vector<PCM>& playedPCM() const { return pcm_; }
 
    private:
+    int nextFreeChannel();
     std::vector<LogEntry>& log_;
+    std::vector<PCM> pcm_;
     std::vector<std::string> sounds_;
     int reserved_ = 0;
     int nextChannel_ = 0;
@@ -82,6 +93,7 @@ class HeadlessPlatform : public Platform {
         wheelHandler = std::move(h);
     }
     Audio& audio() override { return audio_; }
+    HeadlessAudio& headlessAudio() { return audio_; }  // what tests read back
     std::unique_ptr<engine::widgets::WebPage> newWebPage(engine::widgets::WebView& view) override;
     // What a test sets as the screen's safe area (device pixels); none unless set.
     SafeAreaInsets safeAreaInsets() const override { return safeArea_; }
@@ -90,6 +102,24 @@ class HeadlessPlatform : public Platform {
     bool motionSensorsAvailable() const override { return motionSensors_; }
     void setMotionSensorsAvailable(bool on) { motionSensors_ = on; }
     bool captureScreen(Pixels& out) override;
+    // Files that come after the first frame, as on a browser page: a test holds them back, says
+    // how much has come, and lets them come (or fail); until then awaitResources waits.
+    bool awaitResources(std::function<void(bool ok)> done) override {
+        if (!resourcesHeld) return false;
+        resourceWaiters.push_back(std::move(done));
+        return true;
+    }
+    double resourcesProgress() const override { return resourcesHeld ? resourcesCame : 1; }
+    void resourcesArrive(bool ok) {
+        resourcesHeld = !ok;
+        auto waiting = std::move(resourceWaiters);
+        resourceWaiters.clear();
+        for (auto& f : waiting)
+            if (f) f(ok);
+    }
+    bool resourcesHeld = false;
+    double resourcesCame = 0;
+    std::vector<std::function<void(bool)>> resourceWaiters;
 
     // Renders the runtime's stage at the window's pixel size (the software renderer).
     bool render(engine::Runtime& runtime, Pixels& out);

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <type_traits>
+#include <vector>
 
 #include "engine/Log.h"
 
@@ -31,6 +33,8 @@ struct Mixer {
     int (*FadeInChannelTimed)(int, Mix_Chunk*, int, int, int);
     int (*FadeOutChannel)(int, int);
     int (*Volume)(int, int);
+    int (*Playing)(int);
+    Mix_Chunk* (*GetChunk)(int);
 };
 
 namespace {
@@ -64,6 +68,8 @@ const Mixer* mixer() {
         get(m.FadeInChannelTimed, "Mix_FadeInChannelTimed");
         get(m.FadeOutChannel, "Mix_FadeOutChannel");
         get(m.Volume, "Mix_Volume");
+        get(m.Playing, "Mix_Playing");
+        get(m.GetChunk, "Mix_GetChunk");
         if (!all) {
             engine::print("sound: SDL_mixer lacks functions the app uses, sound is off");
             return nullptr;
@@ -75,6 +81,39 @@ const Mixer* mixer() {
 }
 // Our channels count from 1 (0 = any); the mixer's from 0 (-1 = any / all).
 int mixChannel(int channel) { return channel <= 0 ? -1 : channel - 1; }
+
+// Mono 16-bit samples as the bytes of a WAV file, which the mixer reads and converts to the format
+// the device was opened with.
+std::vector<Uint8> wavImage(std::span<const std::int16_t> samples, int rate) {
+    const Uint32 dataBytes = Uint32(samples.size() * 2);
+    std::vector<Uint8> out;
+    out.reserve(44 + dataBytes);
+    auto text = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) out.push_back(Uint8(t[i]));
+    };
+    auto u32 = [&](Uint32 v) {
+        for (int i = 0; i < 4; ++i) out.push_back(Uint8(v >> (8 * i)));
+    };
+    auto u16 = [&](Uint16 v) {
+        out.push_back(Uint8(v));
+        out.push_back(Uint8(v >> 8));
+    };
+    text("RIFF");
+    u32(36 + dataBytes);
+    text("WAVE");
+    text("fmt ");
+    u32(16);
+    u16(1);  // PCM
+    u16(1);  // mono
+    u32(Uint32(rate));
+    u32(Uint32(rate) * 2);
+    u16(2);
+    u16(16);
+    text("data");
+    u32(dataBytes);
+    for (std::int16_t v : samples) u16(Uint16(v));
+    return out;
+}
 
 // ALSA prints a dozen lines of its own to stderr when there is no sound card, before SDL falls back
 // and we say so in one line. SDL loads libasound at run time; we reach the same library the same
@@ -124,6 +163,7 @@ SdlAudio::~SdlAudio() {
     if (!open_) return;
     mix_->HaltChannel(-1);
     for (auto& [path, c] : byPath_) mix_->FreeChunk(c);
+    for (const Made& m : made_) mix_->FreeChunk(m.chunk);
     mix_->CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -159,6 +199,37 @@ int SdlAudio::play(int soundId) {
     if (!open_ || soundId < 0 || soundId >= int(sounds_.size())) return -1;
     int ch = mix_->PlayChannelTimed(-1, sounds_[size_t(soundId)], 0, -1);  // never a reserved channel
     return ch < 0 ? -1 : ch + 1;
+}
+
+int SdlAudio::playPCM(std::span<const std::int16_t> samples, int sampleRate) {
+    if (!open_ || samples.empty() || sampleRate <= 0) return -1;
+    releaseFinished();
+    const std::vector<Uint8> wav = wavImage(samples, sampleRate);
+    Mix_Chunk* c = mix_->LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1);
+    if (!c) {
+        engine::print(std::string("sound: cannot play the sound made: ") + SDL_GetError());
+        return -1;
+    }
+    const int ch = mix_->PlayChannelTimed(-1, c, 0, -1);  // never a reserved channel
+    if (ch < 0) {
+        mix_->FreeChunk(c);
+        return -1;
+    }
+    made_.push_back({c, ch});
+    return ch + 1;
+}
+
+// A made sound is let go once its channel has finished it (or plays something else).
+void SdlAudio::releaseFinished() {
+    for (size_t i = 0; i < made_.size();) {
+        const Made& m = made_[i];
+        if (!mix_->Playing(m.channel) || mix_->GetChunk(m.channel) != m.chunk) {
+            mix_->FreeChunk(m.chunk);
+            made_.erase(made_.begin() + std::ptrdiff_t(i));
+        } else {
+            ++i;
+        }
+    }
 }
 
 void SdlAudio::reserveChannels(int n) {

@@ -26,6 +26,7 @@ class SdlAudio : public Audio {
 
     int loadSound(const std::string& path) override;
     int play(int soundId) override;
+    int playPCM(std::span<const std::int16_t> samples, int sampleRate) override;
     void reserveChannels(int n) override;
     int playStream(const std::string& path, int channel, int loops, int fadeInMs) override;
     void fadeOut(int channel, int ms) override;
@@ -34,6 +35,7 @@ class SdlAudio : public Audio {
 
    private:
     Mix_Chunk* chunk(const std::string& path);
+    void releaseFinished();
     std::string resolve(const std::string& path) const;
     std::filesystem::path resources_;
     const Mixer* mix_ = nullptr;  // SDL_mixer, opened on first use
@@ -41,6 +43,12 @@ class SdlAudio : public Audio {
     int reserved_ = 0;
     std::vector<Mix_Chunk*> sounds_;
     std::map<std::string, Mix_Chunk*> byPath_;
+    // Sounds made by the app, each freed once its channel is done with it.
+    struct Made {
+        Mix_Chunk* chunk;
+        int channel;  // the mixer's
+    };
+    std::vector<Made> made_;
 };
 
 }  // namespace platform

@@ -106,6 +106,39 @@ EM_JS(int, skelmir_audio_play, (int id), {
 });
 // clang-format on
 
+// Sound made by the app: copied into a buffer of its own and played once on the first free channel
+// above the reserved ones; the buffer goes with its source when it ends.
+// clang-format off
+EM_JS(int, skelmir_audio_pcm, (const short* data, int count, int rate), {
+    var A = Module.skelmirAudio;
+    if (!A || !A.ctx || count <= 0) return -1;
+    var ch = A.reserved + 1;
+    while (ch <= 16 && A.channels[ch].source) ch++;
+    if (ch > 16) return -1;
+    var buf;
+    try {
+        buf = A.ctx.createBuffer(1, count, rate);
+    } catch (e) {
+        console.warn("sound: cannot make a buffer of " + count + " samples at " + rate + " Hz: " + e);
+        return -1;
+    }
+    var out = buf.getChannelData(0), from = data >> 1;
+    for (var i = 0; i < count; i++) out[i] = HEAP16[from + i] / 32768;
+    var c = A.channels[ch];
+    A.stop(ch);
+    var s = A.ctx.createBufferSource();
+    s.buffer = buf;
+    s.connect(c.gain);
+    c.gain.gain.cancelScheduledValues(A.ctx.currentTime);
+    c.gain.gain.setValueAtTime(c.volume, A.ctx.currentTime);
+    s.onended = function() { if (c.source === s) c.source = null; };
+    s.start();
+    c.source = s;
+    A.started++;
+    return ch;
+});
+// clang-format on
+
 // clang-format off
 EM_JS(int, skelmir_audio_stream, (int id, int channel, int loops, int fadeMs), {
     var A = Module.skelmirAudio;
@@ -189,6 +222,12 @@ int WebAudio::bufferFor(const std::string& path) {
 int WebAudio::loadSound(const std::string& path) { return bufferFor(path); }
 
 int WebAudio::play(int soundId) { return soundId < 0 ? -1 : skelmir_audio_play(soundId); }
+
+int WebAudio::playPCM(std::span<const std::int16_t> samples, int sampleRate) {
+    if (samples.empty() || sampleRate <= 0) return -1;
+    skelmir_audio_init();
+    return skelmir_audio_pcm(samples.data(), int(samples.size()), sampleRate);
+}
 
 void WebAudio::reserveChannels(int n) {
     reserved_ = std::clamp(n, 0, 15);

@@ -14,6 +14,7 @@ class WebAudio : public Audio {
    public:
     int loadSound(const std::string& path) override;
     int play(int soundId) override;
+    int playPCM(std::span<const std::int16_t> samples, int sampleRate) override;
     void reserveChannels(int n) override;
     int playStream(const std::string& path, int channel, int loops, int fadeInMs) override;
     void fadeOut(int channel, int ms) override;

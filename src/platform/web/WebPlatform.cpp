@@ -135,6 +135,21 @@ EM_JS(void, skelmir_fetch_file, (const char* url, const char* path, int token), 
 });
 // clang-format on
 
+// The rest of the assets (page.js): 1 here, 0 on the way, -1 could not come; and how much has come.
+// clang-format off
+EM_JS(int, skelmir_rest_state, (), {
+    var r = Module.skelmirRest;
+    if (!r || !Module.skelmirLoadRest) return 1;  // a page that loads everything at the start
+    return r.state === "here" ? 1 : r.state === "failed" ? -1 : 0;
+});
+EM_JS(double, skelmir_rest_progress, (), {
+    return Module.skelmirRest ? Module.skelmirRest.progress : 1;
+});
+EM_JS(void, skelmir_rest_retry, (), {
+    if (Module.skelmirLoadRest) Module.skelmirLoadRest();
+});
+// clang-format on
+
 // 0 where motion reports cannot come: not a secure context (browsers give sensors only to those) or
 // no motion events at all; 1 otherwise.
 // clang-format off
@@ -641,6 +656,27 @@ void WebPlatform::fetched(int token, bool ok) {
     wake();
 }
 
+bool WebPlatform::awaitResources(std::function<void(bool)> done) {
+    int state = skelmir_rest_state();
+    if (state == 1) return false;
+    awaiting_.push_back(std::move(done));
+    if (state == -1) skelmir_rest_retry();
+    return true;
+}
+
+double WebPlatform::resourcesProgress() const {
+    return skelmir_rest_state() == 1 ? 1 : skelmir_rest_progress();
+}
+
+void WebPlatform::resourcesArrived(bool ok) {
+    auto waiting = std::move(awaiting_);
+    awaiting_.clear();
+    toAppClock();
+    for (auto& f : waiting)
+        if (f) f(ok);
+    wake();
+}
+
 bool WebPlatform::captureScreen(Pixels& out) {
     if (!backend_ || !runtime_) return false;
     engine::render::buildDrawList(runtime_->stage(), runtime_->display(), list_);
@@ -761,6 +797,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void skelmir_wake() {
 // The user (or the browser) refused the motion sensors when the page asked for them.
 extern "C" EMSCRIPTEN_KEEPALIVE void skelmir_motion_refused() {
     if (platform::WebPlatform* p = platform::currentWebPlatform()) p->motionRefused();
+}
+
+// The rest of the assets arrived (ok) or could not come.
+extern "C" EMSCRIPTEN_KEEPALIVE void skelmir_resources(int ok) {
+    if (platform::WebPlatform* p = platform::currentWebPlatform()) p->resourcesArrived(ok != 0);
 }
 
 // A file asked for with fetchResource arrived (ok) or could not come.

@@ -36,6 +36,7 @@ class WebPlatform : public Platform {
 
     // "ios" on iPhones and iPads, "android" on other touch devices, "desktop" in a desktop browser.
     std::string platformName() const override { return platformName_; }
+    bool runsInBrowser() const override { return true; }
     std::string osVersion() const override;
     bool isSimulator() const override { return true; }  // diagnostics go to the browser's console
     std::filesystem::path documentsDirectory() const override { return storage_.directory(); }
@@ -71,6 +72,10 @@ class WebPlatform : public Platform {
     // The help slides come from the site when first wanted.
     bool fetchResource(const std::string& path, std::function<void(bool ok)> done) override;
     void fetched(int token, bool ok);
+    // All but the menu's assets come after the first frame (page.js streams them).
+    bool awaitResources(std::function<void(bool ok)> done) override;
+    double resourcesProgress() const override;
+    void resourcesArrived(bool ok);
 
     void attach(engine::Runtime* runtime);
     engine::Display currentDisplay() const;
@@ -143,6 +148,7 @@ class WebPlatform : public Platform {
     std::map<int, std::string> fetchTokens_;
     std::set<std::string> failedFetches_;
     int nextFetch_ = 1;
+    std::vector<std::function<void(bool)>> awaiting_;  // who waits for the rest of the assets
     mutable int motionSeen_ = 0;  // 1 when reports with values arrived, -1 when empty ones did
 };
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "globals.h"
+
 namespace app {
 
 namespace {
@@ -52,6 +54,8 @@ engine::GroupPtr AFStepperBtn::makeHalf(const std::string& id, double left, cons
     hit->anchorX = 0;
     hit->anchorY = 0;
     hit->setFillColor(engine::Color::rgb(0, 0, 0, 0));
+    // A finger-sized square, grown outwards: the two halves' squares meet in the middle.
+    fitForFinger(*hit, left == 0 ? 1.0 : 0.0);
     auto shade = engine::newPolygon(half.get(), 0, 0, halfOutline(left == 0));
     shade->name = "shade";
     shade->setFillColor(engine::Color::rgb(0, 0, 0, 0.1));

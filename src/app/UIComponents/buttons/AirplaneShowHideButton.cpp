@@ -27,6 +27,7 @@ void AirplaneShowHideButton::build() {
     strike_->setStrokeWidth(4);
     strike_->setStrokeColor(blueBtnColor);
     strike_->alpha = 0;
+    fitForFinger(*this);
 
     std::weak_ptr<AirplaneShowHideButton> weak = sharedAs<AirplaneShowHideButton>();
     addTapListener([weak](const engine::TapEvent&) {

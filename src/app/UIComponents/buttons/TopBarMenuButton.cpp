@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "globals.h"
 
 namespace app {
 
@@ -36,6 +37,7 @@ void TopBarMenuButton::build() {
         image_ = engine::newImage(imageGroup_.get(), *opt_.imageOn, width_, height_);
         image_->name = "image";
         image_->anchorX = image_->anchorY = 0;
+        fitForFinger(*imageGroup_);
         imageGroup_->addTapListener([weak](const engine::TapEvent& e) {
             auto self = weak.lock();
             return self && self->onControlTap(e);
@@ -52,6 +54,7 @@ void TopBarMenuButton::build() {
         bo.height = height_;
         bo.look = engine::widgets::ButtonLook::Blue;
         bo.strokeWidth = 2;
+        bo.minTouchSize = kMinTouchSize;
         // The press gives the pressed look; the action comes with the tap that the release makes, so
         // that the tap is consumed here and never reaches the map under the bar.
         button_ = engine::widgets::newButton(this, std::move(bo));

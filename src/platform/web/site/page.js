@@ -35,11 +35,12 @@ var Module = {
   window.addEventListener("touchend", firstTouch, { capture: true, passive: true });
 })();
 
-// The app's files, run in this order: the packaged asset tree, the pictures of the density the app
-// will draw, then the app. The app picks "@2x" from 1.5 device pixels per unit of its 750 x 480
-// layout, "@3x" from 2.5 and "@4x" from 3.5, letterboxed; the page can grow to the whole screen
-// turned to landscape, so that is the size asked about. A window made larger later still has its
-// pictures, drawn a little larger.
+// The app's files: the program, and the asset package of what the menu draws, in the density the
+// app will draw, written into its file system before it starts; the rest of the assets stream in
+// after the first frame (a screen opened before they are here waits for them). The app picks "@2x"
+// from 1.5 device pixels per unit of its 750 x 480 layout, "@3x" from 2.5 and "@4x" from 3.5,
+// letterboxed; the page can grow to the whole screen turned to landscape, so that is the size asked
+// about. A window made larger later still has its pictures, drawn a little larger.
 (function () {
   var ratio = window.devicePixelRatio || 1;
   var w = Math.max(screen.width || 0, screen.height || 0, window.innerWidth || 0) * ratio;
@@ -47,21 +48,56 @@ var Module = {
   if (!(h > 0)) h = (window.innerHeight || 0) * ratio;
   var ppu = Math.min(w / 750, h / 480);
   var density = ppu >= 3.5 ? 4 : ppu >= 2.5 ? 3 : ppu >= 1.5 ? 2 : 1;
+  var menuPackage = "skelmir-menu-" + density + "x.data", restPackage = "skelmir-" + density + "x.data";
   Module.skelmirDensity = density;
-  Module.skelmirPackages = ["skelmir-data.js", "skelmir-" + density + "x.js"];
-  var files = Module.skelmirPackages.concat(["skelmir.js"]);
-  files.forEach(function (src) {
-    var s = document.createElement("script");
-    s.src = src;
-    s.async = false;  // run in the order added, each once loaded
-    document.body.appendChild(s);
-  });
+  Module.skelmirPackages = [menuPackage, restPackage];
 
-  // Progress: the packaged data reports its bytes as it comes; the scripts and the wasm count once
-  // they are in. The sizes come from the build's list (site.json), fetched beside them.
+  // A package: 8 digits giving the length of its index, the index ([[path, size], ...]), then the
+  // files one after another. Fetched with its bytes counted as they come; gives [[path, bytes]].
+  function fetchPackage(name, progress) {
+    return fetch(name).then(function (r) {
+      if (!r.ok) throw new Error(name + ": HTTP " + r.status);
+      if (!r.body || !r.body.getReader) return r.arrayBuffer().then(function (b) { return new Uint8Array(b); });
+      var reader = r.body.getReader(), parts = [], got = 0;
+      function next() {
+        return reader.read().then(function (c) {
+          if (c.done) return;
+          parts.push(c.value);
+          got += c.value.length;
+          if (progress) progress(got);
+          return next();
+        });
+      }
+      return next().then(function () {
+        var all = new Uint8Array(got), at = 0;
+        parts.forEach(function (p) { all.set(p, at); at += p.length; });
+        return all;
+      });
+    }).then(function (all) {
+      var head = Number(new TextDecoder().decode(all.subarray(0, 8)));
+      var index = JSON.parse(new TextDecoder().decode(all.subarray(8, 8 + head)));
+      var at = 8 + head, files = [];
+      index.forEach(function (e) {
+        files.push([e[0], all.subarray(at, at + e[1])]);
+        at += e[1];
+      });
+      if (!(head > 0) || at !== all.length) throw new Error(name + ": not a whole package");
+      return files;
+    });
+  }
+  function install(files) {
+    files.forEach(function (f) {
+      var path = "/data/" + f[0];
+      FS.mkdirTree(path.substring(0, path.lastIndexOf("/")));
+      FS.writeFile(path, f[1]);
+    });
+  }
+
+  // Progress while the first frame is awaited: the package reports its bytes as they come; the
+  // program's files count once they are in. The sizes come from the build's list (site.json).
   var bar = document.getElementById("progress-bar"), label = document.getElementById("progress-label");
-  var wanted = files.concat(["skelmir.wasm", "skelmir.data", "skelmir-" + density + "x.data"]);
-  var sizes = null, dataLoaded = 0, whole = {};
+  var wanted = ["skelmir.js", "skelmir.wasm", menuPackage];
+  var sizes = null, got = {}, whole = {};
   function mb(n) { return (n / 1048576).toFixed(1); }
   function show() {
     if (!bar || Module.skelmirFirstFrame) return;
@@ -69,36 +105,68 @@ var Module = {
     wanted.forEach(function (f) {
       var n = sizes && sizes[f] ? sizes[f] : 0;
       total += n;
-      if (whole[f]) done += n;
+      done += whole[f] ? n : Math.min(n, got[f] || 0);
     });
-    done = Math.min(total, done + dataLoaded);
     if (total > 0) {
       bar.style.width = (100 * done / total).toFixed(1) + "%";
       label.textContent = mb(done) + " of " + mb(total) + " MB";
     }
   }
-  Module.setStatus = function (text) {
-    var m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || "");
-    if (m) dataLoaded = Number(m[1]);
-    else if (!text) wanted.forEach(function (f) { if (/\.data$/.test(f)) whole[f] = true; }), dataLoaded = 0;
-    show();
-  };
   if (window.PerformanceObserver) {
     try {
       new PerformanceObserver(function (list) {
         list.getEntries().forEach(function (e) {
           var f = e.name.split("/").pop().split("?")[0];
-          if (wanted.indexOf(f) >= 0 && !/\.data$/.test(f)) whole[f] = true;
+          if (wanted.indexOf(f) >= 0) whole[f] = true;
         });
         show();
       }).observe({ type: "resource", buffered: true });
     } catch (e) {}
   }
-  fetch("site.json").then(function (r) { return r.ok ? r.json() : null; }).then(function (j) {
+  var sizesCame = fetch("site.json").then(function (r) { return r.ok ? r.json() : null; }).then(function (j) {
     sizes = j && j.sizes;
     show();
   }).catch(function () {});
-  Module.skelmirLoaded = wanted.concat(["site.json"]);
+
+  // The menu's package, asked for at once (beside the program), in the file system before main().
+  var menu = fetchPackage(menuPackage, function (n) { got[menuPackage] = n; show(); });
+  Module.preRun = [function () {
+    Module.addRunDependency("skelmir-menu");
+    menu.then(function (files) {
+      install(files);
+      Module.removeRunDependency("skelmir-menu");
+    }).catch(function (e) {
+      Module.onAbort("its files did not come (" + e.message + ")");
+    });
+  }];
+
+  // The rest after the first frame; the app hears when it is here (or could not come, when it may
+  // ask again). Its progress is there for the app's loading note (0..1).
+  Module.skelmirRest = { state: "waiting", progress: 0 };
+  // Gives a promise of the end of this try (kept, or failed).
+  Module.skelmirLoadRest = function () {
+    var rest = Module.skelmirRest;
+    if (rest.state === "coming" || rest.state === "here") return rest.done;
+    rest.state = "coming";
+    return rest.done = sizesCame.then(function () {
+      var total = sizes && sizes[restPackage];
+      return fetchPackage(restPackage, function (n) { if (total) rest.progress = Math.min(1, n / total); });
+    }).then(function (files) {
+      install(files);
+      rest.state = "here";
+      rest.progress = 1;
+      Module._skelmir_resources(1);
+    }).catch(function (e) {
+      console.warn("the trainer's files did not come: " + e.message);
+      rest.state = "failed";
+      Module._skelmir_resources(0);
+    });
+  };
+  Module.skelmirLoaded = ["skelmir.js", "skelmir.wasm", menuPackage, restPackage, "site.json"];
+
+  var s = document.createElement("script");
+  s.src = "skelmir.js";
+  document.body.appendChild(s);
 })();
 
 // The notes over the menu (the install offer, the iOS hint, the new version): shown only while the
@@ -211,15 +279,26 @@ Module.onScene = Notes.scene;
       });
       return navigator.serviceWorker.ready;
     }).then(function (reg) {
-      // What the page loaded before the worker was there joins its cache.
+      // What the page loaded before the worker was there joins its cache; then every screen works
+      // offline.
+      navigator.serviceWorker.addEventListener("message", function (e) {
+        if (e.data && e.data.type === "kept") Module.skelmirOffline = e.data.missing === 0;
+      });
       if (reg.active) reg.active.postMessage({ type: "keep", urls: Module.skelmirLoaded });
-      Module.skelmirOffline = true;
     }).catch(function (e) { console.warn("offline: the worker could not start: " + e); });
   }
-  // After the first frame, so that it does not compete with the app's own files.
+  // After the rest of the app's files, so that it does not compete with them.
+  Module.skelmirAfterRest = start;
+})();
+
+// After the first frame: the rest of the app's files, then the offline worker (which keeps the
+// whole site, so that every screen works offline after this one load).
+(function () {
   var first = Module.onFirstFrame;
   Module.onFirstFrame = function () {
     if (first) first();
-    start();
+    Module.skelmirLoadRest().then(function () {
+      if (Module.skelmirAfterRest) Module.skelmirAfterRest();
+    });
   };
 })();

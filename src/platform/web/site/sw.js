@@ -5,13 +5,13 @@
 "use strict";
 const VERSION = "__VERSION__";
 const CACHE = "skelmir-" + VERSION;
-// What every page needs; the pictures of one density and the help slides join the cache when the
-// page first uses them.
+// The whole site but the asset packages (each page uses those of one density, and names them).
 const PRECACHE = __PRECACHE__;
 
 self.addEventListener("install", (event) => {
   // Each file is checked with the server (the browser's own cache answers "not modified" for what
-  // the page has just loaded), so installing after a first load costs little.
+  // the page has just loaded), so installing after a first load costs only what the page did not
+  // load yet (the help slides).
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(PRECACHE.map((u) => new Request(u, { cache: "no-cache" })))));
 });
 
@@ -26,17 +26,23 @@ self.addEventListener("activate", (event) => {
 self.addEventListener("message", (event) => {
   const m = event.data || {};
   if (m.type === "activate") self.skipWaiting();
-  // Files the page loaded before this worker took over (the pictures of its density): kept too.
+  // The asset packages of the page's density: kept too (the browser's own cache has them, loaded
+  // just now). The page hears when all are kept, or how many could not be.
   if (m.type === "keep" && Array.isArray(m.urls)) {
     event.waitUntil(caches.open(CACHE).then(async (cache) => {
+      let missing = 0;
       for (const u of m.urls) {
         const url = new URL(u, self.registration.scope);
         if (url.origin !== self.location.origin || (await cache.match(url))) continue;
         try {
           const r = await fetch(url, { cache: "no-cache" });
           if (r.ok) await cache.put(url, r);
-        } catch (e) {}
+          else missing++;
+        } catch (e) {
+          missing++;
+        }
       }
+      if (event.source) event.source.postMessage({ type: "kept", missing });
     }));
   }
   if (m.type === "version" && event.source) event.source.postMessage({ type: "version", version: VERSION });
