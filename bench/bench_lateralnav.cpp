@@ -231,4 +231,12 @@ BENCHMARK(BM_LateralNavBusiestFrameRasterised)
     ->Args({216000, 0})
     ->Unit(benchmark::kMillisecond);
 
+// The busiest frame as the software window draws it, only where it differs from the last.
+static void BM_LateralNavBusiestFrameWindow(benchmark::State& state) { run(state, true, true, true); }
+BENCHMARK(BM_LateralNavBusiestFrameWindow)
+    ->ArgNames({"contrail", "tight"})
+    ->Args({0, 0})
+    ->Args({216000, 0})
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();

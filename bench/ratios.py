@@ -7,7 +7,8 @@ Runs bench_lateralnav and bench_ils --runs times each (the cases interleaved at 
 machine that gets busier or quieter during the run weighs on all alike) and prints, per case, the
 min / median / max time of a frame, then for each pair the ratio of an hour's trail (216,000 points)
 to none, from the medians:
-  - busiest VOR/NDB frame (bar open, message fading), full raster on SDL's software renderer;
+  - busiest VOR/NDB frame (bar open, message fading), full raster on SDL's software renderer, and
+    as the software window draws it (only where it differs from the frame before);
   - VOR/NDB flying frame, tick + draw list, and full raster;
   - ILS flying frame, tick + draw list, and full raster.
 """
@@ -22,6 +23,8 @@ PAIRS = [
     ("busiest VOR/NDB frame, full raster", "bench_lateralnav",
      "BM_LateralNavBusiestFrameRasterised/contrail:0/tight:0",
      "BM_LateralNavBusiestFrameRasterised/contrail:216000/tight:0"),
+    ("busiest VOR/NDB frame, drawn as the software window does", "bench_lateralnav",
+     "BM_LateralNavBusiestFrameWindow/contrail:0/tight:0", "BM_LateralNavBusiestFrameWindow/contrail:216000/tight:0"),
     ("busiest VOR/NDB frame, tick + draw list", "bench_lateralnav",
      "BM_LateralNavBusiestFrame/contrail:0/tight:0", "BM_LateralNavBusiestFrame/contrail:216000/tight:0"),
     ("VOR/NDB frame, tick + draw list", "bench_lateralnav",

@@ -70,12 +70,15 @@ TEST(SoftwareSpans, TurnedPictureRowsMatchThePlainLoop) {
                                         du,
                                         dv};
             const int x0 = pick(0, 5), x1 = x0 + pick(0, 300);
-            std::vector<uint32_t> plain(size_t(x1) + 1), fast;
+            std::vector<uint32_t> plain(size_t(x1) + 1), fast, pairs;
             for (auto& px : plain) px = uint32_t(pick(0, 255)) << 24 | uint32_t(pick(0, 0xffffff));
-            fast = plain;
+            fast = pairs = plain;
             spans::pictureRowReference(row, tint, plain.data(), x0, x1);
+            // The widest loop this processor has, and the two-at-a-time one that others fall back on.
             spans::pictureRow(row, tint, fast.data(), x0, x1);
+            spans::pictureRowTwoAtATime(row, tint, pairs.data(), x0, x1);
             ASSERT_LE(largestDifference(plain.data(), fast.data(), plain.size()), 1);
+            ASSERT_LE(largestDifference(plain.data(), pairs.data(), plain.size()), 1);
         }
     }
 }

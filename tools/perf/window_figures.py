@@ -12,7 +12,8 @@ Start-up (each of --runs runs, a fresh settings folder each time):
   peak resident          the app's VmHWM two seconds after start, on the main menu, and VmRSS then.
 Flying (each of --cpu-runs runs): the VOR/NDB trainer opened from the menu, "Fly!" and the right turn
 arrow twice (a standard-rate turn) with the contrail on, then the CPU the app takes over --cpu-seconds
-(user + system time from /proc) and the frames it presented in that time.
+(user + system time from /proc) and the frames it presented in that time; their quotient, the CPU
+time a frame, depends less on how busy the machine is than the share of a core.
 Still trainer (same runs): the trainer before "Fly!", CPU over --still-seconds.
 
 Each figure is printed as min / median / max over its runs. The renderer is the app's default here
@@ -266,7 +267,7 @@ def main():
                 steady.append(status_kb(app.proc.pid, "VmRSS") / 1024)
             finally:
                 app.stop()
-        cpu_fly, fps_fly, cpu_still, rss_fly = [], [], [], []
+        cpu_fly, fps_fly, cpu_still, rss_fly, ms_fly = [], [], [], [], []
         for _ in range(args.cpu_runs):
             app = App(args.app, display, x)
             try:
@@ -292,6 +293,8 @@ def main():
                 c1, t1, (n1, _) = cpu_seconds(app.proc.pid), time.time(), presented(app.counter)
                 cpu_fly.append(100 * (c1 - c0) / (t1 - t0))
                 fps_fly.append((n1 - n0) / (t1 - t0))
+                if n1 > n0:
+                    ms_fly.append(1000 * (c1 - c0) / (n1 - n0))
                 rss_fly.append(status_kb(app.proc.pid, "VmRSS") / 1024)
             finally:
                 app.stop()
@@ -308,6 +311,7 @@ def main():
     figure("still trainer CPU", cpu_still, "% of a core", "%.2f")
     figure("flying a turn with contrail CPU", cpu_fly, "% of a core")
     figure("flying frames presented", fps_fly, "per second")
+    figure("flying CPU per frame presented", ms_fly, "ms", "%.2f")
     figure("resident while flying", rss_fly, "MB")
 
 

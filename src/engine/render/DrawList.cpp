@@ -31,7 +31,64 @@ const Bounds& Mesh::bounds() const {
     return bounds_;
 }
 
-ClipRect FrameSignature::boxOf(const DrawCmd& c) { return c.mesh ? boxOf(c.mesh->bounds(), c) : ClipRect{}; }
+ClipRect FrameSignature::boxOf(const DrawCmd& c) {
+    if (!c.mesh) return {};
+    const ClipRect box = boxOf(c.mesh->bounds(), c);
+    return c.texture ? box.intersect(contentBox(c)) : box;
+}
+
+// Where a picture drawn on one quad can change pixels: around its content's circle, as the quad
+// maps the texture. A round picture turned covers much less than the box of its turned quad. The
+// whole target when that cannot be told.
+ClipRect FrameSignature::contentBox(const DrawCmd& c) {
+    const ClipRect everywhere{INT_MIN / 4, INT_MIN / 4, INT_MAX / 2, INT_MAX / 2};
+    const Texture& tex = *c.texture;
+    const std::vector<Vertex>& v = c.mesh->vertices;
+    if (v.size() != 4 || tex.width <= 0 || tex.height <= 0) return everywhere;
+    // Beyond the texture's edge its edge texels repeat, whatever the circle says.
+    for (const Vertex& p : v)
+        if (!(p.u >= 0 && p.u <= 1 && p.v >= 0 && p.v <= 1)) return everywhere;
+    const double radius = tex.contentRadius();
+    if (radius < 0) return everywhere;
+    // The quad's position as an affine function of texel coordinates (u * width, v * height), from
+    // three corners; the fourth must agree.
+    const double u0 = double(v[0].u) * tex.width, v0 = double(v[0].v) * tex.height;
+    const double du1 = double(v[1].u) * tex.width - u0, dv1 = double(v[1].v) * tex.height - v0;
+    const double du2 = double(v[2].u) * tex.width - u0, dv2 = double(v[2].v) * tex.height - v0;
+    const double det = du1 * dv2 - du2 * dv1;
+    if (!(std::fabs(det) > 1e-9)) return everywhere;
+    const double x1 = double(v[1].x) - v[0].x, y1 = double(v[1].y) - v[0].y;
+    const double x2 = double(v[2].x) - v[0].x, y2 = double(v[2].y) - v[0].y;
+    // [x y] = M [u v] + offset in the mesh's units.
+    const double mxu = (x1 * dv2 - x2 * dv1) / det, mxv = (x2 * du1 - x1 * du2) / det;
+    const double myu = (y1 * dv2 - y2 * dv1) / det, myv = (y2 * du1 - y1 * du2) / det;
+    auto at = [&](double u, double w, double& x, double& y) {
+        x = v[0].x + mxu * (u - u0) + mxv * (w - v0);
+        y = v[0].y + myu * (u - u0) + myv * (w - v0);
+    };
+    double x3, y3;
+    at(double(v[3].u) * tex.width, double(v[3].v) * tex.height, x3, y3);
+    const double size = std::max(std::fabs(x1) + std::fabs(y1), std::fabs(x2) + std::fabs(y2));
+    if (!(std::fabs(x3 - v[3].x) + std::fabs(y3 - v[3].y) <= 1e-3 * size)) return everywhere;
+    // Then to device pixels.
+    const Transform2D& t = c.transform;
+    const double a = t.a * mxu + t.c * myu, b = t.a * mxv + t.c * myv;
+    const double e = t.b * mxu + t.d * myu, f = t.b * mxv + t.d * myv;
+    double cx, cy;
+    at(tex.width / 2.0, tex.height / 2.0, cx, cy);
+    const double px = t.a * cx + t.c * cy + t.tx, py = t.b * cx + t.d * cy + t.ty;
+    // Filtering reaches a texel beyond the content; two more pixels as for any box.
+    const double r = radius + 1.5;
+    const double hx = r * std::sqrt(a * a + b * b) + 2, hy = r * std::sqrt(e * e + f * f) + 2;
+    const double lim = 1e8;
+    if (!std::isfinite(px) || !std::isfinite(py) || !std::isfinite(hx) || !std::isfinite(hy))
+        return everywhere;
+    const double l = std::clamp(std::floor(px - hx), -lim, lim),
+                 tp = std::clamp(std::floor(py - hy), -lim, lim);
+    const double rt = std::clamp(std::ceil(px + hx), -lim, lim),
+                 bt = std::clamp(std::ceil(py + hy), -lim, lim);
+    return {int(l), int(tp), int(rt - l), int(bt - tp)};
+}
 
 ClipRect FrameSignature::boxOf(const Bounds& b, const DrawCmd& c) {
     if (b.empty()) return {};

@@ -144,6 +144,7 @@ class FrameSignature {
     static Cmd keyOf(const DrawCmd& c);
     static ClipRect boxOf(const DrawCmd& c);
     static ClipRect boxOf(const Bounds& local, const DrawCmd& c);
+    static ClipRect contentBox(const DrawCmd& c);
     bool valid_ = false;
     int width_ = 0, height_ = 0;
     Color clear_;

@@ -20,6 +20,27 @@ namespace engine::render {
 static std::atomic<uint64_t> nextTextureId{1};
 Texture::Texture() : id(nextTextureId++) {}
 
+double Texture::contentRadius() const {
+    if (radiusVersion_ == version) return contentRadius_;
+    if (!hasPixels()) return -1;
+    // The farthest corner of the first and last texel of each row that is not clear.
+    const double cx = width / 2.0, cy = height / 2.0;
+    double far2 = 0;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = rgba.data() + size_t(y) * size_t(width) * 4;
+        int first = 0, last = width - 1;
+        while (first < width && row[size_t(first) * 4 + 3] == 0) ++first;
+        if (first == width) continue;
+        while (row[size_t(last) * 4 + 3] == 0) --last;
+        const double dy = std::max(std::fabs(y - cy), std::fabs(y + 1 - cy));
+        const double dx = std::max({std::fabs(first - cx), std::fabs(last + 1 - cx)});
+        far2 = std::max(far2, dx * dx + dy * dy);
+    }
+    contentRadius_ = std::sqrt(far2);
+    radiusVersion_ = version;
+    return contentRadius_;
+}
+
 struct FontFace {
     std::string path;
     std::vector<unsigned char> data;

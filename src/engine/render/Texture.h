@@ -32,6 +32,14 @@ struct Texture {
     }
     // The pixels, reloaded when they were let go; false when they cannot be had.
     bool ensurePixels() { return hasPixels() || (reload && reload(*this) && hasPixels()); }
+    // How far from the picture's centre, in texels, anything but clear texels lie: a round picture
+    // (a compass card) turned changes no pixel beyond it. Worked out once a version while the pixels
+    // are here; negative when they went before it was.
+    double contentRadius() const;
+
+   private:
+    mutable double contentRadius_ = -1;
+    mutable uint64_t radiusVersion_ = 0;
 };
 using TexturePtr = std::shared_ptr<Texture>;
 

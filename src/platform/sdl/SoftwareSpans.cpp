@@ -1,10 +1,14 @@
 #include "platform/sdl/SoftwareSpans.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 #endif
 
 namespace platform::spans {
@@ -98,83 +102,250 @@ void pictureRowReference(const PictureRow& p, const Tint& tint, uint32_t* row, i
         row[x] = tint.over(row[x], filtered(sampleAt(p, fu, fv)));
 }
 
-void pictureRow(const PictureRow& p, const Tint& tint, uint32_t* row, int x0, int x1) {
 #if defined(__SSE2__)
-    // Inside the picture (not on its last row or column) a pixel's four texels are two pairs side by
-    // side and need no clamping; on its edges they are clamped as the plain loop does. Two pixels
-    // at a time.
-    const uint64_t maxU = uint64_t(p.tw - 1) << 16, maxV = uint64_t(p.th - 1) << 16;
-    const bool fade = tint.a != 255;
-    const __m128i fadeBy = _mm_set1_epi16(short(tint.a));
-    const __m128i tintBy = _mm_set_epi16(255, short(tint.r), short(tint.g), short(tint.b), 255, short(tint.r),
-                                         short(tint.g), short(tint.b));
+namespace {
+
+// What every pixel of a row shares: the picture's bounds in texel steps and the tint's lanes.
+struct RowLanes {
+    uint64_t maxU, maxV;
+    bool fade;
+    __m128i fadeBy, tintBy;
+    explicit RowLanes(const PictureRow& p, const Tint& tint)
+        : maxU(uint64_t(p.tw - 1) << 16),
+          maxV(uint64_t(p.th - 1) << 16),
+          fade(tint.a != 255),
+          fadeBy(_mm_set1_epi16(short(tint.a))),
+          tintBy(_mm_set_epi16(255, short(tint.r), short(tint.g), short(tint.b), 255, short(tint.r),
+                               short(tint.g), short(tint.b))) {}
+};
+
+// Pixels x and x + 1 of a row (x alone when `single`), at texel coordinates (fu, fv) for x.
+// Inside the picture (not on its last row or column) a pixel's four texels are two pairs side by
+// side and need no clamping; on its edges they are clamped as the plain loop does.
+inline void picturePair(const PictureRow& p, const Tint& tint, const RowLanes& k, uint32_t* row, int x,
+                        bool single, int64_t fu, int64_t fv) {
     const __m128i half = _mm_set1_epi16(127), zero = _mm_setzero_si128(), full = _mm_set1_epi16(256);
     const __m128i opaque = _mm_set1_epi16(255), alphaMask = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
     const size_t pitch = size_t(p.pitch);
+    const int64_t gu = single ? fu : fu + p.du, gv = single ? fv : fv + p.dv;
+    uint64_t at, ab, bt, bb;  // top and bottom pairs of each pixel
+    uint32_t wua, wva, wub, wvb;
+    if (uint64_t(fu) < k.maxU && uint64_t(fv) < k.maxV && uint64_t(gu) < k.maxU && uint64_t(gv) < k.maxV) {
+        const uint8_t* a = p.texels + size_t(fv >> 16) * pitch + size_t(fu >> 16) * 4;
+        const uint8_t* b = p.texels + size_t(gv >> 16) * pitch + size_t(gu >> 16) * 4;
+        std::memcpy(&at, a, 8);
+        std::memcpy(&ab, a + pitch, 8);
+        std::memcpy(&bt, b, 8);
+        std::memcpy(&bb, b + pitch, 8);
+        wua = uint32_t(fu >> 8) & 255;
+        wva = uint32_t(fv >> 8) & 255;
+        wub = uint32_t(gu >> 8) & 255;
+        wvb = uint32_t(gv >> 8) & 255;
+    } else {
+        // On the picture's edge: the texels as the plain loop clamps them.
+        const Sample s = sampleAt(p, fu, fv), t = sampleAt(p, gu, gv);
+        at = s.tl | uint64_t(s.tr) << 32;
+        ab = s.bl | uint64_t(s.br) << 32;
+        bt = t.tl | uint64_t(t.tr) << 32;
+        bb = t.bl | uint64_t(t.br) << 32;
+        wua = s.wu;
+        wva = s.wv;
+        wub = t.wu;
+        wvb = t.wv;
+    }
+    // Nothing but clear texels around both: the pixels stay as they are.
+    if (((at | ab | bt | bb) & 0xff000000ff000000ull) == 0) return;
+    // Across first, top and bottom pairs at once: [left | right] weighted, then the halves added.
+    const short wa = short(wua), wb = short(wub);
+    const __m128i ua =
+        _mm_set_epi16(wa, wa, wa, wa, short(256 - wa), short(256 - wa), short(256 - wa), short(256 - wa));
+    const __m128i ub =
+        _mm_set_epi16(wb, wb, wb, wb, short(256 - wb), short(256 - wb), short(256 - wb), short(256 - wb));
+    auto across = [&](uint64_t top, uint64_t bottom, __m128i w) {
+        const __m128i t = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(top)), zero), w);
+        const __m128i d = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(bottom)), zero), w);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(t, d), _mm_unpackhi_epi64(t, d)), 8);
+    };
+    const __m128i ha = across(at, ab, ua), hb = across(bt, bb, ub);  // [top | bottom] of each
+    // Then down, both pixels at once: [top a | top b] and [bottom a | bottom b].
+    const __m128i wv = lanes(wva, wvb);
+    const __m128i tops = _mm_unpacklo_epi64(ha, hb), bottoms = _mm_unpackhi_epi64(ha, hb);
+    __m128i c = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(tops, _mm_sub_epi16(full, wv)), _mm_mullo_epi16(bottoms, wv)), 8);
+    __m128i alpha = alphaLanes(c);
+    if (k.fade) alpha = div255(_mm_add_epi16(_mm_mullo_epi16(alpha, k.fadeBy), half));
+    if (tint.tinted) c = div255(_mm_add_epi16(_mm_mullo_epi16(c, k.tintBy), half));
+    // Opaque (most of a card's face): the colour itself, which is what blending at 255 gives.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(alpha, opaque)) == 0xffff) {
+        const __m128i out = _mm_or_si128(c, alphaMask);
+        if (single)
+            store1(row + x, out);
+        else
+            store2(row + x, out);
+        return;
+    }
+    blendInto(row + x, single, c, alpha);
+}
+
+void pictureRowPairs(const PictureRow& p, const Tint& tint, uint32_t* row, int x0, int x1) {
+    const RowLanes k(p, tint);
+    int64_t fu = p.fu, fv = p.fv;
+    // The last pixel of an odd row goes as a pair with itself.
+    for (int x = x0; x < x1; x += 2, fu += 2 * p.du, fv += 2 * p.dv)
+        picturePair(p, tint, k, row, x, x + 1 == x1, fu, fv);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define SKELMIR_WIDE_SPANS 1
+#define WIDE __attribute__((target("avx2")))
+
+// Each pixel's weights (256 - w in the low half of its 32-bit lane of `w`, w in the high) spread
+// over the 16-bit lanes of a pixel pair below: [256 - w x 4, w x 4] of pixel i in the low 128 bits
+// and of pixel i + 2 in the high.
+template <int i>
+WIDE inline __m256i weightsOf(__m256i w) {
+    const __m256i spread = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 0, 1, 0, 1, 0, 1,
+                                            0, 1, 2, 3, 2, 3, 2, 3, 2, 3);
+    return _mm256_shuffle_epi8(
+        _mm256_permutevar8x32_epi32(w, _mm256_setr_epi32(i, i, i, i, i + 2, i + 2, i + 2, i + 2)), spread);
+}
+
+// Weighted sums of lane pairs: the low halves of a and b (each 64 bits of a 128-bit lane) times
+// their weights plus the high halves times theirs, over 256: [a's | b's] in each 128-bit lane.
+WIDE inline __m256i weighedHalves(__m256i a, __m256i b, __m256i wa, __m256i wb) {
+    const __m256i s = _mm256_mullo_epi16(a, wa), t = _mm256_mullo_epi16(b, wb);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_unpacklo_epi64(s, t), _mm256_unpackhi_epi64(s, t)), 8);
+}
+
+// floor(v / 255) for v < 65280, as in the pairs.
+WIDE inline __m256i div255(__m256i v) {
+    const __m256i v1 = _mm256_add_epi16(v, _mm256_set1_epi16(1));
+    return _mm256_srli_epi16(_mm256_add_epi16(v1, _mm256_srli_epi16(v1, 8)), 8);
+}
+
+// Eight pixels at a time with AVX2 where all eight sample inside the picture (the same arithmetic
+// in wider lanes); pairs as above elsewhere.
+WIDE void pictureRowWide(const PictureRow& p, const Tint& tint, uint32_t* row, int x0, int x1) {
+    const RowLanes k(p, tint);
+    const int64_t pitch = p.pitch;
+    // The weights come from the low 16 bits of each coordinate, which 32-bit lanes keep exactly.
+    const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i du = _mm256_mullo_epi32(step, _mm256_set1_epi32(int(p.du)));
+    const __m256i dv = _mm256_mullo_epi32(step, _mm256_set1_epi32(int(p.dv)));
+    const __m256i byte = _mm256_set1_epi32(255), full = _mm256_set1_epi32(256);
+    const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(127),
+                  round = _mm256_set1_epi16(128);
+    const __m256i opaque = _mm256_set1_epi16(255), alphas = _mm256_set1_epi32(int(0xff000000u));
+    const __m256i alphaMask = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+    const __m256i fadeBy = _mm256_broadcastsi128_si256(k.fadeBy);
+    const __m256i tintBy = _mm256_broadcastsi128_si256(k.tintBy);
     int64_t fu = p.fu, fv = p.fv;
     int x = x0;
-    for (; x < x1; x += 2, fu += 2 * p.du, fv += 2 * p.dv) {
-        // The last pixel of an odd row goes as a pair with itself.
-        const bool single = x + 1 == x1;
-        const int64_t gu = single ? fu : fu + p.du, gv = single ? fv : fv + p.dv;
-        uint64_t at, ab, bt, bb;  // top and bottom pairs of each pixel
-        uint32_t wua, wva, wub, wvb;
-        if (uint64_t(fu) < maxU && uint64_t(fv) < maxV && uint64_t(gu) < maxU && uint64_t(gv) < maxV) {
-            const uint8_t* a = p.texels + size_t(fv >> 16) * pitch + size_t(fu >> 16) * 4;
-            const uint8_t* b = p.texels + size_t(gv >> 16) * pitch + size_t(gu >> 16) * 4;
-            std::memcpy(&at, a, 8);
-            std::memcpy(&ab, a + pitch, 8);
-            std::memcpy(&bt, b, 8);
-            std::memcpy(&bb, b + pitch, 8);
-            wua = uint32_t(fu >> 8) & 255;
-            wva = uint32_t(fv >> 8) & 255;
-            wub = uint32_t(gu >> 8) & 255;
-            wvb = uint32_t(gv >> 8) & 255;
-        } else {
-            // On the picture's edge: the texels as the plain loop clamps them.
-            const Sample s = sampleAt(p, fu, fv), t = sampleAt(p, gu, gv);
-            at = s.tl | uint64_t(s.tr) << 32;
-            ab = s.bl | uint64_t(s.br) << 32;
-            bt = t.tl | uint64_t(t.tr) << 32;
-            bb = t.bl | uint64_t(t.br) << 32;
-            wua = s.wu;
-            wva = s.wv;
-            wub = t.wu;
-            wvb = t.wv;
-        }
-        // Nothing but clear texels around both: the pixels stay as they are.
-        if (((at | ab | bt | bb) & 0xff000000ff000000ull) == 0) continue;
-        // Across first, top and bottom pairs at once: [left | right] weighted, then the halves added.
-        const short wa = short(wua), wb = short(wub);
-        const __m128i ua =
-            _mm_set_epi16(wa, wa, wa, wa, short(256 - wa), short(256 - wa), short(256 - wa), short(256 - wa));
-        const __m128i ub =
-            _mm_set_epi16(wb, wb, wb, wb, short(256 - wb), short(256 - wb), short(256 - wb), short(256 - wb));
-        auto across = [&](uint64_t top, uint64_t bottom, __m128i w) {
-            const __m128i t = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(top)), zero), w);
-            const __m128i d = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(bottom)), zero), w);
-            return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(t, d), _mm_unpackhi_epi64(t, d)), 8);
-        };
-        const __m128i ha = across(at, ab, ua), hb = across(bt, bb, ub);  // [top | bottom] of each
-        // Then down, both pixels at once: [top a | top b] and [bottom a | bottom b].
-        const __m128i wv = lanes(wva, wvb);
-        const __m128i tops = _mm_unpacklo_epi64(ha, hb), bottoms = _mm_unpackhi_epi64(ha, hb);
-        __m128i c = _mm_srli_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(tops, _mm_sub_epi16(full, wv)), _mm_mullo_epi16(bottoms, wv)), 8);
-        __m128i alpha = alphaLanes(c);
-        if (fade) alpha = div255(_mm_add_epi16(_mm_mullo_epi16(alpha, fadeBy), half));
-        if (tint.tinted) c = div255(_mm_add_epi16(_mm_mullo_epi16(c, tintBy), half));
-        // Opaque (most of a card's face): the colour itself, which is what blending at 255 gives.
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(alpha, opaque)) == 0xffff) {
-            const __m128i out = _mm_or_si128(c, alphaMask);
-            if (single)
-                store1(row + x, out);
-            else
-                store2(row + x, out);
+    while (x < x1) {
+        const int64_t lu = fu + 7 * p.du, lv = fv + 7 * p.dv;
+        if (x + 8 > x1 || uint64_t(fu) >= k.maxU || uint64_t(fv) >= k.maxV || uint64_t(lu) >= k.maxU ||
+            uint64_t(lv) >= k.maxV) {
+            picturePair(p, tint, k, row, x, x + 1 == x1, fu, fv);
+            x += 2;
+            fu += 2 * p.du;
+            fv += 2 * p.dv;
             continue;
         }
-        blendInto(row + x, single, c, alpha);
+        const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(int(fu)), du);
+        const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(int(fv)), dv);
+        // Pixels 0-3 and 4-7, each a pair of texels side by side, on the texel row and the one below
+        // (loaded one by one: a gather is slower on some processors).
+        const uint8_t* at[8];
+        for (int i = 0; i < 8; ++i)
+            at[i] =
+                p.texels + size_t((fv + i * p.dv) >> 16) * size_t(pitch) + size_t((fu + i * p.du) >> 16) * 4;
+        auto pairOf = [](const uint8_t* q) {
+            int64_t v;
+            std::memcpy(&v, q, 8);
+            return v;
+        };
+        const __m256i top0 = _mm256_setr_epi64x(pairOf(at[0]), pairOf(at[1]), pairOf(at[2]), pairOf(at[3]));
+        const __m256i top1 = _mm256_setr_epi64x(pairOf(at[4]), pairOf(at[5]), pairOf(at[6]), pairOf(at[7]));
+        const __m256i bot0 = _mm256_setr_epi64x(pairOf(at[0] + pitch), pairOf(at[1] + pitch),
+                                                pairOf(at[2] + pitch), pairOf(at[3] + pitch));
+        const __m256i bot1 = _mm256_setr_epi64x(pairOf(at[4] + pitch), pairOf(at[5] + pitch),
+                                                pairOf(at[6] + pitch), pairOf(at[7] + pitch));
+        x += 8;
+        fu += 8 * p.du;
+        fv += 8 * p.dv;
+        // Nothing but clear texels around all eight: the pixels stay as they are.
+        if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(top0, top1), _mm256_or_si256(bot0, bot1)),
+                               alphas))
+            continue;
+        const __m256i wu = _mm256_and_si256(_mm256_srli_epi32(u, 8), byte);
+        const __m256i wv = _mm256_and_si256(_mm256_srli_epi32(v, 8), byte);
+        const __m256i pu = _mm256_or_si256(_mm256_slli_epi32(wu, 16), _mm256_sub_epi32(full, wu));
+        const __m256i pv = _mm256_or_si256(_mm256_slli_epi32(wv, 16), _mm256_sub_epi32(full, wv));
+        // Across: [left | right] of pixels (0 | 2), (1 | 3), (4 | 6), (5 | 7) weighted and added, for the
+        // top and bottom at once: [top | bottom] of each.
+        const __m256i h0 = weighedHalves(_mm256_unpacklo_epi8(top0, zero), _mm256_unpacklo_epi8(bot0, zero),
+                                         weightsOf<0>(pu), weightsOf<0>(pu));
+        const __m256i h1 = weighedHalves(_mm256_unpackhi_epi8(top0, zero), _mm256_unpackhi_epi8(bot0, zero),
+                                         weightsOf<1>(pu), weightsOf<1>(pu));
+        const __m256i h4 = weighedHalves(_mm256_unpacklo_epi8(top1, zero), _mm256_unpacklo_epi8(bot1, zero),
+                                         weightsOf<4>(pu), weightsOf<4>(pu));
+        const __m256i h5 = weighedHalves(_mm256_unpackhi_epi8(top1, zero), _mm256_unpackhi_epi8(bot1, zero),
+                                         weightsOf<5>(pu), weightsOf<5>(pu));
+        // Down, neighbours together: the colours of [0 1 | 2 3] and [4 5 | 6 7].
+        __m256i c[2] = {weighedHalves(h0, h1, weightsOf<0>(pv), weightsOf<1>(pv)),
+                        weighedHalves(h4, h5, weightsOf<4>(pv), weightsOf<5>(pv))};
+        __m256i alpha[2];
+        bool allOpaque = true;
+        for (int j = 0; j < 2; ++j) {
+            alpha[j] = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c[j], 0xff), 0xff);
+            if (k.fade) alpha[j] = div255(_mm256_add_epi16(_mm256_mullo_epi16(alpha[j], fadeBy), half));
+            if (tint.tinted) c[j] = div255(_mm256_add_epi16(_mm256_mullo_epi16(c[j], tintBy), half));
+            allOpaque = allOpaque && _mm256_movemask_epi8(_mm256_cmpeq_epi16(alpha[j], opaque)) == -1;
+        }
+        __m256i out[2];
+        for (int j = 0; j < 2; ++j) {
+            if (allOpaque) {
+                out[j] = _mm256_or_si256(c[j], alphaMask);
+                continue;
+            }
+            // The pixels beneath in the same lanes: [0 1 | 2 3] of the four at row + x + 4j.
+            const __m256i d =
+                _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x - 8 + 4 * j)));
+            const __m256i t =
+                _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(c[j], alpha[j]),
+                                                  _mm256_mullo_epi16(d, _mm256_sub_epi16(opaque, alpha[j]))),
+                                 round);
+            const __m256i r = _mm256_or_si256(
+                _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8), alphaMask);
+            // A pixel under a clear sample keeps all it had, its alpha too.
+            const __m256i clear = _mm256_cmpeq_epi16(alpha[j], zero);
+            out[j] = _mm256_or_si256(_mm256_and_si256(clear, d), _mm256_andnot_si256(clear, r));
+        }
+        // Packed in lanes as [0 1 4 5 | 2 3 6 7]: put back in order.
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(out[0], out[1]), 0xd8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x - 8), packed);
     }
+}
+#undef WIDE
+#endif
+
+}  // namespace
+#endif
+
+void pictureRow(const PictureRow& p, const Tint& tint, uint32_t* row, int x0, int x1) {
+#if defined(SKELMIR_WIDE_SPANS)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+        pictureRowWide(p, tint, row, x0, x1);
+        return;
+    }
+#endif
+    pictureRowTwoAtATime(p, tint, row, x0, x1);
+}
+
+void pictureRowTwoAtATime(const PictureRow& p, const Tint& tint, uint32_t* row, int x0, int x1) {
+#if defined(__SSE2__)
+    pictureRowPairs(p, tint, row, x0, x1);
 #else
     pictureRowReference(p, tint, row, x0, x1);
 #endif

@@ -3,7 +3,8 @@
 // filtered bilinearly, and one row of a soft edge whose colour varies across it, each blended over
 // 0xAARRGGBB pixels. Each comes twice: the plain loop, kept as the reference the picture must match,
 // and the one drawn with, which does the same integer arithmetic two pixels at a time with SSE2
-// (the plain loop where SSE2 is not available), so that both give the same pixels.
+// (eight at a time for turned pictures where AVX2 is there; the plain loop where SSE2 is not), so
+// that they all give the same pixels.
 #include <cstdint>
 
 namespace platform::spans {
@@ -46,7 +47,9 @@ struct PictureRow {
     int64_t fu, fv, du, dv;  // at pixel x0
 };
 void pictureRowReference(const PictureRow& p, const Tint& tint, uint32_t* row, int x0, int x1);
+// The widest the processor offers (eight pixels at a time with AVX2), or two at a time.
 void pictureRow(const PictureRow& p, const Tint& tint, uint32_t* row, int x0, int x1);
+void pictureRowTwoAtATime(const PictureRow& p, const Tint& tint, uint32_t* row, int x0, int x1);
 
 // A row of a soft edge: red, green, blue and alpha in 1/65536 of a colour step at pixel x0 and their
 // steps per pixel (kept within 0..255 when drawn).

@@ -89,3 +89,43 @@ TEST(PartialFrames, GroupsSwappedInDrawingOrderAreDrawnAgainWhereTheyOverlap) {
     const auto diff = window.against(list);
     EXPECT_EQ(diff.pixels, 0u) << diff.describe();
 }
+
+// A turning round picture (a compass card over a panel) is redrawn around its circle, not the box
+// of its turned square, and still looks as drawn whole; a square picture turned is redrawn to its
+// corners.
+TEST(PartialFrames, ATurningRoundPictureIsRedrawnAroundItsCircle) {
+    TestApp app;
+    Group& stage = app.stage();
+    newRect(&stage, 300, 240, 500, 400)->setFillColor({0.2f, 0.2f, 0.3f, 1});
+    auto card = newImage(&stage, "images/compassCard.png", 226, 226);
+    card->x = 300;
+    card->y = 240;
+    auto square = newImage(&stage, "images/worldMapBG.png", 60, 60);
+    square->x = 600;
+    square->y = 240;
+    const double scale = app.runtime().display().pixelsPerUnit;
+    render::DrawList list;
+    render::buildDrawList(stage, app.runtime().display(), list);
+    testing_support::SoftwareWindow window(list.width, list.height);
+    ASSERT_TRUE(window.ok());
+    window.draw(list);
+    for (double heading : {1.0, 20.0, 44.0, 45.0, 90.5, 200.0}) {
+        SCOPED_TRACE("heading " + std::to_string(heading));
+        card->rotation = -heading;
+        render::buildDrawList(stage, app.runtime().display(), list);
+        int64_t area = 0;
+        for (const auto& r : window.draw(list)) area += int64_t(r.w) * r.h;
+        EXPECT_GT(area, 0);
+        // The card's circle with a few pixels to spare, drawn before and after: the turned square's
+        // box would be up to twice as much.
+        const double side = 226 * scale + 12;
+        EXPECT_LE(double(area), side * side);
+        const auto diff = window.against(list);
+        ASSERT_EQ(diff.pixels, 0u) << diff.describe();
+        square->rotation = heading;
+        render::buildDrawList(stage, app.runtime().display(), list);
+        window.draw(list);
+        const auto squareDiff = window.against(list);
+        ASSERT_EQ(squareDiff.pixels, 0u) << squareDiff.describe();
+    }
+}
