@@ -158,8 +158,8 @@ void ExerciseTrainer<T>::buildOverlays() {
     const Attempt& a = *attempt_;
 
     // Between the tools (the eye, the stopwatch and the view tools) and the window's edge on the
-    // panel's side; where that leaves too little room, a row of its own under the tools, from the
-    // window's edge on their side and clear of the throttle.
+    // panel's side; where that leaves too little room, a row of its own under the tools, at their
+    // side of the window and clear of the throttle (whichever side that stands on).
     engine::Bounds tools = chrome->toolGroup->contentBounds();
     const double toolsShift = chrome->dropDownY - chrome->toolGroup->y;  // as when the bar is hidden
     tools.yMin += toolsShift;
@@ -169,10 +169,9 @@ void ExerciseTrainer<T>::buildOverlays() {
     const bool underTools = to - from < kHudMinWidth;
     if (underTools) {
         const engine::Bounds throttle = chrome->speedSlider->contentBounds();
-        from =
-            this->panelOnRight ? w.left + kHudInset : std::max(w.left + kHudInset, throttle.xMax + kHudGap);
-        to =
-            this->panelOnRight ? std::min(w.right - kHudInset, throttle.xMin - kHudGap) : w.right - kHudInset;
+        const bool throttleOnRight = throttle.xMin + throttle.xMax > w.left + w.right;
+        from = throttleOnRight ? w.left + kHudInset : std::max(w.left + kHudInset, throttle.xMax + kHudGap);
+        to = throttleOnRight ? std::min(w.right - kHudInset, throttle.xMin - kHudGap) : w.right - kHudInset;
     }
     ExerciseHudOptions o;
     o.width = std::max(kHudMinWidth, std::min(kHudMaxWidth, to - from));
