@@ -145,9 +145,9 @@ std::string ExerciseTrainer<T>::taskLine() const {
     return task;
 }
 
-// The strip at the top of the map window on the panel's side (the tools stand at the other end),
-// under the chrome so that the bar covers it when it opens; the card that starts the attempt in the
-// middle of the map window.
+// The strip at the top of the map window on the panel's side (the tools stand at the other end), or
+// under the tools where they leave it too little room there; under the chrome so that the bar covers
+// it when it opens. The card that starts the attempt in the middle of the map window.
 template <class T>
 void ExerciseTrainer<T>::buildOverlays() {
     auto* parts = this->trainerParts();
@@ -157,18 +157,30 @@ void ExerciseTrainer<T>::buildOverlays() {
     const TrainerWindow& w = this->window();
     const Attempt& a = *attempt_;
 
-    // Between the tools (the eye and the stopwatch) and the window's edge on the panel's side.
-    const engine::Bounds tools = chrome->toolGroup->contentBounds();
-    const double from = this->panelOnRight ? std::max(w.left, tools.xMax + kHudGap) : w.left + kHudInset;
-    const double to = this->panelOnRight ? w.right - kHudInset : std::min(w.right, tools.xMin - kHudGap);
+    // Between the tools (the eye, the stopwatch and the view tools) and the window's edge on the
+    // panel's side; where that leaves too little room, a row of its own under the tools, at their
+    // side of the window and clear of the throttle (whichever side that stands on).
+    engine::Bounds tools = chrome->toolGroup->contentBounds();
+    const double toolsShift = chrome->dropDownY - chrome->toolGroup->y;  // as when the bar is hidden
+    tools.yMin += toolsShift;
+    tools.yMax += toolsShift;
+    double from = this->panelOnRight ? std::max(w.left, tools.xMax + kHudGap) : w.left + kHudInset;
+    double to = this->panelOnRight ? w.right - kHudInset : std::min(w.right, tools.xMin - kHudGap);
+    const bool underTools = to - from < kHudMinWidth;
+    if (underTools) {
+        const engine::Bounds throttle = chrome->speedSlider->contentBounds();
+        const bool throttleOnRight = throttle.xMin + throttle.xMax > w.left + w.right;
+        from = throttleOnRight ? w.left + kHudInset : std::max(w.left + kHudInset, throttle.xMax + kHudGap);
+        to = throttleOnRight ? std::min(w.right - kHudInset, throttle.xMin - kHudGap) : w.right - kHudInset;
+    }
     ExerciseHudOptions o;
     o.width = std::max(kHudMinWidth, std::min(kHudMaxWidth, to - from));
     o.task = taskLine();
     o.onBrief = this->template forThisView<ExerciseTrainer>([](ExerciseTrainer& s) { s.openBrief(); });
     o.onStop = this->template forThisView<ExerciseTrainer>([](ExerciseTrainer& s) { s.stopAttempt(); });
     hud_ = ExerciseHud::create(std::move(o));
-    hud_->x = this->panelOnRight ? to - hud_->hudWidth() : from;
-    hud_->y = w.top + kHudInset;
+    hud_->x = this->panelOnRight != underTools ? to - hud_->hudWidth() : from;
+    hud_->y = underTools ? tools.yMax + kHudGap : w.top + kHudInset;
     const int under = view->indexOf(chrome->speedSlider.get());
     view->insert(under >= 0 ? size_t(under) : view->numChildren(), hud_);
     hud_->setStopEnabled(a.begun && !a.over);
@@ -270,6 +282,13 @@ template <class T>
 void ExerciseTrainer<T>::prepareTest(FindCorrectAircraft::Options& o) {
     T::prepareTest(o);
     if (!isDrill()) return;
+    // No aircraft under the strip, where a tap would land on the strip.
+    auto covered = FindCorrectAircraft::coveredBy({hud_});
+    o.coveredAreas = [trainer = std::move(o.coveredAreas), covered] {
+        std::vector<engine::Bounds> out = trainer ? trainer() : std::vector<engine::Bounds>{};
+        for (const engine::Bounds& b : covered()) out.push_back(b);
+        return out;
+    };
     o.onQuestion = this->template forThisView<ExerciseTrainer>([](ExerciseTrainer& s) {
         if (!s.attempt_ || s.attempt_->over) return;
         s.attempt_->drill->questionShown(s.attemptTime());
