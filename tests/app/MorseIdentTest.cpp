@@ -191,12 +191,19 @@ TEST(StationRadio, ATapOnADisplaysIdentKeysItUnlessSoundIsOff) {
     t.wait(600);
     ASSERT_EQ(played.size(), 2u);
     EXPECT_EQ(played[1].samples, app::morse::synthesize("LNO", 1020));
-    // The station's own box on the map keys the same ident.
+    // The station's own box on the map keys the same ident. The view opens on the aircraft and
+    // station 1; "show both stations" brings station 2 into the window first.
     auto* station = dynamic_cast<app::Navstation*>(find(t, "Nav2"));
     ASSERT_NE(station, nullptr);
     EXPECT_EQ(station->radioTag->identText->text(), "LNO");
+    shell_test::tapOn(t, "showStationsBtn");
+    t.wait(600);
     const auto& box = station->radioTag->box;
     const engine::Point onMap = box->localToContent(box->width() / 2, 0);
+    const engine::Display& d = t.runtime().display();
+    ASSERT_TRUE(onMap.x > d.screenOriginX && onMap.x < d.screenOriginX + d.actualContentWidth &&
+                onMap.y > d.screenOriginY && onMap.y < d.screenOriginY + d.actualContentHeight)
+        << "station 2's tag is off the screen at (" << onMap.x << ", " << onMap.y << ")";
     t.tap(onMap.x, onMap.y);
     t.wait(600);
     ASSERT_EQ(played.size(), 3u);

@@ -41,11 +41,23 @@ const std::set<std::string>& surfaces() {
                                             "webView"};
     return s;
 }
+bool shownForHits(const engine::DisplayObject& o) { return (o.isVisible && o.alpha > 0) || o.isHitTestable; }
 // Modal backdrops: a control whose middle lies under one is out of reach while it is open.
 bool isBackdrop(const engine::DisplayObject* o) {
     static const std::set<std::string> b = {"FullScreenOverlay", "HelpScreens", "windPanelBG", "popoverPanel",
                                             "webPopup"};
     return o && b.count(o->name);
+}
+// The open modal that an object is part of: the nearest of it and its ancestors that is a backdrop or
+// holds one shown (a panel over its own full-screen overlay); null when it is in none.
+const engine::DisplayObject* modalOf(const engine::DisplayObject* o) {
+    for (; o; o = o->parent()) {
+        if (isBackdrop(o)) return o;
+        if (auto* g = dynamic_cast<const engine::Group*>(o))
+            for (const auto& ch : g->children())
+                if (isBackdrop(ch.get()) && shownForHits(*ch)) return o;
+    }
+    return nullptr;
 }
 // Worlds: what is in them (the aircraft, the stations, the test's look-alikes) moves and zooms with
 // the map and is not a control.
@@ -64,16 +76,19 @@ const std::map<std::string, std::vector<std::string>>& expected() {
           "RateApp", "MoreApps"}},
         {"settings page", {"closeMarkTarget"}},
         {"VOR/NDB flying",
-         {"dropDownMenuBtn", "AirplaneShowHideButton", "TimerWatch", "throttleHead", "left", "right",
-          "cancelHit", "windBox", "knob", "faceSwitch"}},
-        {"VOR/NDB bar open", {"control", "AirplaneShowHideButton", "TimerWatch"}},
+         {"dropDownMenuBtn", "AirplaneShowHideButton", "TimerWatch", "recentreBtn", "showStationsBtn",
+          "throttleHead", "left", "right", "cancelHit", "windBox", "knob", "faceSwitch", "radioIdent"}},
+        {"VOR/NDB bar open",
+         {"control", "AirplaneShowHideButton", "TimerWatch", "recentreBtn", "showStationsBtn", "radioIdent"}},
         {"VOR/NDB wind panel", {"-", "+", "windSpeedHead", "windPanelDone", "windPanelCloseArea"}},
         {"VOR/NDB help", {"prevBtn", "nextBtn", "closeMarkArea"}},
         {"VOR/NDB panel left",
-         {"dropDownMenuBtn", "AirplaneShowHideButton", "TimerWatch", "knob", "faceSwitch"}},
+         {"dropDownMenuBtn", "AirplaneShowHideButton", "TimerWatch", "recentreBtn", "showStationsBtn", "knob",
+          "faceSwitch", "radioIdent"}},
         {"VOR/NDB panel left, bar open", {"control"}},
         {"ILS flying",
-         {"dropDownMenuBtn", "throttleHead", "left", "right", "cancelHit", "windBox", "knob", "faceSwitch"}},
+         {"dropDownMenuBtn", "recentreBtn", "showStationsBtn", "throttleHead", "left", "right", "cancelHit",
+          "windBox", "knob", "faceSwitch"}},
         {"ILS bar open", {"control"}},
         {"ILS wind panel", {"-", "+", "windPanelDone", "windPanelCloseArea"}},
         {"ILS help", {"prevBtn", "nextBtn", "closeMarkArea"}},
@@ -96,8 +111,6 @@ bool isWithin(const engine::DisplayObject* o, const engine::DisplayObject* root)
         if (o == root) return true;
     return false;
 }
-
-bool shownForHits(const engine::DisplayObject& o) { return (o.isVisible && o.alpha > 0) || o.isHitTestable; }
 
 // Every control shown now: objects that take hits and listen, other than surfaces and what lies in a
 // world.
@@ -170,11 +183,15 @@ void checkControls(TestApp& t, const std::string& stop) {
         SCOPED_TRACE(pathOf(*c));
         const engine::Bounds area = touchAreaOf(*c);
         const double cx = (area.xMin + area.xMax) / 2, cy = (area.yMin + area.yMax) / 2;
-        // Out of reach: off the screen (the DME screen's panel slid away), or under an open modal.
+        // Out of reach: off the screen (the DME screen's panel slid away), or under an open modal (its
+        // backdrop or anything on it, such as the wind panel's dial) that it is not part of.
         if (area.intersect(screen).empty()) continue;
         auto middle = rt.hitsAt(cx, cy);
-        if ((c->hasTapListeners() && isBackdrop(receiver(middle, true))) ||
-            (c->hasTouchListeners() && isBackdrop(receiver(middle, false))))
+        auto underModal = [&](bool tap) {
+            const engine::DisplayObject* m = modalOf(receiver(middle, tap));
+            return m && !isWithin(c, m);
+        };
+        if ((c->hasTapListeners() && underModal(true)) || (c->hasTouchListeners() && underModal(false)))
             continue;
         seen.insert(c->name);
         // A finger-sized square around the middle of the control's area: on the screen, and wholly

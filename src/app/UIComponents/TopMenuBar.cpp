@@ -1,6 +1,9 @@
 #include "UIComponents/TopMenuBar.h"
 
+#include <algorithm>
+
 #include "engine/Runtime.h"
+#include "globals.h"
 
 namespace app {
 
@@ -128,10 +131,16 @@ void TopMenuBar::fitTo(double left, double right, bool fromRight) {
     // x of each button's near edge, measured from the starting edge, and its row.
     std::vector<double> at(buttons_.size(), 0);
     std::vector<int> row(buttons_.size(), 0);
+    // Two neighbours in a row stand far enough apart that their finger-sized touch areas (centred on
+    // them) do not overlap.
+    auto apart = [&](size_t i, double spacing) {
+        return std::max(spacing, kMinTouchSize - (width(i - 1) + width(i)) / 2);
+    };
     auto oneRow = [&](double spacing, bool ownGaps) {
         double cursor = 0;
         for (size_t i = 0; i < buttons_.size(); ++i) {
-            cursor += spacing + (i > 0 && gapsBefore_[i] > 0 ? (ownGaps ? gapsBefore_[i] : spacing) : 0);
+            cursor += (i > 0 ? apart(i, spacing) : spacing) +
+                      (i > 0 && gapsBefore_[i] > 0 ? (ownGaps ? gapsBefore_[i] : spacing) : 0);
             at[i] = cursor;
             row[i] = 0;
             cursor += width(i);
@@ -165,12 +174,18 @@ void TopMenuBar::fitTo(double left, double right, bool fromRight) {
         return true;
     };
     rows_ = 1;
-    // One row with the room left shared out evenly, as long as that leaves kMinSpacing.
+    // One row with the room left shared out as evenly as the neighbours' touch areas allow, as long as
+    // that leaves kMinSpacing: the widest spacing that fits.
     auto evenRow = [&]() {
         double widths = 0;
         for (size_t i = 0; i < buttons_.size(); ++i) widths += width(i);
-        const double s = (span - widths) / double(buttons_.size() + 1 + groups.size() - 1);
-        return s >= kMinSpacing && oneRow(s - 1e-9, false);
+        double lo = kMinSpacing, hi = (span - widths) / double(buttons_.size() + 1 + groups.size() - 1);
+        if (hi < lo || !oneRow(lo, false)) return false;
+        for (int k = 0; k < 40; ++k) {
+            const double mid = (lo + hi) / 2;
+            (oneRow(mid, false) ? lo : hi) = mid;
+        }
+        return oneRow(lo, false);
     };
     if (!oneRow(kSpacing, true) && !oneRow(kTightSpacing, false) && !evenRow() && !groupRows()) {
         // A group too wide for a row of its own: rows split by button, closer together.

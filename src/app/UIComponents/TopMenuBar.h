@@ -46,7 +46,8 @@ class TopMenuBar : public engine::Group {
     // does not; else in one row with the room left shared out evenly, down to kMinSpacing between two
     // buttons (one row covers least of the map); where even that does not fit, on more rows of whole groups
     // (the buttons between two gaps) at the first spacing; and where a group is too wide for a row, on rows
-    // split by button, closer together. Every button keeps its size.
+    // split by button, closer together. Two neighbours in a row never stand so close that their
+    // finger-sized touch areas overlap. Every button keeps its size.
     void fitTo(double left, double right, bool fromRight);
     // The bar's height: kHeight for each row of buttons.
     double barHeight() const { return kHeight * rows_; }

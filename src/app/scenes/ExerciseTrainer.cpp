@@ -53,7 +53,8 @@ engine::Color phaseInk(Phase p) {
 template <class T>
 void ExerciseTrainer<T>::create(engine::Group& view, const nlohmann::json& params) {
     auto& sm = engine::rt().scenes();
-    if (sm.isReloading() && attempt_ && !attempt_->over) {
+    const bool rebuilt = sm.isReloading() && attempt_ && !attempt_->over;
+    if (rebuilt) {
         // The same attempt on a view built anew (the window changed size): its time so far is kept.
         attempt_->earlierViews += this->flightTime();
     } else {
@@ -67,6 +68,9 @@ void ExerciseTrainer<T>::create(engine::Group& view, const nlohmann::json& param
     startCard_.reset();
     briefOverlay_.reset();
     T::create(view, params);
+    // The trainer flies on across a rebuild; an attempt under way waits on its card ("Paused") instead,
+    // so that only what the user chose to fly is timed and judged.
+    if (rebuilt && startCard_ && this->isFlying) this->stopFlying();
     refreshHud();
 }
 

@@ -14,6 +14,7 @@ std::shared_ptr<ToolIconButton> ToolIconButton::create(const std::string& name, 
     b->hitArea->name = "hitArea";
     b->hitArea->setFillColor(engine::Color::rgb(0, 0, 0, 0));
     b->hitArea->isHitTestable = true;
+    fitForFinger(*b->hitArea);  // taken by a finger beyond its drawn square
     b->icon = engine::newImage(b.get(), image, kIconSize, kIconSize);
     b->icon->name = "icon";
     b->icon->setFillColor(blueBtnColor);
