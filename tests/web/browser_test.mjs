@@ -629,14 +629,6 @@ async function quiet(srv, ms = 30000) {
   throw new Error("timed out waiting for the server to fall quiet");
 }
 
-// Makes the page's window larger than every viewport emulated in it: headless Chromium keeps its
-// touch handler regions to its window (800 x 600 by default), so a touch beyond that edge of a larger
-// emulated viewport came uncancelable and the page never saw its moves.
-async function roomyWindow(cdp, targetId) {
-  const { windowId } = await cdp.send("Browser.getWindowForTarget", { targetId });
-  await cdp.send("Browser.setWindowBounds", { windowId, bounds: { width: 1600, height: 1200 } });
-}
-
 // A page in a browser profile of its own (no cache, no worker, no storage from before).
 async function freshPage(cdp, errors) {
   const { browserContextId } = await cdp.send("Target.createBrowserContext", {});
@@ -645,7 +637,6 @@ async function freshPage(cdp, errors) {
   const page = new Page(cdp, sessionId);
   page.targetId = targetId;
   page.contextId = browserContextId;
-  await roomyWindow(cdp, targetId);
   page.logs = [];
   cdp.on((m) => {
     if (m.sessionId !== sessionId) return;
@@ -1164,7 +1155,6 @@ async function main() {
     const page = new Page(cdp, sessionId);
     page.base = base;
     page.targetId = target.targetId;
-    await roomyWindow(cdp, target.targetId);
     const errors = [];
     // Everything the page says goes to the log (SKELMIR_WEB_QUIET=1 keeps it to the errors): when a
     // step times out, the reason is usually in what the page printed just before.
