@@ -117,6 +117,19 @@ const std::string& nameAt(const Table& j, const std::vector<std::string>& names,
     return none;
 }
 
+// A list whose entries go in groups of n.
+bool groupedList(const Table& list, size_t n, const char* what, const char* groups, std::string& why) {
+    if (!list.is_array()) {
+        why = wrongType(what, "a list", list);
+        return false;
+    }
+    if (list.size() % n) {
+        why = std::string("its ") + what + " are not " + groups;
+        return false;
+    }
+    return true;
+}
+
 // An attempt of version 2 (a row; see the header).
 std::optional<Attempt> attemptFromRow(const Table& row, const std::vector<std::string>& names,
                                       std::string& why) {
@@ -137,14 +150,7 @@ std::optional<Attempt> attemptFromRow(const Table& row, const std::vector<std::s
     };
     if (!readCommon(a, get, why)) return std::nullopt;
     const Table& parts = row[kParts];
-    if (!parts.is_array()) {
-        why = wrongType("parts", "a list", parts);
-        return std::nullopt;
-    }
-    if (parts.size() % 3) {
-        why = "its parts are not in threes (name, points, out of)";
-        return std::nullopt;
-    }
+    if (!groupedList(parts, 3, "parts", "in threes (name, points, out of)", why)) return std::nullopt;
     for (size_t i = 0; i < parts.size(); i += 3) {
         ScorePart p;
         p.name = nameAt(parts[i], names, "part's name", ok, why);
@@ -159,14 +165,7 @@ std::optional<Attempt> attemptFromRow(const Table& row, const std::vector<std::s
         a.parts.push_back(std::move(p));
     }
     const Table& figures = row[kFigures];
-    if (!figures.is_array()) {
-        why = wrongType("figures", "a list", figures);
-        return std::nullopt;
-    }
-    if (figures.size() % 2) {
-        why = "its figures are not in pairs (key, value)";
-        return std::nullopt;
-    }
+    if (!groupedList(figures, 2, "figures", "in pairs (key, value)", why)) return std::nullopt;
     for (size_t i = 0; i < figures.size(); i += 2) {
         const std::string& key = nameAt(figures[i], names, "figure's key", ok, why);
         auto value = finiteNumber(figures[i + 1]);
