@@ -1,7 +1,8 @@
 // The progress file: loading it at the first look at the exercises, and keeping one finished attempt
 // (a whole save: the file written beside, flushed to the disk and renamed over the old one).
 // Budgets: 10,000 attempts loaded in under 50 ms; one attempt kept in under 5 ms with the file at its
-// bound of 1,000.
+// bound of 1,000. Also measured: loading a file of the first version (each attempt an object with its
+// labels spelled out), read once when an older file is first opened and then written anew.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -47,13 +48,23 @@ struct Folder {
     ~Folder() { fs::remove_all(dir); }
 };
 
-void BM_LoadAttempts(benchmark::State& state) {
-    Folder folder;
-    const int n = int(state.range(0));
-    // The file as the store writes it, made in one save.
+// A file of the first version with n attempts.
+void writeVersion1(int n) {
     engine::store::Table list = engine::store::Table::array();
     for (int i = 0; i < n; ++i) list.push_back(attemptToJson(sampleAttempt(std::uint32_t(i))));
     engine::store::save(engine::store::Table{{"version", 1}, {"attempts", std::move(list)}}, "progress.json");
+}
+
+// The file as the store writes it: a file of the first version read and saved once.
+void writeCurrent(int n) {
+    writeVersion1(n);
+    ProgressStore store("progress.json", size_t(n));
+    store.load();
+    store.save();
+}
+
+void loadAttempts(benchmark::State& state, const Folder& folder) {
+    const int n = int(state.range(0));
     state.counters["fileKB"] = double(fs::file_size(folder.dir / "progress.json")) / 1024;
     for (auto _ : state) {
         ProgressStore store("progress.json", size_t(n));
@@ -63,12 +74,21 @@ void BM_LoadAttempts(benchmark::State& state) {
     }
 }
 
+void BM_LoadAttempts(benchmark::State& state) {
+    Folder folder;
+    writeCurrent(int(state.range(0)));
+    loadAttempts(state, folder);
+}
+
+void BM_LoadVersion1(benchmark::State& state) {
+    Folder folder;
+    writeVersion1(int(state.range(0)));
+    loadAttempts(state, folder);
+}
+
 void BM_KeepOneAttempt(benchmark::State& state) {
     Folder folder;
-    engine::store::Table list = engine::store::Table::array();
-    for (std::uint32_t i = 0; i < ProgressStore::kMaxAttempts; ++i)
-        list.push_back(attemptToJson(sampleAttempt(i)));
-    engine::store::save(engine::store::Table{{"version", 1}, {"attempts", std::move(list)}}, "progress.json");
+    writeCurrent(int(ProgressStore::kMaxAttempts));
     ProgressStore store;  // at its bound: 1,000
     store.load();
     std::uint32_t i = 0;
@@ -79,6 +99,7 @@ void BM_KeepOneAttempt(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LoadAttempts)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadVersion1)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeepOneAttempt)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -206,11 +206,29 @@ std::optional<Table> parse(const std::string& text, std::string* reason) {
     return t;
 }
 
+namespace {
+
+bool failedSave(const std::string& shown, const std::string& reason, std::string* why) {
+    warn("store: cannot save " + shown + ": " + reason);
+    if (why) *why = reason;
+    return false;
+}
+
+}  // namespace
+
 bool save(const Table& table, const std::string& fileName, std::string* why) {
+    std::string data;
+    try {
+        data = table.dump(2) + "\n";
+    } catch (const nlohmann::json::exception& e) {
+        return failedSave(fileName.empty() ? "a table" : fileName, e.what(), why);
+    }
+    return saveText(data, fileName, why);
+}
+
+bool saveText(const std::string& data, const std::string& fileName, std::string* why) {
     auto fail = [&](const std::string& shown, const std::string& reason) {
-        warn("store: cannot save " + shown + ": " + reason);
-        if (why) *why = reason;
-        return false;
+        return failedSave(shown, reason, why);
     };
     if (fileName.empty()) return fail("a table", "it needs a file name");
     fs::path dir = directory();
@@ -222,13 +240,6 @@ bool save(const Table& table, const std::string& fileName, std::string* why) {
         int err = ec.value() == EEXIST ? ENOTDIR : ec.value();
         return fail((dir / fileName).string(), files::describe(err));
     }
-    std::string data;
-    try {
-        data = table.dump(2) + "\n";
-    } catch (const nlohmann::json::exception& e) {
-        return fail(fileName, e.what());
-    }
-
     // Written beside the target, made durable, then swapped in with one rename: whoever reads the
     // file (or a crash at any moment) sees the old version or the new one, never half of one.
     const fs::path target = dir / fileName;

@@ -37,6 +37,9 @@ std::filesystem::path defaultDirectory();
 // user: "disk full"). The folder must belong to the user; a link in place of the file is saved
 // through, beside its target; a folder, device or pipe in its place is left alone and refused.
 bool save(const Table& table, const std::string& fileName, std::string* why = nullptr);
+// The same with the file's text as the caller made it (the JSON of a table): a store that keeps its
+// text in pieces writes it without building the whole table again.
+bool saveText(const std::string& text, const std::string& fileName, std::string* why = nullptr);
 std::optional<Table> load(const std::string& fileName, LoadStatus* status = nullptr);
 // A stored file's text, read with the checks load makes: a regular file (never a device or a pipe,
 // which could block or never end) of a size a table can have. Nothing when there is no such file

@@ -1,10 +1,13 @@
 // An exercise attempt under way on a screen built anew for a new window shape (its strip made again
-// with it): closing the app or sending it away still keeps the attempt, as stopped. The way in is the
-// user's: the menu's "Exercises", the exercise's row, its brief's "Fly it" and the card's "Fly!".
+// with it): closing the app or sending it away still keeps the attempt, as stopped; the reading drill
+// waits behind its card with its questions and streak kept. The way in is the user's: the menu's
+// "Exercises", the exercise's row, its brief's "Fly it" (or "Start") and the card's button.
 #include <gtest/gtest.h>
 
 #include "ShellTestHelpers.h"
+#include "UIComponents/TopMenuBar.h"
 #include "engine/Runtime.h"
+#include "quizzes/FindCorrectAircraft.h"
 #include "scenes/ExerciseFlow.h"
 
 using shell_test::find;
@@ -12,22 +15,51 @@ using shell_test::settle;
 using shell_test::tapOn;
 using testing_support::TestApp;
 
+namespace {
+
+// From the main menu to the exercise's screen, through its row and its brief.
+void openExercise(TestApp& t, const std::string& key) {
+    tapOn(t, "exercisesBtn");
+    settle(t);
+    ASSERT_EQ(t.runtime().scenes().currentName(), "scenes.ExerciseListScene");
+    auto* row = static_cast<engine::Group*>(find(t, "exercise_" + key));
+    ASSERT_NE(row, nullptr);
+    const engine::Bounds title = row->findByName("exerciseTitle")->contentBounds();
+    t.tap((title.xMin + title.xMax) / 2, (title.yMin + title.yMax) / 2);
+    settle(t);
+    tapOn(t, "briefStartBtn");
+    settle(t);
+    ASSERT_EQ(t.runtime().scenes().currentName(), "scenes.ExerciseNavScene");
+}
+
+// What the exercise screen publishes of its attempt.
+nlohmann::json attemptState(TestApp& t) {
+    engine::DisplayObject* view = find(t, "ExerciseNavScene");
+    return view ? view->stateProvider()["exercise"] : nlohmann::json();
+}
+
+std::string hudPhase(TestApp& t) {
+    engine::DisplayObject* hud = find(t, "ExerciseHud");
+    return hud ? hud->stateProvider()["phase"].get<std::string>() : "";
+}
+
+// The drill's question answered with a tap on the real aircraft.
+void answerRight(TestApp& t) {
+    ASSERT_TRUE(app::FindCorrectAircraft::isTestRunning());
+    ASSERT_FALSE(app::FindCorrectAircraft::isAnswered());
+    tapOn(t, "topDownSprite");
+    t.wait(600);
+    ASSERT_TRUE(app::FindCorrectAircraft::isAnswered());
+}
+
+}  // namespace
+
 TEST(ExerciseTrainer, AnAttemptUnderWayIsKeptThroughARebuiltScreen) {
     for (const char* event : {"applicationSuspend", "applicationExit"}) {
         SCOPED_TRACE(event);
         TestApp t;
         t.startApp();
-        tapOn(t, "exercisesBtn");
-        settle(t);
-        ASSERT_EQ(t.runtime().scenes().currentName(), "scenes.ExerciseListScene");
-        auto* row = static_cast<engine::Group*>(find(t, "exercise_vorRadial"));
-        ASSERT_NE(row, nullptr);
-        const engine::Bounds title = row->findByName("exerciseTitle")->contentBounds();
-        t.tap((title.xMin + title.xMax) / 2, (title.yMin + title.yMax) / 2);
-        settle(t);
-        tapOn(t, "briefStartBtn");
-        settle(t);
-        ASSERT_EQ(t.runtime().scenes().currentName(), "scenes.ExerciseNavScene");
+        openExercise(t, "vorRadial");
         tapOn(t, "exerciseStartBtn");
         t.wait(1500);
         t.runtime().injectSystem("displayResized");
@@ -41,5 +73,69 @@ TEST(ExerciseTrainer, AnAttemptUnderWayIsKeptThroughARebuiltScreen) {
         // The rebuilt screen waits with its card ("Paused"): the time is what was flown before it.
         EXPECT_NEAR(attempts[0].duration, 1.5, 0.3);
         ASSERT_NE(find(t, "exerciseStartBtn"), nullptr);
+    }
+}
+
+// The window resized in the middle of the drill: the new screen waits on its card ("Continue") with
+// no test running under it and the clock standing still; "Continue" takes up the same question (or,
+// once it was answered, the next), and nothing was answered or skipped by the resize.
+TEST(ExerciseTrainer, TheReadingDrillWaitsOnItsCardThroughARebuiltScreen) {
+    for (const bool answered : {false, true}) {
+        SCOPED_TRACE(answered ? "the second question answered" : "the second question open");
+        TestApp t;
+        t.startApp();
+        openExercise(t, "readingStreak");
+        tapOn(t, "exerciseStartBtn");  // "Start"
+        t.wait(1000);
+        answerRight(t);
+        tapOn(t, app::FindCorrectAircraft::kNewTestButtonId);
+        t.wait(1500);
+        if (answered) answerRight(t);
+        const std::string phase = answered ? "2 of 10, streak 2" : "2 of 10, streak 1";
+        EXPECT_EQ(hudPhase(t), phase);
+        const double before = attemptState(t)["time"].get<double>();
+
+        t.runtime().injectSystem("displayResized");
+        t.wait(1500);
+        ASSERT_NE(find(t, "ExerciseHud"), nullptr);
+        ASSERT_NE(find(t, "exerciseStartBtn"), nullptr);  // "Continue"
+        EXPECT_FALSE(app::FindCorrectAircraft::isTestRunning());
+        EXPECT_TRUE(app::FindCorrectAircraft::phantoms().empty());
+        nlohmann::json s = attemptState(t);
+        EXPECT_EQ(s["asked"], 2);
+        EXPECT_EQ(s["questionOpen"], !answered);
+        EXPECT_EQ(hudPhase(t), phase);
+        // The bar's test switch cannot start a test under the card.
+        auto* bar = static_cast<app::TopMenuBar*>(find(t, "TopMenuBar"));
+        ASSERT_NE(bar, nullptr);
+        tapOn(t, "dropDownMenuBtn");
+        t.wait(600);
+        ASSERT_TRUE(bar->isShowing());
+        tapOn(t, "testBtn");
+        t.wait(600);
+        EXPECT_FALSE(app::FindCorrectAircraft::isTestRunning());
+        t.tap(40, 300);  // the map beside the card closes the bar
+        t.wait(3000);
+        ASSERT_FALSE(bar->isShowing());
+        EXPECT_NEAR(attemptState(t)["time"].get<double>(), before, 0.3);  // the wait counts for nothing
+
+        tapOn(t, "exerciseStartBtn");
+        t.wait(1000);
+        ASSERT_TRUE(app::FindCorrectAircraft::isTestRunning());
+        s = attemptState(t);
+        EXPECT_EQ(s["asked"], answered ? 3 : 2);
+        EXPECT_EQ(s["questionOpen"], true);
+        EXPECT_NEAR(s["time"].get<double>(), before + 1, 0.3);
+        answerRight(t);
+        EXPECT_EQ(hudPhase(t), answered ? "3 of 10, streak 3" : "2 of 10, streak 2");
+
+        tapOn(t, "exerciseStopBtn");
+        t.wait(300);
+        const auto& attempts = app::progress().attempts();
+        ASSERT_EQ(attempts.size(), 1u);
+        EXPECT_EQ(attempts[0].exercise, "readingStreak");
+        EXPECT_FALSE(attempts[0].complete);
+        EXPECT_EQ(attempts[0].figure("rightFirstTime"), answered ? 3 : 2);
+        EXPECT_EQ(attempts[0].figure("longestStreak"), answered ? 3 : 2);
     }
 }

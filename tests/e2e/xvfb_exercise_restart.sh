@@ -54,11 +54,14 @@ wait "$pid" 2> /dev/null || true
 
 python3 - "$docs/progress.json" << 'PY' || fail "the attempt under way was not kept on exit"
 import json, sys
-attempts = json.load(open(sys.argv[1]))["attempts"]
+# Each attempt is a row: exercise and level as places in "names", seed, date, duration, score,
+# passed, complete, ...
+f = json.load(open(sys.argv[1]))
+names, attempts = f["names"], f["attempts"]
 assert len(attempts) == 1, attempts
 a = attempts[0]
-assert a["exercise"] == "vorRadial" and a["complete"] is False and a["duration"] > 0.5, a
-print("xvfb_exercise_restart: kept on exit as stopped after %.1f s" % a["duration"])
+assert names[a[0]] == "vorRadial" and a[7] is False and a[4] > 0.5, a
+print("xvfb_exercise_restart: kept on exit as stopped after %.1f s" % a[4])
 PY
 
 # Started again: the list counts the attempt and "Progress" shows it.

@@ -67,10 +67,16 @@ void ExerciseTrainer<T>::create(engine::Group& view, const nlohmann::json& param
     hud_.reset();
     startCard_.reset();
     briefOverlay_.reset();
+    briefPausedDrill_ = false;
     T::create(view, params);
     // The trainer flies on across a rebuild; an attempt under way waits on its card ("Paused") instead,
-    // so that only what the user chose to fly is timed and judged.
+    // so that only what the user chose to fly is timed and judged. The drill's test is not taken up
+    // by the new view (resumesTestAfterRebuild) and its clock stands still behind the card.
     if (rebuilt && startCard_ && this->isFlying) this->stopFlying();
+    if (rebuilt && startCard_) pauseDrillClock(true);
+    // The drill's test starts from its card and ends with "Stop": the bar's switch would start one
+    // that nothing times, or leave the drill hanging.
+    if (TrainerChrome* chrome = this->chrome(); chrome && isDrill()) chrome->testBtn->setEnabled(false);
     refreshHud();
 }
 
@@ -225,12 +231,9 @@ void ExerciseTrainer<T>::begin() {
             // The same seed asks the same questions.
             random::seed(a.start.seed);
         }
-        a.pausedSince.reset();
-        if (chrome && !this->isTestMode) {
-            chrome->testBtn->tap();
-            // Ended only by "Stop" (or by leaving): the test's own switch would leave the drill hanging.
-            chrome->testBtn->setEnabled(false);
-        }
+        // Waiting on the card after a rebuild counts for nothing.
+        pauseDrillClock(false);
+        if (chrome && !this->isTestMode) chrome->testBtn->tap();
         engine::cancel(clockTimer_);
         clockTimer_ = engine::performWithDelay(
             kDrillClockMs,
@@ -400,7 +403,9 @@ void ExerciseTrainer<T>::openBrief() {
     if (briefOverlay_ || !attempt_ || !view) return;
     flyingBeforeBrief_ = this->isFlying;
     if (flyingBeforeBrief_) this->stopFlying();
-    pauseDrillClock(true);
+    // A drill waiting on its card already stands still, and goes on only at "Continue".
+    briefPausedDrill_ = isDrill() && attempt_->begun && !attempt_->over && !attempt_->pausedSince;
+    if (briefPausedDrill_) pauseDrillClock(true);
 
     briefOverlay_ = engine::newGroup(view.get());
     briefOverlay_->name = "BriefOverlay";
@@ -427,7 +432,8 @@ void ExerciseTrainer<T>::closeBrief() {
     if (!briefOverlay_) return;
     briefOverlay_->removeSelf();
     briefOverlay_.reset();
-    pauseDrillClock(false);
+    if (briefPausedDrill_) pauseDrillClock(false);
+    briefPausedDrill_ = false;
     if (flyingBeforeBrief_ && !this->isFlying && attempt_ && !attempt_->over && this->chrome())
         this->chrome()->flyBtn->tap();
     flyingBeforeBrief_ = false;
@@ -500,6 +506,11 @@ void ExerciseTrainer<T>::publishTrainerState(nlohmann::json& state) const {
                      {"phase", phaseTitle(a.judge().phase())},
                      {"briefOpen", briefOverlay_ != nullptr}};
     if (a.over) e["score"] = a.judge().result().score;
+    if (a.drill) {
+        e["asked"] = a.drill->asked();
+        e["streak"] = a.drill->currentStreak();
+        e["questionOpen"] = a.drill->questionOpen();
+    }
     // Where the flown attempt stands: scripts time their turns by it.
     if (a.last) e["stationNM"] = std::round(a.last->distance / kFeetPerNM * 100) / 100;
     state["exercise"] = std::move(e);

@@ -11,7 +11,10 @@
 // the judge is done, or "Stop" ends it early, the attempt goes into the progress and the debrief
 // opens. Leaving the screen, closing the app or sending it away (a hidden browser tab, which may be
 // closed next) during an attempt that has begun keeps it in the progress as stopped; a screen built
-// anew for a new window size carries the attempt on where it was.
+// anew for a new window size carries the attempt on where it was, waiting on its card ("Paused"):
+// a flight stands still, and the reading drill's test waits with its clock stopped, its questions
+// and streak so far kept (the question open goes on, laid out again for the new window, at
+// "Continue").
 //
 // The wind is the start's own (off in the easy level, on in the hard one), so the bar's wind switch
 // and the wind panel are not offered; nor is the trainer's test, except as the reading drill. The
@@ -82,6 +85,7 @@ class ExerciseTrainer : public Trainer {
     // --- the trainer's hooks the exercise answers ---
     void startVisit() override;
     bool offersTest() const override { return isDrill(); }
+    bool resumesTestAfterRebuild() const override { return !isDrill(); }
     bool offersWindChanges() const override { return false; }
     void buildWorld(engine::Group& view) override;
     double startHeading() override;
@@ -128,6 +132,7 @@ class ExerciseTrainer : public Trainer {
     std::shared_ptr<PromptCard> startCard_;
     std::shared_ptr<engine::Group> briefOverlay_;
     bool flyingBeforeBrief_ = false;
+    bool briefPausedDrill_ = false;  // the brief stopped the drill's clock (not the card)
     engine::TimerHandle clockTimer_{};
     // Owns the listener and the timers: they outlive a view built anew for a new window shape (the
     // strip is made again with it, so it cannot own them).

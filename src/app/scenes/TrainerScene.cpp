@@ -273,7 +273,7 @@ void TrainerScene::resume(const Carried& c) {
         ch.motionBtn->toggle();
     }
     if (c.flying) ch.flyBtn->tap();
-    if (c.test) toggleTestMode();
+    if (c.test && resumesTestAfterRebuild()) toggleTestMode();
 }
 
 void TrainerScene::destroy() {

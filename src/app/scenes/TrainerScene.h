@@ -234,6 +234,9 @@ class TrainerScene : public engine::Scene, public std::enable_shared_from_this<T
     // the window and the heading setter), what follows its start, and what follows its end (`leaving`
     // when the screen is being left rather than the test switched off).
     virtual void prepareTest(FindCorrectAircraft::Options& options) = 0;
+    // Whether a test running when the view is built anew goes on in the new view with a new question
+    // (an exercise whose attempt waits on its card takes it up from there instead).
+    virtual bool resumesTestAfterRebuild() const { return true; }
     virtual void testStarted() {}
     virtual void testEnded(bool leaving) { (void)leaving; }
     // Each accelerometer report while flying with motion steering on, after the roll has steered.
