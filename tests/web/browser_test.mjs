@@ -211,6 +211,14 @@ async function emptyMapPoint(page) {
   return best;
 }
 
+// What the shared stylesheet gives a page in the web view's element: the sheet itself loaded, the
+// headings' colour and the boxed rule's edge.
+const pageStyle = `(function(){ var d = document.querySelector("iframe.skelmir-webview").contentDocument;
+  var sheet = Array.from(d.styleSheets).some(function(s){ try { return /pages\.css$/.test(s.href || "") && s.cssRules.length > 5; } catch (e) { return false; } });
+  var h = d.querySelector("h1"), r = d.querySelector(".rule");
+  return { sheet: sheet, heading: h ? getComputedStyle(h).color : null,
+           ruleBox: r ? getComputedStyle(r).borderTopStyle === "solid" : true }; })()`;
+
 // The web view is a page element over the canvas: a packaged page in the view's place, and its close
 // mark (on the canvas) leads back.
 async function checkWebView(page, v) {
@@ -232,6 +240,8 @@ async function checkWebView(page, v) {
   const figure = await page.eval(`(function(){ var i = document.querySelector("iframe.skelmir-webview").contentDocument.querySelector("img");
     return i ? { src: i.currentSrc, done: i.complete && i.naturalWidth > 0 } : null; })()`);
   check(figure && figure.done && figure.src.includes(`@${v.ratio}x.`), `the page's figure is the @${v.ratio}x picture (${figure && figure.src})`);
+  const style = await page.eval(pageStyle);
+  check(style.sheet && style.heading === "rgb(11, 37, 69)", `the page is styled by the shared stylesheet (${JSON.stringify(style)})`);
   await page.screenshot(path.join(outDir, `${v.name}-webview.png`));
   const mark = await page.query("dump closeMarkTarget");
   await page.tap(await page.toCss(mark.contentX + mark.width / 2, mark.contentY + mark.height / 2));
@@ -752,6 +762,10 @@ async function offlineAndBytes(cdp, siteDir, outDir, errors) {
     var d = f && f.contentDocument; var i = d && d.querySelector("img");
     return d && d.readyState === "complete" && d.body && d.body.innerText.length > 100 && i && i.complete && i.naturalWidth > 0 ? d.title || "page" : null; })()`, 15000).catch(() => null);
   check(!!offlinePage, `and the DME page with its figure, from the offline cache (${offlinePage})`);
+  // Styled by the pages' shared stylesheet, which the offline cache holds too.
+  const offlineStyle = await page.eval(pageStyle);
+  check(offlineStyle.sheet && offlineStyle.heading === "rgb(11, 37, 69)" && offlineStyle.ruleBox,
+        `offline, the page is styled by its stylesheet (${JSON.stringify(offlineStyle)})`);
   await page.screenshot(path.join(outDir, "phone-offline-dme.png"));
   const missing = page.logs.filter((l) => /cannot load|cannot read|no font file|did not come/.test(l));
   check(missing.length === 0, `offline, every screen found all its files (${missing.join(" | ") || "none missing"})`);
