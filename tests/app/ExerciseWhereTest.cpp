@@ -31,6 +31,11 @@ nlohmann::json exerciseState(TestApp& t) {
 void openBrief(TestApp& t) {
     tapOn(t, "exercisesBtn");
     settle(t);
+    // Where the list shows four a page, it is on the second.
+    if (!find(t, "exercise_whereAmI") && find(t, "exerciseSetBtn")) {
+        tapOn(t, "exerciseSetBtn");
+        settle(t);
+    }
     auto* row = static_cast<engine::Group*>(find(t, "exercise_whereAmI"));
     ASSERT_NE(row, nullptr) << "the list has no row for Where am I?";
     const engine::Bounds title = row->findByName("exerciseTitle")->contentBounds();
@@ -90,7 +95,7 @@ TEST(ExerciseWhere, EachTapIsJudgedByItsDistanceAndTheMapShowsTheTruth) {
         t.wait(100);
     }
     EXPECT_EQ(exerciseState(t)["right"], 2);
-    EXPECT_EQ(exerciseState(t)["streak"], 0) << "the question now open is not answered yet";
+    EXPECT_EQ(exerciseState(t)["streak"], 1) << "the run of right answers so far";
 }
 
 TEST(ExerciseWhere, TheTenthTapEndsTheDrillAndTheDebriefShowsEveryTap) {

@@ -172,7 +172,8 @@ class ExerciseWhereScene : public engine::Scene {
         bg->setFillColor(kGround);
         bg->setStrokeColor(kEdge);
         bg->setStrokeWidth(1);
-        bg->addTapListener([this, alive = std::weak_ptr<int>(alive_)](const engine::TapEvent& e) {
+        // The whole map takes the tap, wherever on it (on a station's symbol or tag too).
+        map_->addTapListener([this, alive = std::weak_ptr<int>(alive_)](const engine::TapEvent& e) {
             if (alive.expired()) return false;
             mapTapped(e);
             return true;
@@ -193,7 +194,9 @@ class ExerciseWhereScene : public engine::Scene {
         stations_[1]->setRadio(nav::loadStationRadio(settings(), "nav2", &radio1));
         for (auto& st : stations_) {
             map_->insert(st);
-            st->symbolGroup->clearListeners();  // they stay where the start puts them
+            // They stay where the start puts them, and a tap on them is a tap on the map.
+            st->symbolGroup->clearListeners();
+            st->radioTag->clearListeners();
         }
         airplane_ = Airplane::create();
         airplane_->disableDrag = true;
