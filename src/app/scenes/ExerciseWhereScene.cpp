@@ -219,7 +219,10 @@ class ExerciseWhereScene : public engine::Scene {
         panel->y = s.top;
         view.insert(panel);
         hdg_ = HDGIndicator::create();
+        // The heading is the question's: the card does not turn by hand.
         hdg_->freeze = true;
+        hdg_->compassCard->clearListeners();
+        hdg_->clearListeners();
         const bool ndb = start.stations.size() > 1 && start.stations[1].kind == StationPlace::Kind::NDB;
         NavDisplayOptions o1, o2;
         o1.stationColor = stationColors(1).onDisplay;

@@ -11,6 +11,7 @@
 #include "UIComponents/KeyGrid.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
+#include "globals.h"
 #include "scenes/ExerciseFlow.h"
 
 namespace app {
@@ -205,7 +206,11 @@ void showCopyNote(engine::Group& view, bool copied, const std::string& what, boo
     auto words = newPageText(*note, text, x + kNotePad, y + kNotePad, 14, copied ? page::kPass : page::kFail, true,
                              w - 2 * kNotePad);
     words->name = "copyStatusText";
-    auto card = newCard(*note, x, y, w, words->height() + 2 * kNotePad);
+    // A finger's height at least: a tap on it puts it away.
+    const double h = std::max(kMinTouchSize + 4, words->height() + 2 * kNotePad);
+    words->y = y + (h - words->height()) / 2;
+    auto card = newCard(*note, x, y, w, h);
+    card->name = "copyStatusCard";
     note->insert(0, card);
     std::weak_ptr<engine::Group> weak = note;
     card->addTapListener([weak](const engine::TapEvent&) {
