@@ -174,3 +174,23 @@ TEST(StartCopyButton, CopiesTheCodeOrTheLinkAndSaysSoOnlyWhenItWorked) {
         EXPECT_EQ(find(t, "copyStatus"), nullptr);
     }
 }
+
+// The hard level reads the second station, an NDB, on an ADF: its bearing takes the heading too.
+TEST(ExerciseWhere, TheHardLevelReadsAnNDBOnAnADF) {
+    TestApp t;
+    t.startApp();
+    tapOn(t, "exercisesBtn");
+    settle(t);
+    tapOn(t, "levelHard");
+    t.wait(100);
+    ASSERT_EQ(app::chosenLevel(), app::exercises::Level::Hard);
+    tapOn(t, "closeBtn");
+    settle(t);
+    openDrill(t);
+    EXPECT_EQ(exerciseState(t)["level"], "hard");
+    auto* nav2 = static_cast<app::NavDisplay*>(find(t, "NavDisplay2"));
+    EXPECT_EQ(nav2->getType(), "ADF");
+    EXPECT_FALSE(nav2->faceSwitch->isVisible) << "no other face offered";
+    const nlohmann::json st = find(t, "Nav2")->stateProvider();
+    EXPECT_NE(st.dump().find("\"NDB\""), std::string::npos) << st.dump();
+}
