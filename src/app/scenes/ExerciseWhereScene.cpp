@@ -458,8 +458,10 @@ class ExerciseWhereScene : public engine::Scene {
         else if (a.begun)
             phase = std::to_string(a.question + 1) + " of " + std::to_string(a.start.questions) + ", streak " +
                     std::to_string(a.judge->currentStreak());
-        hud_->show(clockText(attemptTime()), phase, hudInk(a.judge->right() < a.judge->asked() - (a.judge->questionOpen() ? 1 : 0), a.begun),
-                   std::nullopt);
+        // Green while every answer so far was right (or the drill passed), red after a miss.
+        const int answered = a.judge->asked() - (a.judge->questionOpen() ? 1 : 0);
+        const bool missed = a.over ? !a.judge->result().passed : a.judge->right() < answered;
+        hud_->show(clockText(attemptTime()), phase, hudInk(missed, a.begun), std::nullopt);
         hud_->setStopEnabled(a.begun && !a.over);
     }
 
@@ -494,7 +496,11 @@ class ExerciseWhereScene : public engine::Scene {
         }
         refreshHud();
         const Result& r = finishedAttempt()->result;
-        if (auto v = view_.lock()) DisplayQuickMessage(v.get(), !r.complete ? "Stopped" : r.passed ? "PASS" : "FAIL");
+        QuickMessageOptions where;
+        where.x = (left_ + right_) / 2;
+        where.y = top_ + (bottom_ - top_) * 0.4;
+        if (auto v = view_.lock())
+            DisplayQuickMessage(v.get(), !r.complete ? "Stopped" : r.passed ? "PASS" : "FAIL", where);
         // Stopped with no truth on the map to look at: straight to the debrief.
         if (!a.revealed) {
             std::weak_ptr<int> alive = alive_;

@@ -198,7 +198,7 @@ void showCopyNote(engine::Group& view, bool copied, const std::string& what, boo
     const VisibleScreen s = visibleScreen();
     auto note = engine::newGroup(&view);
     note->name = "copyStatus";
-    const std::string text = copied ? std::string("Copied") + (link ? ": the link to this start." : ": the start code.")
+    const std::string text = copied ? std::string("Copied ") + (link ? "the link " : "the start code ") + what + "."
                                     : std::string("Could not copy. ") + (link ? "Type the link " : "Type the code ") +
                                           what + (link ? "" : " in the list's Start code card.");
     const double w = std::min(kNoteWidth, s.width - 2 * page::kMargin);
