@@ -77,7 +77,8 @@ TEST(ExerciseWhere, EachTapIsJudgedByItsDistanceAndTheMapShowsTheTruth) {
         // NAV1 reads the radial from station 1 to the place asked.
         const auto& place = start.places[q].position;
         auto* nav1 = static_cast<app::NavDisplay*>(find(t, "NavDisplay1"));
-        EXPECT_NEAR(std::fabs(app::exercises::angleDiff(nav1->brgFrom, app::exercises::radialOf(place))), 0, 1.0);
+        EXPECT_NEAR(std::fabs(app::exercises::angleDiff(nav1->brgFrom, app::exercises::radialOf(place))), 0,
+                    1.0);
         const double u = s["unitsPerNM"].get<double>();
         t.tap(s["truth"][0].get<double>() + cases[q].offNM * u, s["truth"][1].get<double>());
         t.wait(100);

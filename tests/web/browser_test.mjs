@@ -579,6 +579,51 @@ async function exercises(page, base, outDir) {
   const cell = await page.query("dump progressSummary");
   check(/^Best 0 .* Last 0 stopped, /.test(cell?.text || ""), `and "Progress" shows it (${cell?.text})`);
   await page.screenshot(path.join(outDir, "phone-progress.png"));
+  await whereAmI(page, base, outDir, tapText);
+}
+
+// "Where am I?" on the phone: its brief's "Copy link" puts the page's own link to that start on the
+// clipboard (or says plainly it could not, with the link), and a tap on the map answers a place.
+async function whereAmI(page, base, outDir, tapText) {
+  await page.send("Browser.grantPermissions", { permissions: ["clipboardReadWrite", "clipboardSanitizedWrite"],
+                                                origin: base.replace(/\/$/, ""), browserContextId: page.contextId }).catch(() => {});
+  await page.send("Emulation.setFocusEmulationEnabled", { enabled: true }).catch(() => {});
+  await page.query("goto scenes.ExerciseListScene");
+  await page.waitForScene("scenes.ExerciseListScene");
+  await page.waitForSettled();
+  if (!findText(await page.query("dump"), "Where am I?")) {
+    await tapNamed(page, "exerciseSetBtn");
+    await page.waitForSettled();
+  }
+  await tapText("Where am I?");
+  await page.waitForScene("scenes.ExerciseBriefScene");
+  await page.waitForSettled();
+  const code = ((await page.query("dump briefCode")).text || "").replace("Start code ", "");
+  const link = `${base}?start=${code}`;
+  const label = findText(await page.query("dump copyStartBtn"), "Copy link");
+  check(!!label, "on a page the brief offers \"Copy link\"");
+  await tapNamed(page, "copyStartBtn");
+  const note = await page.until(async () => (await page.query("dump copyStatusText")).text, "the copy's note").catch(() => "");
+  if (/^Copied/.test(note)) {
+    const pasted = await page.eval(`navigator.clipboard.readText().then(function(t){ return t; }, function(e){ return "unreadable: " + e; })`);
+    check(note.includes(link) && (pasted === link || /^unreadable/.test(pasted)),
+          `"Copy link" copied ${link} (the clipboard holds ${pasted})`);
+  } else {
+    check(/^Could not copy/.test(note) && note.includes(link), `"Copy link" says it could not copy and shows the link (${note})`);
+  }
+  await page.screenshot(path.join(outDir, "phone-where-brief.png"));
+  await tapText("Start");
+  await page.waitForScene("scenes.ExerciseWhereScene");
+  await page.waitForSettled();
+  await tapNamed(page, "exerciseStartBtn");
+  await page.waitForSettled();
+  const asked = (await page.query("dump ExerciseWhere")).state?.exercise;
+  check(asked?.question === 1 && Array.isArray(asked?.truth), `a place is asked (${JSON.stringify(asked)})`);
+  await page.tap(await page.toCss(asked.truth[0], asked.truth[1]));
+  await page.waitForSettled();
+  const answered = (await page.query("dump ExerciseWhere")).state?.exercise;
+  check(answered?.revealed === true && answered.offNM < 0.3, `a tap on the aircraft's place is right and shows the truth (${answered?.offNM} NM)`);
+  await page.screenshot(path.join(outDir, "phone-where-truth.png"));
 }
 
 // --- the site as a phone app ---

@@ -38,13 +38,11 @@ std::shared_ptr<TrackMap> TrackMap::create(double width, double height) {
     m->stateProvider = [weak]() {
         auto self = weak.lock();
         if (!self) return nlohmann::json::object();
-        return nlohmann::json{{"flownPoints", self->data_.flown.size()},
-                              {"drawnPoints", self->drawn_},
-                              {"idealPoints", self->data_.ideal.size()},
-                              {"stations", self->data_.stations.size()},
-                              {"fixes", self->data_.fixes.size()},
-                              {"scale", self->scaleText_},
-                              {"unitsPerNM", self->scale_ * kFeetPerNM}};
+        return nlohmann::json{
+            {"flownPoints", self->data_.flown.size()}, {"drawnPoints", self->drawn_},
+            {"idealPoints", self->data_.ideal.size()}, {"stations", self->data_.stations.size()},
+            {"fixes", self->data_.fixes.size()},       {"scale", self->scaleText_},
+            {"unitsPerNM", self->scale_ * kFeetPerNM}};
     };
     m->rebuild();
     return m;

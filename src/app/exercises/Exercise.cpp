@@ -56,7 +56,7 @@ const char* levelTitle(Level level) { return level == Level::Hard ? "Hard" : "Ea
 
 const std::vector<ExerciseId>& allExercises() {
     static const std::vector<ExerciseId> all{
-        ExerciseId::VORRadial, ExerciseId::NDBInbound, ExerciseId::ILSApproach, ExerciseId::ReadingStreak,
+        ExerciseId::VORRadial, ExerciseId::NDBInbound, ExerciseId::ILSApproach,  ExerciseId::ReadingStreak,
         ExerciseId::Hold,      ExerciseId::DMEArc,     ExerciseId::TimeDistance, ExerciseId::WhereAmI};
     return all;
 }

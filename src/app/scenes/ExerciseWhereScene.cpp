@@ -230,7 +230,8 @@ class ExerciseWhereScene : public engine::Scene {
         o1.mode = o2.mode = exerciseReceiverMode();
         nav_[0] = NavDisplay::create(airplane_, std::weak_ptr<NavStationLike>(stations_[0]), 1, "1", o1);
         nav_[0]->name = "NavDisplay1";
-        nav_[1] = NavDisplay::create(airplane_, std::weak_ptr<NavStationLike>(stations_[1]), ndb ? 3 : 1, "2", o2);
+        nav_[1] =
+            NavDisplay::create(airplane_, std::weak_ptr<NavStationLike>(stations_[1]), ndb ? 3 : 1, "2", o2);
         nav_[1]->name = "NavDisplay2";
         for (auto& n : nav_) {
             // The face is the question's: no switching to another.
@@ -263,12 +264,13 @@ class ExerciseWhereScene : public engine::Scene {
         result_ = newPageText(view, "", left_ + kHudInset + 4, 0, 16, page::kInk, true,
                               right_ - left_ - 3 * kHudInset - kNextWidth - 8);
         result_->name = "whereResult";
-        next_ = newPageButton(view, right_ - kHudInset - kNextWidth / 2, bottom_ - kHudInset - kNextHeight / 2,
-                              "whereNextBtn", "Next", kNextWidth, false,
-                              [this, alive] {
-                                  if (!alive.expired()) nextPressed();
-                              },
-                              kNextHeight);
+        next_ = newPageButton(
+            view, right_ - kHudInset - kNextWidth / 2, bottom_ - kHudInset - kNextHeight / 2, "whereNextBtn",
+            "Next", kNextWidth, false,
+            [this, alive] {
+                if (!alive.expired()) nextPressed();
+            },
+            kNextHeight);
 
         showQuestion();
         if (!over() && !(begun() && attempt_->revealed)) buildStartCard(view);
@@ -302,10 +304,12 @@ class ExerciseWhereScene : public engine::Scene {
     }
 
     engine::Point toMap(engine::Point feet) const {
-        return {centreMap_.x + (feet.x - centreFeet_.x) * scale_, centreMap_.y + (feet.y - centreFeet_.y) * scale_};
+        return {centreMap_.x + (feet.x - centreFeet_.x) * scale_,
+                centreMap_.y + (feet.y - centreFeet_.y) * scale_};
     }
     engine::Point toFeet(engine::Point local) const {
-        return {centreFeet_.x + (local.x - centreMap_.x) / scale_, centreFeet_.y + (local.y - centreMap_.y) / scale_};
+        return {centreFeet_.x + (local.x - centreMap_.x) / scale_,
+                centreFeet_.y + (local.y - centreMap_.y) / scale_};
     }
 
     void buildStartCard(engine::Group& view) {
@@ -401,7 +405,8 @@ class ExerciseWhereScene : public engine::Scene {
         line->setStrokeWidth(2.5);
         line->name = "whereLine";
         for (int k : {-1, 1}) {
-            auto arm = engine::newLine(marks_.get(), {{tap.x - 9, tap.y - 9 * k}, {tap.x + 9, tap.y + 9 * k}});
+            auto arm =
+                engine::newLine(marks_.get(), {{tap.x - 9, tap.y - 9 * k}, {tap.x + 9, tap.y + 9 * k}});
             arm->setStrokeColor(kTapInk);
             arm->setStrokeWidth(3);
             arm->name = "whereTap";
@@ -453,11 +458,12 @@ class ExerciseWhereScene : public engine::Scene {
         const Attempt& a = *attempt_;
         std::string phase = "Ready";
         if (a.over)
-            phase = a.judge->stopped() ? "Stopped" : "Done: " + std::to_string(a.judge->right()) + " of " +
-                                                         std::to_string(a.start.questions);
+            phase = a.judge->stopped() ? "Stopped"
+                                       : "Done: " + std::to_string(a.judge->right()) + " of " +
+                                             std::to_string(a.start.questions);
         else if (a.begun)
-            phase = std::to_string(a.question + 1) + " of " + std::to_string(a.start.questions) + ", streak " +
-                    std::to_string(a.judge->currentStreak());
+            phase = std::to_string(a.question + 1) + " of " + std::to_string(a.start.questions) +
+                    ", streak " + std::to_string(a.judge->currentStreak());
         // Green while every answer so far was right (or the drill passed), red after a miss.
         const int answered = a.judge->asked() - (a.judge->questionOpen() ? 1 : 0);
         const bool missed = a.over ? !a.judge->result().passed : a.judge->right() < answered;
@@ -491,7 +497,8 @@ class ExerciseWhereScene : public engine::Scene {
         setFinishedAttempt(std::move(f));
         if (leaving) {
             if (!saved)
-                DisplayNotice("The stopped attempt could not be kept in " + std::string(ProgressStore::kFileName));
+                DisplayNotice("The stopped attempt could not be kept in " +
+                              std::string(ProgressStore::kFileName));
             return;
         }
         refreshHud();
@@ -507,7 +514,8 @@ class ExerciseWhereScene : public engine::Scene {
             engine::performWithDelay(
                 900,
                 [alive] {
-                    if (!alive.expired()) goToScreen(kExerciseDebriefScene, engine::SceneEffect::SlideFromRight);
+                    if (!alive.expired())
+                        goToScreen(kExerciseDebriefScene, engine::SceneEffect::SlideFromRight);
                 },
                 1, alive_);
         }

@@ -198,13 +198,14 @@ void showCopyNote(engine::Group& view, bool copied, const std::string& what, boo
     const VisibleScreen s = visibleScreen();
     auto note = engine::newGroup(&view);
     note->name = "copyStatus";
-    const std::string text = copied ? std::string("Copied ") + (link ? "the link " : "the start code ") + what + "."
-                                    : std::string("Could not copy. ") + (link ? "Type the link " : "Type the code ") +
-                                          what + (link ? "" : " in the list's Start code card.");
+    const std::string text =
+        copied ? std::string("Copied ") + (link ? "the link " : "the start code ") + what + "."
+               : std::string("Could not copy. ") + (link ? "Type the link " : "Type the code ") + what +
+                     (link ? "" : " in the list's Start code card.");
     const double w = std::min(kNoteWidth, s.width - 2 * page::kMargin);
     const double x = s.right() - page::kMargin - w, y = s.top + page::kBandHeight + 6;
-    auto words = newPageText(*note, text, x + kNotePad, y + kNotePad, 14, copied ? page::kPass : page::kFail, true,
-                             w - 2 * kNotePad);
+    auto words = newPageText(*note, text, x + kNotePad, y + kNotePad, 14, copied ? page::kPass : page::kFail,
+                             true, w - 2 * kNotePad);
     words->name = "copyStatusText";
     // A finger's height at least: a tap on it puts it away.
     const double h = std::max(kMinTouchSize + 4, words->height() + 2 * kNotePad);

@@ -902,7 +902,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void skelmir_resources(int ok) {
 }
 
 // Text given to copyText is on the clipboard (ok) or could not be put there.
-extern "C" EMSCRIPTEN_KEEPALIVE void skelmir_copied(int token, int ok) { platform::copiedText(token, ok != 0); }
+extern "C" EMSCRIPTEN_KEEPALIVE void skelmir_copied(int token, int ok) {
+    platform::copiedText(token, ok != 0);
+}
 
 // A file asked for with fetchResource arrived (ok) or could not come.
 extern "C" EMSCRIPTEN_KEEPALIVE void skelmir_fetched(int token, int ok) {
