@@ -195,3 +195,29 @@ TEST(ExerciseWhere, TheHardLevelReadsAnNDBOnAnADF) {
     const nlohmann::json st = find(t, "Nav2")->stateProvider();
     EXPECT_NE(st.dump().find("\"NDB\""), std::string::npos) << st.dump();
 }
+
+// A new window shape during a question: the view is built anew, the same place waits on a "Paused"
+// card with the clock stopped, and "Continue" carries on with it.
+TEST(ExerciseWhere, ANewWindowShapeKeepsThePlaceAskedAndStopsTheClock) {
+    TestApp t;
+    t.startApp();
+    openDrill(t);
+    t.wait(2000);
+    const nlohmann::json before = exerciseState(t);
+    t.runtime().injectSystem("displayResized");
+    t.wait(5000);
+    ASSERT_NE(find(t, "exerciseStartBtn"), nullptr) << "the rebuilt view waits on its card";
+    tapOn(t, "exerciseStartBtn");
+    t.wait(100);
+    const nlohmann::json s = exerciseState(t);
+    EXPECT_EQ(s["question"], before["question"]);
+    EXPECT_EQ(s["truth"], before["truth"]);
+    t.tap(s["truth"][0].get<double>(), s["truth"][1].get<double>());
+    t.wait(100);
+    EXPECT_TRUE(exerciseState(t)["revealed"].get<bool>());
+    // About two seconds before the rebuild, none of the five on the card.
+    const auto* hud = find(t, "ExerciseHud");
+    ASSERT_NE(hud, nullptr);
+    const std::string clock = hud->stateProvider()["clock"];
+    EXPECT_EQ(clock, "0:02");
+}

@@ -603,7 +603,8 @@ async function whereAmI(page, base, outDir, tapText) {
   const label = findText(await page.query("dump copyStartBtn"), "Copy link");
   check(!!label, "on a page the brief offers \"Copy link\"");
   await tapNamed(page, "copyStartBtn");
-  const note = await page.until(async () => (await page.query("dump copyStatusText")).text, "the copy's note").catch(() => "");
+  const note = await page.until(async () => (await page.query("dump copyStatusText"))?.text, "the copy's note", 10000)
+    .catch(async () => { console.log("copy note: " + JSON.stringify(await page.query("dump copyStartBtn"))); return ""; });
   if (/^Copied/.test(note)) {
     const pasted = await page.eval(`navigator.clipboard.readText().then(function(t){ return t; }, function(e){ return "unreadable: " + e; })`);
     check(note.includes(link) && (pasted === link || /^unreadable/.test(pasted)),
@@ -616,12 +617,18 @@ async function whereAmI(page, base, outDir, tapText) {
   await page.waitForScene("scenes.ExerciseWhereScene");
   await page.waitForSettled();
   await tapNamed(page, "exerciseStartBtn");
-  await page.waitForSettled();
-  const asked = (await page.query("dump ExerciseWhere")).state?.exercise;
+  // The strip's clock ticks from here on: the screen does not settle, the question shows at once.
+  const asked = await page.until(async () => {
+    const e = (await page.query("dump ExerciseWhere")).state?.exercise;
+    return e?.question === 1 ? e : null;
+  }, "the first place to be asked").catch(() => null);
   check(asked?.question === 1 && Array.isArray(asked?.truth), `a place is asked (${JSON.stringify(asked)})`);
+  if (!asked) return;
   await page.tap(await page.toCss(asked.truth[0], asked.truth[1]));
-  await page.waitForSettled();
-  const answered = (await page.query("dump ExerciseWhere")).state?.exercise;
+  const answered = await page.until(async () => {
+    const e = (await page.query("dump ExerciseWhere")).state?.exercise;
+    return e?.revealed ? e : null;
+  }, "the truth to be shown").catch(() => null);
   check(answered?.revealed === true && answered.offNM < 0.3, `a tap on the aircraft's place is right and shows the truth (${answered?.offNM} NM)`);
   await page.screenshot(path.join(outDir, "phone-where-truth.png"));
 }

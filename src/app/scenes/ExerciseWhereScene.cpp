@@ -273,7 +273,14 @@ class ExerciseWhereScene : public engine::Scene {
             kNextHeight);
 
         showQuestion();
-        if (!over() && !(begun() && attempt_->revealed)) buildStartCard(view);
+        // A view built anew (a new window shape) while a place is asked waits on its card, the clock
+        // stopped, so that the time of the answer is the user's own.
+        if (!over() && !(begun() && attempt_->revealed)) {
+            pauseClock(true);
+            buildStartCard(view);
+        } else if (begun() && !over()) {
+            startClock();
+        }
         refreshHud();
     }
 
@@ -345,6 +352,14 @@ class ExerciseWhereScene : public engine::Scene {
             a.clockFrom = engine::rt().now();
             askNext();
         }
+        pauseClock(false);
+        startClock();
+        showQuestion();
+        refreshHud();
+    }
+
+    // The strip's clock, once a second.
+    void startClock() {
         engine::cancel(clockTimer_);
         std::weak_ptr<int> alive = alive_;
         clockTimer_ = engine::performWithDelay(
@@ -353,8 +368,6 @@ class ExerciseWhereScene : public engine::Scene {
                 if (!alive.expired()) refreshHud();
             },
             0, alive_);
-        showQuestion();
-        refreshHud();
     }
 
     void askNext() {
@@ -558,7 +571,7 @@ class ExerciseWhereScene : public engine::Scene {
         if (!briefOverlay_) return;
         briefOverlay_->removeSelf();
         briefOverlay_.reset();
-        pauseClock(false);
+        if (!startCard_) pauseClock(false);  // a paused attempt waits on its card
     }
 
     void goBack() {

@@ -72,6 +72,14 @@ EM_JS(char*, skelmir_location_page, (), {
 // clang-format off
 EM_JS(void, skelmir_copy_text, (const char* text, int token), {
     var t = UTF8ToString(text);
+    // Said once: a clipboard that neither takes the text nor refuses it (a permission never asked)
+    // counts as refused after a few seconds.
+    var said = false;
+    function say(ok) {
+        if (said) return;
+        said = true;
+        try { Module._skelmir_copied(token, ok ? 1 : 0); } catch (e) { console.warn("copy: " + e); }
+    }
     function byCommand() {
         var ok = false;
         try {
@@ -87,16 +95,26 @@ EM_JS(void, skelmir_copy_text, (const char* text, int token), {
         } catch (e) { ok = false; }
         return ok;
     }
-    if (navigator.clipboard && navigator.clipboard.writeText && window.isSecureContext) {
-        navigator.clipboard.writeText(t).then(function() { Module._skelmir_copied(token, 1); },
-                                              function(e) {
-            console.warn("copy: the clipboard refused: " + e);
-            Module._skelmir_copied(token, byCommand() ? 1 : 0);
-        });
+    // Inside the tap the copy command still may work; the asynchronous clipboard is asked where the
+    // command did not.
+    if (byCommand()) {
+        setTimeout(function() { say(true); }, 0);
         return;
     }
-    var ok = byCommand();
-    setTimeout(function() { Module._skelmir_copied(token, ok ? 1 : 0); }, 0);
+    if (navigator.clipboard && navigator.clipboard.writeText && window.isSecureContext) {
+        setTimeout(function() { say(false); }, 3000);
+        try {
+            navigator.clipboard.writeText(t).then(function() { say(true); }, function(e) {
+                console.warn("copy: the clipboard refused: " + e);
+                say(false);
+            });
+        } catch (e) {
+            console.warn("copy: " + e);
+            say(false);
+        }
+        return;
+    }
+    setTimeout(function() { say(false); }, 0);
 });
 // clang-format on
 
