@@ -8,8 +8,8 @@ OUT      the trees packaged for the page's file system, one a folder:
            base/  what every page loads: sounds, fonts, pictures that come in one size, and of
                   content/ what the app itself reads (the pages the web view checks for)
            1x/ 2x/ 3x/ 4x/  the pictures of each density: a page loads the one its screen draws
-CONTENT  plain files beside the page: the local pages for the web view's page element with the
-         pictures they show (each <img> gets a srcset, so the browser fetches the one variant its
+CONTENT  plain files beside the page: the local pages for the web view's page element with their
+         stylesheet and the pictures they show (each <img> gets a srcset, so the browser fetches the one variant its
          screen needs), and the help slides (the offline worker keeps them after the first frame)
 FONT     font files, cut down to the characters the app and its pages can show (the texts in
          the given sources, ASCII and Latin-1), put in base/fonts; nowhere in the app can a user
@@ -234,10 +234,12 @@ def main():
             rel = os.path.relpath(src, data)
             in_content = rel.startswith("content" + os.sep)
             help_slide = in_content and os.path.relpath(src, content).split(os.sep)[0] == HELP
+            # The pages' stylesheet is read by the browser beside them, as their pictures are.
+            page_only = in_content and (os.path.normpath(src) in only_pages or f.endswith(".css"))
             targets = []
-            if in_content and (os.path.normpath(src) in only_pages or f.endswith(".html") or help_slide):
+            if in_content and (page_only or f.endswith(".html") or help_slide):
                 targets.append(os.path.join(content_out, os.path.relpath(src, content)))
-            if not (in_content and (os.path.normpath(src) in only_pages or help_slide)):
+            if not (page_only or help_slide):
                 tree = f"{variant_of(f)}x" if f.endswith(".png") and has_variants(src) else "base"
                 targets.append(os.path.join(trees[tree], rel))
             for t in targets:

@@ -62,6 +62,7 @@ void registerScenes(engine::Runtime& runtime) {
     sm.registerScene(kExerciseBriefScene, newExerciseBriefScene);
     sm.registerScene(kExerciseNavScene, newExerciseNavScene);
     sm.registerScene(kExerciseILSScene, newExerciseILSScene);
+    sm.registerScene(kExerciseWhereScene, newExerciseWhereScene);
     sm.registerScene(kExerciseDebriefScene, newExerciseDebriefScene);
     sm.registerScene(kProgressScene, newProgressScene);
 }

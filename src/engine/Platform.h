@@ -77,6 +77,15 @@ class Platform {
     // The query of the address the app was opened from ("?start=K7Q-2M9-XD4"): the browser's page
     // address; empty where there is none.
     virtual std::string launchQuery() const { return {}; }
+    // The page's own address without its query ("https://host/skelmir/"): a browser page's; empty
+    // where the app is not a page.
+    virtual std::string pageAddress() const { return {}; }
+    // Puts text on the system clipboard; done(ok) says on this thread (at once or later) whether it
+    // is there. Where there is no clipboard, done(false).
+    virtual void copyText(const std::string& text, std::function<void(bool ok)> done) {
+        (void)text;
+        if (done) done(false);
+    }
     virtual void requestExit() = 0;
 
     // System UI and behaviour; each may do nothing where it has no meaning.

@@ -115,6 +115,26 @@ inline std::vector<Stop> stops() {
                        openBar(t);
                    }});
     for (auto& s : trainer("scenes.ILSScene", "ILS")) all.push_back(s);
+    // "Where am I?": its start card, a place asked, the truth shown after a tap on the aircraft; the
+    // brief with its copy button and the note it leaves.
+    all.push_back({"Where am I? card", [](TestApp& t) { gotoScreen(t, "scenes.ExerciseWhereScene"); }});
+    all.push_back({"Where am I? asking", [](TestApp& t) {
+                       gotoScreen(t, "scenes.ExerciseWhereScene");
+                       tapOn(t, "exerciseStartBtn");
+                   }});
+    all.push_back({"Where am I? truth shown", [](TestApp& t) {
+                       gotoScreen(t, "scenes.ExerciseWhereScene");
+                       tapOn(t, "exerciseStartBtn");
+                       engine::DisplayObject* v = find(t, "ExerciseWhere");
+                       ASSERT_TRUE(v && v->stateProvider);
+                       const nlohmann::json truth = v->stateProvider()["exercise"]["truth"];
+                       t.tap(truth[0].get<double>(), truth[1].get<double>());
+                       t.wait(100);
+                   }});
+    all.push_back({"exercise brief, copied", [](TestApp& t) {
+                       gotoScreen(t, "scenes.ExerciseBriefScene");
+                       tapOn(t, "copyStartBtn");
+                   }});
     all.push_back({"DME", [](TestApp& t) { gotoScreen(t, "scenes.DMEScene"); }});
     all.push_back({"DME panel closed", [](TestApp& t) {
                        gotoScreen(t, "scenes.DMEScene");

@@ -38,7 +38,9 @@ const std::set<std::string>& surfaces() {
                                             "NavDisplay",
                                             "WindDirectionDial",
                                             "webPopup",
-                                            "webView"};
+                                            "webView",
+                                            "hudBackground",
+                                            "promptBackground"};
     return s;
 }
 bool shownForHits(const engine::DisplayObject& o) { return (o.isVisible && o.alpha > 0) || o.isHitTestable; }
@@ -62,7 +64,7 @@ const engine::DisplayObject* modalOf(const engine::DisplayObject* o) {
 // Worlds: what is in them (the aircraft, the stations, the test's look-alikes) moves and zooms with
 // the map and is not a control.
 const std::set<std::string>& worlds() {
-    static const std::set<std::string> w = {"zoomLayer", "mapArea", "worldLayer"};
+    static const std::set<std::string> w = {"zoomLayer", "mapArea", "worldLayer", "whereMap"};
     return w;
 }
 
@@ -92,6 +94,11 @@ const std::map<std::string, std::vector<std::string>>& expected() {
         {"ILS bar open", {"control"}},
         {"ILS wind panel", {"-", "+", "windPanelDone", "windPanelCloseArea"}},
         {"ILS help", {"prevBtn", "nextBtn", "closeMarkArea"}},
+        {"Where am I? card",
+         {"exerciseStartBtn", "exerciseCardBriefBtn", "exerciseBriefBtn", "exerciseStopBtn", "knob"}},
+        {"Where am I? asking", {"exerciseBriefBtn", "exerciseStopBtn", "knob", "radioIdent"}},
+        {"Where am I? truth shown", {"whereNextBtn", "exerciseBriefBtn", "exerciseStopBtn", "knob"}},
+        {"exercise brief, copied", {"closeBtn", "copyStartBtn", "briefStartBtn"}},
         {"DME", {"closeBtn", "explainBtn", "panelHandle", "aircraft"}},
         {"DME panel closed", {"panelHandle", "aircraft"}},
         {"DME explanation", {"popoverClose"}},

@@ -211,6 +211,14 @@ async function emptyMapPoint(page) {
   return best;
 }
 
+// What the shared stylesheet gives a page in the web view's element: the sheet itself loaded, the
+// headings' colour and the boxed rule's edge.
+const pageStyle = `(function(){ var d = document.querySelector("iframe.skelmir-webview").contentDocument;
+  var sheet = Array.from(d.styleSheets).some(function(s){ try { return /pages\.css$/.test(s.href || "") && s.cssRules.length > 5; } catch (e) { return false; } });
+  var h = d.querySelector("h1"), r = d.querySelector(".rule");
+  return { sheet: sheet, heading: h ? getComputedStyle(h).color : null,
+           ruleBox: r ? getComputedStyle(r).borderTopStyle === "solid" : true }; })()`;
+
 // The web view is a page element over the canvas: a packaged page in the view's place, and its close
 // mark (on the canvas) leads back.
 async function checkWebView(page, v) {
@@ -232,6 +240,8 @@ async function checkWebView(page, v) {
   const figure = await page.eval(`(function(){ var i = document.querySelector("iframe.skelmir-webview").contentDocument.querySelector("img");
     return i ? { src: i.currentSrc, done: i.complete && i.naturalWidth > 0 } : null; })()`);
   check(figure && figure.done && figure.src.includes(`@${v.ratio}x.`), `the page's figure is the @${v.ratio}x picture (${figure && figure.src})`);
+  const style = await page.eval(pageStyle);
+  check(style.sheet && style.heading === "rgb(11, 37, 69)", `the page is styled by the shared stylesheet (${JSON.stringify(style)})`);
   await page.screenshot(path.join(outDir, `${v.name}-webview.png`));
   const mark = await page.query("dump closeMarkTarget");
   await page.tap(await page.toCss(mark.contentX + mark.width / 2, mark.contentY + mark.height / 2));
@@ -569,6 +579,58 @@ async function exercises(page, base, outDir) {
   const cell = await page.query("dump progressSummary");
   check(/^Best 0 .* Last 0 stopped, /.test(cell?.text || ""), `and "Progress" shows it (${cell?.text})`);
   await page.screenshot(path.join(outDir, "phone-progress.png"));
+  await whereAmI(page, base, outDir, tapText);
+}
+
+// "Where am I?" on the phone: its brief's "Copy link" puts the page's own link to that start on the
+// clipboard (or says plainly it could not, with the link), and a tap on the map answers a place.
+async function whereAmI(page, base, outDir, tapText) {
+  await page.send("Browser.grantPermissions", { permissions: ["clipboardReadWrite", "clipboardSanitizedWrite"],
+                                                origin: base.replace(/\/$/, ""), browserContextId: page.contextId }).catch(() => {});
+  await page.send("Emulation.setFocusEmulationEnabled", { enabled: true }).catch(() => {});
+  await page.query("goto scenes.ExerciseListScene");
+  await page.waitForScene("scenes.ExerciseListScene");
+  await page.waitForSettled();
+  if (!findText(await page.query("dump"), "Where am I?")) {
+    await tapNamed(page, "exerciseSetBtn");
+    await page.waitForSettled();
+  }
+  await tapText("Where am I?");
+  await page.waitForScene("scenes.ExerciseBriefScene");
+  await page.waitForSettled();
+  const code = ((await page.query("dump briefCode")).text || "").replace("Start code ", "");
+  const link = `${base}?start=${code}`;
+  const label = findText(await page.query("dump copyStartBtn"), "Copy link");
+  check(!!label, "on a page the brief offers \"Copy link\"");
+  await tapNamed(page, "copyStartBtn");
+  const note = await page.until(async () => (await page.query("dump copyStatusText"))?.text, "the copy's note", 10000)
+    .catch(async () => { console.log("copy note: " + JSON.stringify(await page.query("dump copyStartBtn"))); return ""; });
+  if (/^Copied/.test(note)) {
+    const pasted = await page.eval(`navigator.clipboard.readText().then(function(t){ return t; }, function(e){ return "unreadable: " + e; })`);
+    check(note.includes(link) && (pasted === link || /^unreadable/.test(pasted)),
+          `"Copy link" copied ${link} (the clipboard holds ${pasted})`);
+  } else {
+    check(/^Could not copy/.test(note) && note.includes(link), `"Copy link" says it could not copy and shows the link (${note})`);
+  }
+  await page.screenshot(path.join(outDir, "phone-where-brief.png"));
+  await tapText("Start");
+  await page.waitForScene("scenes.ExerciseWhereScene");
+  await page.waitForSettled();
+  await tapNamed(page, "exerciseStartBtn");
+  // The strip's clock ticks from here on: the screen does not settle, the question shows at once.
+  const asked = await page.until(async () => {
+    const e = (await page.query("dump ExerciseWhere")).state?.exercise;
+    return e?.question === 1 ? e : null;
+  }, "the first place to be asked").catch(() => null);
+  check(asked?.question === 1 && Array.isArray(asked?.truth), `a place is asked (${JSON.stringify(asked)})`);
+  if (!asked) return;
+  await page.tap(await page.toCss(asked.truth[0], asked.truth[1]));
+  const answered = await page.until(async () => {
+    const e = (await page.query("dump ExerciseWhere")).state?.exercise;
+    return e?.revealed ? e : null;
+  }, "the truth to be shown").catch(() => null);
+  check(answered?.revealed === true && answered.offNM < 0.3, `a tap on the aircraft's place is right and shows the truth (${answered?.offNM} NM)`);
+  await page.screenshot(path.join(outDir, "phone-where-truth.png"));
 }
 
 // --- the site as a phone app ---
@@ -752,6 +814,10 @@ async function offlineAndBytes(cdp, siteDir, outDir, errors) {
     var d = f && f.contentDocument; var i = d && d.querySelector("img");
     return d && d.readyState === "complete" && d.body && d.body.innerText.length > 100 && i && i.complete && i.naturalWidth > 0 ? d.title || "page" : null; })()`, 15000).catch(() => null);
   check(!!offlinePage, `and the DME page with its figure, from the offline cache (${offlinePage})`);
+  // Styled by the pages' shared stylesheet, which the offline cache holds too.
+  const offlineStyle = await page.eval(pageStyle);
+  check(offlineStyle.sheet && offlineStyle.heading === "rgb(11, 37, 69)" && offlineStyle.ruleBox,
+        `offline, the page is styled by its stylesheet (${JSON.stringify(offlineStyle)})`);
   await page.screenshot(path.join(outDir, "phone-offline-dme.png"));
   const missing = page.logs.filter((l) => /cannot load|cannot read|no font file|did not come/.test(l));
   check(missing.length === 0, `offline, every screen found all its files (${missing.join(" | ") || "none missing"})`);

@@ -38,8 +38,8 @@ KEYS = ["back", "menu", "escape", "s", "left", "right", "up", "down", "volumeUp"
 ORIENTATIONS = ["landscapeLeft", "landscapeRight", "portrait", "portraitUpsideDown", "faceUp", "faceDown"]
 SCENES = ["scenes.MainMenuScene", "scenes.LateralNavScene", "scenes.ILSScene", "scenes.DMEScene",
           "scenes.settingsScene", "scenes.webViewScene", "scenes.ExerciseListScene", "scenes.ExerciseBriefScene",
-          "scenes.ExerciseNavScene", "scenes.ExerciseILSScene", "scenes.ExerciseDebriefScene",
-          "scenes.ProgressScene"]
+          "scenes.ExerciseNavScene", "scenes.ExerciseILSScene", "scenes.ExerciseWhereScene",
+          "scenes.ExerciseDebriefScene", "scenes.ProgressScene"]
 EXTREMES = ["0", "-1", "1", "359.999", "360", "-360", "720", "1e308", "-1e308", "5e-324", "650", "-300",
             "100000", "true", "false", "null", '"x"', "[]", "{}", '{"direction": 1e308, "speed": -1e308}',
             '{"direction": "north"}', "[1, 2, 3]", "2147483648", "-0"]
@@ -50,7 +50,8 @@ HEADING_KEYS = {"HDG", "heading", "ADFHdg"}
 # Objects whose showing means the monkey reached a panel, popover, help view or test question.
 LANDMARKS = ["HelpScreens", "WindControlPanel", "InfoPopover", "phantom1", "checkMark", "XMark",
              "NewTestButton", "quickMessage", "topMenuBar", "sidePanel", "webView", "ExerciseList",
-             "ExerciseBrief", "exerciseStartBtn", "BriefOverlay", "ExerciseDebrief", "Progress"]
+             "ExerciseBrief", "exerciseStartBtn", "BriefOverlay", "ExerciseDebrief", "Progress",
+             "ExerciseWhere", "whereNextBtn", "copyStatus"]
 COMMAND_TIMEOUT = 120.0  # seconds for one answer, generous for the sanitizer build's long waits
 
 

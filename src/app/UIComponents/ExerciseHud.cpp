@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "globals.h"
+
 namespace app {
 
 using engine::Color;
@@ -87,6 +89,9 @@ void ExerciseHud::build(ExerciseHudOptions o) {
         return true;
     };
     stopBtn = engine::widgets::newButton(this, s);
+    // Both take a finger's square.
+    fitForFinger(*briefBtn, 1);  // grown to the left only, clear of "Stop" at its right
+    fitForFinger(*stopBtn);
 
     std::weak_ptr<ExerciseHud> weak = std::static_pointer_cast<ExerciseHud>(shared_from_this());
     stateProvider = [weak]() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "globals.h"
+
 namespace app {
 
 using engine::Color;
@@ -61,7 +63,10 @@ engine::widgets::PushButtonPtr newPageButton(engine::Group& view, double x, doub
         if (fn) fn();
         return true;
     };
-    return engine::widgets::newButton(&view, std::move(o));
+    auto button = engine::widgets::newButton(&view, std::move(o));
+    // A finger's square however low the button is drawn.
+    fitForFinger(*button);
+    return button;
 }
 
 std::shared_ptr<engine::RoundedRect> newCard(engine::Group& parent, double x, double y, double w, double h) {

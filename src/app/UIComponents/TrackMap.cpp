@@ -38,12 +38,11 @@ std::shared_ptr<TrackMap> TrackMap::create(double width, double height) {
     m->stateProvider = [weak]() {
         auto self = weak.lock();
         if (!self) return nlohmann::json::object();
-        return nlohmann::json{{"flownPoints", self->data_.flown.size()},
-                              {"drawnPoints", self->drawn_},
-                              {"idealPoints", self->data_.ideal.size()},
-                              {"stations", self->data_.stations.size()},
-                              {"scale", self->scaleText_},
-                              {"unitsPerNM", self->scale_ * kFeetPerNM}};
+        return nlohmann::json{
+            {"flownPoints", self->data_.flown.size()}, {"drawnPoints", self->drawn_},
+            {"idealPoints", self->data_.ideal.size()}, {"stations", self->data_.stations.size()},
+            {"fixes", self->data_.fixes.size()},       {"scale", self->scaleText_},
+            {"unitsPerNM", self->scale_ * kFeetPerNM}};
     };
     m->rebuild();
     return m;
@@ -67,6 +66,10 @@ void TrackMap::rebuild() {
     for (const auto& p : d.flown) b.add(p);
     for (const auto& p : d.ideal) b.add(p);
     for (const auto& s : d.stations) b.add(s.position);
+    for (const auto& f : d.fixes) {
+        b.add(f.truth);
+        b.add(f.tap);
+    }
     if (d.runway) {
         b.add(d.runway->first);
         b.add(d.runway->second);
@@ -146,6 +149,30 @@ void TrackMap::rebuild() {
         mark->setStrokeColor(Color::rgb(1, 1, 1));
         mark->setStrokeWidth(1.5);
         mark->name = "trackBreak";
+    }
+
+    // Each fix: the band about the truth, the line to the tap, the tap's cross and the aircraft's dot
+    // with the question's number.
+    for (size_t i = 0; i < d.fixes.size(); ++i) {
+        const auto& f = d.fixes[i];
+        const Point t = toLocal(f.truth), p = toLocal(f.tap);
+        const Color c = f.right ? Color::rgb(0.09, 0.48, 0.2) : kBreak;
+        if (d.fixBand > 0) {
+            auto band = engine::newCircle(clip.get(), t.x, t.y, d.fixBand * scale_);
+            band->setFillColor(Color::rgb(c.r, c.g, c.b, 0.08));
+            band->setStrokeColor(Color::rgb(c.r, c.g, c.b, 0.35));
+            band->setStrokeWidth(1);
+        }
+        polyline(clip.get(), {t, p}, 1.5, c);
+        polyline(clip.get(), {{p.x - 4, p.y - 4}, {p.x + 4, p.y + 4}}, 2, kInk);
+        polyline(clip.get(), {{p.x - 4, p.y + 4}, {p.x + 4, p.y - 4}}, 2, kInk)->name = "fixTap";
+        auto dot = engine::newCircle(clip.get(), t.x, t.y, 6);
+        dot->setFillColor(c);
+        dot->setStrokeColor(Color::rgb(1, 1, 1));
+        dot->setStrokeWidth(1.5);
+        dot->name = "fixTruth";
+        auto n = engine::newText(clip.get(), std::to_string(i + 1), t.x, t.y, "systemBold", 8);
+        n->setColor(Color::rgb(1, 1, 1));
     }
 
     // North arrow and scale bar.

@@ -26,6 +26,14 @@ struct TrackData {
     std::vector<TrackStation> stations;
     std::optional<std::pair<engine::Point, engine::Point>> runway;  // threshold end to far end
     std::optional<engine::Point> breakAt;
+    // Position fixes answered on a map: where the aircraft was and where the tap fell, each with its
+    // band (a circle of that radius, feet, about the truth).
+    struct Fix {
+        engine::Point truth, tap;
+        bool right = false;
+    };
+    std::vector<Fix> fixes;
+    double fixBand = 0;
 };
 
 class TrackMap : public engine::Group {

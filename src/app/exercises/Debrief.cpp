@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "exercises/ReadingStreakJudge.h"
+#include "exercises/WhereAmIJudge.h"
 
 namespace app::exercises {
 
@@ -54,7 +55,10 @@ PlotData plotFor(const Judge& judge) {
                                              engine::Color::rgb(0.92, 0.5, 0.1)};
     PlotData d;
     const auto traces = judge.traces();
-    const auto* drill = dynamic_cast<const ReadingStreakJudge*>(&judge);
+    const auto* streak = dynamic_cast<const ReadingStreakJudge*>(&judge);
+    const auto* where = dynamic_cast<const WhereAmIJudge*>(&judge);
+    // The drills are plotted by question, the flights by time.
+    const bool drill = streak || where;
     d.xAxis = drill ? PlotData::XAxis::Count : PlotData::XAxis::Time;
     d.xTitle = drill ? "question" : "time";
     if (!traces.empty()) {
@@ -82,7 +86,14 @@ PlotData plotFor(const Judge& judge) {
     if (const auto& b = judge.firstBreak()) {
         PlotMark m;
         if (drill) {
-            m.x = drill->firstWrongQuestion().value_or(1);
+            m.x = 1;
+            if (streak) m.x = streak->firstWrongQuestion().value_or(1);
+            const auto fixes = where ? where->fixes() : std::vector<WhereAmIJudge::Fix>{};
+            for (size_t i = 0; i < fixes.size(); ++i)
+                if (!fixes[i].right()) {
+                    m.x = double(i + 1);
+                    break;
+                }
             m.label = "First wrong: question " + std::to_string(int(m.x));
         } else {
             m.x = b->t - t0;
@@ -111,6 +122,11 @@ TrackData trackFor(const ExerciseStart& start, const FlightLog& log, const Judge
             d.stations.push_back(
                 {s.kind == StationPlace::Kind::VOR ? TrackStation::Kind::VOR : TrackStation::Kind::NDB,
                  s.position});
+    }
+    if (const auto* where = dynamic_cast<const WhereAmIJudge*>(&judge)) {
+        for (const auto& f : where->fixes()) d.fixes.push_back({f.truth, f.tap, f.right()});
+        d.fixBand = WhereAmIJudge::kRightNM * kFeetPerNM;
+        return d;
     }
     if (const auto& b = judge.firstBreak()) d.breakAt = log.positionAt(b->t);
     return d;

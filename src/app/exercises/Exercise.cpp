@@ -56,8 +56,8 @@ const char* levelTitle(Level level) { return level == Level::Hard ? "Hard" : "Ea
 
 const std::vector<ExerciseId>& allExercises() {
     static const std::vector<ExerciseId> all{
-        ExerciseId::VORRadial, ExerciseId::NDBInbound, ExerciseId::ILSApproach, ExerciseId::ReadingStreak,
-        ExerciseId::Hold,      ExerciseId::DMEArc,     ExerciseId::TimeDistance};
+        ExerciseId::VORRadial, ExerciseId::NDBInbound, ExerciseId::ILSApproach,  ExerciseId::ReadingStreak,
+        ExerciseId::Hold,      ExerciseId::DMEArc,     ExerciseId::TimeDistance, ExerciseId::WhereAmI};
     return all;
 }
 

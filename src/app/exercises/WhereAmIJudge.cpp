@@ -55,6 +55,13 @@ std::vector<bool> WhereAmIJudge::rights() const {
     return out;
 }
 
+std::vector<WhereAmIJudge::Fix> WhereAmIJudge::fixes() const {
+    std::vector<Fix> out;
+    for (const auto& a : answers_)
+        if (a.done) out.push_back({a.truth, a.tap, a.offNM});
+    return out;
+}
+
 int WhereAmIJudge::right() const {
     const auto r = rights();
     return int(std::count(r.begin(), r.end(), true));

@@ -44,6 +44,13 @@ class WhereAmIJudge : public Judge {
     int longestStreak() const { return longestRun(rights()); }
     int currentStreak() const { return currentRun(rights()); }
     bool questionOpen() const { return open_; }
+    // The questions answered: where the aircraft was and where the tap fell, feet, and how far apart.
+    struct Fix {
+        engine::Point truth, tap;
+        double offNM = 0;
+        bool right() const { return offNM <= kRightNM; }
+    };
+    std::vector<Fix> fixes() const;
 
     Result result() const override;
     std::vector<Trace> traces() const override;

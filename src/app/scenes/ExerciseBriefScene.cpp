@@ -38,6 +38,7 @@ class ExerciseBriefScene : public engine::Scene {
         newPageText(view, "Start code " + startCodeOf(key), which->x + which->width() + 16, a.top, 13,
                     page::kMuted)
             ->name = "briefCode";
+        addCopyStartButton(view, key, a.right);
         const double cardTop = a.top + 22, cardBottom = a.bottom - kButtonRow;
         newCard(view, a.left, cardTop, a.width(), cardBottom - cardTop);
         auto panel = BriefPanel::create(brief, a.width() - 2 * kPad, cardBottom - cardTop - 2 * kPad + 4);

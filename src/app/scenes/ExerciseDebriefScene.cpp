@@ -36,6 +36,7 @@ class ExerciseDebriefScene : public engine::Scene {
         newBandButton(view, a, a.right, "progressBtn", "Progress", 120,
                       [] { goToScreen(kProgressScene, engine::SceneEffect::SlideFromRight); });
         const FinishedAttempt* f = finishedAttempt();
+        if (f && f->judge) addCopyStartButton(view, f->key, a.right - 120 - 10);
         if (!f || !f->judge) {
             auto t = newPageText(view, "No attempt to show yet: fly an exercise first.", a.left, a.top + 10,
                                  17, page::kMuted);
@@ -81,9 +82,10 @@ class ExerciseDebriefScene : public engine::Scene {
             y += n->height() + 4;
         }
 
-        // The map beside the plot for a flight; the drill has only its plot.
+        // The map beside the plot for a flight and for the taps of "Where am I?"; the reading drill has
+        // only its plot.
         const double chartsTop = y + 6, chartsBottom = a.bottom - kScoreArea;
-        const bool flight = !f->log.empty();
+        const bool flight = !f->log.empty() || f->key.exercise == ExerciseId::WhereAmI;
         const double mapW =
             flight ? std::round(std::min(a.width() * 0.4, (chartsBottom - chartsTop) * 1.25)) : 0;
         if (flight) {

@@ -128,6 +128,7 @@ void setFinishedAttempt(FinishedAttempt attempt) { finished() = std::move(attemp
 const FinishedAttempt* finishedAttempt() { return finished() ? &*finished() : nullptr; }
 
 const char* flightScreenFor(ExerciseId exercise) {
+    if (exercise == ExerciseId::WhereAmI) return kExerciseWhereScene;
     return exercise == ExerciseId::ILSApproach ? kExerciseILSScene : kExerciseNavScene;
 }
 

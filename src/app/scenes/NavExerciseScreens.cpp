@@ -164,6 +164,8 @@ const char* lessonPage(exercises::ExerciseId id) {
             return "content/ArcLesson.html";
         case exercises::ExerciseId::TimeDistance:
             return "content/WingTipLesson.html";
+        case exercises::ExerciseId::WhereAmI:
+            return "content/WhereLesson.html";
         default:
             return nullptr;
     }

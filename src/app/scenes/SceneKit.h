@@ -43,6 +43,7 @@ inline constexpr const char* kExerciseBriefScene = "scenes.ExerciseBriefScene";
 // The VOR radial, the NDB bearing and the reading drill, on the VOR/NDB trainer.
 inline constexpr const char* kExerciseNavScene = "scenes.ExerciseNavScene";
 inline constexpr const char* kExerciseILSScene = "scenes.ExerciseILSScene";
+inline constexpr const char* kExerciseWhereScene = "scenes.ExerciseWhereScene";
 inline constexpr const char* kExerciseDebriefScene = "scenes.ExerciseDebriefScene";
 inline constexpr const char* kProgressScene = "scenes.ProgressScene";
 

@@ -16,6 +16,7 @@ std::shared_ptr<engine::Scene> newExerciseListScene();
 std::shared_ptr<engine::Scene> newExerciseBriefScene();
 std::shared_ptr<engine::Scene> newExerciseNavScene();
 std::shared_ptr<engine::Scene> newExerciseILSScene();
+std::shared_ptr<engine::Scene> newExerciseWhereScene();
 std::shared_ptr<engine::Scene> newExerciseDebriefScene();
 std::shared_ptr<engine::Scene> newProgressScene();
 

@@ -9,7 +9,9 @@
 #include "UIComponents/ExercisePage.h"
 #include "UIComponents/FullScreenOverlay.h"
 #include "UIComponents/KeyGrid.h"
+#include "engine/Platform.h"
 #include "engine/Runtime.h"
+#include "globals.h"
 #include "scenes/ExerciseFlow.h"
 
 namespace app {
@@ -179,6 +181,64 @@ void openStartCodeEntry(engine::Group& view, std::function<void(const StartRef&)
 }
 
 std::string startCodeOf(const AttemptKey& key) { return startCode({key.exercise, key.level, key.seed}); }
+
+std::string startLinkOf(const AttemptKey& key) {
+    if (!engine::Runtime::hasCurrent() || !engine::rt().platform()) return {};
+    const std::string page = engine::rt().platform()->pageAddress();
+    return page.empty() ? std::string() : page + "?start=" + startCodeOf(key);
+}
+
+namespace {
+
+constexpr double kNoteWidth = 330, kNotePad = 10;
+
+// The note under the band that says how the copy went; a new copy replaces it.
+void showCopyNote(engine::Group& view, bool copied, const std::string& what, bool link) {
+    if (auto* old = view.findByName("copyStatus")) old->removeSelf();
+    const VisibleScreen s = visibleScreen();
+    auto note = engine::newGroup(&view);
+    note->name = "copyStatus";
+    const std::string text =
+        copied ? std::string("Copied ") + (link ? "the link " : "the start code ") + what + "."
+               : std::string("Could not copy. ") + (link ? "Type the link " : "Type the code ") + what +
+                     (link ? "" : " in the list's Start code card.");
+    const double w = std::min(kNoteWidth, s.width - 2 * page::kMargin);
+    const double x = s.right() - page::kMargin - w, y = s.top + page::kBandHeight + 6;
+    auto words = newPageText(*note, text, x + kNotePad, y + kNotePad, 14, copied ? page::kPass : page::kFail,
+                             true, w - 2 * kNotePad);
+    words->name = "copyStatusText";
+    // A finger's height at least: a tap on it puts it away.
+    const double h = std::max(kMinTouchSize + 4, words->height() + 2 * kNotePad);
+    words->y = y + (h - words->height()) / 2;
+    auto card = newCard(*note, x, y, w, h);
+    card->name = "copyStatusCard";
+    note->insert(0, card);
+    std::weak_ptr<engine::Group> weak = note;
+    card->addTapListener([weak](const engine::TapEvent&) {
+        if (auto n = weak.lock()) n->removeSelf();
+        return true;
+    });
+}
+
+}  // namespace
+
+engine::widgets::PushButtonPtr addCopyStartButton(engine::Group& view, const AttemptKey& key, double right) {
+    const VisibleScreen s = visibleScreen();
+    const bool onPage = !startLinkOf(key).empty();
+    std::weak_ptr<engine::Group> weakView = std::static_pointer_cast<engine::Group>(view.shared_from_this());
+    return newPageButton(view, right - kCopyButtonWidth / 2, s.top + page::kBandHeight / 2, "copyStartBtn",
+                         onPage ? "Copy link" : "Copy code", kCopyButtonWidth, true, [weakView, key] {
+                             const std::string link = startLinkOf(key);
+                             const std::string what = link.empty() ? startCodeOf(key) : link;
+                             auto done = [weakView, what, isLink = !link.empty()](bool ok) {
+                                 if (auto v = weakView.lock()) showCopyNote(*v, ok, what, isLink);
+                             };
+                             if (auto* p = engine::rt().platform())
+                                 p->copyText(what, done);
+                             else
+                                 done(false);
+                         });
+}
 
 bool openStartOfLink(const std::string& query) {
     const auto code = startCodeInQuery(query);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/DisplayObject.h"
+#include "engine/widgets/PushButton.h"
 #include "exercises/StartCode.h"
 #include "scenes/ExerciseFlow.h"
 
@@ -18,6 +19,16 @@ void openStartCodeEntry(engine::Group& view, std::function<void(const exercises:
 
 // The code of an attempt's start ("K7Q-2M9-XD4").
 std::string startCodeOf(const AttemptKey& key);
+
+// The link that opens that start on this page (the page's own address with "?start=" and the code);
+// empty where the app is not a page.
+std::string startLinkOf(const AttemptKey& key);
+// "Copy link" on a page, "Copy code" elsewhere, in the page's band with its right edge at `right`. A
+// tap puts the link (or the code) on the clipboard and says so under the band at the right: "Copied"
+// only when the clipboard took it, otherwise that it could not copy, with the link or code to type
+// (a tap on that note puts it away).
+engine::widgets::PushButtonPtr addCopyStartButton(engine::Group& view, const AttemptKey& key, double right);
+inline constexpr double kCopyButtonWidth = 130;
 
 // The start named by the query of the address the app was opened from ("?start=K7Q-2M9-XD4"):
 // opens its brief and says true. A code that cannot be read is told in a notice (false, and the

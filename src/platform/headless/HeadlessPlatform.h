@@ -55,6 +55,7 @@ class HeadlessPlatform : public Platform {
         std::string platformName = "desktop";
         std::string osVersion = "1.0";
         std::string launchQuery;          // as a browser page's address would give it
+        std::string pageAddress;          // set: the app runs as if on a page at this address
         std::filesystem::path documents;  // empty: a fresh temporary folder
         int pixelWidth = 1500, pixelHeight = 960;
         // Keep every entry for log() (tests look back over the whole run); otherwise takeLog drops
@@ -68,6 +69,17 @@ class HeadlessPlatform : public Platform {
     std::string platformName() const override { return opt_.platformName; }
     std::string osVersion() const override { return opt_.osVersion; }
     std::string launchQuery() const override { return opt_.launchQuery; }
+    std::string pageAddress() const override { return opt_.pageAddress; }
+    // The clipboard: what was last copied to it, kept (and logged) unless a test takes it away.
+    void copyText(const std::string& text, std::function<void(bool ok)> done) override {
+        if (clipboardAvailable) {
+            clipboard = text;
+            record("clipboard", text);
+        }
+        if (done) done(clipboardAvailable);
+    }
+    bool clipboardAvailable = true;
+    std::string clipboard;
     bool isSimulator() const override { return true; }
     std::filesystem::path documentsDirectory() const override { return opt_.documents; }
     std::filesystem::path resourceDirectory() const override;

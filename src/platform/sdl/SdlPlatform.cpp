@@ -264,6 +264,14 @@ bool SdlPlatform::openURL(const std::string& url) {
     return true;
 }
 
+void SdlPlatform::copyText(const std::string& text, std::function<void(bool ok)> done) {
+    // SDL hands the text to the window system's clipboard (X11 or Wayland); it fails without a
+    // video subsystem or where the window system refuses it.
+    const bool ok = SDL_WasInit(SDL_INIT_VIDEO) && SDL_SetClipboardText(text.c_str()) == 0;
+    if (!ok) engine::print("copyText: the clipboard took nothing: " + std::string(SDL_GetError()));
+    if (done) done(ok);
+}
+
 void SdlPlatform::reapChildren() {
     children_.erase(std::remove_if(children_.begin(), children_.end(),
                                    [](int pid) {

@@ -49,6 +49,7 @@ class SdlPlatform : public Platform {
     int pixelHeight() const override;
 
     bool openURL(const std::string& url) override;
+    void copyText(const std::string& text, std::function<void(bool ok)> done) override;
     void requestExit() override { quit_ = true; }
     void setMultitouch(bool on) override { multitouch_ = on; }
     void setStatusBarHidden(bool) override {}

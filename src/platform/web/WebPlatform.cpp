@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <map>
 
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -49,6 +51,70 @@ EM_JS(char*, skelmir_location_search, (), {
     var p = _malloc(n);
     stringToUTF8(s, p, n);
     return p;
+});
+// clang-format on
+
+// The page's address without its query or fragment.
+// clang-format off
+EM_JS(char*, skelmir_location_page, (), {
+    var l = window.location;
+    var s = l ? (l.origin || (l.protocol + "//" + l.host)) + l.pathname : "";
+    var n = lengthBytesUTF8(s) + 1;
+    var p = _malloc(n);
+    stringToUTF8(s, p, n);
+    return p;
+});
+// clang-format on
+
+// Puts text on the clipboard: the asynchronous clipboard where the page may use it (a secure page),
+// otherwise a selected text area and the copy command, which older and insecure pages still allow
+// inside a tap; Module._skelmir_copied(token, ok) says how it went.
+// clang-format off
+EM_JS(void, skelmir_copy_text, (const char* text, int token), {
+    var t = UTF8ToString(text);
+    // Said once: a clipboard that neither takes the text nor refuses it (a permission never asked)
+    // counts as refused after a few seconds.
+    var said = false;
+    function say(ok) {
+        if (said) return;
+        said = true;
+        try { Module._skelmir_copied(token, ok ? 1 : 0); } catch (e) { console.warn("copy: " + e); }
+    }
+    function byCommand() {
+        var ok = false;
+        try {
+            var a = document.createElement("textarea");
+            a.value = t;
+            a.setAttribute("readonly", "");
+            a.style.position = "fixed";
+            a.style.left = "-1000px";
+            document.body.appendChild(a);
+            a.select();
+            ok = document.execCommand("copy");
+            document.body.removeChild(a);
+        } catch (e) { ok = false; }
+        return ok;
+    }
+    // Inside the tap the copy command still may work; the asynchronous clipboard is asked where the
+    // command did not.
+    if (byCommand()) {
+        setTimeout(function() { say(true); }, 0);
+        return;
+    }
+    if (navigator.clipboard && navigator.clipboard.writeText && window.isSecureContext) {
+        setTimeout(function() { say(false); }, 3000);
+        try {
+            navigator.clipboard.writeText(t).then(function() { say(true); }, function(e) {
+                console.warn("copy: the clipboard refused: " + e);
+                say(false);
+            });
+        } catch (e) {
+            console.warn("copy: " + e);
+            say(false);
+        }
+        return;
+    }
+    setTimeout(function() { say(false); }, 0);
 });
 // clang-format on
 
@@ -430,6 +496,37 @@ std::string WebPlatform::launchQuery() const {
     std::string s = q ? q : "";
     std::free(q);
     return s;
+}
+
+std::string WebPlatform::pageAddress() const {
+    char* q = skelmir_location_page();
+    std::string s = q ? q : "";
+    std::free(q);
+    return s;
+}
+
+namespace {
+std::map<int, std::function<void(bool)>>& copyWaiters() {
+    static std::map<int, std::function<void(bool)>> w;
+    return w;
+}
+int g_copyToken = 0;
+}  // namespace
+
+void copiedText(int token, bool ok) {
+    auto& w = copyWaiters();
+    auto it = w.find(token);
+    if (it == w.end()) return;
+    auto done = std::move(it->second);
+    w.erase(it);
+    if (done) done(ok);
+    if (WebPlatform* p = currentWebPlatform()) p->wake();
+}
+
+void WebPlatform::copyText(const std::string& text, std::function<void(bool ok)> done) {
+    const int token = ++g_copyToken;
+    copyWaiters()[token] = std::move(done);
+    skelmir_copy_text(text.c_str(), token);
 }
 
 bool WebPlatform::openURL(const std::string& url) {
@@ -820,6 +917,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void skelmir_motion_refused() {
 // The rest of the assets arrived (ok) or could not come.
 extern "C" EMSCRIPTEN_KEEPALIVE void skelmir_resources(int ok) {
     if (platform::WebPlatform* p = platform::currentWebPlatform()) p->resourcesArrived(ok != 0);
+}
+
+// Text given to copyText is on the clipboard (ok) or could not be put there.
+extern "C" EMSCRIPTEN_KEEPALIVE void skelmir_copied(int token, int ok) {
+    platform::copiedText(token, ok != 0);
 }
 
 // A file asked for with fetchResource arrived (ok) or could not come.

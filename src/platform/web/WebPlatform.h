@@ -47,6 +47,8 @@ class WebPlatform : public Platform {
 
     bool openURL(const std::string& url) override;
     std::string launchQuery() const override;
+    std::string pageAddress() const override;
+    void copyText(const std::string& text, std::function<void(bool ok)> done) override;
     // The last orientation the page reported; landscape until it says otherwise.
     std::string deviceOrientation() const override { return orientation_; }
     void requestExit() override;

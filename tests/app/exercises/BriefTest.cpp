@@ -4,6 +4,7 @@
 
 #include "exercises/Brief.h"
 #include "exercises/ReadingStreakJudge.h"
+#include "exercises/WhereAmIJudge.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ TEST(Brief, EveryPartOfTheScoreIsExplainedWithItsPoints) {
             std::vector<ScorePart> parts;
             if (auto judge = makeFlightJudge(s))
                 parts = judge->result().parts;
+            else if (ex == ExerciseId::WhereAmI)
+                parts = WhereAmIJudge(s.questions).result().parts;
             else
                 parts = ReadingStreakJudge(s.questions).result().parts;
             ASSERT_EQ(b.scoring.size(), parts.size());

@@ -32,8 +32,9 @@ TEST(StartCode, EveryStartComesBack) {
     // Codes differ by the start: same seed, other level or exercise.
     EXPECT_NE(startCode({ExerciseId::Hold, Level::Easy, 5}), startCode({ExerciseId::Hold, Level::Hard, 5}));
     EXPECT_NE(startCode({ExerciseId::Hold, Level::Easy, 5}), startCode({ExerciseId::DMEArc, Level::Easy, 5}));
-    // An exercise this build does not list reads as unknown.
-    const auto withheld = parseStartCode(startCode({ExerciseId::WhereAmI, Level::Easy, 5}));
+    // An exercise this build does not list reads as unknown: number 9 (none has it), easy, seed 5,
+    // with its check character.
+    const auto withheld = parseStartCode("280-000-054");
     EXPECT_FALSE(withheld.start);
     EXPECT_EQ(withheld.error, "This code names an exercise this Skelmir does not have");
 }
