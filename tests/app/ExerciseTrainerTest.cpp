@@ -1,10 +1,12 @@
 // An exercise attempt under way on a screen built anew for a new window shape (its strip made again
 // with it): closing the app or sending it away still keeps the attempt, as stopped. The way in is the
 // user's: the menu's "Exercises", the exercise's row, its brief's "Fly it" and the card's "Fly!".
+// And the ILS approach laid out on the world of the receivers chosen in the settings.
 #include <gtest/gtest.h>
 
 #include "ShellTestHelpers.h"
 #include "engine/Runtime.h"
+#include "globals.h"
 #include "scenes/ExerciseFlow.h"
 
 using shell_test::find;
@@ -41,5 +43,40 @@ TEST(ExerciseTrainer, AnAttemptUnderWayIsKeptThroughARebuiltScreen) {
         // The rebuilt screen waits with its card ("Paused"): the time is what was flown before it.
         EXPECT_NEAR(attempts[0].duration, 1.5, 0.3);
         ASSERT_NE(find(t, "exerciseStartBtn"), nullptr);
+    }
+}
+
+// The judged ILS approach as each screen's world lays it out. With realistic receivers the path
+// starts at the touchdown point, 954.06 ft past the threshold, whose localizer antenna stands
+// 12,375 ft further on (247.5 units at 50 ft a unit): 11,420.9 ft past the touchdown point. The
+// starts lie 3.0 to 3.3 NM out and the fix 15,000 ft out on every screen, whose world has room for
+// them west of the runway. The trainer's receivers keep their short approach.
+TEST(ExerciseTrainer, TheILSApproachIsLaidOutOnTheWorldOfTheReceiversChosen) {
+    const struct { int pixelWidth, pixelHeight; } screens[] = {{1500, 960}, {2532, 1170}, {2048, 1536}};
+    for (const auto& screen : screens) {
+        for (bool realistic : {false, true}) {
+            SCOPED_TRACE(std::to_string(screen.pixelWidth) + (realistic ? " realistic" : " trainer"));
+            platform::HeadlessPlatform::Options o;
+            o.pixelWidth = screen.pixelWidth;
+            o.pixelHeight = screen.pixelHeight;
+            TestApp t(o);
+            t.startApp();
+            app::settings()["realisticReceivers"] = realistic;
+            const app::exercises::ILSLayout l = app::ilsLayoutForScreen();
+            if (realistic) {
+                EXPECT_DOUBLE_EQ(l.GSAntennaHeight, 0);
+                EXPECT_NEAR(l.localizerBeyondGS, 11420.94, 0.05);
+                EXPECT_DOUBLE_EQ(l.farthestStart, 20000);
+                EXPECT_DOUBLE_EQ(l.nearestStart, 18500);
+                EXPECT_DOUBLE_EQ(l.gateDistance, 15000);
+                EXPECT_DOUBLE_EQ(l.timeLimit, 180);
+            } else {
+                EXPECT_DOUBLE_EQ(l.GSAntennaHeight, 100);
+                EXPECT_DOUBLE_EQ(l.localizerBeyondGS, 1195);
+                EXPECT_LE(l.farthestStart, 6000);
+                EXPECT_LE(l.gateDistance, 4500);
+                EXPECT_DOUBLE_EQ(l.timeLimit, 120);
+            }
+        }
     }
 }
