@@ -80,3 +80,41 @@ TEST(ExerciseTrainer, TheILSApproachIsLaidOutOnTheWorldOfTheReceiversChosen) {
         }
     }
 }
+
+// On the ILS approach the strip would lie across the course line under the tools; it stands at the
+// top of the side view instead, so that neither of the aircraft's pictures flies under it, on either
+// receivers, and it keeps clear of the throttle and the turn buttons.
+TEST(ExerciseTrainer, TheILSStripLeavesTheApproachInView) {
+    for (bool realistic : {false, true}) {
+        SCOPED_TRACE(realistic ? "realistic" : "trainer");
+        TestApp t;
+        t.startApp();
+        app::settings()["realisticReceivers"] = realistic;
+        app::settings()["applyWind"] = false;
+        tapOn(t, "exercisesBtn");
+        settle(t);
+        auto* row = static_cast<engine::Group*>(find(t, "exercise_ilsApproach"));
+        ASSERT_NE(row, nullptr);
+        const engine::Bounds title = row->findByName("exerciseTitle")->contentBounds();
+        t.tap((title.xMin + title.xMax) / 2, (title.yMin + title.yMax) / 2);
+        settle(t);
+        tapOn(t, "briefStartBtn");
+        settle(t);
+        ASSERT_EQ(t.runtime().scenes().currentName(), "scenes.ExerciseILSScene");
+        tapOn(t, "exerciseStartBtn");
+        const double middle =
+            t.runtime().display().screenOriginY + t.runtime().display().actualContentHeight / 2;
+        for (int s = 0; s < 10; ++s) {
+            t.wait(1000);
+            const engine::Bounds hud = find(t, "ExerciseHud")->contentBounds();
+            EXPECT_GE(hud.yMin, middle);
+            for (const char* name :
+                 {"topDownSprite", "profileSprite", "SpeedControlSlider", "STDRateButtons"}) {
+                const engine::Bounds b = find(t, name)->contentBounds();
+                const bool overlap =
+                    b.xMin < hud.xMax && hud.xMin < b.xMax && b.yMin < hud.yMax && hud.yMin < b.yMax;
+                EXPECT_FALSE(overlap) << name << " under the strip after " << s + 1 << " s";
+            }
+        }
+    }
+}

@@ -20,6 +20,8 @@ namespace {
 // At the start the aircraft stands this share of the window in from its west edge (with realistic
 // receivers nearer the edge, so that the runway 3 NM ahead is in the window too).
 constexpr double kStartInWindow = 0.25, kRealisticStartInWindow = 0.1;
+// The strip's gap below the plan view, when it takes a row of its own.
+constexpr double kStripBelowPlan = 8;
 
 class ExerciseILSScene : public ExerciseTrainer<ILSScene> {
    protected:
@@ -47,6 +49,12 @@ class ExerciseILSScene : public ExerciseTrainer<ILSScene> {
     }
 
     void setUpInstruments() override {}
+
+    // Under the tools the strip would lie across the course line the aircraft flies along in the
+    // plan view; it takes the side view's top instead, above the heights an approach is flown at.
+    std::optional<double> stripRowTop() const override {
+        return window().top + planHeight() + kStripBelowPlan;
+    }
 
     FlightSample sampleNow(double t, const FlightSample* before) override {
         const Parts& p = *parts();
