@@ -4,6 +4,8 @@
 // And the ILS approach laid out on the world of the receivers chosen in the settings.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "ShellTestHelpers.h"
 #include "engine/Runtime.h"
 #include "globals.h"
@@ -14,23 +16,33 @@ using shell_test::settle;
 using shell_test::tapOn;
 using testing_support::TestApp;
 
+namespace {
+
+// The user's way into an exercise: the menu's "Exercises", the exercise's row, its brief's "Fly it"
+// and the card's "Fly!".
+void flyExercise(TestApp& t, const std::string& row, const std::string& screen) {
+    tapOn(t, "exercisesBtn");
+    settle(t);
+    ASSERT_EQ(t.runtime().scenes().currentName(), "scenes.ExerciseListScene");
+    auto* r = static_cast<engine::Group*>(find(t, row));
+    ASSERT_NE(r, nullptr);
+    const engine::Bounds title = r->findByName("exerciseTitle")->contentBounds();
+    t.tap((title.xMin + title.xMax) / 2, (title.yMin + title.yMax) / 2);
+    settle(t);
+    tapOn(t, "briefStartBtn");
+    settle(t);
+    ASSERT_EQ(t.runtime().scenes().currentName(), screen);
+    tapOn(t, "exerciseStartBtn");
+}
+
+}  // namespace
+
 TEST(ExerciseTrainer, AnAttemptUnderWayIsKeptThroughARebuiltScreen) {
     for (const char* event : {"applicationSuspend", "applicationExit"}) {
         SCOPED_TRACE(event);
         TestApp t;
         t.startApp();
-        tapOn(t, "exercisesBtn");
-        settle(t);
-        ASSERT_EQ(t.runtime().scenes().currentName(), "scenes.ExerciseListScene");
-        auto* row = static_cast<engine::Group*>(find(t, "exercise_vorRadial"));
-        ASSERT_NE(row, nullptr);
-        const engine::Bounds title = row->findByName("exerciseTitle")->contentBounds();
-        t.tap((title.xMin + title.xMax) / 2, (title.yMin + title.yMax) / 2);
-        settle(t);
-        tapOn(t, "briefStartBtn");
-        settle(t);
-        ASSERT_EQ(t.runtime().scenes().currentName(), "scenes.ExerciseNavScene");
-        tapOn(t, "exerciseStartBtn");
+        ASSERT_NO_FATAL_FAILURE(flyExercise(t, "exercise_vorRadial", "scenes.ExerciseNavScene"));
         t.wait(1500);
         t.runtime().injectSystem("displayResized");
         t.wait(1500);
@@ -91,17 +103,7 @@ TEST(ExerciseTrainer, TheILSStripLeavesTheApproachInView) {
         t.startApp();
         app::settings()["realisticReceivers"] = realistic;
         app::settings()["applyWind"] = false;
-        tapOn(t, "exercisesBtn");
-        settle(t);
-        auto* row = static_cast<engine::Group*>(find(t, "exercise_ilsApproach"));
-        ASSERT_NE(row, nullptr);
-        const engine::Bounds title = row->findByName("exerciseTitle")->contentBounds();
-        t.tap((title.xMin + title.xMax) / 2, (title.yMin + title.yMax) / 2);
-        settle(t);
-        tapOn(t, "briefStartBtn");
-        settle(t);
-        ASSERT_EQ(t.runtime().scenes().currentName(), "scenes.ExerciseILSScene");
-        tapOn(t, "exerciseStartBtn");
+        ASSERT_NO_FATAL_FAILURE(flyExercise(t, "exercise_ilsApproach", "scenes.ExerciseILSScene"));
         const double middle =
             t.runtime().display().screenOriginY + t.runtime().display().actualContentHeight / 2;
         for (int s = 0; s < 10; ++s) {
