@@ -401,3 +401,149 @@ TEST(ILSTouchdown, TheGroundStopsARealisticFlightOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------------
+// Realistic receivers: a world 50 ft a unit along the ground and 10 ft a unit up, so that the final
+// starts 3 NM out with the runway in the window and the side view draws heights five times larger.
+// The figures below are worked out by hand from the runway picture's layout (the threshold 100 units
+// west of the world's middle) and the scale, not read from the code:
+//   3 NM = 18,228.35 ft = 364.567 units; the path 50 ft over the threshold, so it starts
+//   50 / tan 3 = 954.06 ft = 19.081 units past it; 3 NM out it stands 50 + 18,228.35 tan 3 =
+//   1,005.30 ft up = 100.530 units of the side view; 1 NM out 368.43 ft = 36.843 units.
+
+struct RealisticScreen {
+    int pixelWidth, pixelHeight;
+};
+void PrintTo(const RealisticScreen& c, std::ostream* os) { *os << c.pixelWidth << "x" << c.pixelHeight; }
+
+class ILSRealisticWorld : public ::testing::TestWithParam<RealisticScreen> {
+   protected:
+    ILSRealisticWorld() : t(options()) {
+        t.startApp();
+        app::settings()["realisticReceivers"] = true;
+        app::settings()["applyWind"] = false;
+        enter(t);
+    }
+    static platform::HeadlessPlatform::Options options() {
+        platform::HeadlessPlatform::Options o;
+        o.pixelWidth = GetParam().pixelWidth;
+        o.pixelHeight = GetParam().pixelHeight;
+        return o;
+    }
+    TestApp t;
+};
+
+constexpr double kGateUnits = 364.567, kTouchdownPastThreshold = 19.081;
+
+TEST_P(ILSRealisticWorld, TheFinalStartsThreeMilesOutOnThePathWithTheRunwayAhead) {
+    auto scene = sceneOf(t);
+    const auto& p = *scene->parts();
+    const auto& w = *p.world;
+    const double W = w.worldWidth(), H = w.screenHeight(), threshold = W / 2 - 100;
+    const double ground = w.groundLevelY;
+    EXPECT_DOUBLE_EQ(w.scale().feetPerUnit, 50);
+    EXPECT_DOUBLE_EQ(w.scale().feetPerUnitUp, 10);
+    EXPECT_NEAR(w.runwayThresholdX(), threshold, 1e-9);
+    EXPECT_NEAR(w.touchdownPoint->x, threshold + kTouchdownPastThreshold, 1e-3);
+    EXPECT_NEAR(w.touchdownPoint->y, ground, 1e-9);
+
+    // The start gate: on the course line, 3 NM before the threshold, on the path, heading 090.
+    const auto& a = *p.airplane;
+    EXPECT_NEAR(a.topDownSprite->x, threshold - kGateUnits, 1e-3);
+    EXPECT_NEAR(a.topDownSprite->y, H / 4, 1e-9);
+    EXPECT_NEAR(a.profileSprite->y, ground - 100.530, 1e-3);
+    EXPECT_DOUBLE_EQ(a.HDG, 90);
+    EXPECT_NEAR(p.navDisplay->glidePathAngle, 3, 1e-3);
+    EXPECT_FALSE(t.stage().findByName("GSFlag")->isVisible);
+    // The DME: the slant range to the localizer antenna 247.5 units past the threshold,
+    // hypot(30,603.4, 1,005.3) ft = 5.04 NM.
+    EXPECT_DOUBLE_EQ(scene->DMEReading(), 5.0);
+
+    // In the window: the whole aircraft, and the threshold ahead of it.
+    const app::TrainerWindow& g = scene->window();
+    const engine::Bounds plane = a.topDownSprite->contentBounds();
+    EXPECT_GE(plane.xMin, g.left - 1e-6);
+    const double thresholdOnScreen = w.mapArea->localToContent(threshold, 0).x;
+    EXPECT_GT(thresholdOnScreen, plane.xMax);
+    EXPECT_LT(thresholdOnScreen, g.right - 20) << "the runway is out of the window";
+
+    // Both views share x: the two sprites, the threshold and the touchdown point stand one above the
+    // other.
+    EXPECT_NEAR(a.topDownSprite->localToContent(0, 0).x, a.profileSprite->localToContent(0, 0).x, 1e-9);
+    EXPECT_NEAR(thresholdOnScreen, w.profileArea->localToContent(threshold, 0).x, 1e-9);
+    EXPECT_NEAR(w.mapArea->localToContent(w.touchdownPoint->x, 0).x, w.touchdownPoint->localToContent(0, 0).x,
+                1e-9);
+
+    // The side view says how much it stretches heights, in its own lower left corner.
+    EXPECT_TRUE(w.heightScaleLabel->isVisible);
+    EXPECT_EQ(w.heightScaleLabel->text(), "height x5");
+    const engine::Bounds note = w.heightScaleLabel->contentBounds();
+    EXPECT_GE(note.xMin, g.left);
+    EXPECT_GE(note.yMin, g.top + H / 2);
+    EXPECT_LE(note.yMax, g.top + H);
+}
+
+// The path's height at points along the final, and where the drawn line stands there (side view:
+// 10 ft a unit up).
+TEST_P(ILSRealisticWorld, ThePathIsDrawnAtItsHeightsFiveTimesTaller) {
+    const auto& w = *sceneOf(t)->parts()->world;
+    const double threshold = w.worldWidth() / 2 - 100;
+    const struct {
+        double x, feet;
+    } cases[] = {
+        {threshold - kGateUnits, 1005.30},                                  // 3 NM out
+        {threshold - kGateUnits / 3, 368.43},                               // 1 NM out
+        {threshold, 50},                                                    // over the threshold
+        {threshold + kTouchdownPastThreshold, 0},                           // the touchdown point
+        {threshold - 2 * kGateUnits / 3 + 5, 686.87 - 5 * 50 * 0.0524078},  // 2 NM out, 5 units nearer
+    };
+    const std::vector<engine::Point> line = w.glidePath->points();
+    ASSERT_EQ(line.size(), 2u);
+    EXPECT_LE(line[0].x, threshold - kGateUnits);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        EXPECT_NEAR(w.glidePathFeetAt(c.x), c.feet, 0.05);
+        const double f = (c.x - line[0].x) / (line[1].x - line[0].x);
+        EXPECT_NEAR(line[0].y + f * (line[1].y - line[0].y), w.groundLevelY - c.feet / 10, 0.005);
+    }
+}
+
+// One dot of glide-slope error (0.14 degree above the path) 2 NM out: a fifth of full scale on the
+// HSI's pointer, and 3.2 units of the side view above the drawn path (32.1 ft; 0.64 units drawn true).
+TEST_P(ILSRealisticWorld, OneDotAboveThePathShowsOnThePointerAndInTheSideView) {
+    auto scene = sceneOf(t);
+    const auto& p = *scene->parts();
+    const auto& w = *p.world;
+    const double x = w.runwayThresholdX() - 2 * kGateUnits / 3;
+    const double fromTouchdown = 2 * 6076.1155 + 954.06;
+    const double feet = fromTouchdown * std::tan(3.14 * engine::kPi / 180);
+    p.airplane->moveTo(x, w.screenHeight() / 4, w.groundLevelY - feet / 10);
+    t.wait(50);
+    EXPECT_NEAR(p.navDisplay->glidePathAngle, 3.14, 1e-3);
+    EXPECT_NEAR(p.navDisplay->GSPointer->y, 8, 0.05);
+    EXPECT_NEAR(w.glidePathFeetAt(x) / 10 - (w.groundLevelY - p.airplane->profileSprite->y), -3.21, 0.02);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ILSRealisticWorld,
+                         ::testing::Values(RealisticScreen{1500, 960}, RealisticScreen{2532, 1170},
+                                           RealisticScreen{2048, 1536}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.pixelWidth) + "x" +
+                                    std::to_string(info.param.pixelHeight);
+                         });
+
+// The trainer's receivers keep their world: 10 ft a unit both ways, no note on the side view.
+TEST(ILSScene, TheTrainersWorldKeepsItsScaleAndSaysNothingOfHeights) {
+    TestApp t;
+    t.startApp();
+    enter(t);
+    const auto& w = *sceneOf(t)->parts()->world;
+    EXPECT_DOUBLE_EQ(w.scale().feetPerUnit, 10);
+    EXPECT_DOUBLE_EQ(w.scale().feetPerUnitUp, 10);
+    EXPECT_FALSE(w.heightScaleLabel->isVisible);
+    EXPECT_NEAR(sceneOf(t)->parts()->airplane->topDownSprite->x, w.worldWidth() / 2 - 200, 1e-9);
+}
+
+}  // namespace

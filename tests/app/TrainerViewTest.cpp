@@ -42,9 +42,10 @@ bool inside(const engine::Bounds& a, const engine::Bounds& w) {
 struct Trainer {
     const char* scene;
     bool ils;
+    bool realistic = false;  // realistic receivers (the ILS trainer's world is longer then)
 };
 
-void PrintTo(const Trainer& t, std::ostream* os) { *os << t.scene; }
+void PrintTo(const Trainer& t, std::ostream* os) { *os << t.scene << (t.realistic ? " realistic" : ""); }
 
 class TrainerView : public ::testing::TestWithParam<Trainer> {
    protected:
@@ -53,6 +54,7 @@ class TrainerView : public ::testing::TestWithParam<Trainer> {
 
     void enter(const char* name) {
         t.startApp();
+        app::settings()["realisticReceivers"] = GetParam().realistic;
         t.runtime().scenes().gotoScene(name);
         t.wait(700);
         ASSERT_EQ(t.runtime().scenes().currentName(), name);
@@ -233,8 +235,12 @@ TEST_P(TrainerView, TheTopBarSpansTheMapWindowOnlyOnEitherSide) {
 
 INSTANTIATE_TEST_SUITE_P(Trainers, TrainerView,
                          ::testing::Values(Trainer{"scenes.LateralNavScene", false},
-                                           Trainer{"scenes.ILSScene", true}),
-                         [](const auto& info) { return info.param.ils ? "ILS" : "VORNDB"; });
+                                           Trainer{"scenes.ILSScene", true},
+                                           Trainer{"scenes.ILSScene", true, true}),
+                         [](const auto& info) {
+                             return std::string(info.param.ils ? "ILS" : "VORNDB") +
+                                    (info.param.realistic ? "Realistic" : "");
+                         });
 
 // ---------------------------------------------------------------------------------------------------
 // The stations' numbers and colours

@@ -17,8 +17,9 @@ constexpr double kGlidePathStroke = 3;
 constexpr double kGlidePathAlpha = 0.3;
 // The paved runway in the runway picture (300 units wide), from its left edge.
 constexpr double kPavedFrom = 47.5, kPavedTo = 272.5;
-// The world's scale, both ways.
-constexpr double kFeetPerUnit = 10;
+// The height factor's note: dark on the earth strip, in from the window's lower left corner.
+const engine::Color kScaleNoteColor = engine::Color::rgb(0.12, 0.06, 0);
+constexpr double kScaleNoteFromLeft = 8, kScaleNoteAboveBottom = 11, kScaleNoteSize = 13;
 // Where the runway images stand, from the middle of the world.
 constexpr double kLocFromMiddleX = 147.5;
 constexpr double kGSFromMiddleX = 28;
@@ -72,6 +73,15 @@ engine::Point PanableWorld::GSAntennaAt(double W, double H) {
     return {W / 2 + kGSFromMiddleX, H / 2 - kGSHeight / 2 - 22};
 }
 
+double PanableWorld::runwayThresholdAt(double W, double H) {
+    return localizerAntennaAt(W, H).x - LocStation::kAntennaFraction * kLocFallbackW + kPavedFrom;
+}
+
+double PanableWorld::touchdownXAt(double W, double H, double feetPerUnit) {
+    const double tan3 = std::tan(kGlidePathDegrees * engine::kPi / 180);
+    return runwayThresholdAt(W, H) + kThresholdCrossingFeet / tan3 / feetPerUnit;
+}
+
 std::shared_ptr<PanableWorld> PanableWorld::create(double worldWidth, double screenHeight,
                                                    double windowWidth) {
     std::shared_ptr<PanableWorld> world(new PanableWorld());
@@ -94,6 +104,14 @@ void PanableWorld::build() {
 
     worldLayer = engine::newGroup(this);
     worldLayer->name = "worldLayer";
+
+    // On the window above the world, not in it: it stays in its corner while the world pans.
+    heightScaleLabel = engine::newText(this, "", -w / 2 + kScaleNoteFromLeft, H - kScaleNoteAboveBottom,
+                                       "systemBold", kScaleNoteSize);
+    heightScaleLabel->name = "heightScaleLabel";
+    heightScaleLabel->anchorX = 0;
+    heightScaleLabel->setColor(kScaleNoteColor);
+    heightScaleLabel->isVisible = false;
 
     // The plan view, without grid; its contrail lies under the runway.
     mapArea = worldLayer->insert(MapArea::create(W, H / 2));
@@ -133,8 +151,7 @@ void PanableWorld::build() {
     groundLevelY = groundLevelAt(W, H);
     touchdownPoint = engine::newGroup(profileArea.get());
     touchdownPoint->name = "touchdownPoint";
-    touchdownPoint->x = runwayThresholdX() + kThresholdCrossingFeet / kFeetPerUnit /
-                                                 std::tan(kGlidePathDegrees * engine::kPi / 180);
+    touchdownPoint->x = touchdownXAt(W, H, scale_.feetPerUnit);
     touchdownPoint->y = groundLevelY;
 
     glidePath = engine::newLine(profileArea.get(), {});
@@ -161,6 +178,10 @@ void PanableWorld::build() {
             s["screenHeight"] = self->H_;
             s["windowWidth"] = self->w_;
             s["groundLevelY"] = self->groundLevelY;
+            s["feetPerUnit"] = self->scale_.feetPerUnit;
+            s["feetPerUnitUp"] = self->scale_.feetPerUnitUp;
+            s["touchdownX"] = self->touchdownPoint->x;
+            s["thresholdX"] = self->runwayThresholdX();
         }
         return s;
     };
@@ -168,19 +189,41 @@ void PanableWorld::build() {
     setWorldX(0);
 }
 
-double PanableWorld::runwayThresholdX() const {
-    return locStation->x - LocStation::kAntennaFraction * kLocFallbackW + kPavedFrom;
-}
+double PanableWorld::runwayThresholdX() const { return runwayThresholdAt(W_, H_); }
 double PanableWorld::runwayEndX() const {
     return locStation->x - LocStation::kAntennaFraction * kLocFallbackW + kPavedTo;
 }
 
 // The glide path ends on its origin and rises westwards, towards the approach.
-void PanableWorld::setGlidePathFromTouchdown(bool fromTouchdown) {
-    const engine::Point o = fromTouchdown ? engine::Point{touchdownPoint->x, touchdownPoint->y}
-                                          : engine::Point{GSStation->x, GSStation->y};
-    const double a = kGlidePathDegrees * engine::kPi / 180;
-    glidePath->setPoints({{o.x - kGlidePathLength * std::cos(a), o.y - kGlidePathLength * std::sin(a)}, o});
+void PanableWorld::setGlidePathFromTouchdown(bool fromTouchdown, const WorldScale& scale) {
+    fromTouchdown_ = fromTouchdown;
+    scale_ = fromTouchdown ? scale : WorldScale{};
+    const double tan3 = std::tan(kGlidePathDegrees * engine::kPi / 180);
+    if (!fromTouchdown) {
+        touchdownPoint->x = touchdownXAt(W_, H_, scale_.feetPerUnit);
+        const engine::Point o{GSStation->x, GSStation->y};
+        const double a = kGlidePathDegrees * engine::kPi / 180;
+        glidePath->setPoints(
+            {{o.x - kGlidePathLength * std::cos(a), o.y - kGlidePathLength * std::sin(a)}, o});
+        heightScaleLabel->isVisible = false;
+        return;
+    }
+    touchdownPoint->x = touchdownXAt(W_, H_, scale_.feetPerUnit);
+    const engine::Point o{touchdownPoint->x, touchdownPoint->y};
+    // Drawn at the slope the side view gives it, out to the west end or the view's top edge.
+    const double slope = tan3 * scale_.heightFactor();
+    const double run = std::fmin(o.x, o.y / slope);
+    glidePath->setPoints({{o.x - run, o.y - run * slope}, o});
+    const double factor = scale_.heightFactor();
+    heightScaleLabel->isVisible = std::fabs(factor - 1) > 1e-9;
+    heightScaleLabel->setText("height x" + formatNumber(factor));
+}
+
+double PanableWorld::glidePathFeetAt(double x) const {
+    const double tan3 = std::tan(kGlidePathDegrees * engine::kPi / 180);
+    if (fromTouchdown_) return (touchdownPoint->x - x) * scale_.feetPerUnit * tan3;
+    return (groundLevelY - GSStation->y) * scale_.feetPerUnitUp +
+           (GSStation->x - x) * scale_.feetPerUnit * tan3;
 }
 
 void PanableWorld::setWorldX(double x, double beyond, double ms) {

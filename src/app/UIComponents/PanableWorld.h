@@ -26,6 +26,15 @@ namespace app {
 
 class Airplane;
 
+// What the world's units stand for: feet along the ground (both axes of the plan view and the side
+// view's x, so that the two views stay aligned) and feet up (the side view's heights). A side view
+// whose heights are finer than its lengths is drawn `heightFactor` times taller than true.
+struct WorldScale {
+    double feetPerUnit = 10;
+    double feetPerUnitUp = 10;
+    double heightFactor() const { return feetPerUnit / feetPerUnitUp; }
+};
+
 // The runway seen from above with the localizer antenna beyond its far end. Its reference point is
 // the antenna (59/60 of the image's width from its left edge, half its height). A navigation display
 // tuned to it reads the localizer course; the type and course it is given are ignored.
@@ -82,6 +91,9 @@ class PanableWorld : public engine::Container {
     static engine::Point localizerAntennaAt(double W, double H);
     static engine::Point GSAntennaAt(double W, double H);
     static double groundLevelAt(double W, double H) { return GSAntennaAt(W, H).y + kGroundBelowGS; }
+    // The runway's threshold (world x), and where a realistic path meets the runway on that scale.
+    static double runwayThresholdAt(double W, double H);
+    static double touchdownXAt(double W, double H, double feetPerUnit);
 
     // --- documented fields ---
     std::shared_ptr<engine::RectShape> windowBackground;  // "windowBackground"
@@ -93,6 +105,8 @@ class PanableWorld : public engine::Container {
     std::shared_ptr<engine::Image> sky;                   // "sky"
     std::shared_ptr<engine::RectShape> groundStrip;       // "groundStrip"
     std::shared_ptr<engine::Line> glidePath;              // "glidePath"
+    // "height x5" in the side view's lower left corner while heights are drawn larger than lengths.
+    std::shared_ptr<engine::Text> heightScaleLabel;  // "heightScaleLabel"
     // Where a realistic glide path starts: on the runway where the aircraft stands when its wheels
     // touch, as far past the threshold as puts the 3 degree path 50 ft over it (an empty marker in
     // the profile view).
@@ -105,8 +119,16 @@ class PanableWorld : public engine::Container {
     double groundLevelY = 0;  // lowest profile y of the aircraft's side view
     double worldX = 0;        // offset of the world layer from the window's origin
 
-    // Draws the glide path from the antenna (the trainer's) or from the touchdown point (realistic).
-    void setGlidePathFromTouchdown(bool fromTouchdown);
+    // Draws the glide path from the antenna (the trainer's, 10 ft a unit both ways) or from the
+    // touchdown point (realistic, on `scale`): the touchdown point moves to where the path crosses
+    // the threshold at 50 ft, and the path rises at the angle the side view's height factor makes of
+    // 3 degrees, up to the view's top or the world's west end.
+    void setGlidePathFromTouchdown(bool fromTouchdown, const WorldScale& scale = {});
+    const WorldScale& scale() const { return scale_; }
+    bool pathFromTouchdown() const { return fromTouchdown_; }
+    // The path's height above the ground in feet at world x `x` (realistic: from the touchdown point;
+    // the trainer's: from the antenna's top, 100 ft up).
+    double glidePathFeetAt(double x) const;
 
     // worldX = x held within [w/2 - W, -w/2]: the window never shows beyond either end of the world
     // (`beyond` units more lets an end come into the window, for keeping an aircraft there clear of
@@ -133,6 +155,8 @@ class PanableWorld : public engine::Container {
     bool pan(const engine::TouchEvent& e);
 
     double W_ = 0, H_ = 0, w_ = 0;
+    WorldScale scale_;
+    bool fromTouchdown_ = false;
     engine::FingerClaim finger_;  // the finger that pans
     double grabOffset_ = 0;
     std::weak_ptr<Airplane> airplane_;

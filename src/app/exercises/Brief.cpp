@@ -122,12 +122,15 @@ Brief ilsBrief(const ExerciseStart& s) {
         "The vertical speed indicator sets the descent: about " + num(descent) + " ft/min holds the " +
             deg(nav::kGlidePathDegrees) + " path at " + num(s.aircraft.airspeed) + " kt.",
         "The heading indicator and the turn buttons."};
-    b.phases = {"Intercepting: until the final approach fix, " + feet(l.gateDistance) +
-                    " before the glide-slope antenna.",
-                "Established: from the fix on, both needles within three-quarter scale and no GS flag.",
-                "Off course: after the fix, either needle beyond three-quarter scale, or the GS flag.",
-                "Done: at decision height, where the judge stops; or past the antenna above it; or after " +
-                    clockText(l.timeLimit) + "."};
+    // The path starts at the antenna's top, or on a realistic receiver at the touchdown point.
+    const std::string origin = l.GSAntennaHeight > 0 ? "the glide-slope antenna" : "the touchdown point";
+    b.phases = {
+        "Intercepting: until the final approach fix, " + feet(l.gateDistance) + " before " + origin + ".",
+        "Established: from the fix on, both needles within three-quarter scale and no GS flag.",
+        "Off course: after the fix, either needle beyond three-quarter scale, or the GS flag.",
+        "Done: at decision height, where the judge stops; or past " +
+            std::string(l.GSAntennaHeight > 0 ? "the antenna" : "the touchdown point") +
+            " above it; or after " + clockText(l.timeLimit) + "."};
     b.tolerances = {
         "PASS: decision height reached with neither needle beyond three-quarter scale from the final "
         "approach fix."};

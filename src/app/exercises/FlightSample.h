@@ -40,6 +40,7 @@ struct RadioSetup {
     engine::Point station;                   // plan position of the station (the localizer antenna)
     double course = 0;                       // the course asked for
     std::optional<engine::Point> GSAntenna;  // profile position of the glide-slope antenna
+    double profileHeightScale = 1;           // the profile view draws heights this many times larger
 };
 
 // How map units relate to the exercise's frame: the map point of the frame's origin and its scale.

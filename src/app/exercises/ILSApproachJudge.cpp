@@ -59,7 +59,9 @@ void ILSApproachJudge::judge(const FlightSample& s) {
         atDH_ = AtDH{s.t, loc_, gs_};
         setPhase(s.t, Phase::Done);
     } else if (along < 0) {
-        breakTolerance(s.t, "Passed the glide-slope antenna above decision height");
+        breakTolerance(s.t, setup_.GSAntennaHeight > 0
+                                ? "Passed the glide-slope antenna above decision height"
+                                : "Passed the touchdown point above decision height");
         setPhase(s.t, Phase::Done);
     } else if (t >= setup_.timeLimit) {
         breakTolerance(s.t, "Not at decision height within " + clockText(setup_.timeLimit));

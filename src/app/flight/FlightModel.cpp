@@ -34,7 +34,7 @@ Step FlightModel::stepOver(double ms) const {
         s.dx += w * std::sin(towards);
         s.dy -= w * std::cos(towards);
     }
-    s.climb = unitsFlown(state.verticalSpeed * kFeetPerMinuteToKnots, s.ms, feetPerUnit_);
+    s.climb = unitsFlown(state.verticalSpeed * kFeetPerMinuteToKnots, s.ms, feetPerUnitUp_);
     s.turn = kStdRateDegreesPerMs * s.ms * state.turnRate;
     return s;
 }

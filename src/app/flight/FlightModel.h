@@ -38,7 +38,7 @@ struct FlightState {
 struct Step {
     double ms = 0;          // the time flown, capped
     double dx = 0, dy = 0;  // map units, x east and y south
-    double climb = 0;       // map units up
+    double climb = 0;       // map units of height up
     double turn = 0;        // degrees, positive right
 };
 
@@ -47,10 +47,17 @@ double unitsFlown(double knots, double ms, double feetPerUnit);
 
 class FlightModel {
    public:
-    explicit FlightModel(double feetPerUnit) : feetPerUnit_(feetPerUnit) {}
+    explicit FlightModel(double feetPerUnit) : feetPerUnit_(feetPerUnit), feetPerUnitUp_(feetPerUnit) {}
 
     FlightState state;
     double feetPerUnit() const { return feetPerUnit_; }
+    // Feet a map unit of height stands for (a side view may draw heights larger than lengths).
+    double feetPerUnitUp() const { return feetPerUnitUp_; }
+    // A new map scale: lengths and heights (the next step flies by it).
+    void setScale(double feetPerUnit, double feetPerUnitUp) {
+        feetPerUnit_ = feetPerUnit;
+        feetPerUnitUp_ = feetPerUnitUp;
+    }
 
     // What `ms` of flight from the state now would fly (never less than 0 nor more than kMaxStepMs).
     Step stepOver(double ms) const;
@@ -61,7 +68,7 @@ class FlightModel {
     void apply(const Step& s);
 
    private:
-    double feetPerUnit_;
+    double feetPerUnit_, feetPerUnitUp_;
 };
 
 // The time between frames that the flight takes as its step: measured from the last tick or reset,

@@ -19,8 +19,12 @@ using namespace exercises;
 
 namespace {
 
-// The judged approach when the world has room for it; a shorter one where it has not.
+// The judged approach when the world has room for it; a shorter one where it has not. With realistic
+// receivers the world is long enough for a final from about 3 NM (in feet from the touchdown point),
+// and the time allowed grows with it.
 constexpr double kFarthestStart = 6000, kStartSpan = 1000, kGateBeforeStart = 500, kGate = 4500;
+constexpr double kRealisticFarthestStart = 20000, kRealisticStartSpan = 1500, kRealisticGate = 15000;
+constexpr double kRealisticTimeLimit = 180;
 // The aircraft's centre stays this far (units) inside the world's west end, so all of it shows.
 constexpr double kWestMargin = Airplane::kTopDownSize / 2 + 10;
 
@@ -99,21 +103,25 @@ void forgetProgress() {
 }
 
 ILSLayout ilsLayoutForScreen() {
-    // As ILSScene lays out its world: the panel at one side, the world 2.5 map windows wide.
+    // As ILSScene lays out its world: the panel at one side, the world 2.5 map windows wide, the
+    // glide path from the antenna or, with realistic receivers, from the touchdown point.
     const VisibleScreen s = visibleScreen();
     const double w = s.width - TrainerScene::panelWidth;
     const double W = ILSScene::worldWidthInWindows * w, H = s.height;
-    const double f = ILSScene::feetPerUnit;
+    const bool realistic = exerciseReceiverMode() == nav::ReceiverMode::Realistic;
+    const WorldScale k = ILSScene::scaleFor(exerciseReceiverMode());
     const engine::Point gs = PanableWorld::GSAntennaAt(W, H), loc = PanableWorld::localizerAntennaAt(W, H);
+    const double originX = realistic ? PanableWorld::touchdownXAt(W, H, k.feetPerUnit) : gs.x;
     ILSLayout l;
     l.course = ILSScene::localizerCourse;
-    l.GSAntennaHeight = (PanableWorld::groundLevelAt(W, H) - gs.y) * f;
-    l.localizerBeyondGS = (loc.x - gs.x) * f;
+    l.GSAntennaHeight = realistic ? 0 : (PanableWorld::groundLevelAt(W, H) - gs.y) * k.feetPerUnitUp;
+    l.localizerBeyondGS = (loc.x - originX) * k.feetPerUnit;
     // Every start inside the world's west end, the gate inside the nearest start.
-    const double room = (gs.x - kWestMargin) * f;
-    l.farthestStart = std::min(kFarthestStart, room);
-    l.nearestStart = l.farthestStart - kStartSpan;
-    l.gateDistance = std::min(kGate, l.nearestStart - kGateBeforeStart);
+    const double room = (originX - kWestMargin) * k.feetPerUnit;
+    l.farthestStart = std::min(realistic ? kRealisticFarthestStart : kFarthestStart, room);
+    l.nearestStart = l.farthestStart - (realistic ? kRealisticStartSpan : kStartSpan);
+    l.gateDistance = std::min(realistic ? kRealisticGate : kGate, l.nearestStart - kGateBeforeStart);
+    if (realistic) l.timeLimit = kRealisticTimeLimit;
     return l;
 }
 

@@ -190,7 +190,7 @@ void ExerciseTrainer<T>::buildOverlays() {
     o.onStop = this->template forThisView<ExerciseTrainer>([](ExerciseTrainer& s) { s.stopAttempt(); });
     hud_ = ExerciseHud::create(std::move(o));
     hud_->x = this->panelOnRight != underTools ? to - hud_->hudWidth() : from;
-    hud_->y = underTools ? tools.yMax + kHudGap : w.top + kHudInset;
+    hud_->y = underTools ? stripRowTop().value_or(tools.yMax + kHudGap) : w.top + kHudInset;
     const int under = view->indexOf(chrome->speedSlider.get());
     view->insert(under >= 0 ? size_t(under) : view->numChildren(), hud_);
     hud_->setStopEnabled(a.begun && !a.over);

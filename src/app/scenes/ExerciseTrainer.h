@@ -74,6 +74,8 @@ class ExerciseTrainer : public Trainer {
     virtual void setUpInstruments() = 0;
     // The sample of this moment.
     virtual exercises::FlightSample sampleNow(double t, const exercises::FlightSample* before) = 0;
+    // Where the strip's top edge stands when it takes a row of its own (none: under the tools).
+    virtual std::optional<double> stripRowTop() const { return std::nullopt; }
 
     const exercises::ExerciseStart& start() const { return attempt_->start; }
     // The judge of a flown attempt (none for a drill or before the first); after telling it something

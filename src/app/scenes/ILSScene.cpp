@@ -48,12 +48,20 @@ constexpr double kTestMirrorWest = 225;
 
 void ILSScene::makeParts() { beginParts<Parts>(); }
 
+WorldScale ILSScene::scaleFor(nav::ReceiverMode mode) {
+    if (mode == nav::ReceiverMode::Realistic) return {realisticFeetPerUnit, realisticFeetPerUnitUp};
+    return {feetPerUnit, feetPerUnit};
+}
+
 // The world's window hangs from the map window's top-left corner by the middle of its left edge; the
-// aircraft starts on the localizer course, west of the runway, at mid-height of the side view.
+// aircraft starts at the start gate. The flight takes the world's scale.
 void ILSScene::buildWorld(engine::Group& view) {
     Parts& p = *partsAs<Parts>();
     const TrainerWindow& g = window();
     const double w = g.width();
+    const bool realistic = receiverMode() == nav::ReceiverMode::Realistic;
+    scale_ = scaleFor(receiverMode());
+    setMapScale(scale_.feetPerUnit, scale_.feetPerUnitUp);
     p.world = PanableWorld::create(worldWidth(), g.screen.height, w);
     p.world->x = g.left + w / 2;
     p.world->y = g.top;
@@ -64,14 +72,21 @@ void ILSScene::buildWorld(engine::Group& view) {
     p.airplane = Airplane::create(planeOptions);
     p.world->addAirplane(p.airplane);
     p.world->locStation->setRadio(nav::loadLocalizerRadio(settings()));
-    p.world->setGlidePathFromTouchdown(receiverMode() == nav::ReceiverMode::Realistic);
+    p.world->setGlidePathFromTouchdown(realistic, scale_);
     putAtStart();
 }
 
-// The start gate: on the localizer course west of the runway, at mid-height of the side view.
+// The start gate. The trainer's: on the localizer course west of the runway, at mid-height of the
+// side view. Realistic: on the course 3 NM before the threshold, on the glide path.
 void ILSScene::putAtStart() {
     Parts& p = *partsAs<Parts>();
-    p.airplane->moveTo(worldWidth() / 2 - 200, planHeight() / 2, planHeight() / 2);
+    if (!p.world->pathFromTouchdown()) {
+        p.airplane->moveTo(worldWidth() / 2 - 200, planHeight() / 2, planHeight() / 2);
+        return;
+    }
+    const double x = p.world->runwayThresholdX() - realisticStartNM * feetPerNM / scale_.feetPerUnit;
+    p.airplane->moveTo(x, planHeight() / 2,
+                       p.world->groundLevelY - p.world->glidePathFeetAt(x) / scale_.feetPerUnitUp);
 }
 
 // The ILS display (HSI first) on the localizer and the glide-slope antenna, the heading indicator,
@@ -86,8 +101,10 @@ void ILSScene::buildInstruments(InstrumentPanel& panel) {
         navOptions.GSStation = p.world->touchdownPoint;
     else
         navOptions.GSStation = p.world->GSStation;
-    // The side view's heights and the plan's lengths share one scale.
-    navOptions.aircraftHeight = forThisView<ILSScene>([](ILSScene& s) { return s.aircraftHeight(); });
+    // The side view's heights in the plan's units of length.
+    navOptions.profileHeightScale = scale_.heightFactor();
+    navOptions.aircraftHeight =
+        forThisView<ILSScene>([](ILSScene& s) { return s.aircraftHeight() / s.worldScale().heightFactor(); });
     p.navDisplay = NavDisplay::create(p.airplane, std::weak_ptr<NavStationLike>(p.world->locStation), 2, "1",
                                       navOptions);
     p.navDisplay->name = "NavDisplay1";
@@ -280,14 +297,17 @@ void ILSScene::steerByPitch(const engine::AccelerometerEvent& e) {
     partsAs<Parts>()->vsi->setVS(flight().verticalSpeed);
 }
 
-double ILSScene::DMEForDistance(double units) { return roundAndTrunc(units * feetPerUnit / feetPerNM, 1); }
+double ILSScene::DMEForDistance(double units, double unitFeet) {
+    return roundAndTrunc(units * unitFeet / feetPerNM, 1);
+}
 
 // What the DME shows: the ground distance to the localizer antenna on the trainer's receiver, the
 // slant range from the aircraft's height on a realistic one.
 double ILSScene::DMEReading() const {
     const Parts& p = *parts();
-    return DMEForDistance(
-        nav::dmeDistance(p.world->locStation->distanceInPixels(), aircraftHeight(), p.navDisplay->mode()));
+    const double ground = p.world->locStation->distanceInPixels() * scale_.feetPerUnit;
+    const double height = aircraftHeight() * scale_.feetPerUnitUp;
+    return DMEForDistance(nav::dmeDistance(ground, height, p.navDisplay->mode()), 1);
 }
 
 void ILSScene::updateNavInstruments() {
@@ -301,10 +321,10 @@ void ILSScene::updateNavInstruments() {
 // Touchdown (realistic receivers)
 
 ILSScene::Touchdown ILSScene::judgeTouchdown(double x, double feetPerMinute, double thresholdX,
-                                             double runwayEndX, double aimingPointX) {
+                                             double runwayEndX, double aimingPointX, double unitFeet) {
     Touchdown t;
-    t.pastThreshold = (x - thresholdX) * feetPerUnit;
-    t.fromAimingPoint = (x - aimingPointX) * feetPerUnit;
+    t.pastThreshold = (x - thresholdX) * unitFeet;
+    t.fromAimingPoint = (x - aimingPointX) * unitFeet;
     t.verticalSpeed = feetPerMinute;
     const bool onRunway = x >= thresholdX && x <= runwayEndX;
     const bool hard = feetPerMinute > hardLandingFeetPerMinute;
@@ -332,9 +352,9 @@ void ILSScene::flightStepped() {
     Parts* p = partsAs<Parts>();
     if (!p || touchdown_ || isTestMode || p->navDisplay->mode() != nav::ReceiverMode::Realistic) return;
     if (aircraftHeight() > 1e-6 || flightBeforeStep().verticalSpeed >= 0) return;
-    touchdown_ =
-        judgeTouchdown(p->airplane->profileSprite->x, -flightBeforeStep().verticalSpeed,
-                       p->world->runwayThresholdX(), p->world->runwayEndX(), p->world->touchdownPoint->x);
+    touchdown_ = judgeTouchdown(p->airplane->profileSprite->x, -flightBeforeStep().verticalSpeed,
+                                p->world->runwayThresholdX(), p->world->runwayEndX(),
+                                p->world->touchdownPoint->x, scale_.feetPerUnit);
     engine::print("ILSScene: " + touchdown_->message());
     stopFlying();
     // Held long enough to be read, wrapped to the screen.
@@ -359,7 +379,7 @@ void ILSScene::prepareTest(FindCorrectAircraft::Options& o) {
     o.mapBottomBoundary = window().top + planHeight();
     o.shouldMoveNavStation = false;
     o.isILS = true;
-    o.mapUnitsPerNM = unitsPerNM;
+    o.mapUnitsPerNM = feetPerNM / scale_.feetPerUnit;
     Parts& p = *partsAs<Parts>();
     o.displays = {p.navDisplay};
     o.coveredAreas =

@@ -6,7 +6,9 @@
 //
 // On the trainer base (TrainerScene: the lifecycle, the chrome, heading and flight); what is its own:
 // the world (plan view above, side view below, drawn at 10 feet per unit on both axes, so angles in
-// the side view are true angles), the ILS display, the DME to the localizer antenna, the vertical
+// the side view are true angles; with realistic receivers 50 feet a unit along the ground and 10 up,
+// so that a final from 3 NM out fits with the runway ahead and the side view shows heights five
+// times larger, "height x5"), the ILS display, the DME to the localizer antenna, the vertical
 // speed (set on the indicator or by pitching the device) flown up or down, both trails, and its test,
 // whose mirror images lie about a line west of the localizer antenna.
 //
@@ -19,12 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "UIComponents/PanableWorld.h"
+#include "nav/Receiver.h"
 #include "scenes/TrainerScene.h"
 
 namespace app {
 
 class NavDisplay;
-class PanableWorld;
 class VSIDisplay;
 
 class ILSScene : public TrainerScene {
@@ -41,6 +44,14 @@ class ILSScene : public TrainerScene {
     static constexpr double feetPerUnit = 10;
     static constexpr double unitsPerNM = feetPerNM / feetPerUnit;  // 607.61155
     static constexpr double worldWidthInWindows = 2.5;
+    // Realistic receivers: the world's scale along the ground and up, and where the final starts
+    // (NM before the threshold, on the path).
+    static constexpr double realisticFeetPerUnit = 50, realisticFeetPerUnitUp = 10;
+    static constexpr double realisticStartNM = 3;
+    // The world's scale for a mode of the receivers.
+    static WorldScale scaleFor(nav::ReceiverMode mode);
+    // The scale of the world on screen (the trainer's until a view is built).
+    const WorldScale& worldScale() const { return scale_; }
     static constexpr double localizerCourse = 90;
     static constexpr double maxVerticalSpeed = 2900;  // what the indicator can show
     // Held this many degrees from flat the device flies level; each degree more is 50 ft/min of climb.
@@ -57,7 +68,7 @@ class ILSScene : public TrainerScene {
         return flight::unitsFlown(knots, milliseconds, feetPerUnit);
     }
     // The DME reading, in NM to one decimal, of a plan distance in units.
-    static double DMEForDistance(double units);
+    static double DMEForDistance(double units, double unitFeet = feetPerUnit);
     // The DME to the localizer antenna as the receiver shows it, NM to one decimal.
     double DMEReading() const;
 
@@ -72,7 +83,7 @@ class ILSScene : public TrainerScene {
     static constexpr double hardLandingFeetPerMinute = 600;
     // The judgement of a touchdown at world x `x` descending at `feetPerMinute` (positive down).
     static Touchdown judgeTouchdown(double x, double feetPerMinute, double thresholdX, double runwayEndX,
-                                    double aimingPointX);
+                                    double aimingPointX, double unitFeet = feetPerUnit);
     const std::optional<Touchdown>& touchdown() const { return touchdown_; }
     // The vertical speed for the device's pitch (-90 flat face up, 0 upright).
     static double verticalSpeedForPitch(double pitchDegrees);
@@ -119,6 +130,7 @@ class ILSScene : public TrainerScene {
    private:
     std::optional<double> worldXBeforeTest_;  // the user's pan while a test has moved the window
     std::optional<Touchdown> touchdown_;      // the last flight's, until "Fly!" starts the next
+    WorldScale scale_;                        // of the view built last
 };
 
 std::shared_ptr<ILSScene> newILSSceneObject();

@@ -268,6 +268,10 @@ class TrainerScene : public engine::Scene, public std::enable_shared_from_this<T
     }
     TrainerChrome* chrome() const { return trainerParts_ ? trainerParts_->chrome.get() : nullptr; }
     flight::FlightState& flightState() { return flight_.state; }
+    // The map's scale for the flight from now on: feet a unit along the ground and up.
+    void setMapScale(double feetPerUnit, double feetPerUnitUp) {
+        flight_.setScale(feetPerUnit, feetPerUnitUp);
+    }
     // The flight as it was when the last step began (before it moved the aircraft).
     const flight::FlightState& flightBeforeStep() const { return beforeStep_; }
     // Flying is about to start (a tap on "Fly!", or the driver): a trainer may put the aircraft back
