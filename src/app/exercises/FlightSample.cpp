@@ -11,6 +11,7 @@ FlightSample makeSample(double t, const AircraftFix& fix, const RadioSetup& radi
     tuning.OBS = radio.course;
     tuning.aircraftProfile = fix.profile;
     tuning.GSAntenna = radio.GSAntenna;
+    tuning.height = fix.aboveStation;
 
     FlightSample s;
     s.t = t;

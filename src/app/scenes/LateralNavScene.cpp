@@ -11,6 +11,7 @@
 #include "UIComponents/Viewport.h"
 #include "engine/Log.h"
 #include "globals.h"
+#include "nav/Receiver.h"
 #include "nav/StationRadio.h"
 #include "scenes/Scenes.h"
 
@@ -47,6 +48,11 @@ void LateralNavScene::layOut(const TrainerWindow& w) {
     const double k = mapScale(platformName());
     mapWidth_ = (w.width() + mapExtraWidth) * k;
     mapHeight_ = w.height() * k;
+    mode_ = receiverMode();
+}
+
+double LateralNavScene::aircraftHeight() const {
+    return mode_ == nav::ReceiverMode::Realistic ? kRealisticCruiseFeet / feetPerMapUnit : 0;
 }
 
 // The map in its viewport; the stations, then the aircraft above them, where everything was left or
@@ -78,6 +84,11 @@ void LateralNavScene::buildWorld(engine::Group& view) {
     p.nav2Station->setRadio(nav::loadStationRadio(settings(), "nav2", &radio1));
     p.mapArea->insert(p.nav1Station);
     p.mapArea->insert(p.nav2Station);
+    // Where a VOR's cone of confusion reaches down to the aircraft's height, so that the NAV flag
+    // over the station is not a surprise.
+    const double cone = nav::coneOfConfusionRadius(aircraftHeight());
+    p.nav1Station->showConeFootprint(cone);
+    p.nav2Station->showConeFootprint(cone);
     p.airplane = Airplane::create();
     p.mapArea->insert(p.airplane->topDownSprite);
 
@@ -98,7 +109,9 @@ void LateralNavScene::buildInstruments(InstrumentPanel& panel) {
     NavDisplayOptions nav1Options, nav2Options;
     nav1Options.stationColor = stationColors(1).onDisplay;
     nav2Options.stationColor = stationColors(2).onDisplay;
-    nav1Options.mode = nav2Options.mode = receiverMode();
+    nav1Options.mode = nav2Options.mode = mode_;
+    nav1Options.aircraftHeight = nav2Options.aircraftHeight =
+        forThisView<LateralNavScene>([](LateralNavScene& s) { return s.aircraftHeight(); });
     p.nav1Display =
         NavDisplay::create(p.airplane, std::weak_ptr<NavStationLike>(p.nav1Station), 2, "1", nav1Options);
     p.nav1Display->name = "NavDisplay1";
@@ -206,9 +219,15 @@ void LateralNavScene::updateNavInstruments() {
     if (!p) return;
     p->nav1Display->update();
     p->nav2Display->update();
+    // The DME reads the slant range from the aircraft's height where it has one.
+    const double up = aircraftHeight();
+    auto miles = [&](const NavDisplay& d) {
+        return roundAndTrunc(nav::dmeDistance(d.distanceInPixels(), up, mode_) * feetPerMapUnit / feetPerNM,
+                             1);
+    };
     TrainerChrome& c = *p->chrome;
-    c.labels->setDME(1, roundAndTrunc(p->nav1Display->distanceInPixels() * feetPerMapUnit / feetPerNM, 1));
-    c.labels->setDME(2, roundAndTrunc(p->nav2Display->distanceInPixels() * feetPerMapUnit / feetPerNM, 1));
+    c.labels->setDME(1, miles(*p->nav1Display));
+    c.labels->setDME(2, miles(*p->nav2Display));
 }
 
 // ---------------------------------------------------------------------------------------------------
