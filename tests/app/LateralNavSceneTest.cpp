@@ -631,8 +631,12 @@ TEST_F(LateralNavTest, AtTheMapsEdgeTheAircraftStopsWholeInViewAndClearOfTheCont
         EXPECT_LE(a.xMax, window.xMax + 1e-6);
         EXPECT_GE(a.yMin, window.yMin - 1e-6);
         EXPECT_LE(a.yMax, window.yMax + 1e-6);
+        // (touching a control's edge, to rounding, is not under it)
+        const double e = 1e-6;
         for (const engine::Bounds& c : parts().chrome->coveredAreas())
-            EXPECT_FALSE(a.xMin < c.xMax && c.xMin < a.xMax && a.yMin < c.yMax && c.yMin < a.yMax);
+            EXPECT_FALSE(a.xMin < c.xMax - e && c.xMin < a.xMax - e && a.yMin < c.yMax - e &&
+                         c.yMin < a.yMax - e)
+                << a.xMin << "," << a.yMin << " under " << c.xMin << "," << c.yMin;
     }
     const auto& p = parts();
     const double half = app::Airplane::kTopDownSize / 2;

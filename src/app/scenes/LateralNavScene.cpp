@@ -353,6 +353,50 @@ void LateralNavScene::showStations() {
     vp.moveTo(fit->first, fit->second, kViewGlideMs);
 }
 
+// The tools glide down under the opened bar (and back up when it closes) over whatever the map shows
+// there. Where they now stand over a station that was in plain view, the view glides the least that
+// takes it out from under them, keeping the aircraft and the other stations in plain view, within the
+// map's edges; where no such move exists (the map's edge is there) it stays.
+void LateralNavScene::toolsMoved() {
+    Parts& p = *partsAs<Parts>();
+    if (isTestMode || !chrome()) return;
+    const TrainerChrome& c = *chrome();
+    const std::vector<engine::Bounds> covered = c.coveredAreas();
+    const std::vector<engine::Bounds> tools = clearview::coveredBy({c.toolGroup});
+    const std::vector<engine::Bounds> others = c.coveredBesidesTools();
+    const engine::Bounds win{window().left, window().top, window().right, window().bottom};
+    auto overlaps = [](const engine::Bounds& a, const engine::Bounds& b) {
+        return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
+    };
+    auto under = [&](const clearview::Body& b, const std::vector<engine::Bounds>& boxes) {
+        const engine::Bounds box{b.at.x - b.halfWidth, b.at.y - b.halfHeight, b.at.x + b.halfWidth,
+                                 b.at.y + b.halfHeight};
+        for (const engine::Bounds& o : boxes)
+            if (overlaps(box, o)) return true;
+        return false;
+    };
+    auto whole = [&](const clearview::Body& b) {
+        return b.at.x - b.halfWidth >= win.xMin && b.at.x + b.halfWidth <= win.xMax &&
+               b.at.y - b.halfHeight >= win.yMin && b.at.y + b.halfHeight <= win.yMax;
+    };
+    std::vector<clearview::Body> keep;
+    bool toolsOverStation = false;
+    for (const Navstation* s : {p.nav1Station.get(), p.nav2Station.get()}) {
+        if (!s->isVisible) continue;
+        const clearview::Body b = stationBody(*s);
+        if (!whole(b)) continue;
+        // Under the tools only, or under nothing: the tools' move is what hid it.
+        if (under(b, others)) continue;
+        toolsOverStation = toolsOverStation || under(b, tools);
+        keep.push_back(b);
+    }
+    if (!toolsOverStation) return;
+    for (const clearview::Body& a : aircraftBodies(std::nullopt))
+        if (whole(a) && !under(a, others)) keep.push_back(a);
+    const auto d = clearview::nearest(keep, covered, {}, p.viewport->scrollRange());
+    if (d) scrollView(*d, kViewGlideMs);
+}
+
 bool LateralNavScene::pointAtStation(const engine::TapEvent& e) {
     const Parts* p = parts();
     if (isTestMode || !p) return false;  // the test handles taps on the aircraft itself

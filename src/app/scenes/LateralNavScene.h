@@ -85,6 +85,7 @@ class LateralNavScene : public TrainerScene {
     void openView() override;
     void recentre() override;
     void showStations() override;
+    void toolsMoved() override;
     nlohmann::json keptOverRebuild() const override;
     void restoreAfterRebuild(const nlohmann::json& carried, const std::vector<TrailPoints>& trails) override;
     void prepareTest(FindCorrectAircraft::Options& options) override;
