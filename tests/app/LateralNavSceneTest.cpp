@@ -423,6 +423,59 @@ TEST_F(LateralNavTest, DraggingTheAircraftUpdatesBothDisplaysAndDMELabelsDuringT
     EXPECT_FALSE(parts().airplane->isDragged);
 }
 
+// With the realistic receivers the aircraft cruises 3,000 ft above the stations. A VOR's signal is
+// unusable within 40 degrees of the vertical above it: out to 3000 tan 40 = 2517 ft (62.9 map units)
+// from the station the flag window of both faces shows NAV; the DME reads the slant range (overhead,
+// 3000 ft = 0.49 NM). The trainer's receivers see a flat map: no cone, the DME over the ground.
+TEST_F(LateralNavTest, RealisticReceiversFlagTheConeOfConfusionOverAVORAndReadTheSlantRange) {
+    using Flag = app::nav::Flag;
+    struct Case {
+        bool realistic;
+        double east, south;  // feet from station 1
+        Flag flag;           // both faces, course 360
+        const char* dme;
+        const char* why;
+    } cases[] = {
+        {true, 0, 0, Flag::NAV, "0.5 NM", "overhead"},
+        {true, 2400, 0, Flag::NAV, "0.6 NM", "38.7 degrees from the vertical"},
+        {true, 0, -2650, Flag::FROM, "0.7 NM", "41.5 degrees from the vertical, north of it"},
+        {true, 1750, 1750, Flag::NAV, "0.6 NM", "39.5 degrees, south-east"},
+        {true, 1850, 1850, Flag::TO, "0.7 NM", "41.1 degrees, south-east"},
+        {true, 0, 2 * 6076.1155, Flag::TO, "2.1 NM", "two miles south: the slant range is 2.06 NM"},
+        {false, 0, 1000, Flag::TO, "0.2 NM", "the trainer's receivers: no cone"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        start();
+        setUpCross(0, 3, 3);
+        auto& s = app::settings();
+        s["realisticReceivers"] = c.realistic;
+        s["nav2DispType"] = "VOR";
+        s["nav2X"] = s["nav1X"];
+        s["nav2Y"] = s["nav1Y"];
+        s["nav1OBS"] = 0;
+        s["nav2OBS"] = 0;
+        enter();
+        const auto& p = parts();
+        const engine::Point st{p.nav1Station->x, p.nav1Station->y};
+        p.airplane->moveTo(st.x + c.east / 40, st.y + c.south / 40);
+        t.wait(kFrameMs);
+        for (const auto& d : {p.nav1Display, p.nav2Display}) {
+            EXPECT_EQ(d->flag(), c.flag) << d->getType();
+            EXPECT_EQ(d->NAVFlag->isVisible, c.flag == Flag::NAV) << d->getType();
+        }
+        EXPECT_EQ(dme(1), c.dme);
+        // The cone's footprint drawn around both VORs with the realistic receivers only.
+        for (const auto& station : {p.nav1Station, p.nav2Station}) {
+            EXPECT_EQ(station->coneFootprint->isVisible, c.realistic);
+            if (c.realistic) {
+                EXPECT_NEAR(station->coneFootprint->radius(), 2517.28 / 40, 0.01);
+            }
+        }
+        leave();
+    }
+}
+
 TEST_F(LateralNavTest, DraggingAStationUpdatesItsDisplayAndDMELabelDuringTheDrag) {
     start();
     setUpCross(0, 1, 1);
@@ -578,8 +631,12 @@ TEST_F(LateralNavTest, AtTheMapsEdgeTheAircraftStopsWholeInViewAndClearOfTheCont
         EXPECT_LE(a.xMax, window.xMax + 1e-6);
         EXPECT_GE(a.yMin, window.yMin - 1e-6);
         EXPECT_LE(a.yMax, window.yMax + 1e-6);
+        // (touching a control's edge, to rounding, is not under it)
+        const double e = 1e-6;
         for (const engine::Bounds& c : parts().chrome->coveredAreas())
-            EXPECT_FALSE(a.xMin < c.xMax && c.xMin < a.xMax && a.yMin < c.yMax && c.yMin < a.yMax);
+            EXPECT_FALSE(a.xMin < c.xMax - e && c.xMin < a.xMax - e && a.yMin < c.yMax - e &&
+                         c.yMin < a.yMax - e)
+                << a.xMin << "," << a.yMin << " under " << c.xMin << "," << c.yMin;
     }
     const auto& p = parts();
     const double half = app::Airplane::kTopDownSize / 2;

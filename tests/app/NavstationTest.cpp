@@ -188,13 +188,16 @@ TEST_F(NavstationTest, TintsMarkOnlyTheTintedStation) {
 }
 
 TEST_F(NavstationTest, DrawingOrderNamesAndState) {
-    // NDB symbol below the VOR group; in it the rose, the sectors, then the VOR symbol on top.
+    // NDB symbol below the VOR group; in it the cone's footprint (hidden until given a radius), the
+    // rose, the sectors, then the VOR symbol on top.
     ASSERT_EQ(station->symbolGroup->numChildren(), 2u);
     EXPECT_EQ(station->symbolGroup->child(0), station->NDBSymbol.get());
     EXPECT_EQ(station->symbolGroup->child(1), station->VORGroup.get());
-    EXPECT_EQ(station->VORGroup->child(0), station->compassRose.get());
-    EXPECT_EQ(station->VORGroup->child(1), station->VORSectors.get());
-    EXPECT_EQ(station->VORGroup->child(2), station->VORSymbol.get());
+    EXPECT_EQ(station->VORGroup->child(0), station->coneFootprint.get());
+    EXPECT_FALSE(station->coneFootprint->isVisible);
+    EXPECT_EQ(station->VORGroup->child(1), station->compassRose.get());
+    EXPECT_EQ(station->VORGroup->child(2), station->VORSectors.get());
+    EXPECT_EQ(station->VORGroup->child(3), station->VORSymbol.get());
     EXPECT_DOUBLE_EQ(station->VORSectors->alpha, 0.6);
     EXPECT_EQ(station->VORSectors->numChildren(), 5u);
     EXPECT_DOUBLE_EQ(station->compassRose->width(), 138);

@@ -11,8 +11,10 @@
 
 #include "TestApp.h"
 #include "UIComponents/Airplane.h"
+#include "UIComponents/ClearView.h"
 #include "UIComponents/HDGIndicator.h"
 #include "UIComponents/InstrumentPanel.h"
+#include "UIComponents/MapArea.h"
 #include "UIComponents/NavDisplay.h"
 #include "UIComponents/Navstation.h"
 #include "UIComponents/PanableWorld.h"
@@ -64,6 +66,11 @@ class TrainerView : public ::testing::TestWithParam<Trainer> {
             t.runtime().scenes().sceneObject(t.runtime().scenes().currentName()));
     }
     const TrainerScene::TrainerParts& parts() { return *scene()->trainerParts(); }
+    // The map the aircraft's top view flies on.
+    const engine::DisplayObject& mapArea() {
+        if (auto* ils = dynamic_cast<ILSScene*>(scene().get())) return *ils->parts()->world->mapArea;
+        return *dynamic_cast<LateralNavScene*>(scene().get())->parts()->mapArea;
+    }
     void tapNamed(const std::string& name) {
         engine::DisplayObject* o = t.stage().findByName(name);
         ASSERT_NE(o, nullptr) << name;
@@ -136,6 +143,53 @@ TEST_P(TrainerView, AMinuteOfFlightEachWayKeepsTheWholeAircraftInViewAndOffTheCo
             expectAircraftClear("heading " + std::to_string(int(heading)) + " after " +
                                 std::to_string(s + 1) + " s");
         }
+        scene()->goBack();
+        t.wait(700);
+    }
+}
+
+// Flown at the top speed to the world's end and on against it, frame by frame: the view follows
+// without a jump (where it shows beyond the edge to keep the aircraft off the throttle, it does not
+// leap to the throttle's other side), and the aircraft stays whole and clear of the controls.
+TEST_P(TrainerView, AtTheWorldsEndTheViewMovesSmoothlyAndKeepsTheAircraftClear) {
+    std::vector<double> headings{90, 270};
+    if (!GetParam().ils) headings = {90, 0, 270, 180};
+    for (double heading : headings) {
+        SCOPED_TRACE("heading " + std::to_string(int(heading)));
+        // From where the trainer first puts the aircraft, not where the last flight left it.
+        t.startApp();
+        for (const char* key : {"airplaneX", "airplaneY", "HDG"}) app::settings().erase(key);
+        t.runtime().scenes().gotoScene(GetParam().scene);
+        t.wait(700);
+        scene()->setHDGDelegate(heading);
+        ASSERT_TRUE(scene()->setDriverField("trueAirspeed", 650));
+        ASSERT_TRUE(scene()->setDriverField("isFlying", true));
+        // The map's own corner, where the view shows it.
+        auto mapAt = [&] { return mapArea().localToContent(0, 0); };
+        engine::Point before = mapAt();
+        engine::Point plane = parts().airplane->getLateralXY();
+        double biggest = 0;
+        bool stopped = false;
+        // A second for the throttle to come up before the frames are counted.
+        t.wait(1000);
+        before = mapAt();
+        // At 650 kt the aircraft crosses at most 1.83 units of the screen a frame (the ILS trainer's
+        // scale; 0.46 on the VOR/NDB map): the view keeps up, and catches up on the room ahead, in
+        // steps of a few units; a jump over a control is several tens.
+        for (int frame = 1; frame <= 75 * 60; ++frame) {
+            t.wait(1000.0 / 60);
+            const engine::Point now = mapAt();
+            biggest = std::max({biggest, std::abs(now.x - before.x), std::abs(now.y - before.y)});
+            before = now;
+            if (frame % 30 == 0) {
+                expectAircraftClear("frame " + std::to_string(frame));
+                const engine::Point at = parts().airplane->getLateralXY();
+                stopped = stopped || (at.x == plane.x && at.y == plane.y);
+                plane = at;
+            }
+        }
+        EXPECT_TRUE(stopped) << "never reached the world's end";
+        EXPECT_LE(biggest, 4.0) << "the view jumped";
         scene()->goBack();
         t.wait(700);
     }
@@ -242,6 +296,62 @@ INSTANTIATE_TEST_SUITE_P(Trainers, TrainerView,
                                     (info.param.realistic ? "Realistic" : "");
                          });
 
+// A station the user put just under the tools: the bar opened (the tools glide down under it) and
+// closed again (they glide back up) leaves the station's symbol, number and ident tag clear of them,
+// the view moved the least that does it, and the aircraft still in plain view.
+TEST(ToolsOverAStation, TheViewMovesTheStationOutFromUnderTheToolsWhenTheBarOpensOrCloses) {
+    for (bool right : {true, false}) {
+        SCOPED_TRACE(right ? "panel right" : "panel left");
+        TestApp t;
+        t.startApp();
+        app::settings()["panelOnRight"] = right;
+        t.runtime().scenes().gotoScene("scenes.LateralNavScene");
+        t.wait(700);
+        auto scene = std::dynamic_pointer_cast<LateralNavScene>(
+            t.runtime().scenes().sceneObject("scenes.LateralNavScene"));
+        ASSERT_TRUE(scene && scene->parts());
+        const auto& p = *scene->parts();
+        auto toolsBox = [&] {
+            engine::Bounds b;
+            for (const engine::Bounds& part : app::clearview::coveredBy({p.chrome->toolGroup})) b.add(part);
+            return b;
+        };
+        auto toolsOver = [&](const engine::Bounds& marker) {
+            for (const engine::Bounds& part : app::clearview::coveredBy({p.chrome->toolGroup}))
+                if (overlap(part, marker)) return true;
+            return false;
+        };
+        // Station 1 dragged by its symbol to just under the middle of the tools.
+        const engine::Bounds tools = toolsBox();
+        const engine::Bounds marker = p.nav1Station->markerBounds();
+        const engine::Point from = p.nav1Station->localToContent(0, 0);
+        const engine::Point to{(tools.xMin + tools.xMax) / 2, tools.yMax + 2 + (from.y - marker.yMin)};
+        t.drag(from.x, from.y, to.x, to.y, 300);
+        t.wait(100);
+        ASSERT_FALSE(toolsOver(p.nav1Station->markerBounds())) << "the drag left it under the tools";
+        ASSERT_TRUE(
+            overlap(p.nav1Station->markerBounds(), {tools.xMin, tools.yMin, tools.xMax, tools.yMax + 60}))
+            << "not where the tools go down to";
+
+        const engine::Bounds opener = p.chrome->dropDownBtn->contentBounds();
+        t.tap((opener.xMin + opener.xMax) / 2, (opener.yMin + opener.yMax) / 2);
+        t.wait(1000);
+        ASSERT_TRUE(p.chrome->topBar->isShowing());
+        EXPECT_GT(toolsBox().yMin, tools.yMin + 10) << "the tools stayed up";
+        EXPECT_FALSE(toolsOver(p.nav1Station->markerBounds())) << "with the bar open";
+        const app::TrainerWindow& w = scene->window();
+        EXPECT_TRUE(inside(p.nav1Station->markerBounds(), {w.left, w.top, w.right, w.bottom}));
+        EXPECT_TRUE(inside(p.airplane->topDownSprite->contentBounds(), {w.left, w.top, w.right, w.bottom}));
+
+        // Closed by a tap on the open map, clear of everything.
+        t.tap((w.left + w.right) / 2, w.bottom - 150);
+        t.wait(1000);
+        ASSERT_FALSE(p.chrome->topBar->isShowing());
+        EXPECT_FALSE(toolsOver(p.nav1Station->markerBounds())) << "with the bar closed";
+        EXPECT_TRUE(inside(p.airplane->topDownSprite->contentBounds(), {w.left, w.top, w.right, w.bottom}));
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The stations' numbers and colours
 
@@ -347,5 +457,87 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BigInstruments,
                                     std::to_string(info.param.pixelHeight) +
                                     (info.param.compact ? "_small" : "_big");
                          });
+
+// ---------------------------------------------------------------------------------------------------
+// The exercise strip
+
+struct StripCase {
+    int pixelWidth, pixelHeight;
+    bool panelOnRight;
+};
+
+void PrintTo(const StripCase& c, std::ostream* os) {
+    *os << c.pixelWidth << "x" << c.pixelHeight << (c.panelOnRight ? " panel right" : " panel left");
+}
+
+class ExerciseStrip : public ::testing::TestWithParam<StripCase> {};
+
+// The strip over the map window (its task, clock, "?" and "Stop") is a control the view keeps the
+// aircraft out from under, as the chrome's: where the strip takes its own row under the tools too,
+// at the start of every flown exercise (and the station with it where both fit) and through a flight.
+TEST_P(ExerciseStrip, TheViewKeepsTheAircraftAndItsStationOutFromUnderTheStrip) {
+    const StripCase c = GetParam();
+    platform::HeadlessPlatform::Options o;
+    o.pixelWidth = c.pixelWidth;
+    o.pixelHeight = c.pixelHeight;
+    TestApp t(o);
+    const char* scene = "scenes.ExerciseNavScene";
+    for (const char* exercise : {"vorRadial", "ndbInbound", "hold", "dmeArc", "timeDistance"}) {
+        for (int seed : {1, 2, 3, 4, 5, 6}) {
+            SCOPED_TRACE(std::string(exercise) + " seed " + std::to_string(seed));
+            t.startApp();
+            app::settings()["panelOnRight"] = c.panelOnRight;
+            engine::SceneOptions so;
+            so.params = {{"exercise", exercise}, {"level", "easy"}, {"seed", seed}};
+            t.runtime().scenes().gotoScene(scene, so);
+            t.wait(700);
+            ASSERT_EQ(t.runtime().scenes().currentName(), scene);
+            auto trainer =
+                std::dynamic_pointer_cast<LateralNavScene>(t.runtime().scenes().sceneObject(scene));
+            ASSERT_TRUE(trainer && trainer->parts());
+            engine::DisplayObject* strip = t.stage().findByName("ExerciseHud");
+            ASSERT_NE(strip, nullptr);
+            // The strip's parts as drawn (its buttons' wider touch areas are not drawn).
+            auto stripParts = [&] {
+                return app::clearview::coveredBy({strip->sharedAs<engine::DisplayObject>()});
+            };
+            auto underStrip = [&](const engine::Bounds& b) {
+                for (const engine::Bounds& part : stripParts())
+                    if (overlap(b, part)) return true;
+                return false;
+            };
+            // The aircraft's picture, whatever its heading, lies in the circle its width draws.
+            auto clearOfStrip = [&](const std::string& when) {
+                const app::TrainerWindow& w = trainer->window();
+                const auto& sprite = *trainer->parts()->airplane->topDownSprite;
+                const app::clearview::Body b = app::clearview::bodyOf(
+                    sprite, {w.left, w.top, w.right, w.bottom}, app::Airplane::kTopDownSize / 2);
+                const engine::Bounds disc{b.at.x - b.halfWidth, b.at.y - b.halfHeight, b.at.x + b.halfWidth,
+                                          b.at.y + b.halfHeight};
+                EXPECT_FALSE(underStrip(disc)) << when << " " << disc.xMin << "," << disc.yMin;
+            };
+            clearOfStrip("at the start");
+            const app::TrainerWindow& w = trainer->window();
+            const engine::Bounds station = trainer->parts()->nav1Station->markerBounds();
+            if (inside(station, {w.left, w.top, w.right, w.bottom})) {
+                EXPECT_FALSE(underStrip(station)) << "station 1 at the start";
+            }
+            // "Fly!" on the card, and twenty seconds of the exercise's own flight.
+            engine::DisplayObject* fly = t.stage().findByName("exerciseStartBtn");
+            ASSERT_NE(fly, nullptr);
+            const engine::Bounds b = fly->touchBounds();
+            t.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+            for (int s = 1; s <= 20; ++s) {
+                t.wait(1000);
+                clearOfStrip("after " + std::to_string(s) + " s");
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ExerciseStrip,
+                         ::testing::Values(StripCase{1500, 960, true}, StripCase{1500, 960, false},
+                                           StripCase{2532, 1170, true}, StripCase{2532, 1170, false},
+                                           StripCase{1024, 768, true}));
 
 }  // namespace

@@ -119,6 +119,23 @@ engine::Point solve(const Request& r) {
     return {0, 0};
 }
 
+engine::Point limitedStep(const Request& r, engine::Point target, double maxStep) {
+    const double m = std::max(maxStep, 0.0) + kEps;
+    if (std::abs(target.x) <= m && std::abs(target.y) <= m) return target;
+    // The part of the overscroll within the step.
+    Range box = r.overscroll;
+    box.xMin = std::max(box.xMin, -m), box.xMax = std::min(box.xMax, m);
+    box.yMin = std::max(box.yMin, -m), box.yMax = std::min(box.yMax, m);
+    if (box.xMin > box.xMax || box.yMin > box.yMax) return target;
+    const engine::Point towards{std::clamp(target.x, box.xMin, box.xMax),
+                                std::clamp(target.y, box.yMin, box.yMax)};
+    const Range at{towards.x, towards.x, towards.y, towards.y};
+    if (nearest(r.bodies, r.covered, {}, at)) return towards;
+    // The way there passes the bodies under a control: the nearest clear step instead.
+    if (auto d = nearest(r.bodies, r.covered, {}, box)) return *d;
+    return target;
+}
+
 Body bodyOf(const engine::DisplayObject& o, const engine::Bounds& window, std::optional<double> radius) {
     Body b;
     b.window = window;

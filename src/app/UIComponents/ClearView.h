@@ -54,6 +54,14 @@ std::optional<engine::Point> nearest(const std::vector<Body>& bodies,
 // all (the bodies stay whole in their windows). Zero when not even that can be had.
 engine::Point solve(const Request& request);
 
+// A view that follows something moving never jumps (across a control, back within its world's
+// edge, or to make room ahead): it moves at most `maxStep` along each axis at a time towards `target`
+// (what solve() gave) where that step keeps every body clear without the lead; where the step towards
+// it would take a body under a control (the target lies on the control's other side), the nearest
+// displacement within the step that keeps them clear; the target itself where none within the step
+// does.
+engine::Point limitedStep(const Request& request, engine::Point target, double maxStep);
+
 // The box a display object covers on the screen, for a body: its centre and half size as drawn.
 // `radius` (in its own units) gives a disc's box instead of its own box (the aircraft seen from above,
 // whose picture lies inside the circle its width draws, whatever its heading).

@@ -14,6 +14,9 @@ const engine::Color kCourseLineColor = engine::Color::rgb(0.59, 0.59, 0.78);
 const engine::Color kAbeamLineColor = engine::Color::rgb(0.78, 0.59, 0.59);
 const engine::Color kAmbiguityColor = engine::Color::rgb(1, 0.59, 0.59);
 const engine::Color kPointerColor = engine::Color::rgb(0, 0, 0.78);
+// Faint enough to leave the grid and the rose readable, clear enough to be found.
+const engine::Color kConeFill = engine::Color::rgb(0.86, 0.2, 0.16, 0.14);
+const engine::Color kConeEdge = engine::Color::rgb(0.78, 0.16, 0.12, 0.55);
 
 // A line of length len through the origin, turned clockwise from vertical by `turn` degrees. The line
 // itself is drawn vertical and the object rotated, so its box stays one line thin.
@@ -45,6 +48,12 @@ void Navstation::build(const Options& options) {
 
     VORGroup = engine::newGroup(symbolGroup.get());
     VORGroup->name = "VORGroup";
+    coneFootprint = engine::newCircle(VORGroup.get(), 0, 0, 0);
+    coneFootprint->name = "coneFootprint";
+    coneFootprint->setFillColor(kConeFill);
+    coneFootprint->setStrokeColor(kConeEdge);
+    coneFootprint->setStrokeWidth(1.5);
+    coneFootprint->isVisible = false;
     compassRose = engine::newImage(VORGroup.get(), "images/compassRose.png", kRoseSize, kRoseSize);
     compassRose->name = "compassRose";
 
@@ -106,6 +115,7 @@ void Navstation::build(const Options& options) {
             s["navaidType"] = self->navaidType;
             s["OBS"] = self->OBS ? nlohmann::json(*self->OBS) : nlohmann::json(nullptr);
             s["sectorsVisible"] = self->getVORSectorsVisibility();
+            if (self->coneFootprint->isVisible) s["coneRadius"] = self->coneFootprint->radius();
         }
         return s;
     };
@@ -139,6 +149,11 @@ void Navstation::setOBS(double degrees) {
 }
 
 void Navstation::setVORSectorsON(bool visible) { VORSectors->isVisible = visible; }
+
+void Navstation::showConeFootprint(double radius) {
+    coneFootprint->setRadius(std::max(radius, 0.0));
+    coneFootprint->isVisible = radius > 0;
+}
 
 bool Navstation::getVORSectorsVisibility() const { return VORSectors->isVisible; }
 

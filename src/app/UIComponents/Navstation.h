@@ -56,6 +56,9 @@ class Navstation : public engine::Group, public NavStationLike {
     const std::optional<nav::StationRadio>& radio() const { return radio_; }
 
     void setVORSectorsON(bool visible);
+    // The ground the cone of confusion covers above a VOR, drawn faintly around it: `radius` map units
+    // (none at 0). Shown with the VOR only.
+    void showConeFootprint(double radius);
     // The overlay's own flag, whatever the type.
     bool getVORSectorsVisibility() const;
     // Clamps to 12.5 units inside the parent's `bg`, then calls the observers (also when nothing
@@ -74,6 +77,7 @@ class Navstation : public engine::Group, public NavStationLike {
     std::shared_ptr<engine::Group> symbolGroup;  // receives touches and taps
     std::shared_ptr<engine::Image> NDBSymbol;
     std::shared_ptr<engine::Group> VORGroup;
+    std::shared_ptr<engine::Circle> coneFootprint;  // "coneFootprint", under the rose
     std::shared_ptr<engine::Image> compassRose;
     std::shared_ptr<engine::Group> VORSectors;
     std::shared_ptr<engine::Polygon> coursePointer;

@@ -38,6 +38,7 @@ std::shared_ptr<TrainerChrome> TrainerChrome::create(engine::Group& view, Traine
 
 void TrainerChrome::build(engine::Group& view, TrainerChromeOptions options) {
     layout_ = options.layout;
+    toolsMoved_ = options.on.toolsMoved;
     view_ = view.sharedAs<engine::Group>();
     buildFlightControls(view, options);
     buildLabels(view, options.labels, options.on.onWindLabelTap);
@@ -193,6 +194,7 @@ void TrainerChrome::showTopBar(bool show) {
     t.time = kFadeMs;
     t.y = show ? toolsBelowBarY() : dropDownY;
     t.easing = engine::Easing::OutExpo;
+    t.onComplete = toolsMoved_;
     engine::rt().cancelTransitionsOf(toolGroup.get());
     engine::to(toolGroup, t);
 }
@@ -220,8 +222,16 @@ void TrainerChrome::enableTools(bool on) {
     }
 }
 
-std::vector<engine::Bounds> TrainerChrome::coveredAreas() const {
-    return clearview::coveredBy({speedSlider, turnButtons, labels, dropDownBtn, toolGroup, topBar});
+std::vector<engine::Bounds> TrainerChrome::coveredAreas() const { return covered(true); }
+
+std::vector<engine::Bounds> TrainerChrome::coveredBesidesTools() const { return covered(false); }
+
+std::vector<engine::Bounds> TrainerChrome::covered(bool withTools) const {
+    std::vector<std::weak_ptr<engine::DisplayObject>> controls{speedSlider, turnButtons, labels, dropDownBtn,
+                                                               topBar};
+    if (withTools) controls.push_back(toolGroup);
+    controls.insert(controls.end(), screenControls.begin(), screenControls.end());
+    return clearview::coveredBy(controls);
 }
 
 bool TrainerChrome::openWindPanel(const WindRecord& now, double maxWindSpeed,

@@ -67,6 +67,8 @@ struct TrainerChromeHandlers {
     // whose handler is empty is not made.
     std::function<void()> recentre, showStations;
     std::function<bool()> onWindLabelTap;  // the wind label (shown while flying)
+    // The tools have come to rest after the bar opened or closed (they glide with it).
+    std::function<void()> toolsMoved;
     // The bar's buttons, in their order.
     std::function<void()> back, help, fly, test, contrail, wind, motion;
 };
@@ -120,8 +122,14 @@ class TrainerChrome : public std::enable_shared_from_this<TrainerChrome> {
     // come back.
     void enableTools(bool on);
     // What the chrome covers of the map window as it shows now (content units): every visible part of
-    // the throttle, the turn buttons, the labels, the drop-down button, the tools and the bar.
+    // the throttle, the turn buttons, the labels, the drop-down button, the tools and the bar, and of
+    // the screen's own controls over the map window.
     std::vector<engine::Bounds> coveredAreas() const;
+    // The same without the tools.
+    std::vector<engine::Bounds> coveredBesidesTools() const;
+    // Controls a screen adds over the map window besides the chrome (an exercise's strip): the view
+    // keeps the aircraft and the stations clear of them too.
+    std::vector<std::weak_ptr<engine::DisplayObject>> screenControls;
     // The tool group's height while the bar is shown.
     double toolsBelowBarY() const;
 
@@ -149,6 +157,8 @@ class TrainerChrome : public std::enable_shared_from_this<TrainerChrome> {
 
     TrainerChromeLayout layout_;
     std::weak_ptr<engine::Group> view_;
+    std::function<void()> toolsMoved_;
+    std::vector<engine::Bounds> covered(bool withTools) const;
 };
 
 }  // namespace app

@@ -12,6 +12,7 @@ FlightSample makeSample(double t, const AircraftFix& fix, const RadioSetup& radi
     tuning.aircraftProfile = fix.profile;
     tuning.GSAntenna = radio.GSAntenna;
     tuning.profileHeightScale = radio.profileHeightScale;
+    tuning.height = fix.aboveStation;
 
     FlightSample s;
     s.t = t;

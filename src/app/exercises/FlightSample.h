@@ -33,6 +33,7 @@ struct AircraftFix {
     double airspeed = 0;
     std::optional<double> altitude;  // feet above the runway
     std::optional<double> verticalSpeed;
+    double aboveStation = 0;  // map units above the station (the cone over a VOR, the DME's slant)
 };
 
 // The exercise's receiver in the map's own units.

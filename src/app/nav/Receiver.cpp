@@ -76,9 +76,12 @@ Flag courseFlag(double OBS, double brgTo, ReceiverMode mode, Beam beam, bool ove
 }
 
 bool inConeOfConfusion(double groundDistance, double height) {
-    if (height <= 0) return false;
     // Within the cone when the aircraft is nearer the vertical than the cone's half-angle.
-    return engine::toDegrees(std::atan2(std::fabs(groundDistance), height)) < kConeOfConfusionDegrees;
+    return height > 0 && std::fabs(groundDistance) < coneOfConfusionRadius(height);
+}
+
+double coneOfConfusionRadius(double height) {
+    return height > 0 ? height * std::tan(engine::toRadians(kConeOfConfusionDegrees)) : 0;
 }
 
 double dmeDistance(double groundDistance, double height, ReceiverMode mode) {

@@ -80,6 +80,9 @@ Flag courseFlag(double OBS, double brgTo, ReceiverMode mode = ReceiverMode::Trai
 // Whether an aircraft `height` above a VOR and `groundDistance` from it (the same unit) is in the cone
 // of confusion.
 bool inConeOfConfusion(double groundDistance, double height);
+// How far from a VOR, over the ground, the cone of confusion reaches at `height` above it (the same
+// unit): its footprint's radius; 0 at no height.
+double coneOfConfusionRadius(double height);
 // What a DME shows, in the unit given: the distance over the ground on the trainer's receivers, the
 // slant range from the aircraft `height` above the station on realistic ones.
 double dmeDistance(double groundDistance, double height, ReceiverMode mode = ReceiverMode::Trainer);

@@ -117,8 +117,14 @@ class ExerciseNavScene : public ExerciseTrainer<LateralNavScene> {
 
     FlightSample sampleNow(double t, const FlightSample* before) override {
         const Parts& p = *parts();
-        const AircraftFix fix{p.airplane->getLateralXY(), std::nullopt, p.airplane->getHDG(),
-                              flight().trueAirspeed,      std::nullopt, std::nullopt};
+        // The receiver the judge reads is the one the displays show, at the same height.
+        const AircraftFix fix{p.airplane->getLateralXY(),
+                              std::nullopt,
+                              p.airplane->getHDG(),
+                              flight().trueAirspeed,
+                              std::nullopt,
+                              std::nullopt,
+                              aircraftHeight()};
         const RadioSetup radio{{p.nav1Station->x, p.nav1Station->y}, start().course, std::nullopt};
         return makeSample(t, fix, radio, {origin_, feetPerMapUnit}, before, exerciseReceiverMode());
     }

@@ -193,6 +193,8 @@ void ExerciseTrainer<T>::buildOverlays() {
     hud_->y = underTools ? stripRowTop().value_or(tools.yMax + kHudGap) : w.top + kHudInset;
     const int under = view->indexOf(chrome->speedSlider.get());
     view->insert(under >= 0 ? size_t(under) : view->numChildren(), hud_);
+    // The view keeps the aircraft out from under the strip as from under the chrome.
+    chrome->screenControls.push_back(hud_);
     hud_->setStopEnabled(a.begun && !a.over);
 
     if (a.over) return;

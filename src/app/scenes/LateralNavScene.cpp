@@ -11,6 +11,7 @@
 #include "UIComponents/Viewport.h"
 #include "engine/Log.h"
 #include "globals.h"
+#include "nav/Receiver.h"
 #include "nav/StationRadio.h"
 #include "scenes/Scenes.h"
 
@@ -47,6 +48,11 @@ void LateralNavScene::layOut(const TrainerWindow& w) {
     const double k = mapScale(platformName());
     mapWidth_ = (w.width() + mapExtraWidth) * k;
     mapHeight_ = w.height() * k;
+    mode_ = receiverMode();
+}
+
+double LateralNavScene::aircraftHeight() const {
+    return mode_ == nav::ReceiverMode::Realistic ? kRealisticCruiseFeet / feetPerMapUnit : 0;
 }
 
 // The map in its viewport; the stations, then the aircraft above them, where everything was left or
@@ -78,6 +84,11 @@ void LateralNavScene::buildWorld(engine::Group& view) {
     p.nav2Station->setRadio(nav::loadStationRadio(settings(), "nav2", &radio1));
     p.mapArea->insert(p.nav1Station);
     p.mapArea->insert(p.nav2Station);
+    // Where a VOR's cone of confusion reaches down to the aircraft's height, so that the NAV flag
+    // over the station is not a surprise.
+    const double cone = nav::coneOfConfusionRadius(aircraftHeight());
+    p.nav1Station->showConeFootprint(cone);
+    p.nav2Station->showConeFootprint(cone);
     p.airplane = Airplane::create();
     p.mapArea->insert(p.airplane->topDownSprite);
 
@@ -98,7 +109,9 @@ void LateralNavScene::buildInstruments(InstrumentPanel& panel) {
     NavDisplayOptions nav1Options, nav2Options;
     nav1Options.stationColor = stationColors(1).onDisplay;
     nav2Options.stationColor = stationColors(2).onDisplay;
-    nav1Options.mode = nav2Options.mode = receiverMode();
+    nav1Options.mode = nav2Options.mode = mode_;
+    nav1Options.aircraftHeight = nav2Options.aircraftHeight =
+        forThisView<LateralNavScene>([](LateralNavScene& s) { return s.aircraftHeight(); });
     p.nav1Display =
         NavDisplay::create(p.airplane, std::weak_ptr<NavStationLike>(p.nav1Station), 2, "1", nav1Options);
     p.nav1Display->name = "NavDisplay1";
@@ -206,9 +219,15 @@ void LateralNavScene::updateNavInstruments() {
     if (!p) return;
     p->nav1Display->update();
     p->nav2Display->update();
+    // The DME reads the slant range from the aircraft's height where it has one.
+    const double up = aircraftHeight();
+    auto miles = [&](const NavDisplay& d) {
+        return roundAndTrunc(nav::dmeDistance(d.distanceInPixels(), up, mode_) * feetPerMapUnit / feetPerNM,
+                             1);
+    };
     TrainerChrome& c = *p->chrome;
-    c.labels->setDME(1, roundAndTrunc(p->nav1Display->distanceInPixels() * feetPerMapUnit / feetPerNM, 1));
-    c.labels->setDME(2, roundAndTrunc(p->nav2Display->distanceInPixels() * feetPerMapUnit / feetPerNM, 1));
+    c.labels->setDME(1, miles(*p->nav1Display));
+    c.labels->setDME(2, miles(*p->nav2Display));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -332,6 +351,50 @@ void LateralNavScene::showStations() {
     }
     vp.moveTo(z0, c0);
     vp.moveTo(fit->first, fit->second, kViewGlideMs);
+}
+
+// The tools glide down under the opened bar (and back up when it closes) over whatever the map shows
+// there. Where they now stand over a station that was in plain view, the view glides the least that
+// takes it out from under them, keeping the aircraft and the other stations in plain view, within the
+// map's edges; where no such move exists (the map's edge is there) it stays.
+void LateralNavScene::toolsMoved() {
+    Parts& p = *partsAs<Parts>();
+    if (isTestMode || !chrome()) return;
+    const TrainerChrome& c = *chrome();
+    const std::vector<engine::Bounds> covered = c.coveredAreas();
+    const std::vector<engine::Bounds> tools = clearview::coveredBy({c.toolGroup});
+    const std::vector<engine::Bounds> others = c.coveredBesidesTools();
+    const engine::Bounds win{window().left, window().top, window().right, window().bottom};
+    auto overlaps = [](const engine::Bounds& a, const engine::Bounds& b) {
+        return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
+    };
+    auto under = [&](const clearview::Body& b, const std::vector<engine::Bounds>& boxes) {
+        const engine::Bounds box{b.at.x - b.halfWidth, b.at.y - b.halfHeight, b.at.x + b.halfWidth,
+                                 b.at.y + b.halfHeight};
+        for (const engine::Bounds& o : boxes)
+            if (overlaps(box, o)) return true;
+        return false;
+    };
+    auto whole = [&](const clearview::Body& b) {
+        return b.at.x - b.halfWidth >= win.xMin && b.at.x + b.halfWidth <= win.xMax &&
+               b.at.y - b.halfHeight >= win.yMin && b.at.y + b.halfHeight <= win.yMax;
+    };
+    std::vector<clearview::Body> keep;
+    bool toolsOverStation = false;
+    for (const Navstation* s : {p.nav1Station.get(), p.nav2Station.get()}) {
+        if (!s->isVisible) continue;
+        const clearview::Body b = stationBody(*s);
+        if (!whole(b)) continue;
+        // Under the tools only, or under nothing: the tools' move is what hid it.
+        if (under(b, others)) continue;
+        toolsOverStation = toolsOverStation || under(b, tools);
+        keep.push_back(b);
+    }
+    if (!toolsOverStation) return;
+    for (const clearview::Body& a : aircraftBodies(std::nullopt))
+        if (whole(a) && !under(a, others)) keep.push_back(a);
+    const auto d = clearview::nearest(keep, covered, {}, p.viewport->scrollRange());
+    if (d) scrollView(*d, kViewGlideMs);
 }
 
 bool LateralNavScene::pointAtStation(const engine::TapEvent& e) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "nav/Receiver.h"
 #include "scenes/TrainerScene.h"
 
 namespace app {
@@ -36,6 +37,10 @@ class LateralNavScene : public TrainerScene {
     static constexpr double mapExtraWidth = 95;
     // k: the map is (window width + 95) k wide and window height k high; 8 on iOS, 3.2 elsewhere.
     static double mapScale(const std::string& platformName);
+    // With the realistic receivers the aircraft cruises this high above the stations (the height the
+    // DME arc is judged at): a VOR flags the cone of confusion above it and the DME gives the slant
+    // range. The trainer's receivers see the map as flat.
+    static constexpr double kRealisticCruiseFeet = 3000;
 
     // The map, in map units (the map window is window()).
     double mapWidth() const { return mapWidth_; }
@@ -51,6 +56,8 @@ class LateralNavScene : public TrainerScene {
     const Parts* parts() const { return partsAs<Parts>(); }
 
     void updateNavInstruments() override;
+    // Map units above the stations: kRealisticCruiseFeet with the realistic receivers, else none.
+    double aircraftHeight() const override;
     LateralNavScene() : TrainerScene(feetPerMapUnit) {}
     static double knotsToMapUnits(double knots, double milliseconds) {
         return flight::unitsFlown(knots, milliseconds, feetPerMapUnit);
@@ -78,6 +85,7 @@ class LateralNavScene : public TrainerScene {
     void openView() override;
     void recentre() override;
     void showStations() override;
+    void toolsMoved() override;
     nlohmann::json keptOverRebuild() const override;
     void restoreAfterRebuild(const nlohmann::json& carried, const std::vector<TrailPoints>& trails) override;
     void prepareTest(FindCorrectAircraft::Options& options) override;
@@ -104,6 +112,7 @@ class LateralNavScene : public TrainerScene {
     std::optional<UserPlaces> beforeTest_;
 
     double mapWidth_ = 0, mapHeight_ = 0;
+    nav::ReceiverMode mode_ = nav::ReceiverMode::Trainer;  // read from the settings at each build
 };
 
 std::shared_ptr<LateralNavScene> newLateralNavSceneObject();

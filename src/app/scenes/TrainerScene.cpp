@@ -158,6 +158,7 @@ void TrainerScene::buildChrome(engine::Group& view) {
     on.onShowHideAirplane = forThisView(&TrainerScene::onShowHideAirplane);
     on.recentre = forThisView(&TrainerScene::recentre);
     on.showStations = forThisView(&TrainerScene::showStations);
+    on.toolsMoved = forThisView(&TrainerScene::toolsMoved);
     on.onWindLabelTap = forThisView<TrainerScene>([](TrainerScene& s) { return s.openWindPanel(); });
     on.back = forThisView(&TrainerScene::goBack);
     on.help = forThisView(&TrainerScene::openHelp);
@@ -445,13 +446,21 @@ void TrainerScene::flyStep(double milliseconds) {
     const flight::Step step = flight_.stepOver(milliseconds);
     flownMs_ += step.ms;
     if (step.dx != 0 || step.dy != 0) lastTrack_ = {step.dx, step.dy};
+    const std::vector<clearview::Body> before = aircraftBodies(std::nullopt);
     // Down the side view is positive y.
     p.airplane->moveBy(step.dx, step.dy, -step.climb);
     // The observers of the move may have left the screen; nothing more to do then.
     if (trainerParts_ != keep) return;
     if (showContrail && !p.airplane->isDragged)
         for (const Trail& t : trails()) t.layer->addPoint(t.follows->x, t.follows->y);
-    keepAircraftClear();
+    // The view moves at most twice as far as the aircraft did on the screen: it keeps up with it and
+    // catches up on the room ahead, never jumping.
+    const std::vector<clearview::Body> after = aircraftBodies(std::nullopt);
+    double moved = 0;
+    for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+        moved = std::max(
+            {moved, std::abs(after[i].at.x - before[i].at.x), std::abs(after[i].at.y - before[i].at.y)});
+    keepAircraftClear(std::nullopt, 0, kFollowCatchUp * moved);
     // The turn comes after the move: each step flies the heading it began with.
     if (flight_.state.turnRate != 0) setHDGDelegate(p.airplane->HDG + step.turn);
     if (trainerParts_ != keep) return;
@@ -590,7 +599,8 @@ engine::Point TrainerScene::leadAhead() const {
     return {share.x * window_.width() * lastTrack_.x / len, share.y * window_.height() * lastTrack_.y / len};
 }
 
-void TrainerScene::keepAircraftClear(std::optional<engine::Point> plan, double ms) {
+void TrainerScene::keepAircraftClear(std::optional<engine::Point> plan, double ms,
+                                     std::optional<double> maxStep) {
     if (!trainerParts_ || !chrome()) return;
     clearview::Request r;
     r.bodies = aircraftBodies(plan);
@@ -600,7 +610,8 @@ void TrainerScene::keepAircraftClear(std::optional<engine::Point> plan, double m
     // At the world's edge the view may show up to half a window beyond it, where that keeps the aircraft
     // clear of the controls.
     r.overscroll = viewRange(std::min(window_.width(), window_.height()) / 2);
-    const engine::Point d = clearview::solve(r);
+    engine::Point d = clearview::solve(r);
+    if (maxStep) d = clearview::limitedStep(r, d, *maxStep);
     if (d.x != 0 || d.y != 0) scrollView(d, ms);
 }
 

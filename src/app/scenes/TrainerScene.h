@@ -158,13 +158,21 @@ class TrainerScene : public engine::Scene, public std::enable_shared_from_this<T
     // Scrolls the least that shows the whole aircraft in the map window, clear of the controls over
     // it and, while flying, with room ahead along its track; where its world's edge stops the view, a
     // little of what lies beyond is shown rather than the aircraft under a control. `plan` is a place
-    // on the plan map the aircraft is about to take (a glide home); over `ms` when given.
-    void keepAircraftClear(std::optional<engine::Point> plan = std::nullopt, double ms = 0);
+    // on the plan map the aircraft is about to take (a glide home); over `ms` when given. `maxStep`:
+    // the most the view may move along each axis now (it follows the aircraft without jumping, unless
+    // only a jump keeps it clear).
+    void keepAircraftClear(std::optional<engine::Point> plan = std::nullopt, double ms = 0,
+                           std::optional<double> maxStep = std::nullopt);
     // The tools beside the stopwatch: back to the aircraft; the stations (and the aircraft with them
     // where they fit).
     virtual void recentre() = 0;
     virtual void showStations() = 0;
     static constexpr double kViewGlideMs = 400;
+    // While flying the view moves at most this many times as far as the aircraft on the screen.
+    static constexpr double kFollowCatchUp = 2;
+    // The tools have come to rest under the opened bar or back beside the drop-down button: a trainer
+    // may move its view so that they stand over none of its stations.
+    virtual void toolsMoved() {}
 
     // --- flight ---
     // One step of the flight loop (at most flight::kMaxStepMs): flies the aircraft along its heading at
