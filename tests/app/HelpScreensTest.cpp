@@ -308,12 +308,12 @@ TEST(HelpScreensTest, APinchZoomsTheSlideAndOneFingerMovesIt) {
     EXPECT_EQ(s.underTaps + s.underTouches, 0);
 }
 
-// The slide shown is the one drawn at the screen's density: its pixels per unit rounded as the app's
-// pictures are, at most 3.
+// The slide shown is the one drawn at the screen's density: its pixels per unit rounded up (never
+// enlarged), at most 3.
 TEST(HelpScreensTest, TheSlideMatchesTheScreensDensity) {
     struct Case {
         int w, h, density;
-    } cases[] = {{750, 480, 1},   {1500, 960, 2},  {2532, 1170, 2},
+    } cases[] = {{750, 480, 1},   {1500, 960, 2},  {1000, 640, 2}, {2532, 1170, 3},
                  {2048, 1536, 3}, {2360, 1640, 3}, {3840, 2160, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
@@ -339,9 +339,9 @@ TEST(HelpScreensTest, APinchSwapsInASharperPicture) {
     using engine::TouchPhase;
     s.app.touch(TouchPhase::Began, 1, c.x - 50, c.y);
     s.app.touch(TouchPhase::Began, 2, c.x + 50, c.y);
-    s.app.touch(TouchPhase::Moved, 1, c.x - 60, c.y);
-    s.app.touch(TouchPhase::Moved, 2, c.x + 60, c.y);
-    EXPECT_EQ(s.help->shownDensity(), 2) << "1.2 times: 2.4 pixels a unit, the @2x picture";
+    s.app.touch(TouchPhase::Moved, 1, c.x - 51, c.y);
+    s.app.touch(TouchPhase::Moved, 2, c.x + 51, c.y);
+    EXPECT_EQ(s.help->shownDensity(), 2) << "1.02 times: 2.04 pixels a unit, still the @2x picture";
     s.app.touch(TouchPhase::Moved, 1, c.x - 80, c.y);
     s.app.touch(TouchPhase::Moved, 2, c.x + 80, c.y);
     EXPECT_NEAR(s.help->zoom(), 1.6, 1e-9);
@@ -386,27 +386,37 @@ struct SlideTree {
     }
 };
 
-// A density that is not there gives the next lower one, said once in the log; no slide at all gives
-// a message on the page, and paging on still works.
+// A density that is not there gives the next lower one (else a higher one), said once in the log; no
+// slide at all gives a message on the page, and paging on still works.
 TEST(HelpScreensTest, AMissingDensityFallsBackAndAMissingSlideSaysSo) {
     SlideTree tree(
         {HelpScreens::slideFile(1, 1), HelpScreens::slideFile(1, 2), HelpScreens::slideFile(3, 3)});
-    HelpOnScreen s(tree.window(2048, 1536));  // wants @3x
-    ASSERT_NE(s.help->slideImage(), nullptr);
-    EXPECT_EQ(s.help->shownDensity(), 2);
-    EXPECT_EQ(s.help->slideImage()->path(), HelpScreens::slideFile(1, 2));
-    EXPECT_EQ(s.printed("HelpScreens: showing content/helpImages/SkelmirHelp1@2x.jpg in place of "
-                        "content/helpImages/SkelmirHelp1@3x.jpg"),
-              1);
-    s.press(s.help->nextButton());
-    EXPECT_EQ(s.help->slideImage(), nullptr);
-    EXPECT_TRUE(s.shows("slideMissing"));
-    EXPECT_EQ(s.printed("HelpScreens: cannot load content/helpImages/SkelmirHelp2.jpg"), 1);
-    s.press(s.help->nextButton());
-    ASSERT_NE(s.help->slideImage(), nullptr);
-    EXPECT_EQ(s.help->slideImage()->path(), HelpScreens::slideFile(3, 3));
-    EXPECT_FALSE(s.shows("slideMissing"));
-    EXPECT_EQ(s.underTaps + s.underTouches, 0);
+    {
+        HelpOnScreen s(tree.window(2048, 1536));  // wants @3x
+        ASSERT_NE(s.help->slideImage(), nullptr);
+        EXPECT_EQ(s.help->shownDensity(), 2);
+        EXPECT_EQ(s.help->slideImage()->path(), HelpScreens::slideFile(1, 2));
+        EXPECT_EQ(s.printed("HelpScreens: showing content/helpImages/SkelmirHelp1@2x.jpg in place of "
+                            "content/helpImages/SkelmirHelp1@3x.jpg"),
+                  1);
+        s.press(s.help->nextButton());
+        EXPECT_EQ(s.help->slideImage(), nullptr);
+        EXPECT_TRUE(s.shows("slideMissing"));
+        EXPECT_EQ(s.printed("HelpScreens: cannot load content/helpImages/SkelmirHelp2.jpg"), 1);
+        s.press(s.help->nextButton());
+        ASSERT_NE(s.help->slideImage(), nullptr);
+        EXPECT_EQ(s.help->slideImage()->path(), HelpScreens::slideFile(3, 3));
+        EXPECT_FALSE(s.shows("slideMissing"));
+        EXPECT_EQ(s.underTaps + s.underTouches, 0);
+    }
+
+    // Where no lower density is there either, a higher one (a screen of two pixels per unit).
+    HelpOnScreen lower(tree.window(1500, 960));
+    lower.press(lower.help->nextButton());
+    lower.press(lower.help->nextButton());
+    ASSERT_NE(lower.help->slideImage(), nullptr);
+    EXPECT_EQ(lower.help->slideImage()->path(), HelpScreens::slideFile(3, 3));
+    EXPECT_NEAR(lower.help->slideImage()->contentBounds().width(), HelpScreens::kSlideWidth, 1e-6);
 }
 
 // As on a browser page: a slide that is on its way shows the lower density that is here meanwhile,

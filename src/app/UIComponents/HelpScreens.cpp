@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <iterator>
+#include <system_error>
 
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
+#include "engine/render/Resources.h"
 #include "globals.h"
 
 namespace app {
@@ -37,8 +40,10 @@ std::string HelpScreens::slideFile(int n, int density) {
 }
 
 int HelpScreens::densityFor(double pixelsPerUnit) {
-    const int k = pixelsPerUnit >= 2.5 ? 3 : pixelsPerUnit >= 1.5 ? 2 : 1;
-    return std::min(k, kMaxDensity);
+    // The smallest that is not enlarged (a twentieth of a pixel spared: 2.04 is still @2x), so that
+    // the text stays sharp; shrinking a picture a little costs nothing that shows.
+    const int k = int(std::ceil(pixelsPerUnit - 0.05));
+    return std::clamp(k, 1, kMaxDensity);
 }
 
 std::shared_ptr<HelpScreens> HelpScreens::create(int firstSlide) {
@@ -182,9 +187,19 @@ void HelpScreens::loadSlide() {
     std::weak_ptr<HelpScreens> weak = sharedAs<HelpScreens>();
     const int n = current_;
     bool coming = false;
-    for (int k = want; k > density_; --k) {
+    // The density wanted, then lower ones; only where none of those is here at all, higher ones (a
+    // browser page offline keeps the set of the density it expected, which a smaller window may not
+    // want).
+    std::vector<int> order;
+    for (int k = want; k > density_; --k) order.push_back(k);
+    if (density_ == 0)
+        for (int k = want + 1; k <= kMaxDensity; ++k) order.push_back(k);
+    for (int k : order) {
         const std::string file = slideFile(n, k);
-        const engine::Point size = engine::imageNaturalSize(file);
+        // This very file (the image loader would also take another density for it).
+        std::error_code ec;
+        const bool here = std::filesystem::is_regular_file(engine::resourcePath(file), ec);
+        const engine::Point size = here ? engine::imageNaturalSize(file) : engine::Point{0, 0};
         if (size.x <= 0 || size.y <= 0) {
             // Not here: perhaps on the server (it shows once it comes); else the next lower density.
             if (platform && platform->fetchResource(file, [weak, n](bool) {
@@ -207,7 +222,7 @@ void HelpScreens::loadSlide() {
         }
         density_ = k;
         shownFile_ = file;
-        if (k < want && !coming && toldMissing_.insert(slideFile(n, want)).second)
+        if (k != want && !coming && toldMissing_.insert(slideFile(n, want)).second)
             engine::print("HelpScreens: showing " + file + " in place of " + slideFile(n, want));
         placeSlide();
         return;

@@ -10,9 +10,10 @@
 //
 // Each slide ships at several densities (SkelmirHelp1.jpg at one pixel per unit of its 750 x 432-unit
 // layout, SkelmirHelp1@2x.jpg at two, @3x at three). The view shows the one that the slide needs as it
-// is drawn: the screen's pixels per unit times the zoom, so that a pinch swaps in a sharper picture. A
-// density that is missing (or still on its way from the server) gives the next lower one meanwhile,
-// with a diagnostic; no slide at all gives a message on the page, never a crash.
+// is drawn (the screen's pixels per unit times the zoom, rounded up), so that a pinch swaps in a
+// sharper picture. A density that is missing (or still on its way from the server) gives the next
+// lower one meanwhile, else a higher one, with a diagnostic; no slide at all gives a message on the
+// page, never a crash.
 #include <map>
 #include <memory>
 #include <set>
@@ -37,8 +38,8 @@ class HelpScreens : public engine::Group {
     static std::string slideFile(int n, int density);
     static constexpr int kMaxDensity = 3;
     static constexpr double kSlideWidth = 750, kSlideHeight = 432;  // a slide's layout, in units
-    // The density a slide needs drawn at this zoom on this screen (1 to kMaxDensity), rounded as the
-    // app's pictures are: 2 from 1.5 pixels per unit, 3 from 2.5.
+    // The density a slide needs drawn at this many screen pixels per unit (the screen's times the
+    // zoom): the smallest that is not enlarged, 1 to kMaxDensity.
     static int densityFor(double pixelsPerUnit);
     // The density of the picture shown now (0 when none is).
     int shownDensity() const { return density_; }
