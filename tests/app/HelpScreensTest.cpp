@@ -441,6 +441,7 @@ TEST(HelpScreensTest, ASlideOnItsWayShowsOnceItComes) {
     s.app.touch(TouchPhase::Moved, 2, c.x + 100, c.y);
     const std::string sharp = HelpScreens::slideFile(1, 3);
     ASSERT_EQ(asked.count(sharp), 1u);
+    EXPECT_EQ(asked.size(), 1u) << "nothing else asked of the server meanwhile";
     EXPECT_EQ(slide->path(), HelpScreens::slideFile(1, 2)) << "meanwhile the @2x picture";
     std::filesystem::create_symlink(engine::defaultResourceRoot() / sharp, tree.root / sharp);
     for (auto& done : asked[sharp]) done(true);

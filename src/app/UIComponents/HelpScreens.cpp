@@ -201,8 +201,9 @@ void HelpScreens::loadSlide() {
         const bool here = std::filesystem::is_regular_file(engine::resourcePath(file), ec);
         const engine::Point size = here ? engine::imageNaturalSize(file) : engine::Point{0, 0};
         if (size.x <= 0 || size.y <= 0) {
-            // Not here: perhaps on the server (it shows once it comes); else the next lower density.
-            if (platform && platform->fetchResource(file, [weak, n](bool) {
+            // Not here: perhaps on the server (it shows once it comes); else the next density. Once
+            // one is on its way, only those already here stand in for it meanwhile.
+            if (!coming && platform && platform->fetchResource(file, [weak, n](bool) {
                     auto self = weak.lock();
                     if (self && !self->isRemoved() && self->current_ == n) self->loadSlide();
                 }))
