@@ -648,7 +648,7 @@ int jpegQuality(int density) {
     if (const char* q = std::getenv("HELPSLIDES_QUALITY")) return std::clamp(std::atoi(q), 1, 100);
     // Higher densities draw each flaw smaller on the screen: a lower quality costs nothing that shows,
     // and keeps the @3x set near the size of the @2x one at full quality.
-    return density <= 1 ? 92 : density == 2 ? 90 : 85;
+    return density <= 1 ? 92 : density == 2 ? 90 : 80;
 }
 
 // The file of slide n at a density: "SkelmirHelp3.jpg" at 1, "SkelmirHelp3@2x.jpg" at 2.
