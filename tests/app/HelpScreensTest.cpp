@@ -55,6 +55,13 @@ struct HelpOnScreen {
         for (const auto& e : app.platform().log()) n += e.kind == "print" && e.text == text;
         return n;
     }
+    // Two fingers down `from` either side of point c, then moved to `to` either side (kept down).
+    void pinch(engine::Point c, double from, double to) {
+        app.touch(engine::TouchPhase::Began, 1, c.x - from, c.y);
+        app.touch(engine::TouchPhase::Began, 2, c.x + from, c.y);
+        app.touch(engine::TouchPhase::Moved, 1, c.x - to, c.y);
+        app.touch(engine::TouchPhase::Moved, 2, c.x + to, c.y);
+    }
     bool shows(const std::string& name) {
         for (const auto& c : help->slideGroup()->children())
             if (c && c->name == name) return true;
@@ -337,10 +344,7 @@ TEST(HelpScreensTest, APinchSwapsInASharperPicture) {
     EXPECT_EQ(s.help->shownDensity(), 2);
     const engine::Point c{slide->x, slide->y};
     using engine::TouchPhase;
-    s.app.touch(TouchPhase::Began, 1, c.x - 50, c.y);
-    s.app.touch(TouchPhase::Began, 2, c.x + 50, c.y);
-    s.app.touch(TouchPhase::Moved, 1, c.x - 51, c.y);
-    s.app.touch(TouchPhase::Moved, 2, c.x + 51, c.y);
+    s.pinch(c, 50, 51);
     EXPECT_EQ(s.help->shownDensity(), 2) << "1.02 times: 2.04 pixels a unit, still the @2x picture";
     s.app.touch(TouchPhase::Moved, 1, c.x - 80, c.y);
     s.app.touch(TouchPhase::Moved, 2, c.x + 80, c.y);
@@ -435,10 +439,7 @@ TEST(HelpScreensTest, ASlideOnItsWayShowsOnceItComes) {
     ASSERT_NE(slide, nullptr);
     const engine::Point c{slide->x, slide->y};
     using engine::TouchPhase;
-    s.app.touch(TouchPhase::Began, 1, c.x - 50, c.y);
-    s.app.touch(TouchPhase::Began, 2, c.x + 50, c.y);
-    s.app.touch(TouchPhase::Moved, 1, c.x - 100, c.y);
-    s.app.touch(TouchPhase::Moved, 2, c.x + 100, c.y);
+    s.pinch(c, 50, 100);
     const std::string sharp = HelpScreens::slideFile(1, 3);
     ASSERT_EQ(asked.count(sharp), 1u);
     EXPECT_EQ(asked.size(), 1u) << "nothing else asked of the server meanwhile";
