@@ -9,8 +9,9 @@ OUT      the trees packaged for the page's file system, one a folder:
                   content/ what the app itself reads (the pages the web view checks for)
            1x/ 2x/ 3x/ 4x/  the pictures of each density: a page loads the one its screen draws
 CONTENT  plain files beside the page: the local pages for the web view's page element with their
-         stylesheet and the pictures they show (each <img> gets a srcset, so the browser fetches the one variant its
-         screen needs), and the help slides (the offline worker keeps them after the first frame)
+         stylesheet and the pictures they show (each <img> gets a srcset, so the browser fetches the
+         one variant its screen needs), and the help slides at each density (the offline worker
+         keeps the set of the page's density after the first frame)
 FONT     font files, cut down to the characters the app and its pages can show (the texts in
          the given sources, ASCII and Latin-1), put in base/fonts; nowhere in the app can a user
          type, so no font is needed whole

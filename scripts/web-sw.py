@@ -5,7 +5,8 @@
 
 Writes SITE/sw.js from TEMPLATE with the build's version (a hash of every file of the site, so
 that any change makes a new cache and the page offers the new version) and the list of files it
-keeps: the whole site but the asset packages, of which the page names the two of its density. Then writes NAME.br and NAME.gz beside each file worth compressing, so
+keeps: the whole site but the asset packages and the help slides, of which the page names those of
+its density. Then writes NAME.br and NAME.gz beside each file worth compressing, so
 that the server sends them without compressing on each request (scripts/web-serve.mjs), and
 SITE/site.json with the sizes a page loads (for its progress bar).
 """
@@ -20,6 +21,8 @@ import sys
 
 COMPRESSIBLE = (".html", ".js", ".css", ".wasm", ".data", ".svg", ".webmanifest", ".json", ".txt")
 PACKAGES = re.compile(r"^skelmir-(menu-)?[1-4]x\.data$")
+# The help slides, one set for each density: the page names the set its screen shows.
+SLIDES = re.compile(r"^content/helpImages/SkelmirHelp\d+(@[23]x)?\.jpg$")
 
 
 def site_files(site):
@@ -63,7 +66,7 @@ def main():
         with open(os.path.join(site, rel), "rb") as fh:
             digest.update(hashlib.sha256(fh.read()).digest())
     version = digest.hexdigest()[:12]
-    precache = ["./"] + [f for f in files if f != "index.html" and not PACKAGES.match(f)]
+    precache = ["./"] + [f for f in files if f != "index.html" and not PACKAGES.match(f) and not SLIDES.match(f)]
     with open(template, encoding="utf-8") as fh:
         text = fh.read()
     text = text.replace('"__VERSION__"', json.dumps(version)).replace("__PRECACHE__", json.dumps(precache))

@@ -379,6 +379,13 @@ class Image : public DisplayObject {
         touchVersion();
     }
     const std::string& path() const { return path_; }
+    // Drawn from the file at path() itself, whatever the screen's density: for an owner that picks
+    // the variant by how large the picture is shown (a zoomed page), not by the screen alone.
+    void setFixedVariant(bool fixed) {
+        fixedVariant_ = fixed;
+        touchVersion();
+    }
+    bool fixedVariant() const { return fixedVariant_; }
     void setSize(double w, double h) {
         w_ = w;
         h_ = h;
@@ -412,6 +419,7 @@ class Image : public DisplayObject {
     double w_ = 0, h_ = 0;
     Color tint_{1, 1, 1, 1};
     ImageFilter filter_ = ImageFilter::None;
+    bool fixedVariant_ = false;
 };
 using ImagePtr = std::shared_ptr<Image>;
 

@@ -2,7 +2,11 @@
 // wrapping at both ends, a view that swallows every touch, and closing it.
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -45,6 +49,24 @@ struct HelpOnScreen {
         app.stage().insert(help);
     }
     engine::Point centreOf(engine::DisplayObject* o) { return o->localToContent(0, 0); }
+    // How many times the app printed exactly this.
+    int printed(const std::string& text) {
+        int n = 0;
+        for (const auto& e : app.platform().log()) n += e.kind == "print" && e.text == text;
+        return n;
+    }
+    // Two fingers down `from` either side of point c, then moved to `to` either side (kept down).
+    void pinch(engine::Point c, double from, double to) {
+        app.touch(engine::TouchPhase::Began, 1, c.x - from, c.y);
+        app.touch(engine::TouchPhase::Began, 2, c.x + from, c.y);
+        app.touch(engine::TouchPhase::Moved, 1, c.x - to, c.y);
+        app.touch(engine::TouchPhase::Moved, 2, c.x + to, c.y);
+    }
+    bool shows(const std::string& name) {
+        for (const auto& c : help->slideGroup()->children())
+            if (c && c->name == name) return true;
+        return false;
+    }
     void press(engine::DisplayObject* o) {
         engine::Point p = centreOf(o);
         app.tap(p.x, p.y);
@@ -101,29 +123,32 @@ TEST(HelpScreensTest, LaysOutTheBarAndScalesTheSlideOnTheVisibleScreen) {
     }
 }
 
-TEST(HelpScreensTest, EverySlideShipsAsAFullPicture) {
-    // 750 x 432 units at 2x: the width the view scales to, and a bottom band the help bar may cover.
+TEST(HelpScreensTest, EverySlideShipsAsAFullPictureAtEveryDensity) {
+    // 750 x 432 units at 1, 2 and 3 pixels each: the width the view scales to, and a bottom band the
+    // help bar may cover.
     TestApp app;
-    for (const auto& path : HelpScreens::slidePaths()) {
-        SCOPED_TRACE(path);
-        engine::Point size = engine::imageNaturalSize(path);
-        EXPECT_EQ(size.x, 1500);
-        EXPECT_EQ(size.y, 864);
-        int w = 0, h = 0, n = 0;
-        std::unique_ptr<unsigned char, void (*)(void*)> px(
-            stbi_load(engine::resourcePath(path).c_str(), &w, &h, &n, 3), stbi_image_free);
-        ASSERT_TRUE(px);
-        // A real page, not one flat colour: many distinct colours and plenty of dark (text) pixels.
-        std::set<int> colours;
-        long dark = 0;
-        for (long i = 0; i < long(w) * h; i += 7) {
-            const unsigned char* p = px.get() + i * 3;
-            colours.insert(p[0] >> 3 << 10 | p[1] >> 3 << 5 | p[2] >> 3);
-            dark += p[0] + p[1] + p[2] < 200;
+    for (int k = 1; k <= HelpScreens::kMaxDensity; ++k)
+        for (int n = 1; n <= HelpScreens::totalSlides(); ++n) {
+            const std::string path = HelpScreens::slideFile(n, k);
+            SCOPED_TRACE(path);
+            engine::Point size = engine::imageNaturalSize(path);
+            EXPECT_EQ(size.x, 750 * k);
+            EXPECT_EQ(size.y, 432 * k);
+            int w = 0, h = 0, channels = 0;
+            std::unique_ptr<unsigned char, void (*)(void*)> px(
+                stbi_load(engine::resourcePath(path).c_str(), &w, &h, &channels, 3), stbi_image_free);
+            ASSERT_TRUE(px);
+            // A real page, not one flat colour: many distinct colours and plenty of dark (text) pixels.
+            std::set<int> colours;
+            long dark = 0;
+            for (long i = 0; i < long(w) * h; i += 7) {
+                const unsigned char* p = px.get() + i * 3;
+                colours.insert(p[0] >> 3 << 10 | p[1] >> 3 << 5 | p[2] >> 3);
+                dark += p[0] + p[1] + p[2] < 200;
+            }
+            EXPECT_GT(colours.size(), 200u);
+            EXPECT_GT(dark, long(w) * h / 7 / 100);
         }
-        EXPECT_GT(colours.size(), 200u);
-        EXPECT_GT(dark, long(w) * h / 7 / 100);
-    }
 }
 
 TEST(HelpScreensTest, CounterWithItsShadowStartsAt1of7) {
@@ -138,7 +163,7 @@ TEST(HelpScreensTest, CounterWithItsShadowStartsAt1of7) {
     EXPECT_DOUBLE_EQ(h.counterShadow()->x - h.counter()->x, 1);
     EXPECT_DOUBLE_EQ(h.counterShadow()->y - h.counter()->y, 1);
     EXPECT_DOUBLE_EQ(h.counter()->fontSize(), 22);
-    EXPECT_EQ(h.slideImage()->path(), "content/helpImages/SkelmirHelp1.jpg");
+    EXPECT_EQ(h.slideImage()->path(), "content/helpImages/SkelmirHelp1@2x.jpg");
     // The shadow lies under the counter.
     EXPECT_LT(h.barGroup()->indexOf(h.counterShadow()), h.barGroup()->indexOf(h.counter()));
 }
@@ -150,7 +175,7 @@ TEST(HelpScreensTest, PrevAndNextWrapAndTheCounterFollows) {
     EXPECT_EQ(h.slideNumber(), 7);
     EXPECT_EQ(h.counter()->text(), "7/7");
     EXPECT_EQ(h.counterShadow()->text(), "7/7");
-    EXPECT_EQ(h.slideImage()->path(), "content/helpImages/SkelmirHelp7.jpg");
+    EXPECT_EQ(h.slideImage()->path(), "content/helpImages/SkelmirHelp7@2x.jpg");
     t.press(h.nextButton());
     EXPECT_EQ(h.slideNumber(), 1);
     EXPECT_EQ(h.counter()->text(), "1/7");
@@ -288,6 +313,144 @@ TEST(HelpScreensTest, APinchZoomsTheSlideAndOneFingerMovesIt) {
     EXPECT_NEAR(s.help->zoom(), 1, 1e-9);
     EXPECT_NEAR(s.help->slideImage()->xScale, fit, 1e-9);
     EXPECT_EQ(s.underTaps + s.underTouches, 0);
+}
+
+// The slide shown is the one drawn at the screen's density: its pixels per unit rounded up (never
+// enlarged), at most 3.
+TEST(HelpScreensTest, TheSlideMatchesTheScreensDensity) {
+    struct Case {
+        int w, h, density;
+    } cases[] = {{750, 480, 1},   {1500, 960, 2},  {1000, 640, 2}, {2532, 1170, 3},
+                 {2048, 1536, 3}, {2360, 1640, 3}, {3840, 2160, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        HelpOnScreen t(window(c.w, c.h));
+        ASSERT_NE(t.help->slideImage(), nullptr);
+        EXPECT_EQ(t.help->shownDensity(), c.density);
+        EXPECT_EQ(t.help->slideImage()->path(), HelpScreens::slideFile(1, c.density));
+        // The same place and size in units whatever the picture's density.
+        EXPECT_NEAR(t.help->slideImage()->contentBounds().width(),
+                    HelpScreens::kSlideWidth * t.help->slideImage()->xScale, 1e-6);
+        EXPECT_NEAR(t.help->slideImage()->width(), HelpScreens::kSlideWidth, 1e-9);
+    }
+}
+
+// A pinch that enlarges the slide past what its picture holds swaps in the sharper one where the
+// slide stands; zooming out again keeps it.
+TEST(HelpScreensTest, APinchSwapsInASharperPicture) {
+    HelpOnScreen s;  // 1500 x 960: two pixels per unit
+    auto* slide = s.help->slideImage();
+    ASSERT_NE(slide, nullptr);
+    EXPECT_EQ(s.help->shownDensity(), 2);
+    const engine::Point c{slide->x, slide->y};
+    using engine::TouchPhase;
+    s.pinch(c, 50, 51);
+    EXPECT_EQ(s.help->shownDensity(), 2) << "1.02 times: 2.04 pixels a unit, still the @2x picture";
+    s.app.touch(TouchPhase::Moved, 1, c.x - 80, c.y);
+    s.app.touch(TouchPhase::Moved, 2, c.x + 80, c.y);
+    EXPECT_NEAR(s.help->zoom(), 1.6, 1e-9);
+    EXPECT_EQ(s.help->shownDensity(), 3);
+    ASSERT_EQ(s.help->slideImage(), slide) << "the same slide, its picture swapped";
+    EXPECT_EQ(slide->path(), HelpScreens::slideFile(1, 3));
+    EXPECT_NEAR(slide->width(), HelpScreens::kSlideWidth, 1e-9);
+    EXPECT_NEAR(slide->contentBounds().width(), HelpScreens::kSlideWidth * 1.6, 1e-6);
+    EXPECT_NEAR(slide->x, c.x, 1e-9);
+    s.app.touch(TouchPhase::Moved, 1, c.x - 50, c.y);
+    s.app.touch(TouchPhase::Moved, 2, c.x + 50, c.y);
+    s.app.touch(TouchPhase::Ended, 1, c.x - 50, c.y);
+    s.app.touch(TouchPhase::Ended, 2, c.x + 50, c.y);
+    EXPECT_NEAR(s.help->zoom(), 1, 1e-9);
+    EXPECT_EQ(s.help->shownDensity(), 3);
+    s.press(s.help->nextButton());
+    EXPECT_EQ(s.help->slideImage()->path(), HelpScreens::slideFile(2, 2)) << "the next slide at the screen's";
+}
+
+// An asset tree like the shipped one whose help slides are only those named (links to the real files).
+struct SlideTree {
+    std::filesystem::path root;
+    explicit SlideTree(const std::vector<std::string>& slides) {
+        namespace fs = std::filesystem;
+        const fs::path real = engine::defaultResourceRoot();
+        root = fs::temp_directory_path() / ("skelmir-slides-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "content/helpImages");
+        for (const auto& e : fs::directory_iterator(real))
+            if (e.path().filename() != "content")
+                fs::create_directory_symlink(e.path(), root / e.path().filename());
+        for (const auto& e : fs::directory_iterator(real / "content"))
+            if (e.path().filename() != "helpImages")
+                fs::create_symlink(e.path(), root / "content" / e.path().filename());
+        for (const auto& f : slides) fs::create_symlink(real / f, root / f);
+    }
+    ~SlideTree() { std::filesystem::remove_all(root); }
+    platform::HeadlessPlatform::Options window(int w, int h) const {
+        auto o = ::window(w, h);
+        o.resources = root;
+        return o;
+    }
+};
+
+// A density that is not there gives the next lower one (else a higher one), said once in the log; no
+// slide at all gives a message on the page, and paging on still works.
+TEST(HelpScreensTest, AMissingDensityFallsBackAndAMissingSlideSaysSo) {
+    SlideTree tree(
+        {HelpScreens::slideFile(1, 1), HelpScreens::slideFile(1, 2), HelpScreens::slideFile(3, 3)});
+    {
+        HelpOnScreen s(tree.window(2048, 1536));  // wants @3x
+        ASSERT_NE(s.help->slideImage(), nullptr);
+        EXPECT_EQ(s.help->shownDensity(), 2);
+        EXPECT_EQ(s.help->slideImage()->path(), HelpScreens::slideFile(1, 2));
+        EXPECT_EQ(s.printed("HelpScreens: showing content/helpImages/SkelmirHelp1@2x.jpg in place of "
+                            "content/helpImages/SkelmirHelp1@3x.jpg"),
+                  1);
+        s.press(s.help->nextButton());
+        EXPECT_EQ(s.help->slideImage(), nullptr);
+        EXPECT_TRUE(s.shows("slideMissing"));
+        EXPECT_EQ(s.printed("HelpScreens: cannot load content/helpImages/SkelmirHelp2.jpg"), 1);
+        s.press(s.help->nextButton());
+        ASSERT_NE(s.help->slideImage(), nullptr);
+        EXPECT_EQ(s.help->slideImage()->path(), HelpScreens::slideFile(3, 3));
+        EXPECT_FALSE(s.shows("slideMissing"));
+        EXPECT_EQ(s.underTaps + s.underTouches, 0);
+    }
+
+    // Where no lower density is there either, a higher one (a screen of two pixels per unit).
+    HelpOnScreen lower(tree.window(1500, 960));
+    lower.press(lower.help->nextButton());
+    lower.press(lower.help->nextButton());
+    ASSERT_NE(lower.help->slideImage(), nullptr);
+    EXPECT_EQ(lower.help->slideImage()->path(), HelpScreens::slideFile(3, 3));
+    EXPECT_NEAR(lower.help->slideImage()->contentBounds().width(), HelpScreens::kSlideWidth, 1e-6);
+}
+
+// As on a browser page: a slide that is on its way shows the lower density that is here meanwhile,
+// then the sharper one where the zoomed slide stands; one that cannot come leaves the lower one.
+TEST(HelpScreensTest, ASlideOnItsWayShowsOnceItComes) {
+    SlideTree tree({HelpScreens::slideFile(1, 1), HelpScreens::slideFile(1, 2)});
+    std::map<std::string, std::vector<std::function<void(bool)>>> asked;
+    auto o = tree.window(1500, 960);
+    HelpOnScreen s(o);
+    s.app.platform().fetcher = [&](const std::string& path, std::function<void(bool)> done) {
+        if (std::filesystem::exists(tree.root / path) || path.find("@3x") == std::string::npos) return false;
+        asked[path].push_back(std::move(done));
+        return true;
+    };
+    auto* slide = s.help->slideImage();
+    ASSERT_NE(slide, nullptr);
+    const engine::Point c{slide->x, slide->y};
+    using engine::TouchPhase;
+    s.pinch(c, 50, 100);
+    const std::string sharp = HelpScreens::slideFile(1, 3);
+    ASSERT_EQ(asked.count(sharp), 1u);
+    EXPECT_EQ(asked.size(), 1u) << "nothing else asked of the server meanwhile";
+    EXPECT_EQ(slide->path(), HelpScreens::slideFile(1, 2)) << "meanwhile the @2x picture";
+    std::filesystem::create_symlink(engine::defaultResourceRoot() / sharp, tree.root / sharp);
+    for (auto& done : asked[sharp]) done(true);
+    EXPECT_EQ(s.help->slideImage(), slide);
+    EXPECT_EQ(slide->path(), sharp);
+    EXPECT_NEAR(s.help->zoom(), 2, 1e-9) << "the zoom kept";
+    s.app.touch(TouchPhase::Ended, 1, c.x - 100, c.y);
+    s.app.touch(TouchPhase::Ended, 2, c.x + 100, c.y);
 }
 
 }  // namespace

@@ -769,8 +769,14 @@ async function offlineAndBytes(cdp, siteDir, outDir, errors) {
         "only the pictures of the density the phone draws (@2x) were fetched");
   const firstFrameAt = await page.eval("performance.timeOrigin + Module.skelmirFirstFrame");
   const slidesAt = srv.times.filter((t, i) => srv.paths[i].includes("helpImages"));
+  const slidePaths = srv.paths.filter((p) => p.includes("helpImages"));
   check(slidesAt.length === 7 && slidesAt.every((t) => t > firstFrameAt),
         `the help slides came after the first frame, for the offline cache (${slidesAt.length} slides, the first ${slidesAt.length ? Math.round(Math.min(...slidesAt) - firstFrameAt) : "-"} ms after it)`);
+  // 2.44 device pixels a unit: the @2x slide would be enlarged, the @3x one is not.
+  check(slidePaths.length === 7 && slidePaths.every((p) => /\/SkelmirHelp\d@3x\.jpg$/.test(p)),
+        `only the @3x slides were kept for the phone's screen (${slidePaths.join(" ")})`);
+  const slideBytes = slidePaths.reduce((n, p) => n + fs.statSync(path.join(siteDir, p)).size, 0);
+  figure(`help slides kept offline: ${(slideBytes / MiB).toFixed(2)} MiB (the @3x set)`);
   const sw = await page.eval("navigator.serviceWorker.controller ? navigator.serviceWorker.controller.scriptURL : null");
   check(!!sw, `the offline worker controls the page (${sw})`);
 
@@ -803,7 +809,7 @@ async function offlineAndBytes(cdp, siteDir, outDir, errors) {
       await openTopBar(page);
       await tapNamed(page, "helpBtn");
       const slide = await page.waitFor(`(function(){ try { return JSON.parse(Module.ccall("skelmir_query", "string", ["string"], ["dump slide"])).image; } catch (e) { return null; } })()`, 15000).catch(() => null);
-      check(!!slide, `offline, help shows its first slide (${slide})`);
+      check(!!slide && /SkelmirHelp1@3x\.jpg$/.test(slide), `offline, help shows its first slide at @3x (${slide})`);
       await page.screenshot(path.join(outDir, "phone-offline-help.png"));
     }
     await page.query("goto scenes.MainMenuScene");

@@ -1,12 +1,14 @@
-// skelmir-helpslides SHOT_DIR OUT_DIR
+// skelmir-helpslides SHOT_DIR OUT_DIR [DENSITY]
 //
 // Draws the seven help slides of the trainers: screenshots of the app's own screens (taken by
 // make_slides.sh with skelmir-driver) with numbered callouts, pointers and short captions in the
 // engine's own text, and the ILS instruments built live from the app's components. Writes
-// OUT_DIR/SkelmirHelp1.jpg ... SkelmirHelp7.jpg.
+// OUT_DIR/SkelmirHelp1.jpg ... SkelmirHelp7.jpg at density 1, SkelmirHelp1@2x.jpg ... at 2, and so on.
 //
-// A slide is 750 x 432 units, drawn at 2 pixels per unit (1500 x 864). The help view scales a slide
-// to the visible width and centres it 15 units below the screen's centre, so on a 1500 x 960 screen the
+// A slide is 750 x 432 units, drawn at DENSITY pixels per unit (1 to 4; 2 gives 1500 x 864). The
+// screenshots must have been taken at the same density (a 750 x 480-unit screen of 750 * DENSITY
+// pixels), so that nothing on a slide is enlarged from fewer pixels. The help view shows a slide at
+// the screen's width and centres it 15 units below the screen's centre, so on a 1500 x 960 screen the
 // help bar covers the slide below y = 381: nothing that matters is put there.
 //
 // The callouts find their targets by name in the driver's dumps (NAME.out beside NAME.png), so a
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -51,7 +54,7 @@ namespace {
 constexpr double kSlideW = 750, kSlideH = 432;
 constexpr double kSafeBottom = 380;  // the help bar covers the slide below ~381 on a 1500 x 960 screen
 double gLowest = 0;                  // lowest edge of the captions and insets drawn on the slide so far
-constexpr int kPixelsPerUnit = 2;
+int gDensity = 2;                    // pixels per unit of the slide being drawn
 
 const Color kInk = Color::rgb(0.11, 0.12, 0.14);
 const Color kBody = Color::rgb(0.22, 0.24, 0.28);
@@ -640,24 +643,46 @@ void slideILS(engine::Group* g) {
             11);
 }
 
+// JPEG quality by density. (HELPSLIDES_QUALITY overrides it, for measuring sizes.)
+int jpegQuality(int density) {
+    if (const char* q = std::getenv("HELPSLIDES_QUALITY")) return std::clamp(std::atoi(q), 1, 100);
+    // Higher densities draw each flaw smaller on the screen: a lower quality costs nothing that shows,
+    // and keeps the @3x set near the size of the @2x one at full quality.
+    return density <= 1 ? 92 : density == 2 ? 90 : 80;
+}
+
+// The file of slide n at a density: "SkelmirHelp3.jpg" at 1, "SkelmirHelp3@2x.jpg" at 2.
+std::string slideFile(int n, int density) {
+    return "SkelmirHelp" + std::to_string(n) + (density > 1 ? "@" + std::to_string(density) + "x" : "") +
+           ".jpg";
+}
+
 bool writeSlide(platform::HeadlessPlatform& p, engine::Runtime& rt, const fs::path& file) {
     platform::Pixels px;
     if (!p.render(rt, px)) return false;
-    const int w = px.width, h = int(kSlideH) * kPixelsPerUnit;
+    const int w = px.width, h = int(kSlideH) * gDensity;
     std::vector<unsigned char> rgb(size_t(w) * h * 3);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             for (int k = 0; k < 3; ++k)
                 rgb[(size_t(y) * w + x) * 3 + k] = px.rgba[(size_t(y) * w + x) * 4 + k];
-    return stbi_write_jpg(file.string().c_str(), w, h, 3, rgb.data(), 92) != 0;
+    return stbi_write_jpg(file.string().c_str(), w, h, 3, rgb.data(), jpegQuality(gDensity)) != 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: skelmir-helpslides SHOT_DIR OUT_DIR\n";
+    if (argc != 3 && argc != 4) {
+        std::cerr << "usage: skelmir-helpslides SHOT_DIR OUT_DIR [DENSITY]\n";
         return 2;
+    }
+    if (argc == 4) {
+        const std::string d = argv[3];
+        if (d.size() != 1 || d[0] < '1' || d[0] > '4') {
+            std::cerr << "skelmir-helpslides: DENSITY is 1, 2, 3 or 4 pixels per unit, not " << d << "\n";
+            return 2;
+        }
+        gDensity = d[0] - '0';
     }
     // Absolute, since the image loader reads relative paths from the asset tree.
     gShotDir = fs::absolute(argv[1]);
@@ -665,8 +690,8 @@ int main(int argc, char** argv) {
     fs::create_directories(out);
 
     platform::HeadlessPlatform::Options po;
-    po.pixelWidth = int(kSlideW) * kPixelsPerUnit;
-    po.pixelHeight = 480 * kPixelsPerUnit;
+    po.pixelWidth = int(kSlideW) * gDensity;
+    po.pixelHeight = 480 * gDensity;
     platform::HeadlessPlatform platform(po);
     engine::Runtime rt(&platform, engine::Display::letterbox(po.pixelWidth, po.pixelHeight));
     platform.setRuntime(&rt);
@@ -688,7 +713,7 @@ int main(int argc, char** argv) {
             fail("slide " + std::to_string(i + 1) + " reaches down to " + std::to_string(gLowest) +
                  ", into the band that the help bar covers (below " + std::to_string(kSafeBottom) + ")");
         rt.advance(50);
-        fs::path file = out / ("SkelmirHelp" + std::to_string(i + 1) + ".jpg");
+        fs::path file = out / slideFile(int(i) + 1, gDensity);
         if (!writeSlide(platform, rt, file)) fail("cannot write " + file.string());
         std::cout << "wrote " << file.string() << "\n";
         g->removeSelf();

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <iterator>
+#include <system_error>
 
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
+#include "engine/render/Resources.h"
 #include "globals.h"
 
 namespace app {
@@ -28,6 +31,19 @@ const std::vector<std::string>& HelpScreens::slidePaths() {
         return p;
     }();
     return paths;
+}
+
+std::string HelpScreens::slideFile(int n, int density) {
+    const std::string& base = slidePaths()[size_t(std::clamp(n, 1, totalSlides()) - 1)];
+    if (density <= 1) return base;
+    return base.substr(0, base.size() - 4) + "@" + std::to_string(density) + "x.jpg";
+}
+
+int HelpScreens::densityFor(double pixelsPerUnit) {
+    // The smallest that is not enlarged (a twentieth of a pixel spared: 2.04 is still @2x), so that
+    // the text stays sharp; shrinking a picture a little costs nothing that shows.
+    const int k = int(std::ceil(pixelsPerUnit - 0.05));
+    return std::clamp(k, 1, kMaxDensity);
 }
 
 std::shared_ptr<HelpScreens> HelpScreens::create(int firstSlide) {
@@ -120,59 +136,105 @@ void HelpScreens::build() {
         if (!self) return nlohmann::json::object();
         return nlohmann::json{{"currentSlide", self->current_},
                               {"total", totalSlides()},
-                              {"image", slidePaths()[size_t(self->current_ - 1)]},
+                              {"image", self->shownFile_},
+                              {"density", self->density_},
                               {"counter", self->counter_->text()}};
     };
     // Where the slides stay on the server until help is first opened (a browser page), all of them
-    // are asked for now; each slide shows once it is there.
-    if (engine::Runtime::hasCurrent() && engine::rt().platform())
-        for (const auto& path : slidePaths())
-            engine::rt().platform()->fetchResource(path, [weak, path](bool) {
+    // are asked for now at the screen's density; each slide shows once it is there.
+    if (engine::Runtime::hasCurrent() && engine::rt().platform()) {
+        const int k = densityFor(d.pixelsPerUnit);
+        for (int n = 1; n <= totalSlides(); ++n)
+            engine::rt().platform()->fetchResource(slideFile(n, k), [weak, n](bool) {
                 auto self = weak.lock();
-                if (self && !self->isRemoved() && slidePaths()[size_t(self->current_ - 1)] == path)
-                    self->showSlide();
+                if (self && !self->isRemoved() && self->current_ == n) self->loadSlide();
             });
+    }
     showSlide();
 }
 
 void HelpScreens::showSlide() {
-    if (slideImage_) slideImage_->removeSelf();
-    slideImage_.reset();
-    slideGroup_->removeAll();
-
-    const engine::Display& d = engine::display();
-    const std::string& path = slidePaths()[size_t(current_ - 1)];
-    const double cx = d.contentCenterX();
-    const double cy = d.contentCenterY() + kSlideDrop + d.screenOriginY;
-    engine::Point size = engine::imageNaturalSize(path);
-    auto* platform = engine::Runtime::hasCurrent() ? engine::rt().platform() : nullptr;
-    if ((size.x <= 0 || size.y <= 0) && platform && platform->fetchResource(path, nullptr)) {
-        // On its way (the callback asked for in build() shows it).
-        auto msg =
-            engine::newText(slideGroup_.get(), "Loading the help page\xE2\x80\xA6", cx, cy, "system", 22);
-        msg->name = "slideLoading";
-        msg->setColor(engine::Color::rgb(0.3, 0.3, 0.3));
-    } else if (size.x <= 0 || size.y <= 0) {
-        engine::print("HelpScreens: cannot load " + path);
-        auto msg =
-            engine::newText(slideGroup_.get(), "This help page could not be loaded.", cx, cy, "system", 22);
-        msg->name = "slideMissing";
-        msg->setColor(engine::Color::rgb(0.3, 0.3, 0.3));
-    } else {
-        slideImage_ = engine::newImage(slideGroup_.get(), path, size.x, size.y);
-        slideImage_->name = "slide";
-        fitScale_ =
-            std::min(d.actualContentWidth / size.x, (d.actualContentHeight - 0.8 * kBarHeight) / size.y);
-    }
     // Each slide starts whole on the screen.
-    centre_ = {cx, cy};
+    const engine::Display& d = engine::display();
+    centre_ = {d.contentCenterX(), d.contentCenterY() + kSlideDrop + d.screenOriginY};
     zoom_ = 1;
     offset_ = {0, 0};
     fingers_.clear();
-    placeSlide();
+    fitScale_ = std::min(d.actualContentWidth / kSlideWidth,
+                         (d.actualContentHeight - 0.8 * kBarHeight) / kSlideHeight);
+    density_ = 0;
+    shownFile_.clear();
+    loadSlide();
     std::string text = std::to_string(current_) + "/" + std::to_string(totalSlides());
     counter_->setText(text);
     counterShadow_->setText(text);
+}
+
+void HelpScreens::showMessage(const char* name, const std::string& text) {
+    if (slideImage_) slideImage_->removeSelf();
+    slideImage_.reset();
+    slideGroup_->removeAll();
+    auto msg = engine::newText(slideGroup_.get(), text, centre_.x, centre_.y, "system", 22);
+    msg->name = name;
+    msg->setColor(engine::Color::rgb(0.3, 0.3, 0.3));
+}
+
+void HelpScreens::loadSlide() {
+    const engine::Display& d = engine::display();
+    const int want = densityFor(d.pixelsPerUnit * fitScale_ * zoom_);
+    if (density_ >= want) return;  // sharp enough already (a zoomed-out slide keeps its sharper picture)
+    auto* platform = engine::Runtime::hasCurrent() ? engine::rt().platform() : nullptr;
+    std::weak_ptr<HelpScreens> weak = sharedAs<HelpScreens>();
+    const int n = current_;
+    bool coming = false;
+    // The density wanted, then lower ones; only where none of those is here at all, higher ones (a
+    // browser page offline keeps the set of the density it expected, which a smaller window may not
+    // want).
+    std::vector<int> order;
+    for (int k = want; k > density_; --k) order.push_back(k);
+    if (density_ == 0)
+        for (int k = want + 1; k <= kMaxDensity; ++k) order.push_back(k);
+    for (int k : order) {
+        const std::string file = slideFile(n, k);
+        // This very file (the image loader would also take another density for it).
+        std::error_code ec;
+        const bool here = std::filesystem::is_regular_file(engine::resourcePath(file), ec);
+        const engine::Point size = here ? engine::imageNaturalSize(file) : engine::Point{0, 0};
+        if (size.x <= 0 || size.y <= 0) {
+            // Not here: perhaps on the server (it shows once it comes); else the next density. Once
+            // one is on its way, only those already here stand in for it meanwhile.
+            if (!coming && platform && platform->fetchResource(file, [weak, n](bool) {
+                    auto self = weak.lock();
+                    if (self && !self->isRemoved() && self->current_ == n) self->loadSlide();
+                }))
+                coming = true;
+            continue;
+        }
+        // Every density has the same layout in units: the picture's pixels over its density.
+        const engine::Point units{size.x / k, size.y / k};
+        if (!slideImage_) {
+            slideGroup_->removeAll();
+            slideImage_ = engine::newImage(slideGroup_.get(), file, units.x, units.y);
+            slideImage_->name = "slide";
+            slideImage_->setFixedVariant(true);
+        } else {
+            slideImage_->setPath(file);
+            slideImage_->setSize(units.x, units.y);
+        }
+        density_ = k;
+        shownFile_ = file;
+        if (k != want && !coming && toldMissing_.insert(slideFile(n, want)).second)
+            engine::print("HelpScreens: showing " + file + " in place of " + slideFile(n, want));
+        placeSlide();
+        return;
+    }
+    if (density_ > 0) return;  // a sharper one may yet come; the one shown stays
+    if (coming) {
+        showMessage("slideLoading", "Loading the help page\xE2\x80\xA6");
+    } else {
+        engine::print("HelpScreens: cannot load " + slideFile(n, 1));
+        showMessage("slideMissing", "This help page could not be loaded.");
+    }
 }
 
 void HelpScreens::placeSlide() {
@@ -232,6 +294,8 @@ bool HelpScreens::onSlideTouch(const engine::TouchEvent& e) {
     offset_.x = middle.x - centre_.x - (startMiddle_.x - centre_.x - startOffset_.x) * k;
     offset_.y = middle.y - centre_.y - (startMiddle_.y - centre_.y - startOffset_.y) * k;
     placeSlide();
+    // Zoomed in past what the picture shown holds: a sharper one.
+    loadSlide();
     return true;
 }
 

@@ -328,17 +328,19 @@ class Walker {
     }
 
     void image(Image& o, ObjCache& c) {
-        if (c.version == o.version() && c.suffix == suffix_ && c.texture) return;
+        static const std::string asNamed;
+        const std::string& suffix = o.fixedVariant() ? asNamed : suffix_;
+        if (c.version == o.version() && c.suffix == suffix && c.texture) return;
         c.version = o.version();
-        c.suffix = suffix_;
+        c.suffix = suffix;
         ++stats_.tessellated;
         c.mesh->clear();
         if (o.path().empty() || o.width() <= 0 || o.height() <= 0) {
             c.texture = nullptr;
             return;
         }
-        readAhead(o.path());
-        const ImageEntry& e = ImageCache::instance().get(o.path(), suffix_);
+        if (!o.fixedVariant()) readAhead(o.path());
+        const ImageEntry& e = ImageCache::instance().get(o.path(), suffix);
         Color col{1, 1, 1, 1};
         c.texture = e.texture;
         if (o.filter() == ImageFilter::Tint)
@@ -468,6 +470,8 @@ void unreadImages(DisplayObject& o, const std::string& suffix, std::vector<std::
         return;
     }
     const std::string* path = nullptr;
+    // A picture drawn from its file as named is read when it is drawn.
+    if (o.type() == ObjType::Image && static_cast<Image&>(o).fixedVariant()) return;
     if (o.type() == ObjType::Image)
         path = &static_cast<Image&>(o).path();
     else if (o.type() == ObjType::Sprite)

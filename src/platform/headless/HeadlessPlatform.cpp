@@ -81,6 +81,7 @@ HeadlessPlatform::~HeadlessPlatform() {
 }
 
 fs::path HeadlessPlatform::resourceDirectory() const {
+    if (!opt_.resources.empty()) return opt_.resources;
     // Beside the executable first (an installed tree), then the build's own tree.
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);

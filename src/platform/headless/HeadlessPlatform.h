@@ -58,6 +58,7 @@ class HeadlessPlatform : public Platform {
         std::string pageAddress;          // set: the app runs as if on a page at this address
         std::filesystem::path documents;  // empty: a fresh temporary folder
         int pixelWidth = 1500, pixelHeight = 960;
+        std::filesystem::path resources;  // the asset tree; empty: the one beside the program or the build's
         // Keep every entry for log() (tests look back over the whole run); otherwise takeLog drops
         // what it gives, so that a long driver session does not grow without end.
         bool keepLogHistory = false;
@@ -133,6 +134,12 @@ class HeadlessPlatform : public Platform {
     }
     bool resourcesHeld = false;
     double resourcesCame = 0;
+    // Files that a test lets come later, as a browser page fetches the help slides: given the path,
+    // true when the test will call done once the file is there (or could not come).
+    std::function<bool(const std::string& path, std::function<void(bool)> done)> fetcher;
+    bool fetchResource(const std::string& path, std::function<void(bool ok)> done) override {
+        return fetcher && fetcher(path, std::move(done));
+    }
     std::vector<std::function<void(bool)>> resourceWaiters;
 
     // Renders the runtime's stage at the window's pixel size (the software renderer).

@@ -51,6 +51,11 @@ var Module = {
   var menuPackage = "skelmir-menu-" + density + "x.data", restPackage = "skelmir-" + density + "x.data";
   Module.skelmirDensity = density;
   Module.skelmirPackages = [menuPackage, restPackage];
+  // The help slides come at 1, 2 and 3 pixels per unit; the help view shows the smallest that its
+  // screen does not enlarge, and so the offline worker keeps that set alone (a pinch beyond it
+  // fetches a sharper one while online).
+  var slideDensity = Math.min(3, Math.max(1, Math.ceil(ppu - 0.05)));
+  Module.skelmirSlideDensity = slideDensity;
 
   // A package: 8 digits giving the length of its index, the index ([[path, size], ...]), then the
   // files one after another. Fetched with its bytes counted as they come; gives [[path, bytes]].
@@ -163,6 +168,13 @@ var Module = {
     });
   };
   Module.skelmirLoaded = ["skelmir.js", "skelmir.wasm", menuPackage, restPackage, "site.json"];
+  // The help slides of this screen's density, named in the build's list of files.
+  Module.skelmirHelpSlides = function () {
+    return Object.keys(sizes || {}).filter(function (f) {
+      var m = /^content\/helpImages\/SkelmirHelp\d+(?:@([23])x)?\.jpg$/.exec(f);
+      return m && (m[1] ? Number(m[1]) : 1) === slideDensity;
+    }).sort();
+  };
 
   var s = document.createElement("script");
   s.src = "skelmir.js";
@@ -284,7 +296,7 @@ Module.onScene = Notes.scene;
       navigator.serviceWorker.addEventListener("message", function (e) {
         if (e.data && e.data.type === "kept") Module.skelmirOffline = e.data.missing === 0;
       });
-      if (reg.active) reg.active.postMessage({ type: "keep", urls: Module.skelmirLoaded });
+      if (reg.active) reg.active.postMessage({ type: "keep", urls: Module.skelmirLoaded.concat(Module.skelmirHelpSlides()) });
     }).catch(function (e) { console.warn("offline: the worker could not start: " + e); });
   }
   // After the rest of the app's files, so that it does not compete with them.

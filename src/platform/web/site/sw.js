@@ -5,13 +5,14 @@
 "use strict";
 const VERSION = "__VERSION__";
 const CACHE = "skelmir-" + VERSION;
-// The whole site but the asset packages (each page uses those of one density, and names them).
+// The whole site but the asset packages and the help slides (each page uses those of one density,
+// and names them).
 const PRECACHE = __PRECACHE__;
 
 self.addEventListener("install", (event) => {
   // Each file is checked with the server (the browser's own cache answers "not modified" for what
   // the page has just loaded), so installing after a first load costs only what the page did not
-  // load yet (the help slides).
+  // load yet.
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(PRECACHE.map((u) => new Request(u, { cache: "no-cache" })))));
 });
 
@@ -26,8 +27,8 @@ self.addEventListener("activate", (event) => {
 self.addEventListener("message", (event) => {
   const m = event.data || {};
   if (m.type === "activate") self.skipWaiting();
-  // The asset packages of the page's density: kept too (the browser's own cache has them, loaded
-  // just now). The page hears when all are kept, or how many could not be.
+  // The asset packages and help slides of the page's density: kept too (the browser's own cache has
+  // the packages, loaded just now). The page hears when all are kept, or how many could not be.
   if (m.type === "keep" && Array.isArray(m.urls)) {
     event.waitUntil(caches.open(CACHE).then(async (cache) => {
       let missing = 0;
