@@ -6,6 +6,7 @@
 // (eight at a time for turned pictures where AVX2 is there; the plain loop where SSE2 is not), so
 // that they all give the same pixels.
 #include <cstdint>
+#include <vector>
 
 namespace platform::spans {
 
@@ -45,7 +46,14 @@ struct PictureRow {
     const uint8_t* texels;
     int pitch, tw, th;
     int64_t fu, fv, du, dv;  // at pixel x0
+    // The same texels with each row paired with the one below (see pairRows), or null.
+    const uint32_t* rowPairs = nullptr;
 };
+// Whether pictureRow reads rowPairs (where the processor has AVX2).
+bool readsRowPairs();
+// The texels laid out for turned drawing: for each row but the last, each texel followed by the one
+// below it, so that the four a pixel filters lie in 16 bytes side by side (tw * 2 words a row).
+void pairRows(const uint8_t* texels, int pitch, int tw, int th, std::vector<uint32_t>& out);
 void pictureRowReference(const PictureRow& p, const Tint& tint, uint32_t* row, int x0, int x1);
 // The widest the processor offers (eight pixels at a time with AVX2), or two at a time.
 void pictureRow(const PictureRow& p, const Tint& tint, uint32_t* row, int x0, int x1);
@@ -55,5 +63,24 @@ void pictureRowTwoAtATime(const PictureRow& p, const Tint& tint, uint32_t* row, 
 // steps per pixel (kept within 0..255 when drawn).
 void shadedRowReference(const int64_t q[4], const int64_t step[4], uint32_t* row, int x0, int x1);
 void shadedRow(const int64_t q[4], const int64_t step[4], uint32_t* row, int x0, int x1);
+
+// Layers: pictures kept from frame to frame on a clear ground, their pixels 0xAARRGGBB with the
+// colour already multiplied by the alpha, so that what is drawn on them in turn blends as it would
+// have on the frame itself. `over` draws colour rgb at alpha onto such a pixel.
+inline uint32_t mul255(uint32_t x, uint32_t y) {
+    const uint32_t t = x * y + 128;
+    return (t + (t >> 8)) >> 8;
+}
+inline uint32_t layerOver(uint32_t pixel, uint32_t rgb, uint32_t alpha) {
+    if (alpha == 0) return pixel;
+    const uint32_t keep = 255 - alpha;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= (mul255((rgb >> shift) & 255, alpha) + mul255((pixel >> shift) & 255, keep)) << shift;
+    return out | (alpha + mul255(pixel >> 24, keep)) << 24;
+}
+// A row of a layer laid over n pixels of the frame (opaque): each channel p + d * (255 - a) / 255.
+void layerRowReference(const uint32_t* layer, uint32_t* row, int n);
+void layerRow(const uint32_t* layer, uint32_t* row, int n);
 
 }  // namespace platform::spans
