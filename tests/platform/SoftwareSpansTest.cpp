@@ -279,10 +279,13 @@ TEST(SoftwareSpans, ATrailKeptOnALayerLooksAsDrawnDirectly) {
             whole.draw(list);
             const auto a = window.pixels(), b = whole.pixels();
             ASSERT_EQ(a.size(), b.size());
-            ASSERT_LE(largestDifference(a.data(), b.data(), a.size()), 1);
+            // A pixel that the trail's translucent triangles cover twice or more rounds after each
+            // blend on the frame and in another order on the layer: there two levels apart at most.
+            ASSERT_LE(largestDifference(a.data(), b.data(), a.size()), 2);
             size_t differing = 0;
             for (size_t i = 0; i < a.size(); ++i) differing += (a[i] & 0xffffff) != (b[i] & 0xffffff);
-            EXPECT_LT(differing, a.size() / 1000) << "only a few pixels round differently";
+            // (some of the trail's own pixels, where its triangles overlap)
+            EXPECT_LT(differing, a.size() / 250) << "only a few pixels round differently";
         }
         if (expectLayer) {
             EXPECT_GE(layered, 1u) << "the trail was drawn on a layer";

@@ -163,6 +163,38 @@ struct Plane {
     double at(double x, double y) const { return gx * x + gy * y + g0; }
 };
 
+// A triangle whose colour varies across it: each channel's plane. A channel the same at every corner
+// (the colour of most soft edges, whose alpha alone fades) is the same at every pixel: no plane to
+// work out. At least one channel varies (or the triangle would be flat), and its plane tells a
+// triangle too thin to draw (`of` is false).
+struct Shading {
+    bool constant[4];
+    Plane ch[4];
+    int64_t step[4];  // per pixel, in 1/65536 of a colour step
+    uint8_t corner[4];
+    bool of(const Vertex& p0, const Vertex& p1, const Vertex& p2) {
+        const uint8_t Vertex::*member[4] = {&Vertex::r, &Vertex::g, &Vertex::b, &Vertex::a};
+        for (int k = 0; k < 4; ++k) {
+            corner[k] = p0.*member[k];
+            constant[k] = p0.*member[k] == p1.*member[k] && p1.*member[k] == p2.*member[k];
+            if (constant[k])
+                ch[k].g0 = p0.*member[k] * 256.0;
+            else if (!Plane::of(p0, p1, p2, p0.*member[k] * 256.0, p1.*member[k] * 256.0,
+                                p2.*member[k] * 256.0, ch[k]))
+                return false;
+            step[k] = constant[k] ? 0 : std::llround(ch[k].gx * 256);
+        }
+        return true;
+    }
+    // The channels at pixel x0 of row r.
+    void rowStart(int r, int x0, int64_t q[4]) const {
+        const double yc = r + 0.5;
+        for (int k = 0; k < 4; ++k)
+            q[k] = constant[k] ? int64_t(corner[k]) * 65536
+                               : std::llround(ch[k].at(0.5, yc) * 256) + step[k] * x0;
+    }
+};
+
 }  // namespace
 
 // On the software renderer a batch goes in runs of consecutive triangles, in order: runs of one flat
@@ -320,35 +352,16 @@ bool SdlRenderBackend::drawShaded(size_t t0, size_t t1, const SDL_Rect& clip) {
         const Vertex& p2 = vertices_[size_t(indices_[3 * t + 2])];
         if (p0.a == 0 && p1.a == 0 && p2.a == 0) continue;
         if (outside(p0, p1, p2, cx0, cy0, cx1, cy1)) continue;
-        const uint8_t Vertex::*member[4] = {&Vertex::r, &Vertex::g, &Vertex::b, &Vertex::a};
-        // A channel the same at every corner (the colour of most soft edges, whose alpha alone
-        // fades) is the same at every pixel: no plane to work out. At least one channel varies (or
-        // the triangle would be flat), and its plane tells a triangle too thin to draw.
-        bool constant[4];
-        Plane ch[4];
-        bool ok = true;
-        for (int k = 0; k < 4 && ok; ++k) {
-            constant[k] = p0.*member[k] == p1.*member[k] && p1.*member[k] == p2.*member[k];
-            if (constant[k])
-                ch[k].g0 = p0.*member[k] * 256.0;
-            else
-                ok = Plane::of(p0, p1, p2, p0.*member[k] * 256.0, p1.*member[k] * 256.0,
-                               p2.*member[k] * 256.0, ch[k]);
-        }
-        if (!ok) continue;
-        int64_t step[4];
-        for (int k = 0; k < 4; ++k) step[k] = constant[k] ? 0 : std::llround(ch[k].gx * 256);
+        Shading sh;
+        if (!sh.of(p0, p1, p2)) continue;
         rasterise(p0, p1, p2, cx0, cy0, cx1, cy1, [&](int r, int x0, int x1) {
-            const double yc = r + 0.5;
             int64_t q[4];
-            for (int k = 0; k < 4; ++k)
-                q[k] = constant[k] ? int64_t(p0.*member[k]) * 65536
-                                   : std::llround(ch[k].at(0.5, yc) * 256) + step[k] * x0;
+            sh.rowStart(r, x0, q);
             auto* row = reinterpret_cast<uint32_t*>(dst + size_t(r) * size_t(target->pitch));
             if (referenceSpans_)
-                spans::shadedRowReference(q, step, row, x0, x1);
+                spans::shadedRowReference(q, sh.step, row, x0, x1);
             else
-                spans::shadedRow(q, step, row, x0, x1);
+                spans::shadedRow(q, sh.step, row, x0, x1);
         });
     }
     return true;
@@ -634,8 +647,9 @@ void SdlRenderBackend::fillRects(const Vertex& colour, const std::vector<SDL_Rec
 // Layers
 
 namespace {
-// Below this many settled indices a mesh is drawn directly: a layer would cost more than it saves.
-constexpr size_t kLayerMinIndices = 3000;
+// Below this many settled indices (about 340 triangles) a mesh is drawn directly: a layer would
+// cost about what it saves.
+constexpr size_t kLayerMinIndices = 1024;
 // At most this many layers at once (a trainer has a trail or two).
 constexpr size_t kMaxLayers = 4;
 
@@ -740,40 +754,24 @@ void SdlRenderBackend::drawIntoLayer(Layer& layer, const engine::render::DrawCmd
             const uint32_t rgb = uint32_t(p0.r) << 16 | uint32_t(p0.g) << 8 | p0.b, a = p0.a;
             rasterise(p0, p1, p2, x0, y0, x1, y1, [&](int r, int a0, int a1) {
                 uint32_t* row = rowOf(r);
-                for (int x = a0; x < a1; ++x) row[x] = spans::layerOver(row[x], rgb, a);
+                for (int x = a0; x < a1; ++x) row[x] = spans::layerOver(row[x], rgb, a, true);
             });
             continue;
         }
-        // Colour varying across the triangle: each channel's plane, as drawShaded works them out.
-        const uint8_t Vertex::*member[4] = {&Vertex::r, &Vertex::g, &Vertex::b, &Vertex::a};
-        bool constant[4];
-        Plane ch[4];
-        bool ok = true;
-        for (int k = 0; k < 4 && ok; ++k) {
-            constant[k] = p0.*member[k] == p1.*member[k] && p1.*member[k] == p2.*member[k];
-            if (constant[k])
-                ch[k].g0 = p0.*member[k] * 256.0;
-            else
-                ok = Plane::of(p0, p1, p2, p0.*member[k] * 256.0, p1.*member[k] * 256.0,
-                               p2.*member[k] * 256.0, ch[k]);
-        }
-        if (!ok) continue;
-        int64_t step[4];
-        for (int k = 0; k < 4; ++k) step[k] = constant[k] ? 0 : std::llround(ch[k].gx * 256);
+        // Colour varying across the triangle, worked out as drawShaded does.
+        Shading sh;
+        if (!sh.of(p0, p1, p2)) continue;
         rasterise(p0, p1, p2, x0, y0, x1, y1, [&](int r, int a0, int a1) {
-            const double yc = r + 0.5;
             int64_t q[4];
-            for (int k = 0; k < 4; ++k)
-                q[k] = constant[k] ? int64_t(p0.*member[k]) * 65536
-                                   : std::llround(ch[k].at(0.5, yc) * 256) + step[k] * a0;
+            sh.rowStart(r, a0, q);
             uint32_t* row = rowOf(r);
             for (int x = a0; x < a1; ++x) {
                 auto channel = [](int64_t v) {
                     return uint32_t(std::clamp<int64_t>((v + 32768) >> 16, 0, 255));
                 };
                 row[x] = spans::layerOver(row[x], channel(q[0]) << 16 | channel(q[1]) << 8 | channel(q[2]),
-                                          channel(q[3]));
-                for (int k = 0; k < 4; ++k) q[k] += step[k];
+                                          channel(q[3]), false);
+                for (int k = 0; k < 4; ++k) q[k] += sh.step[k];
             }
         });
     }

@@ -550,14 +550,15 @@ void layerRowReference(const uint32_t* layer, uint32_t* row, int n) {
         const uint32_t d = row[i];
         uint32_t out = 0xff000000u;
         for (int shift = 0; shift < 24; shift += 8)
-            out |= std::min<uint32_t>(255, ((p >> shift) & 255) + mul255((d >> shift) & 255, keep)) << shift;
+            out |= std::min<uint32_t>(255, ((p >> shift) & 255) + div255(((d >> shift) & 255) * keep))
+                   << shift;
         row[i] = out;
     }
 }
 
 void layerRow(const uint32_t* layer, uint32_t* row, int n) {
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi16(255), round = _mm_set1_epi16(128);
+    const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi16(255), one = _mm_set1_epi16(1);
     const __m128i alphas = _mm_set1_epi32(int(0xff000000u));
     int i = 0;
     for (; i + 4 <= n; i += 4) {
@@ -570,7 +571,8 @@ void layerRow(const uint32_t* layer, uint32_t* row, int n) {
             const __m128i pw = j ? _mm_unpackhi_epi8(p, zero) : _mm_unpacklo_epi8(p, zero);
             const __m128i dw = j ? _mm_unpackhi_epi8(d, zero) : _mm_unpacklo_epi8(d, zero);
             const __m128i keep = _mm_sub_epi16(opaque, alphaLanes(pw));
-            const __m128i t = _mm_add_epi16(_mm_mullo_epi16(dw, keep), round);
+            // floor(d * keep / 255) as (u + (u >> 8)) >> 8 with u = d * keep + 1.
+            const __m128i t = _mm_add_epi16(_mm_mullo_epi16(dw, keep), one);
             half[j] = _mm_adds_epu16(pw, _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8));
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i),
