@@ -51,9 +51,6 @@ TEST(SoftwareSpans, TurnedPictureRowsMatchThePlainLoop) {
                 const uint32_t alpha = !inside ? 0 : pick(0, 3) == 0 ? uint32_t(pick(1, 254)) : 255;
                 texels[size_t(y) * size_t(pic.w) + size_t(x)] = alpha << 24 | uint32_t(pick(0, 0xffffff));
             }
-        // Laid out for turned drawing too, as the window keeps a picture it turns.
-        std::vector<uint32_t> rowPairs;
-        spans::pairRows(reinterpret_cast<const uint8_t*>(texels.data()), pic.w * 4, pic.w, pic.h, rowPairs);
         for (int run = 0; run < 400; ++run) {
             SCOPED_TRACE(std::to_string(pic.w) + "x" + std::to_string(pic.h) + " run " + std::to_string(run));
             const uint8_t r = pick(0, 1) ? 255 : uint8_t(pick(0, 255)),
@@ -74,19 +71,14 @@ TEST(SoftwareSpans, TurnedPictureRowsMatchThePlainLoop) {
                                         du,
                                         dv};
             const int x0 = pick(0, 5), x1 = x0 + pick(0, 300);
-            std::vector<uint32_t> plain(size_t(x1) + 1), fast, pairs, paired;
+            std::vector<uint32_t> plain(size_t(x1) + 1), fast, pairs;
             for (auto& px : plain) px = uint32_t(pick(0, 255)) << 24 | uint32_t(pick(0, 0xffffff));
-            fast = pairs = paired = plain;
+            fast = pairs = plain;
             spans::pictureRowReference(row, tint, plain.data(), x0, x1);
-            // The widest loop this processor has, with and without the paired rows, and the
-            // two-at-a-time one that others fall back on.
+            // The widest loop this processor has, and the two-at-a-time one that others fall back on.
             spans::pictureRow(row, tint, fast.data(), x0, x1);
-            spans::PictureRow withPairs = row;
-            withPairs.rowPairs = rowPairs.empty() ? nullptr : rowPairs.data();
-            spans::pictureRow(withPairs, tint, paired.data(), x0, x1);
             spans::pictureRowTwoAtATime(row, tint, pairs.data(), x0, x1);
             ASSERT_LE(largestDifference(plain.data(), fast.data(), plain.size()), 1);
-            ASSERT_LE(largestDifference(plain.data(), paired.data(), plain.size()), 1);
             ASSERT_LE(largestDifference(plain.data(), pairs.data(), plain.size()), 1);
         }
     }

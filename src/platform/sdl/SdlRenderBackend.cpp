@@ -88,7 +88,6 @@ SDL_Texture* SdlRenderBackend::textureFor(engine::render::Texture& t) {
         SDL_UpdateTexture(e.texture, nullptr, converted.data(), t.width * 4);
     }
     e.version = t.version;
-    e.rowPairs.clear();
     // The renderer keeps its copy (in software also the one resized copies are made from).
     if (releasePixels_) t.releasePixels();
     return e.texture;

@@ -94,9 +94,6 @@ class SdlRenderBackend {
         int width = 0, height = 0;
         uint64_t lastFrame = 0;
         double lastUsedMs = 0;
-        // On the software renderer, the texels laid out for drawing the picture turned (made when
-        // it is first drawn so, see spans::pairRows).
-        std::vector<uint32_t> rowPairs;
     };
     SDL_Renderer* renderer_;
     std::unordered_map<uint64_t, Entry> textures_;

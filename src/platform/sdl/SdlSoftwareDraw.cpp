@@ -287,16 +287,6 @@ bool SdlRenderBackend::drawPicture(SDL_Texture* tex, size_t t0, size_t t1, const
     const int cx1 = std::min(clip.x + clip.w, target->w), cy1 = std::min(clip.y + clip.h, target->h);
     const auto* src = static_cast<const uint8_t*>(texels);
     auto* dst = static_cast<uint8_t*>(target->pixels);
-    // The texels laid out for turned drawing, kept with the texture (pictures up to 2048 x 2048).
-    const uint32_t* pairs = nullptr;
-    if (!referenceSpans_ && spans::readsRowPairs() && batchTexture_ && tw >= 2 && th >= 2 &&
-        int64_t(tw) * th <= (int64_t(1) << 22)) {
-        auto found = textures_.find(batchTexture_->id);
-        if (found != textures_.end() && found->second.texture == tex) {
-            if (found->second.rowPairs.empty()) spans::pairRows(src, pitch, tw, th, found->second.rowPairs);
-            pairs = found->second.rowPairs.data();
-        }
-    }
     for (size_t t = t0; t < t1 && cx1 > cx0 && cy1 > cy0; ++t) {
         const Vertex& p0 = vertices_[size_t(indices_[3 * t])];
         const Vertex& p1 = vertices_[size_t(indices_[3 * t + 1])];
@@ -322,8 +312,7 @@ bool SdlRenderBackend::drawPicture(SDL_Texture* tex, size_t t0, size_t t1, const
                                         std::llround(pu.at(0.5, yc) * 65536) + du * x0,
                                         std::llround(pv.at(0.5, yc) * 65536) + dv * x0,
                                         du,
-                                        dv,
-                                        pairs};
+                                        dv};
             auto* out = reinterpret_cast<uint32_t*>(dst + size_t(r) * size_t(target->pitch));
             if (referenceSpans_)
                 spans::pictureRowReference(row, tint, out, x0, x1);

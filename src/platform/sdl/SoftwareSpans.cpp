@@ -326,155 +326,15 @@ WIDE void pictureRowWide(const PictureRow& p, const Tint& tint, uint32_t* row, i
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x - 8), packed);
     }
 }
-// The four texels of two pixels from the paired rows, [first | second].
-WIDE inline __m256i quadsAt(const uint8_t* pairs, int32_t a, int32_t b) {
-    return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(pairs + b),
-                               reinterpret_cast<const __m128i*>(pairs + a));
-}
-
-// Eight pixels at a time from the paired rows: each pixel's four texels come in one 16-byte load
-// ([top left, bottom left, top right, bottom right]) instead of two 8-byte loads from rows a pitch
-// apart; the arithmetic is that of pictureRowWide, so the pixels are the same.
-WIDE void pictureRowPaired(const PictureRow& p, const Tint& tint, uint32_t* row, int x0, int x1) {
-    const RowLanes k(p, tint);
-    const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i du = _mm256_mullo_epi32(step, _mm256_set1_epi32(int(p.du)));
-    const __m256i dv = _mm256_mullo_epi32(step, _mm256_set1_epi32(int(p.dv)));
-    const __m256i byte = _mm256_set1_epi32(255), full = _mm256_set1_epi32(0x01000100);
-    const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(127),
-                  round = _mm256_set1_epi16(128);
-    const __m256i opaque = _mm256_set1_epi16(255), alphas = _mm256_set1_epi32(int(0xff000000u));
-    const __m256i alphaMask = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
-    const __m256i fadeBy = _mm256_broadcastsi128_si256(k.fadeBy);
-    const __m256i tintBy = _mm256_broadcastsi128_si256(k.tintBy);
-    const __m256i pairPitch = _mm256_set1_epi32(p.tw * 8);
-    // Pixels (0 2 | 1 3) and (4 6 | 5 7) in the lanes the colours end up in, and back in order.
-    const __m256i beneath = _mm256_setr_epi32(0, 2, 1, 3, 4, 6, 5, 7);
-    const __m256i inOrder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-    const auto* pairs = reinterpret_cast<const uint8_t*>(p.rowPairs);
-    int64_t fu = p.fu, fv = p.fv;
-    int x = x0;
-    while (x < x1) {
-        const int64_t lu = fu + 7 * p.du, lv = fv + 7 * p.dv;
-        if (x + 8 > x1 || uint64_t(fu) >= k.maxU || uint64_t(fv) >= k.maxV || uint64_t(lu) >= k.maxU ||
-            uint64_t(lv) >= k.maxV) {
-            picturePair(p, tint, k, row, x, x + 1 == x1, fu, fv);
-            x += 2;
-            fu += 2 * p.du;
-            fv += 2 * p.dv;
-            continue;
-        }
-        const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(int(fu)), du);
-        const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(int(fv)), dv);
-        alignas(32) int32_t at[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at),
-                           _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), pairPitch),
-                                            _mm256_slli_epi32(_mm256_srli_epi32(u, 16), 3)));
-        const __m256i q[4] = {quadsAt(pairs, at[0], at[1]), quadsAt(pairs, at[2], at[3]),
-                              quadsAt(pairs, at[4], at[5]), quadsAt(pairs, at[6], at[7])};
-        x += 8;
-        fu += 8 * p.du;
-        fv += 8 * p.dv;
-        // Nothing but clear texels around all eight: the pixels stay as they are.
-        if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(q[0], q[1]), _mm256_or_si256(q[2], q[3])),
-                               alphas))
-            continue;
-        // Each weight w and 256 - w in both 16-bit halves of its pixel's 32-bit lane.
-        const __m256i wu = _mm256_and_si256(_mm256_srli_epi32(u, 8), byte);
-        const __m256i wv = _mm256_and_si256(_mm256_srli_epi32(v, 8), byte);
-        const __m256i wu2 = _mm256_or_si256(wu, _mm256_slli_epi32(wu, 16)),
-                      iwu2 = _mm256_sub_epi32(full, wu2);
-        const __m256i wv2 = _mm256_or_si256(wv, _mm256_slli_epi32(wv, 16)),
-                      iwv2 = _mm256_sub_epi32(full, wv2);
-        __m256i c[4];
-        for (int j = 0; j < 4; ++j) {
-            const __m256i idx =
-                _mm256_setr_epi32(2 * j, 2 * j, 2 * j, 2 * j, 2 * j + 1, 2 * j + 1, 2 * j + 1, 2 * j + 1);
-            // Across: [top | bottom] of each pixel from [top left, bottom left] and [top right, bottom
-            // right].
-            const __m256i h =
-                _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(q[j], zero),
-                                                                      _mm256_permutevar8x32_epi32(iwu2, idx)),
-                                                   _mm256_mullo_epi16(_mm256_unpackhi_epi8(q[j], zero),
-                                                                      _mm256_permutevar8x32_epi32(wu2, idx))),
-                                  8);
-            // Down: the top weighted by 256 - w, the bottom by w, added (the colour in the low half).
-            const __m256i wd = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(iwv2, idx),
-                                                  _mm256_permutevar8x32_epi32(wv2, idx), 0xcc);
-            const __m256i m = _mm256_mullo_epi16(h, wd);
-            c[j] = _mm256_srli_epi16(_mm256_add_epi16(m, _mm256_shuffle_epi32(m, 0x4e)), 8);
-        }
-        // The colours of pixels [0 2 | 1 3] and [4 6 | 5 7].
-        __m256i col[2] = {_mm256_unpacklo_epi64(c[0], c[1]), _mm256_unpacklo_epi64(c[2], c[3])};
-        __m256i alpha[2];
-        bool allOpaque = true;
-        for (int j = 0; j < 2; ++j) {
-            alpha[j] = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(col[j], 0xff), 0xff);
-            if (k.fade) alpha[j] = div255(_mm256_add_epi16(_mm256_mullo_epi16(alpha[j], fadeBy), half));
-            if (tint.tinted) col[j] = div255(_mm256_add_epi16(_mm256_mullo_epi16(col[j], tintBy), half));
-            allOpaque = allOpaque && _mm256_movemask_epi8(_mm256_cmpeq_epi16(alpha[j], opaque)) == -1;
-        }
-        __m256i out[2];
-        if (allOpaque) {
-            out[0] = _mm256_or_si256(col[0], alphaMask);
-            out[1] = _mm256_or_si256(col[1], alphaMask);
-        } else {
-            const __m256i under = _mm256_permutevar8x32_epi32(
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x - 8)), beneath);
-            for (int j = 0; j < 2; ++j) {
-                const __m256i d = _mm256_cvtepu8_epi16(j ? _mm256_extracti128_si256(under, 1)
-                                                         : _mm256_castsi256_si128(under));
-                const __m256i t = _mm256_add_epi16(
-                    _mm256_add_epi16(_mm256_mullo_epi16(col[j], alpha[j]),
-                                     _mm256_mullo_epi16(d, _mm256_sub_epi16(opaque, alpha[j]))),
-                    round);
-                const __m256i r = _mm256_or_si256(
-                    _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8), alphaMask);
-                // A pixel under a clear sample keeps all it had, its alpha too.
-                const __m256i clear = _mm256_cmpeq_epi16(alpha[j], zero);
-                out[j] = _mm256_or_si256(_mm256_and_si256(clear, d), _mm256_andnot_si256(clear, r));
-            }
-        }
-        // Packed in lanes as [0 2 4 6 | 1 3 5 7]: put back in order.
-        const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(out[0], out[1]), inOrder);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x - 8), packed);
-    }
-}
 #undef WIDE
 #endif
 
 }  // namespace
 #endif
 
-bool readsRowPairs() {
-#if defined(SKELMIR_WIDE_SPANS)
-    static const bool wide = __builtin_cpu_supports("avx2");
-    return wide;
-#else
-    return false;
-#endif
-}
-
-void pairRows(const uint8_t* texels, int pitch, int tw, int th, std::vector<uint32_t>& out) {
-    out.assign(size_t(std::max(0, th - 1)) * size_t(tw) * 2, 0);
-    for (int y = 0; y + 1 < th; ++y) {
-        const auto* top = reinterpret_cast<const uint32_t*>(texels + size_t(y) * size_t(pitch));
-        const auto* bottom = reinterpret_cast<const uint32_t*>(texels + size_t(y + 1) * size_t(pitch));
-        uint32_t* o = out.data() + size_t(y) * size_t(tw) * 2;
-        for (int x = 0; x < tw; ++x) {
-            o[2 * x] = top[x];
-            o[2 * x + 1] = bottom[x];
-        }
-    }
-}
-
 void pictureRow(const PictureRow& p, const Tint& tint, uint32_t* row, int x0, int x1) {
 #if defined(SKELMIR_WIDE_SPANS)
     static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide && p.rowPairs) {
-        pictureRowPaired(p, tint, row, x0, x1);
-        return;
-    }
     if (wide) {
         pictureRowWide(p, tint, row, x0, x1);
         return;

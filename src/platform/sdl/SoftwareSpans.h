@@ -47,14 +47,7 @@ struct PictureRow {
     const uint8_t* texels;
     int pitch, tw, th;
     int64_t fu, fv, du, dv;  // at pixel x0
-    // The same texels with each row paired with the one below (see pairRows), or null.
-    const uint32_t* rowPairs = nullptr;
 };
-// Whether pictureRow reads rowPairs (where the processor has AVX2).
-bool readsRowPairs();
-// The texels laid out for turned drawing: for each row but the last, each texel followed by the one
-// below it, so that the four a pixel filters lie in 16 bytes side by side (tw * 2 words a row).
-void pairRows(const uint8_t* texels, int pitch, int tw, int th, std::vector<uint32_t>& out);
 void pictureRowReference(const PictureRow& p, const Tint& tint, uint32_t* row, int x0, int x1);
 // The widest the processor offers (eight pixels at a time with AVX2), or two at a time.
 void pictureRow(const PictureRow& p, const Tint& tint, uint32_t* row, int x0, int x1);
