@@ -163,6 +163,8 @@ bool Runtime::wantsFrames() const {
            activeTransitions() > 0;
 }
 
+bool Runtime::wantsAccelerometer() const { return impl_->accel.anyAlive(); }
+
 double Runtime::nextTimerDue() const { return impl_->timers.nextDue(); }
 
 bool Runtime::isSettled() const {

@@ -118,6 +118,8 @@ class Runtime {
     void removeListener(ListenerId id);
     void setAccelerometerInterval(double hz);
     double accelerometerInterval() const { return accelHz_; }
+    // Whether anything listens to accelerometer reports (a platform reads its sensor only then).
+    bool wantsAccelerometer() const;
     // Whether the last key event was claimed by a listener (the platform then does nothing of its own).
     bool lastKeyHandled() const { return lastKeyHandled_; }
 

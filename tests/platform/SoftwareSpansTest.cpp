@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -109,6 +110,29 @@ TEST(SoftwareSpans, SoftEdgeRowsMatchThePlainLoop) {
     }
 }
 
+// A layer's row laid over the frame: clear, translucent and opaque layer pixels (their colour
+// never above their alpha, as drawing makes them), in rows of every length around the four at a time.
+TEST(SoftwareSpans, LayerRowsMatchThePlainLoop) {
+    std::mt19937 rng(11);
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int run = 0; run < 2000; ++run) {
+        const int n = pick(0, 19);
+        std::vector<uint32_t> layer(static_cast<size_t>(n)), plain(static_cast<size_t>(n)), fast;
+        for (int i = 0; i < n; ++i) {
+            const int kind = pick(0, 3);
+            const uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : uint32_t(pick(1, 254));
+            uint32_t p = a << 24;
+            for (int shift : {0, 8, 16}) p |= uint32_t(pick(0, int(a))) << shift;
+            layer[size_t(i)] = p;
+            plain[size_t(i)] = 0xff000000u | uint32_t(pick(0, 0xffffff));
+        }
+        fast = plain;
+        spans::layerRowReference(layer.data(), plain.data(), n);
+        spans::layerRow(layer.data(), fast.data(), n);
+        ASSERT_EQ(plain, fast) << "run " << run;
+    }
+}
+
 // Whole screens drawn with the pixel loops in use and with the plain ones.
 TEST(SoftwareSpans, ScreensLookTheSameDrawnEitherWay) {
     struct Case {
@@ -167,5 +191,96 @@ TEST(SoftwareSpans, ScreensLookTheSameDrawnEitherWay) {
         for (size_t i = 0; i < pixels[0].size(); ++i)
             differing += (pixels[0][i] & 0xffffff) != (pixels[1][i] & 0xffffff);
         EXPECT_LT(differing, pixels[0].size() / 1000) << "only a few pixels round differently";
+    }
+}
+
+namespace {
+
+// A software target with its own renderer and backend, as a window keeps them from frame to frame.
+struct Target {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<platform::SdlRenderBackend> backend;
+    Target(int w, int h, bool reference) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
+        if (renderer) backend = std::make_unique<platform::SdlRenderBackend>(renderer, false, surface);
+        if (backend) backend->drawWithReferenceSpans(reference);
+    }
+    ~Target() {
+        backend.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+    void draw(const render::DrawList& list, const std::vector<render::ClipRect>* damage = nullptr) {
+        backend->render(list, damage);
+        SDL_RenderFlush(renderer);
+    }
+    std::vector<uint32_t> pixels() const {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < surface->h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                                y * surface->pitch);
+            out.insert(out.end(), row, row + surface->w);
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+// A long contrail is kept on a layer of its own and laid over each frame. Drawn as the window draws
+// (frame after frame, only where each differs from the one before) while the trail grows, the map is
+// dragged to another place and flight goes on, every frame shows what the plain loops show drawing it
+// whole, without a layer.
+TEST(SoftwareSpans, ATrailKeptOnALayerLooksAsDrawnDirectly) {
+    // The ILS trainer's world follows the aircraft every frame: its trails are drawn directly.
+    const struct {
+        const char* scene;
+        bool layered;
+    } cases[] = {{"scenes.LateralNavScene", true}, {"scenes.ILSScene", false}};
+    for (const auto& [scene, expectLayer] : cases) {
+        SCOPED_TRACE(scene);
+        TestApp app;
+        app.startApp();
+        app.runtime().scenes().gotoScene(scene);
+        app.wait(700);
+        auto trainer = app.runtime().scenes().sceneObject(scene);
+        ASSERT_TRUE(trainer);
+        trainer->setDriverField("showContrail", true);
+        trainer->setDriverField("turnRate", 1);
+        trainer->setDriverField("isFlying", true);
+        app.wait(150000);
+        render::DrawList list;
+        render::buildDrawList(app.stage(), app.runtime().display(), list);
+        Target window(list.width, list.height, false);
+        ASSERT_TRUE(window.backend);
+        render::FrameSignature shown;
+        size_t layered = 0;
+        // Flight, a drag across the map (the view moves), then flight again.
+        for (int frame = 0; frame < 12; ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            if (frame == 5) app.drag(120, 420, 170, 380, 300);
+            app.wait(frame % 3 == 0 ? 1000 : 17);
+            render::buildDrawList(app.stage(), app.runtime().display(), list);
+            const auto damage = shown.damage(list);
+            window.draw(list, &damage);
+            shown.record(list);
+            layered = std::max(layered, window.backend->layerCount());
+            Target whole(list.width, list.height, true);
+            whole.draw(list);
+            const auto a = window.pixels(), b = whole.pixels();
+            ASSERT_EQ(a.size(), b.size());
+            // A pixel that the trail's translucent triangles cover twice or more rounds after each
+            // blend on the frame and in another order on the layer: there two levels apart at most.
+            ASSERT_LE(largestDifference(a.data(), b.data(), a.size()), 2);
+            size_t differing = 0;
+            for (size_t i = 0; i < a.size(); ++i) differing += (a[i] & 0xffffff) != (b[i] & 0xffffff);
+            // (some of the trail's own pixels, where its triangles overlap)
+            EXPECT_LT(differing, a.size() / 250) << "only a few pixels round differently";
+        }
+        if (expectLayer) {
+            EXPECT_GE(layered, 1u) << "the trail was drawn on a layer";
+        }
     }
 }

@@ -281,7 +281,7 @@ def main():
                 cpu_still.append(100 * (cpu_seconds(app.proc.pid) - c0) / (time.time() - t0))
                 app.click(30, 40)  # the drop-down button opens the bar
                 time.sleep(0.8)
-                app.click(310, 30)  # "Fly!"
+                app.click(218.4, 30)  # "Fly!" (the squeezed bar's fourth place)
                 time.sleep(1)
                 app.click(468, 370)  # the right turn arrow twice: a standard-rate turn
                 time.sleep(0.5)

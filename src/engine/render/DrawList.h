@@ -4,6 +4,7 @@
 // a texture and a clip rectangle. Meshes are the objects' cached tessellation, shared rather than
 // copied, so building a frame costs per object and not per vertex; the backend applies the transform.
 // A draw list is valid until the next frame is built (meshes may then grow in place).
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,6 +35,8 @@ struct Mesh {
         vertices.clear();
         indices.clear();
         changed();
+        settledEpoch_ = nextMeshRevision();
+        settled_ = 0;
     }
     // Whoever edits the vectors in place says so.
     void changed() {
@@ -55,11 +58,21 @@ struct Mesh {
     // The box of the vertices in local coordinates (worked out again only after a change).
     const Bounds& bounds() const;
 
+    // A mesh that only grows at its end (a line being drawn, a trail's settled pieces) says how many
+    // of its first indices, and the vertices they name, stay as they are until it is next cleared:
+    // a backend may keep what those triangles draw while settledEpoch() is the same. The count only
+    // grows within an epoch.
+    void settle(size_t indexCount) { settled_ = std::max(settled_, std::min(indexCount, indices.size())); }
+    size_t settledIndices() const { return settled_; }
+    uint64_t settledEpoch() const { return settledEpoch_; }
+
    private:
     mutable uint64_t boundsRevision_ = 0;
     mutable Bounds bounds_;
     uint64_t deltaFrom_ = 0;
     Bounds delta_;
+    uint64_t settledEpoch_ = nextMeshRevision();
+    size_t settled_ = 0;
 };
 using MeshPtr = std::shared_ptr<Mesh>;
 

@@ -227,6 +227,8 @@ class Walker {
             l.renderCache.reset();
         }
         if (!added.empty()) sl.mesh->changedWithin(added);
+        // Pieces are only ever appended: all of the mesh stays as it is until it starts again.
+        sl.mesh->settle(sl.mesh->indices.size());
         if (sl.pieces.empty()) return 0;
         ++stats_.visited;
         const Bounds box = m.mapBox(grow(sl.bounds, sl.pad + 1.0 / s));
@@ -307,6 +309,7 @@ class Walker {
             ++stats_.tessellated;
             for (size_t i = c.linePoints; i < pts.size(); ++i) c.builder.add(*c.mesh, pts[i]);
             c.linePoints = pts.size();
+            c.mesh->settle(c.builder.tailIndex());
             return;
         }
         if (pts.size() <= c.linePoints) return;
@@ -325,6 +328,8 @@ class Walker {
         for (size_t i = c.linePoints; i < pts.size(); ++i) c.builder.add(m, pts[i]);
         c.linePoints = pts.size();
         m.changedWithin(tailBounds(touched));
+        // The triangles before the builder's tail are final until the line is built anew.
+        m.settle(c.builder.tailIndex());
     }
 
     void image(Image& o, ObjCache& c) {

@@ -61,6 +61,9 @@ SdlPlatform::SdlPlatform(Options options) : opt_(std::move(options)) {
     // Wayland would print its complaint about XDG_RUNTIME_DIR before our message.
     const bool noneNamed = (!chosen || !*chosen) && !(named && *named) && !(wayland && *wayland);
     if (noneNamed) SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
+    // The accelerometer is read only while motion steering listens (see pollSensor), never offered
+    // as a joystick.
+    SDL_SetHint(SDL_HINT_ACCELEROMETER_AS_JOYSTICK, "0");
     if (SDL_Init(SDL_INIT_EVENTS) != 0 ||
         (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 && !onlyX11 && !noneNamed)) {
         fail(std::string("SDL cannot start: ") + SDL_GetError());
@@ -111,14 +114,6 @@ SdlPlatform::SdlPlatform(Options options) : opt_(std::move(options)) {
         return;
     }
     SDL_SetWindowMinimumSize(window_, 375, 240);
-
-    if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
-        for (int i = 0; i < SDL_NumSensors(); ++i)
-            if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
-                accel_ = SDL_SensorOpen(i);
-                if (accel_) break;
-            }
-    }
 
     if (!opt_.deferRenderer) openRenderer();
 }
@@ -172,7 +167,7 @@ bool SdlPlatform::openRenderer() {
 
 SdlPlatform::~SdlPlatform() {
     audio_.reset();
-    if (accel_) SDL_SensorClose(accel_);
+    closeSensor();
     backend_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -497,8 +492,41 @@ std::string SdlPlatform::deviceOrientation() const {
     return name ? name : "landscapeRight";
 }
 
+// The sensors are opened when something first listens to them and closed when nothing does: while
+// open, every pass of the event loop also updates them.
+bool SdlPlatform::openSensor() {
+    if (accel_ || sensorTried_) return accel_ != nullptr;
+    sensorTried_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) return false;
+    for (int i = 0; i < SDL_NumSensors() && !accel_; ++i)
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accel_ = SDL_SensorOpen(i);
+    if (!accel_) SDL_QuitSubSystem(SDL_INIT_SENSOR);
+    return accel_ != nullptr;
+}
+
+void SdlPlatform::closeSensor() {
+    sensorTried_ = false;
+    if (!accel_) return;
+    SDL_SensorClose(accel_);
+    accel_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_SENSOR);
+}
+
+bool SdlPlatform::motionSensorsAvailable() const {
+    if (accel_) return true;
+    // Looked for and let go again: nothing listens yet.
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) return false;
+    bool found = false;
+    for (int i = 0; i < SDL_NumSensors() && !found; ++i)
+        found = SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL;
+    SDL_QuitSubSystem(SDL_INIT_SENSOR);
+    return found;
+}
+
 void SdlPlatform::pollSensor(double nowMs) {
-    if (!accel_ || !runtime_) return;
+    if (!runtime_) return;
+    if (!runtime_->wantsAccelerometer()) return closeSensor();
+    if (!openSensor()) return;
     if (nowMs - lastAccelMs_ < 1000.0 / accelHz_) return;
     float v[3];
     if (SDL_SensorGetData(accel_, v, 3) != 0) return;
@@ -518,7 +546,8 @@ double SdlPlatform::frameInterval() const {
 }
 
 double SdlPlatform::nextSensorDue() const {
-    if (!accel_ || !runtime_) return std::numeric_limits<double>::infinity();
+    if (!accel_ || !runtime_ || !runtime_->wantsAccelerometer())
+        return std::numeric_limits<double>::infinity();
     return lastAccelMs_ + 1000.0 / accelHz_;
 }
 

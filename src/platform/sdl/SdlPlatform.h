@@ -59,6 +59,8 @@ class SdlPlatform : public Platform {
     void setWidgetTheme(const std::string&) override {}
     void setAccelerometerInterval(double hz) override;
     std::string deviceOrientation() const override;
+    // Whether the machine has an accelerometer (looked for without keeping it open).
+    bool motionSensorsAvailable() const override;
     void setWheelHandler(std::function<void(double, double, double)> handler) override {
         wheelHandler_ = std::move(handler);
     }
@@ -82,9 +84,11 @@ class SdlPlatform : public Platform {
     int waitEvents(double timeoutMs);
     // Time between frames: the display's refresh, held to at most 60 a second.
     double frameInterval() const;
-    // When the accelerometer is next to be read (ms on the frame clock); infinity without a sensor.
+    // When the accelerometer is next to be read (ms on the frame clock); infinity without a sensor
+    // or with nothing listening.
     double nextSensorDue() const;
-    // Feeds the accelerometer at the rate set.
+    // Feeds the accelerometer at the rate set while something listens to it (the sensor is opened
+    // then, and closed once nothing does).
     void pollSensor(double nowMs);
     // Builds the stage's draw list; draws and presents it (waiting for vsync) only when the picture
     // differs from the one last presented, or the window needs its contents again. True when presented.
@@ -124,10 +128,11 @@ class SdlPlatform : public Platform {
     std::map<SDL_FingerID, int> fingers_;
     int nextFinger_ = 1;
     std::function<void(double, double, double)> wheelHandler_;
+    bool openSensor();
+    void closeSensor();
     SDL_Sensor* accel_ = nullptr;
+    bool sensorTried_ = false;  // looked for since it was last closed
     double accelHz_ = 10, lastAccelMs_ = -1e9;
-    float accelValues_[3] = {0, 0, 0};
-    bool haveAccel_ = false;
     std::vector<int> children_;
     uint64_t clockStart_ = 0;
 };

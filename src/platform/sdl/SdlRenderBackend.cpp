@@ -132,32 +132,28 @@ void SdlRenderBackend::render(const engine::render::DrawList& list,
     // Untextured geometry blends only with the draw blend mode set.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
+    // Layers of meshes no longer in the list go (those of this list are kept, drawn or not).
+    if (!layers_.empty()) {
+        for (const engine::render::DrawCmd& c : list.commands)
+            if (layerWorthy(c))
+                for (Layer& l : layers_)
+                    if (!l.mesh.owner_before(c.mesh) && !c.mesh.owner_before(l.mesh)) l.usedFrame = frame_;
+        std::erase_if(layers_,
+                      [this](const Layer& l) { return l.usedFrame + 1 < frame_ || l.mesh.expired(); });
+    }
+
     for (const engine::render::Batch& b : list.batches()) {
         bool wanted = false;
         for (const auto& p : parts) wanted = wanted || !b.clip.intersect(p).empty();
         if (!wanted) continue;
-        vertices_.clear();
-        indices_.clear();
-        vertices_.reserve(b.numVertices);
-        indices_.reserve(b.numIndices);
-        for (size_t i = b.firstCmd; i < b.firstCmd + b.numCmds; ++i)
-            engine::render::appendTransformed(list.commands[i], vertices_, indices_);
-        if (indices_.empty()) continue;
-        SDL_Texture* tex = nullptr;
-        if (b.texture) {
-            tex = textureFor(*b.texture);
-            if (!tex) continue;
-        }
-        for (const auto& p : parts) {
-            const engine::render::ClipRect c = b.clip.intersect(p);
-            if (c.empty()) continue;
-            SDL_Rect clip{c.x, c.y, c.w, c.h};
-            SDL_RenderSetClipRect(renderer_, &clip);
-            batchTexture_ = b.texture;
-            if (software_)
-                drawSoftware(tex, clip);
-            else
-                submit(tex, vertices_, indices_);
+        // Commands go in order; one kept on a layer is laid over what came before it.
+        const size_t end = b.firstCmd + b.numCmds;
+        for (size_t from = b.firstCmd; from < end;) {
+            size_t to = from;
+            while (to < end && !(b.texture == nullptr && layerWorthy(list.commands[to]))) ++to;
+            if (to > from) drawCommands(list, b, from, to, parts);
+            if (to < end) drawLayered(list, b, to++, parts);
+            from = to;
         }
     }
 
@@ -168,6 +164,37 @@ void SdlRenderBackend::render(const engine::render::DrawList& list,
     else
         SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, savedBlend);
+}
+
+// Draws commands from..to of batch b within each of the parts.
+void SdlRenderBackend::drawCommands(const engine::render::DrawList& list, const engine::render::Batch& b,
+                                    size_t from, size_t to,
+                                    const std::vector<engine::render::ClipRect>& parts) {
+    vertices_.clear();
+    indices_.clear();
+    if (from == b.firstCmd && to == b.firstCmd + b.numCmds) {
+        vertices_.reserve(b.numVertices);
+        indices_.reserve(b.numIndices);
+    }
+    for (size_t i = from; i < to; ++i)
+        engine::render::appendTransformed(list.commands[i], vertices_, indices_);
+    if (indices_.empty()) return;
+    SDL_Texture* tex = nullptr;
+    if (b.texture) {
+        tex = textureFor(*b.texture);
+        if (!tex) return;
+    }
+    for (const auto& p : parts) {
+        const engine::render::ClipRect c = b.clip.intersect(p);
+        if (c.empty()) continue;
+        SDL_Rect clip{c.x, c.y, c.w, c.h};
+        SDL_RenderSetClipRect(renderer_, &clip);
+        batchTexture_ = b.texture;
+        if (software_)
+            drawSoftware(tex, clip);
+        else
+            submit(tex, vertices_, indices_);
+    }
 }
 
 void SdlRenderBackend::releaseUnused(double nowMs) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -40,6 +41,8 @@ class SdlRenderBackend {
                 const std::vector<engine::render::ClipRect>* damage = nullptr, double nowMs = -1);
     bool software() const { return software_; }
     size_t textureCount() const { return textures_.size() + scaled_.size(); }
+    // Meshes kept drawn on layers of their own (software only; see Layer).
+    size_t layerCount() const;
     // Lets go of the textures that no list has held for kUnusedMs (those of the list last drawn are
     // in use however long it stays on screen). Cheap when nothing is due; see nextReleaseDue.
     void releaseUnused(double nowMs);
@@ -55,6 +58,15 @@ class SdlRenderBackend {
 
    private:
     SDL_Texture* textureFor(engine::render::Texture& t);
+    void drawCommands(const engine::render::DrawList& list, const engine::render::Batch& b, size_t from,
+                      size_t to, const std::vector<engine::render::ClipRect>& parts);
+    void drawLayered(const engine::render::DrawList& list, const engine::render::Batch& b, size_t i,
+                     const std::vector<engine::render::ClipRect>& parts);
+    bool layerWorthy(const engine::render::DrawCmd& cmd) const;
+    struct Layer;
+    Layer* layerFor(const engine::render::DrawCmd& cmd);
+    void drawIntoLayer(Layer& layer, const engine::render::DrawCmd& cmd, size_t from, size_t to);
+    void compositeLayer(const Layer& layer, const engine::render::ClipRect& clip);
     void submit(SDL_Texture* tex, const std::vector<engine::render::Vertex>& verts,
                 const std::vector<int>& indices);
     void drawSoftware(SDL_Texture* tex, const SDL_Rect& clip);
@@ -109,6 +121,28 @@ class SdlRenderBackend {
     std::vector<Span> spans_, sorted_;
     std::vector<size_t> rowStart_, rowNext_, open_, stillOpen_;
     std::vector<SDL_Rect> rects_, boxes_;
+    // The settled part of a large mesh that grows at its end (an hour's trail), drawn once on a
+    // clear layer of its own and laid over each frame; drawn anew only when the view moves or
+    // zooms (and drawn directly while it keeps moving), added to as the mesh settles further.
+    struct LayerKey {
+        uint64_t epoch = 0;
+        engine::render::Transform2D transform;
+        float alpha = 0;
+        engine::render::ClipRect area;  // where the layer lies on the target
+        bool operator==(const LayerKey& o) const;
+    };
+    struct Layer {
+        std::weak_ptr<engine::render::Mesh> mesh;
+        LayerKey key;
+        size_t drawn = 0;                                    // the mesh's first indices drawn on it
+        std::vector<uint32_t> pixels;                        // area.w x area.h, colour multiplied by alpha
+        std::vector<std::vector<std::pair<int, int>>> runs;  // per row: x ranges (in the area) not clear
+        bool built = false;
+        LayerKey wanted;  // a key seen the frame before, not yet drawn (the view moving)
+        uint64_t wantedFrame = 0, usedFrame = 0;
+    };
+    std::vector<Layer> layers_;
+    std::vector<engine::render::Vertex> layerVertices_;
 };
 
 // Renders a draw list on SDL's software renderer (no display needed) and returns its pixels.

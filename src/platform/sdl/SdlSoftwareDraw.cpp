@@ -163,6 +163,38 @@ struct Plane {
     double at(double x, double y) const { return gx * x + gy * y + g0; }
 };
 
+// A triangle whose colour varies across it: each channel's plane. A channel the same at every corner
+// (the colour of most soft edges, whose alpha alone fades) is the same at every pixel: no plane to
+// work out. At least one channel varies (or the triangle would be flat), and its plane tells a
+// triangle too thin to draw (`of` is false).
+struct Shading {
+    bool constant[4];
+    Plane ch[4];
+    int64_t step[4];  // per pixel, in 1/65536 of a colour step
+    uint8_t corner[4];
+    bool of(const Vertex& p0, const Vertex& p1, const Vertex& p2) {
+        const uint8_t Vertex::*member[4] = {&Vertex::r, &Vertex::g, &Vertex::b, &Vertex::a};
+        for (int k = 0; k < 4; ++k) {
+            corner[k] = p0.*member[k];
+            constant[k] = p0.*member[k] == p1.*member[k] && p1.*member[k] == p2.*member[k];
+            if (constant[k])
+                ch[k].g0 = p0.*member[k] * 256.0;
+            else if (!Plane::of(p0, p1, p2, p0.*member[k] * 256.0, p1.*member[k] * 256.0,
+                                p2.*member[k] * 256.0, ch[k]))
+                return false;
+            step[k] = constant[k] ? 0 : std::llround(ch[k].gx * 256);
+        }
+        return true;
+    }
+    // The channels at pixel x0 of row r.
+    void rowStart(int r, int x0, int64_t q[4]) const {
+        const double yc = r + 0.5;
+        for (int k = 0; k < 4; ++k)
+            q[k] = constant[k] ? int64_t(corner[k]) * 65536
+                               : std::llround(ch[k].at(0.5, yc) * 256) + step[k] * x0;
+    }
+};
+
 }  // namespace
 
 // On the software renderer a batch goes in runs of consecutive triangles, in order: runs of one flat
@@ -309,35 +341,16 @@ bool SdlRenderBackend::drawShaded(size_t t0, size_t t1, const SDL_Rect& clip) {
         const Vertex& p2 = vertices_[size_t(indices_[3 * t + 2])];
         if (p0.a == 0 && p1.a == 0 && p2.a == 0) continue;
         if (outside(p0, p1, p2, cx0, cy0, cx1, cy1)) continue;
-        const uint8_t Vertex::*member[4] = {&Vertex::r, &Vertex::g, &Vertex::b, &Vertex::a};
-        // A channel the same at every corner (the colour of most soft edges, whose alpha alone
-        // fades) is the same at every pixel: no plane to work out. At least one channel varies (or
-        // the triangle would be flat), and its plane tells a triangle too thin to draw.
-        bool constant[4];
-        Plane ch[4];
-        bool ok = true;
-        for (int k = 0; k < 4 && ok; ++k) {
-            constant[k] = p0.*member[k] == p1.*member[k] && p1.*member[k] == p2.*member[k];
-            if (constant[k])
-                ch[k].g0 = p0.*member[k] * 256.0;
-            else
-                ok = Plane::of(p0, p1, p2, p0.*member[k] * 256.0, p1.*member[k] * 256.0,
-                               p2.*member[k] * 256.0, ch[k]);
-        }
-        if (!ok) continue;
-        int64_t step[4];
-        for (int k = 0; k < 4; ++k) step[k] = constant[k] ? 0 : std::llround(ch[k].gx * 256);
+        Shading sh;
+        if (!sh.of(p0, p1, p2)) continue;
         rasterise(p0, p1, p2, cx0, cy0, cx1, cy1, [&](int r, int x0, int x1) {
-            const double yc = r + 0.5;
             int64_t q[4];
-            for (int k = 0; k < 4; ++k)
-                q[k] = constant[k] ? int64_t(p0.*member[k]) * 65536
-                                   : std::llround(ch[k].at(0.5, yc) * 256) + step[k] * x0;
+            sh.rowStart(r, x0, q);
             auto* row = reinterpret_cast<uint32_t*>(dst + size_t(r) * size_t(target->pitch));
             if (referenceSpans_)
-                spans::shadedRowReference(q, step, row, x0, x1);
+                spans::shadedRowReference(q, sh.step, row, x0, x1);
             else
-                spans::shadedRow(q, step, row, x0, x1);
+                spans::shadedRow(q, sh.step, row, x0, x1);
         });
     }
     return true;
@@ -617,6 +630,210 @@ void SdlRenderBackend::fillRects(const Vertex& colour, const std::vector<SDL_Rec
     SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
     SDL_SetRenderDrawBlendMode(renderer_, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderFillRects(renderer_, rects.data(), int(rects.size()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layers
+
+namespace {
+// Below this many settled indices (about 340 triangles) a mesh is drawn directly: a layer would
+// cost about what it saves.
+constexpr size_t kLayerMinIndices = 1024;
+// At most this many layers at once (a trainer has a trail or two).
+constexpr size_t kMaxLayers = 4;
+
+bool sameTransform(const engine::render::Transform2D& a, const engine::render::Transform2D& b) {
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
+}  // namespace
+
+bool SdlRenderBackend::LayerKey::operator==(const LayerKey& o) const {
+    return epoch == o.epoch && sameTransform(transform, o.transform) && alpha == o.alpha && area == o.area;
+}
+
+size_t SdlRenderBackend::layerCount() const {
+    return size_t(std::count_if(layers_.begin(), layers_.end(), [](const Layer& l) { return l.built; }));
+}
+
+bool SdlRenderBackend::layerWorthy(const engine::render::DrawCmd& cmd) const {
+    return software_ && !referenceSpans_ && cmd.mesh && !cmd.texture &&
+           cmd.mesh->settledIndices() >= kLayerMinIndices;
+}
+
+// The command's layer, brought up to date with what of its mesh has settled; null when the command
+// is to be drawn directly this frame (the view moved since the frame before, or no layer can be had).
+SdlRenderBackend::Layer* SdlRenderBackend::layerFor(const engine::render::DrawCmd& cmd) {
+    SDL_Surface* target = targetSurface();
+    if (!target) return nullptr;
+    LayerKey key;
+    key.epoch = cmd.mesh->settledEpoch();
+    key.transform = cmd.transform;
+    key.alpha = cmd.alpha;
+    key.area = cmd.clip.intersect({0, 0, target->w, target->h});
+    if (key.area.empty()) return nullptr;
+    Layer* layer = nullptr;
+    for (Layer& l : layers_)
+        if (!l.mesh.owner_before(cmd.mesh) && !cmd.mesh.owner_before(l.mesh)) layer = &l;
+    if (!layer) {
+        if (layers_.size() >= kMaxLayers) return nullptr;
+        layer = &layers_.emplace_back();
+        layer->mesh = cmd.mesh;
+    }
+    layer->usedFrame = frame_;
+    const size_t settled = cmd.mesh->settledIndices();
+    if (!(layer->built && layer->key == key)) {
+        // Drawn anew only once the view has stood still for a frame: while it moves, every frame
+        // would draw the whole of it twice.
+        const bool resting = layer->wantedFrame + 1 == frame_ && layer->wanted == key;
+        layer->wanted = key;
+        layer->wantedFrame = frame_;
+        if (!resting) return nullptr;
+        layer->key = key;
+        layer->built = true;
+        layer->drawn = 0;
+        layer->pixels.assign(size_t(key.area.w) * size_t(key.area.h), 0);
+        layer->runs.assign(size_t(key.area.h), {});
+    }
+    if (layer->drawn < settled) {
+        drawIntoLayer(*layer, cmd, layer->drawn, settled);
+        layer->drawn = settled;
+    }
+    return layer;
+}
+
+// Draws triangles from..to (indices) of the command's mesh onto the layer as drawShaded and the flat
+// fills would on the frame, then finds again the parts of the rows they touched that are not clear.
+void SdlRenderBackend::drawIntoLayer(Layer& layer, const engine::render::DrawCmd& cmd, size_t from,
+                                     size_t to) {
+    const engine::render::Mesh& m = *cmd.mesh;
+    const engine::render::ClipRect& area = layer.key.area;
+    uint32_t lo = UINT32_MAX, hi = 0;
+    for (size_t i = from; i < to; ++i) {
+        lo = std::min(lo, m.indices[i]);
+        hi = std::max(hi, m.indices[i]);
+    }
+    if (lo > hi || hi >= m.vertices.size()) return;
+    // The vertices those triangles name, in device pixels with the command's alpha.
+    const engine::render::Transform2D& t = cmd.transform;
+    const bool fade = cmd.alpha < 0.999f;
+    const float alpha = std::clamp(cmd.alpha, 0.f, 1.f);
+    layerVertices_.resize(size_t(hi - lo) + 1);
+    for (uint32_t i = lo; i <= hi; ++i) {
+        const Vertex& v = m.vertices[i];
+        Vertex& o = layerVertices_[i - lo];
+        o = v;
+        o.x = t.a * v.x + t.c * v.y + t.tx;
+        o.y = t.b * v.x + t.d * v.y + t.ty;
+        if (fade) o.a = uint8_t(std::lround(v.a * alpha));
+    }
+    const int x0 = area.x, y0 = area.y, x1 = area.x + area.w, y1 = area.y + area.h;
+    int rowMin = INT_MAX, rowMax = INT_MIN;
+    for (size_t i = from; i + 3 <= to; i += 3) {
+        const Vertex& p0 = layerVertices_[m.indices[i] - lo];
+        const Vertex& p1 = layerVertices_[m.indices[i + 1] - lo];
+        const Vertex& p2 = layerVertices_[m.indices[i + 2] - lo];
+        if (p0.a == 0 && p1.a == 0 && p2.a == 0) continue;
+        if (outside(p0, p1, p2, x0, y0, x1, y1)) continue;
+        auto rowOf = [&](int r) {
+            rowMin = std::min(rowMin, r);
+            rowMax = std::max(rowMax, r);
+            return layer.pixels.data() + size_t(r - y0) * size_t(area.w) - size_t(x0);
+        };
+        if (sameColour(p0, p1) && sameColour(p1, p2)) {
+            const uint32_t rgb = uint32_t(p0.r) << 16 | uint32_t(p0.g) << 8 | p0.b, a = p0.a;
+            rasterise(p0, p1, p2, x0, y0, x1, y1, [&](int r, int a0, int a1) {
+                uint32_t* row = rowOf(r);
+                for (int x = a0; x < a1; ++x) row[x] = spans::layerOver(row[x], rgb, a, true);
+            });
+            continue;
+        }
+        // Colour varying across the triangle, worked out as drawShaded does.
+        Shading sh;
+        if (!sh.of(p0, p1, p2)) continue;
+        rasterise(p0, p1, p2, x0, y0, x1, y1, [&](int r, int a0, int a1) {
+            int64_t q[4];
+            sh.rowStart(r, a0, q);
+            uint32_t* row = rowOf(r);
+            for (int x = a0; x < a1; ++x) {
+                auto channel = [](int64_t v) {
+                    return uint32_t(std::clamp<int64_t>((v + 32768) >> 16, 0, 255));
+                };
+                row[x] = spans::layerOver(row[x], channel(q[0]) << 16 | channel(q[1]) << 8 | channel(q[2]),
+                                          channel(q[3]), false);
+                for (int k = 0; k < 4; ++k) q[k] += sh.step[k];
+            }
+        });
+    }
+    // The rows touched: their runs of pixels that are not clear (gaps of a few pixels joined).
+    for (int r = std::max(rowMin, y0); r <= rowMax && r < y1; ++r) {
+        auto& runs = layer.runs[size_t(r - y0)];
+        runs.clear();
+        const uint32_t* row = layer.pixels.data() + size_t(r - y0) * size_t(area.w);
+        for (int x = 0; x < area.w;) {
+            while (x < area.w && row[x] == 0) ++x;
+            if (x == area.w) break;
+            int e = x;
+            for (int gap = 0; e < area.w && gap < 8; ++e) gap = row[e] == 0 ? gap + 1 : 0;
+            while (e > x && row[e - 1] == 0) --e;
+            runs.emplace_back(x, e);
+            x = e;
+        }
+    }
+}
+
+void SdlRenderBackend::compositeLayer(const Layer& layer, const engine::render::ClipRect& clip) {
+    SDL_Surface* target = targetSurface();
+    if (!target) return;
+    const engine::render::ClipRect& area = layer.key.area;
+    const engine::render::ClipRect c = clip.intersect(area).intersect({0, 0, target->w, target->h});
+    if (c.empty()) return;
+    SDL_RenderFlush(renderer_);
+    for (int r = c.y; r < c.y + c.h; ++r) {
+        const uint32_t* in = layer.pixels.data() + size_t(r - area.y) * size_t(area.w);
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
+                                                size_t(r) * size_t(target->pitch)) +
+                    area.x;
+        for (const auto& [a, b] : layer.runs[size_t(r - area.y)]) {
+            const int s = std::max(a, c.x - area.x), e = std::min(b, c.x + c.w - area.x);
+            if (e > s) spans::layerRow(in + s, out + s, e - s);
+        }
+    }
+}
+
+// A command kept on a layer: the layer laid over the frame within each part, then the triangles
+// that have not settled yet drawn on top as usual.
+void SdlRenderBackend::drawLayered(const engine::render::DrawList& list, const engine::render::Batch& b,
+                                   size_t i, const std::vector<engine::render::ClipRect>& parts) {
+    const engine::render::DrawCmd& cmd = list.commands[i];
+    Layer* layer = layerFor(cmd);
+    if (!layer) return drawCommands(list, b, i, i + 1, parts);
+    for (const auto& p : parts) {
+        const engine::render::ClipRect c = b.clip.intersect(p);
+        if (!c.empty()) compositeLayer(*layer, c);
+    }
+    // The rest of the mesh, with only the vertices it names.
+    const engine::render::Mesh& m = *cmd.mesh;
+    vertices_.clear();
+    indices_.clear();
+    if (layer->drawn >= m.indices.size()) return;
+    uint32_t lo = UINT32_MAX;
+    for (size_t k = layer->drawn; k < m.indices.size(); ++k) lo = std::min(lo, m.indices[k]);
+    engine::render::DrawCmd rest;
+    rest.mesh = std::make_shared<engine::render::Mesh>();
+    rest.transform = cmd.transform;
+    rest.alpha = cmd.alpha;
+    rest.clip = cmd.clip;
+    rest.mesh->vertices.assign(m.vertices.begin() + std::ptrdiff_t(lo), m.vertices.end());
+    for (size_t k = layer->drawn; k < m.indices.size(); ++k) rest.mesh->indices.push_back(m.indices[k] - lo);
+    engine::render::appendTransformed(rest, vertices_, indices_);
+    for (const auto& p : parts) {
+        const engine::render::ClipRect c = b.clip.intersect(p);
+        if (c.empty()) continue;
+        SDL_Rect clip{c.x, c.y, c.w, c.h};
+        SDL_RenderSetClipRect(renderer_, &clip);
+        batchTexture_ = nullptr;
+        drawSoftware(nullptr, clip);
+    }
 }
 
 }  // namespace platform

@@ -403,4 +403,45 @@ void shadedRow(const int64_t q0[4], const int64_t step[4], uint32_t* row, int x0
 #endif
 }
 
+void layerRowReference(const uint32_t* layer, uint32_t* row, int n) {
+    for (int i = 0; i < n; ++i) {
+        const uint32_t p = layer[i], keep = 255 - (p >> 24);
+        if (p == 0) continue;
+        const uint32_t d = row[i];
+        uint32_t out = 0xff000000u;
+        for (int shift = 0; shift < 24; shift += 8)
+            out |= std::min<uint32_t>(255, ((p >> shift) & 255) + div255(((d >> shift) & 255) * keep))
+                   << shift;
+        row[i] = out;
+    }
+}
+
+void layerRow(const uint32_t* layer, uint32_t* row, int n) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi16(255), one = _mm_set1_epi16(1);
+    const __m128i alphas = _mm_set1_epi32(int(0xff000000u));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(layer + i));
+        // Four clear pixels of the layer leave the frame as it is.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(p, zero)) == 0xffff) continue;
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        __m128i half[2];
+        for (int j = 0; j < 2; ++j) {
+            const __m128i pw = j ? _mm_unpackhi_epi8(p, zero) : _mm_unpacklo_epi8(p, zero);
+            const __m128i dw = j ? _mm_unpackhi_epi8(d, zero) : _mm_unpacklo_epi8(d, zero);
+            const __m128i keep = _mm_sub_epi16(opaque, alphaLanes(pw));
+            // floor(d * keep / 255) as (u + (u >> 8)) >> 8 with u = d * keep + 1.
+            const __m128i t = _mm_add_epi16(_mm_mullo_epi16(dw, keep), one);
+            half[j] = _mm_adds_epu16(pw, _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i),
+                         _mm_or_si128(_mm_packus_epi16(half[0], half[1]), alphas));
+    }
+    layerRowReference(layer + i, row + i, n - i);
+#else
+    layerRowReference(layer, row, n);
+#endif
+}
+
 }  // namespace platform::spans

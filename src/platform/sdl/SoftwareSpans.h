@@ -5,7 +5,9 @@
 // and the one drawn with, which does the same integer arithmetic two pixels at a time with SSE2
 // (eight at a time for turned pictures where AVX2 is there; the plain loop where SSE2 is not), so
 // that they all give the same pixels.
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace platform::spans {
 
@@ -55,5 +57,28 @@ void pictureRowTwoAtATime(const PictureRow& p, const Tint& tint, uint32_t* row, 
 // steps per pixel (kept within 0..255 when drawn).
 void shadedRowReference(const int64_t q[4], const int64_t step[4], uint32_t* row, int x0, int x1);
 void shadedRow(const int64_t q[4], const int64_t step[4], uint32_t* row, int x0, int x1);
+
+// Layers: pictures kept from frame to frame on a clear ground, their pixels 0xAARRGGBB with the
+// colour already multiplied by the alpha, so that what is drawn on them in turn blends as it would
+// have on the frame itself. `layerOver` draws colour rgb at alpha onto such a pixel, rounded as the
+// frame would round it: a flat fill truncates each product (as SDL's filler does), a soft edge
+// rounds the sum (as blendOver does); a layer is laid over the frame truncating what shows through,
+// so that a pixel drawn once on a layer ends within a level of the same pixel drawn on the frame.
+// floor(t / 255) for t up to 65280.
+inline uint32_t div255(uint32_t t) { return (t + 1 + ((t + 1) >> 8)) >> 8; }
+inline uint32_t layerOver(uint32_t pixel, uint32_t rgb, uint32_t alpha, bool flat) {
+    if (alpha == 0) return pixel;
+    const uint32_t keep = 255 - alpha;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t c = shift == 24 ? 255 : (rgb >> shift) & 255, p = (pixel >> shift) & 255;
+        const uint32_t v = flat ? div255(c * alpha) + div255(p * keep) : div255(c * alpha + p * keep + 127);
+        out |= std::min<uint32_t>(v, 255) << shift;
+    }
+    return out;
+}
+// A row of a layer laid over n pixels of the frame (opaque): each channel p + floor(d * (255 - a) / 255).
+void layerRowReference(const uint32_t* layer, uint32_t* row, int n);
+void layerRow(const uint32_t* layer, uint32_t* row, int n);
 
 }  // namespace platform::spans
