@@ -10,8 +10,8 @@
 #include "ShellTestHelpers.h"
 #include "UIComponents/TopMenuBar.h"
 #include "engine/Runtime.h"
-#include "quizzes/FindCorrectAircraft.h"
 #include "globals.h"
+#include "quizzes/FindCorrectAircraft.h"
 #include "scenes/ExerciseFlow.h"
 
 using shell_test::find;
@@ -22,8 +22,7 @@ using testing_support::TestApp;
 namespace {
 
 // From the main menu to the exercise's screen, through its row and its brief.
-void openExercise(TestApp& t, const std::string& key,
-                  const std::string& screen = "scenes.ExerciseNavScene") {
+void openExercise(TestApp& t, const std::string& key, const std::string& screen = "scenes.ExerciseNavScene") {
     tapOn(t, "exercisesBtn");
     settle(t);
     ASSERT_EQ(t.runtime().scenes().currentName(), "scenes.ExerciseListScene");

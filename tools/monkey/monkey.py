@@ -188,6 +188,9 @@ def check_dump(tree):
                 cx, cy = -state["canvasX"], -state["canvasY"]
                 mw, mh = canvas["state"]["width"], canvas["state"]["height"]
                 eps = 0.5
+                # After a keep-clear move the view may stand up to half a window beyond the edge.
+                if state.get("scrolledSinceClamp", False):
+                    eps = min(state["width"], state["height"]) / (2 * z) + 0.5
                 if mw * z >= state["width"] and (cx - half_w < -eps or cx + half_w > mw + eps):
                     problems.append("the map does not cover its window across (%g..%g of %g)" %
                                     (cx - half_w, cx + half_w, mw))

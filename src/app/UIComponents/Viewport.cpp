@@ -80,6 +80,9 @@ void Viewport::build(std::shared_ptr<engine::Group> canvasGroup, double width, d
             // True from a pinch step (which zooms without the clamp) until the next repositioning:
             // only then may the window background show.
             s["pinchedSinceClamp"] = self->pinchedSinceClamp_;
+            // True from a keep-clear move until the next repositioning: the view may then show up
+            // to half a window beyond the map's edge, so that the aircraft is not under a control.
+            s["scrolledSinceClamp"] = self->scrolledSinceClamp_;
         }
         return s;
     };
@@ -137,6 +140,7 @@ void Viewport::keepInView(const engine::DisplayObject* object) {
 
 void Viewport::clampCanvas() {
     pinchedSinceClamp_ = false;
+    scrolledSinceClamp_ = false;
     const engine::DisplayObject* bg = mapBackgroundOf(canvas.get());
     if (!bg) {
         engine::print(kNoCanvasBgMessage);
@@ -188,6 +192,7 @@ void Viewport::stopMoving() {
 void Viewport::scrollBy(double dx, double dy, double ms) {
     const double z = zoomLayer->contentTransform().scaleX();
     if (!(z > 0)) return;
+    scrolledSinceClamp_ = true;
     moveTo(zoom(), {canvas->x + dx / z, canvas->y + dy / z}, ms);
 }
 

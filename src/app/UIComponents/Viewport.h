@@ -77,6 +77,9 @@ class Viewport : public engine::Container {
     void stopMoving();
 
     bool pinchedSinceClamp_ = false;
+    // Set by scrollBy (the trainer's keep-clear moves, which may show up to half a window beyond the
+    // map's edge) until the next clamp.
+    bool scrolledSinceClamp_ = false;
     // Pinch state on the zoom layer.
     bool holding_ = false;
     engine::FingerClaim fingers_;                // every finger on the map: a pinch takes two
