@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "UIComponents/ExercisePage.h"
+#include "UIComponents/FullScreenOverlay.h"
 
 namespace app {
 
@@ -163,6 +164,28 @@ double BriefPanel::layOut(const exercises::Brief& brief, double f, bool draw) {
         }
     }
     return y + tallest;
+}
+
+std::shared_ptr<engine::Group> newBriefOverlay(engine::Group& view, const exercises::Brief& brief,
+                                               const engine::Bounds& screen, const std::string& buttonLabel,
+                                               std::function<void()> onClose) {
+    auto overlay = engine::newGroup(&view);
+    overlay->name = "BriefOverlay";
+    overlay->insert(0, FullScreenOverlay::create([](const engine::TapEvent&) {}));
+    const double m = 12, x = screen.xMin + m, y = screen.yMin + m, w = screen.width() - 2 * m,
+                 h = screen.height() - 2 * m;
+    auto card = newCard(*overlay, x, y, w, h);
+    card->addTouchListener([](const engine::TouchEvent&) { return true; });
+    auto title = newPageText(*overlay, brief.title, x + 20, y + 14, 18, page::kInk, true, w - 40);
+    title->name = "briefTitle";
+    constexpr double kButtonRow = 62;
+    auto panel = BriefPanel::create(brief, w - 40, h - 14 - title->height() - 12 - kButtonRow);
+    panel->x = x + 20;
+    panel->y = y + 14 + title->height() + 12;
+    overlay->insert(panel);
+    newPageButton(*overlay, x + w / 2, y + h - kButtonRow / 2, "briefContinueBtn", buttonLabel, 150, false,
+                  std::move(onClose));
+    return overlay;
 }
 
 }  // namespace app

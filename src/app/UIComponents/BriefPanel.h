@@ -5,6 +5,7 @@
 // and its first item), in the largest type that lets all of it fit.
 //
 // Reads: a Brief (exercises/Brief.h) and the box's size. Shows it from the box's top-left corner.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,5 +39,13 @@ class BriefPanel : public engine::Group {
     bool fits_ = true;
     int columns_ = 1;
 };
+
+// The brief over an attempt's screen, in a group named "BriefOverlay" added to `view`: a veil that
+// takes every touch, a card 12 units inside `screen` (the part of the screen that can be touched) with
+// the brief's title and its panel, and one button ("briefContinueBtn") labelled `buttonLabel` that
+// calls `onClose`.
+std::shared_ptr<engine::Group> newBriefOverlay(engine::Group& view, const exercises::Brief& brief,
+                                               const engine::Bounds& screen, const std::string& buttonLabel,
+                                               std::function<void()> onClose);
 
 }  // namespace app

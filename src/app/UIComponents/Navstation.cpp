@@ -3,11 +3,21 @@
 #include <cmath>
 
 #include "UIComponents/MapArea.h"
+#include "UIComponents/StationColors.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "globals.h"
 
 namespace app {
+
+NavstationOptions NavstationOptions::numbered(int n) {
+    NavstationOptions o;
+    o.id = "Nav" + std::to_string(n);
+    o.number = std::to_string(n);
+    const engine::Color c = stationColors(n).onMap;
+    o.VORTint = o.NDBTint = o.labelColor = c;
+    return o;
+}
 
 namespace {
 const engine::Color kCourseLineColor = engine::Color::rgb(0.59, 0.59, 0.78);

@@ -25,6 +25,10 @@ struct NavstationOptions {
     // The station's number on the map ("1", "2"), on a badge of `labelColor`; none when empty.
     std::string number{};
     engine::Color labelColor = engine::Color::rgb(0.1, 0.1, 0.12);
+
+    // Station `n` of a trainer's map ("Nav1", "Nav2"), numbered and drawn in its own colour, so that
+    // NAV1 and NAV2 cannot be confused.
+    static NavstationOptions numbered(int n);
 };
 
 class Navstation : public engine::Group, public NavStationLike {

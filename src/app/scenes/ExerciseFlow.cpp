@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "UIComponents/Airplane.h"
+#include "UIComponents/DisplayQuickMessage.h"
 #include "UIComponents/PanableWorld.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -132,6 +133,14 @@ ExerciseStart startFor(const AttemptKey& k) {
 }
 
 void setFinishedAttempt(FinishedAttempt attempt) { finished() = std::move(attempt); }
+
+void handOverFinishedAttempt(FinishedAttempt attempt, bool leaving) {
+    const bool saved = attempt.saved;
+    setFinishedAttempt(std::move(attempt));
+    if (leaving && !saved)
+        DisplayNotice("The stopped attempt could not be kept in " +
+                      std::string(exercises::ProgressStore::kFileName));
+}
 
 const FinishedAttempt* finishedAttempt() { return finished() ? &*finished() : nullptr; }
 

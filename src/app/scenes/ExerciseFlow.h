@@ -65,6 +65,9 @@ struct FinishedAttempt {
     bool saved = false;  // kept in the progress file
 };
 void setFinishedAttempt(FinishedAttempt attempt);
+// The attempt that just ended handed to the debrief; when the app is `leaving` (closed or sent away)
+// and the attempt could not be kept in the progress file, a notice says so.
+void handOverFinishedAttempt(FinishedAttempt attempt, bool leaving);
 const FinishedAttempt* finishedAttempt();
 
 // The screen that flies an exercise (the reading drill is answered on the VOR/NDB trainer).

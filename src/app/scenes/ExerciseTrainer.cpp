@@ -376,13 +376,8 @@ void ExerciseTrainer<T>::finish(bool leaving) {
     f.log = a.log;
     f.result = judge.result();
     f.saved = saved;
-    setFinishedAttempt(std::move(f));
-    if (leaving) {
-        if (!saved)
-            DisplayNotice("The stopped attempt could not be kept in " +
-                          std::string(ProgressStore::kFileName));
-        return;
-    }
+    handOverFinishedAttempt(std::move(f), leaving);
+    if (leaving) return;
     if (hud_) hud_->setStopEnabled(false);
     refreshHud();
     const Result& r = finishedAttempt()->result;
@@ -409,24 +404,11 @@ void ExerciseTrainer<T>::openBrief() {
     briefPausedDrill_ = isDrill() && attempt_->begun && !attempt_->over && !attempt_->pausedSince;
     if (briefPausedDrill_) pauseDrillClock(true);
 
-    briefOverlay_ = engine::newGroup(view.get());
-    briefOverlay_->name = "BriefOverlay";
-    briefOverlay_->insert(0, FullScreenOverlay::create([](const engine::TapEvent&) {}));
     const VisibleScreen s = visibleScreen();
-    const double m = 12, x = s.left + m, y = s.top + m, w = s.width - 2 * m, h = s.height - 2 * m;
-    auto card = newCard(*briefOverlay_, x, y, w, h);
-    card->addTouchListener([](const engine::TouchEvent&) { return true; });
-    const Brief brief = briefFor(attempt_->start);
-    auto title = newPageText(*briefOverlay_, brief.title, x + 20, y + 14, 18, page::kInk, true, w - 40);
-    title->name = "briefTitle";
-    constexpr double kButtonRow = 62;
-    auto panel = BriefPanel::create(brief, w - 40, h - 14 - title->height() - 12 - kButtonRow);
-    panel->x = x + 20;
-    panel->y = y + 14 + title->height() + 12;
-    briefOverlay_->insert(panel);
-    newPageButton(*briefOverlay_, x + w / 2, y + h - kButtonRow / 2, "briefContinueBtn",
-                  attempt_->begun ? "Continue" : "Close", 150, false,
-                  this->template forThisView<ExerciseTrainer>([](ExerciseTrainer& s) { s.closeBrief(); }));
+    briefOverlay_ = newBriefOverlay(
+        *view, briefFor(attempt_->start), {s.left, s.top, s.right(), s.bottom()},
+        attempt_->begun ? "Continue" : "Close",
+        this->template forThisView<ExerciseTrainer>([](ExerciseTrainer& s) { s.closeBrief(); }));
 }
 
 template <class T>

@@ -179,16 +179,8 @@ class ExerciseWhereScene : public engine::Scene {
             return true;
         });
 
-        auto stationOptions = [](int n) {
-            NavstationOptions o;
-            o.id = "Nav" + std::to_string(n);
-            o.number = std::to_string(n);
-            const engine::Color c = stationColors(n).onMap;
-            o.VORTint = o.NDBTint = o.labelColor = c;
-            return o;
-        };
-        stations_[0] = Navstation::create(stationOptions(1));
-        stations_[1] = Navstation::create(stationOptions(2));
+        stations_[0] = Navstation::create(NavstationOptions::numbered(1));
+        stations_[1] = Navstation::create(NavstationOptions::numbered(2));
         const nav::StationRadio radio1 = nav::loadStationRadio(settings(), "nav1");
         stations_[0]->setRadio(radio1);
         stations_[1]->setRadio(nav::loadStationRadio(settings(), "nav2", &radio1));
@@ -507,13 +499,8 @@ class ExerciseWhereScene : public engine::Scene {
         f.judge = a.judge;
         f.result = a.judge->result();
         f.saved = saved;
-        setFinishedAttempt(std::move(f));
-        if (leaving) {
-            if (!saved)
-                DisplayNotice("The stopped attempt could not be kept in " +
-                              std::string(ProgressStore::kFileName));
-            return;
-        }
+        handOverFinishedAttempt(std::move(f), leaving);
+        if (leaving) return;
         refreshHud();
         const Result& r = finishedAttempt()->result;
         QuickMessageOptions where;
@@ -545,26 +532,13 @@ class ExerciseWhereScene : public engine::Scene {
         auto view = view_.lock();
         if (briefOverlay_ || !attempt_ || !view) return;
         pauseClock(true);
-        briefOverlay_ = engine::newGroup(view.get());
-        briefOverlay_->name = "BriefOverlay";
-        briefOverlay_->insert(0, FullScreenOverlay::create([](const engine::TapEvent&) {}));
         const VisibleScreen s = visibleScreen();
-        const double m = 12, x = s.left + m, y = s.top + m, w = s.width - 2 * m, h = s.height - 2 * m;
-        auto card = newCard(*briefOverlay_, x, y, w, h);
-        card->addTouchListener([](const engine::TouchEvent&) { return true; });
-        const Brief brief = briefFor(attempt_->start);
-        auto title = newPageText(*briefOverlay_, brief.title, x + 20, y + 14, 18, page::kInk, true, w - 40);
-        title->name = "briefTitle";
-        constexpr double kButtonRow = 62;
-        auto panel = BriefPanel::create(brief, w - 40, h - 14 - title->height() - 12 - kButtonRow);
-        panel->x = x + 20;
-        panel->y = y + 14 + title->height() + 12;
-        briefOverlay_->insert(panel);
         std::weak_ptr<int> alive = alive_;
-        newPageButton(*briefOverlay_, x + w / 2, y + h - kButtonRow / 2, "briefContinueBtn",
-                      begun() ? "Continue" : "Close", 150, false, [this, alive] {
-                          if (!alive.expired()) closeBrief();
-                      });
+        briefOverlay_ =
+            newBriefOverlay(*view, briefFor(attempt_->start), {s.left, s.top, s.right(), s.bottom()},
+                            begun() ? "Continue" : "Close", [this, alive] {
+                                if (!alive.expired()) closeBrief();
+                            });
     }
 
     void closeBrief() {

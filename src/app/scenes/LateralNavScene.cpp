@@ -67,17 +67,8 @@ void LateralNavScene::buildWorld(engine::Group& view) {
     p.viewport->y = w.top + w.height() / 2;
     view.insert(p.viewport);
 
-    // Each station in its own colour, with its number, so that NAV1 and NAV2 cannot be confused.
-    auto stationOptions = [](int n) {
-        NavstationOptions o;
-        o.id = "Nav" + std::to_string(n);
-        o.number = std::to_string(n);
-        const engine::Color c = stationColors(n).onMap;
-        o.VORTint = o.NDBTint = o.labelColor = c;
-        return o;
-    };
-    p.nav1Station = Navstation::create(stationOptions(1));
-    p.nav2Station = Navstation::create(stationOptions(2));
+    p.nav1Station = Navstation::create(NavstationOptions::numbered(1));
+    p.nav2Station = Navstation::create(NavstationOptions::numbered(2));
     // Each station keeps its ident and frequencies from visit to visit (drawn on the first).
     const nav::StationRadio radio1 = nav::loadStationRadio(settings(), "nav1");
     p.nav1Station->setRadio(radio1);
