@@ -603,8 +603,10 @@ async function whereAmI(page, base, outDir, tapText) {
   const label = findText(await page.query("dump copyStartBtn"), "Copy link");
   check(!!label, "on a page the brief offers \"Copy link\"");
   await tapNamed(page, "copyStartBtn");
-  const note = await page.until(async () => (await page.query("dump copyStatusText"))?.text, "the copy's note", 10000)
-    .catch(async () => { console.log("copy note: " + JSON.stringify(await page.query("dump copyStartBtn"))); return ""; });
+  // The note comes when the clipboard answers: until then there is no such object to dump.
+  const note = await page.until(async () => (await page.query("dump copyStatusText").catch(() => null))?.text,
+                                "the copy's note", 10000)
+    .catch(async () => { console.log("copy note: " + JSON.stringify(await page.query("dump copyStatus").catch((e) => String(e)))); return ""; });
   if (/^Copied/.test(note)) {
     const pasted = await page.eval(`navigator.clipboard.readText().then(function(t){ return t; }, function(e){ return "unreadable: " + e; })`);
     check(note.includes(link) && (pasted === link || /^unreadable/.test(pasted)),
@@ -725,8 +727,7 @@ async function load(page, url, ms = 30000) {
 async function openTopBar(page, { mouse = false } = {}) {
   const p = await middleOf(page, "dropDownMenuBtn");
   if (mouse) {
-    for (const type of ["mousePressed", "mouseReleased"])
-      await page.send("Input.dispatchMouseEvent", { type, x: p.x, y: p.y, button: "left", buttons: type === "mousePressed" ? 1 : 0, clickCount: 1 });
+    await click(page, p);
   } else {
     await page.tap(p);
   }
@@ -748,6 +749,12 @@ async function middleOf(page, name) {
 
 async function tapNamed(page, name) {
   await page.tap(await middleOf(page, name));
+}
+
+// A mouse click at p, in CSS pixels (a user's gesture, as a tap is).
+async function click(page, p) {
+  for (const type of ["mousePressed", "mouseReleased"])
+    await page.send("Input.dispatchMouseEvent", { type, x: p.x, y: p.y, button: "left", buttons: type === "mousePressed" ? 1 : 0, clickCount: 1 });
 }
 
 // Bytes on a first load and a reload, then the server stopped: every screen still opens from the

@@ -202,7 +202,14 @@ void showCopyNote(engine::Group& view, bool copied, const std::string& what, boo
         copied ? std::string("Copied ") + (link ? "the link " : "the start code ") + what + "."
                : std::string("Could not copy. ") + (link ? "Type the link " : "Type the code ") + what +
                      (link ? "" : " in the list's Start code card.");
-    const double w = std::min(kNoteWidth, s.width - 2 * page::kMargin);
+    // Wide enough for the link or code on one line: the words wrap, a link does not.
+    double longest = 0;
+    {
+        auto probe = newPageText(*note, what + ".", 0, 0, 14, page::kInk, true);
+        longest = probe->width();
+        probe->removeSelf();
+    }
+    const double w = std::min(std::max(kNoteWidth, longest + 2 * kNotePad + 2), s.width - 2 * page::kMargin);
     const double x = s.right() - page::kMargin - w, y = s.top + page::kBandHeight + 6;
     auto words = newPageText(*note, text, x + kNotePad, y + kNotePad, 14, copied ? page::kPass : page::kFail,
                              true, w - 2 * kNotePad);
